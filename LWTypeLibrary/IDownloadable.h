@@ -1,0 +1,49 @@
+#pragma once
+
+#include "LWTypeLibrary/Collection.h"
+
+#include <QString>
+#include <memory>
+
+namespace LWTypeLibrary {
+
+enum DownloadPriority : int {
+    eDownloadPriorityLow = 0,     // queued; served like Normal
+    eDownloadPriorityNormal = 1,  // queued; first come, first served under the limit
+    eDownloadPriorityHigh = 2,    // started at once, outside the queue and the limit
+};
+
+// What a requester asks the download manager for.
+struct DownloadItemType {
+    QString Description;
+    bool Synchronous = false;
+    bool UseCache = false;
+    QString Url;
+    QString Key;  // unique among pending requests
+    DownloadPriority Priority = eDownloadPriorityNormal;
+    bool Enabled = true;  // false: completed at once with an empty file name
+};
+
+// A download requester. ItemData is read again at every step and must not change while
+// the request is pending. Exactly one of Error and Complete answers each request; the
+// request is no longer pending during the callback, so it may hand itself in again.
+class IDownloadable {
+public:
+    virtual ~IDownloadable() = default;
+    virtual DownloadItemType ItemData() const = 0;
+    virtual void Error(const QString& description) = 0;
+    // `fileName` holds what was read; it is removed once Complete returns.
+    virtual void Complete(const QString& fileName) = 0;
+};
+using IDownloadablePtr = std::shared_ptr<IDownloadable>;
+
+// The downloader.
+class IDownloadManager {
+public:
+    virtual ~IDownloadManager() = default;
+    virtual void DownloadCollection(const Collection<IDownloadable>& downloads) = 0;
+    virtual void Download(IDownloadablePtr item) = 0;
+    virtual void Cancel() = 0;
+};
+
+} // namespace LWTypeLibrary

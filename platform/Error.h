@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace lw {
+
+// A numbered failure with a description and the name of the class that raised it,
+// the form every component reports errors in.
+class Error : public std::runtime_error {
+public:
+    Error(long number, const QString& description, const QString& source = QString())
+        : std::runtime_error(description.toStdString()),
+          m_number(number), m_description(description), m_source(source) {}
+
+    long number() const { return m_number; }
+    const QString& description() const { return m_description; }
+    const QString& source() const { return m_source; }
+
+private:
+    long m_number;
+    QString m_description;
+    QString m_source;
+};
+
+} // namespace lw
