@@ -1,0 +1,363 @@
+#include "tests/support/FakeSite.h"
+
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace lw::test {
+namespace {
+
+const QString kFooter = QStringLiteral(
+    "<hr>\r\n<font size=\"1\">Copyright &copy; 1995-2002 eBay Inc. All Rights Reserved.\r\n"
+    "Use of this Web site constitutes acceptance of the eBay <a href=\"/help/agreement.html\">"
+    "User Agreement</a>.</font>\r\n</body></html>\r\n");
+
+QString page(const QString& title, const QString& body) {
+    return QStringLiteral("<html><head>\r\n<title>%1</title>\r\n</head>\r\n<body bgcolor=\"#ffffff\">\r\n"
+                          "<!-- header navigation -->\r\n%2\r\n")
+               .arg(title, body) +
+           kFooter;
+}
+
+QString money(double v) {
+    return QStringLiteral("US $") + QLocale(QLocale::English, QLocale::UnitedStates).toString(v, 'f', 2);
+}
+
+const char* reasonPhrase(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+bool bidAnswerFromString(const QString& word, BidAnswer* answer) {
+    static const QList<std::pair<QString, BidAnswer>> words = {
+        {QStringLiteral("confirmed"), BidAnswer::Confirmed},
+        {QStringLiteral("congratulations"), BidAnswer::Congratulations},
+        {QStringLiteral("outbid"), BidAnswer::Outbid},
+        {QStringLiteral("reserve"), BidAnswer::ReserveNotMet},
+        {QStringLiteral("notconfirmed"), BidAnswer::NotConfirmed},
+        {QStringLiteral("unexpected"), BidAnswer::Unexpected},
+    };
+    for (const auto& [w, a] : words)
+        if (w.compare(word, Qt::CaseInsensitive) == 0) {
+            *answer = a;
+            return true;
+        }
+    return false;
+}
+
+QString FakeRequest::value(const QString& key) const {
+    return query.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+FakeSite::FakeSite(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
+    connect(m_server, &QTcpServer::newConnection, this, &FakeSite::onConnection);
+}
+
+FakeSite::~FakeSite() = default;
+
+bool FakeSite::listen(quint16 port) { return m_server->listen(QHostAddress::LocalHost, port); }
+
+quint16 FakeSite::port() const { return m_server->serverPort(); }
+
+QString FakeSite::hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
+
+QDateTime FakeSite::siteTime() const {
+    const QDateTime now = lw::Clock::instance().now();
+    return now.addSecs(m_offsetSecs).addMSecs(-now.time().msec());
+}
+
+void FakeSite::addAuction(const FakeAuction& auction) { m_auctions.insert(auction.item, auction); }
+
+FakeAuction* FakeSite::auction(const QString& item) {
+    auto it = m_auctions.find(item);
+    return it == m_auctions.end() ? nullptr : &it.value();
+}
+
+void FakeSite::removeAuction(const QString& item) { m_auctions.remove(item); }
+
+void FakeSite::setAccount(const QString& user, const QString& password) { m_accounts.insert(user, password); }
+
+void FakeSite::setPage(const QString& command, const QString& html) { m_pages.insert(command, html); }
+
+void FakeSite::setFault(const QString& command, const FakeFault& fault) { m_faults.insert(command, fault); }
+
+void FakeSite::clearFaults() { m_faults.clear(); }
+
+QList<FakeRequest> FakeSite::requests(const QString& command) const {
+    QList<FakeRequest> out;
+    for (const FakeRequest& r : m_requests)
+        if (r.command.compare(command, Qt::CaseInsensitive) == 0)
+            out.append(r);
+    return out;
+}
+
+bool FakeSite::waitForRequests(int count, int timeoutMs) {
+    return waitUntil([&] { return m_requests.size() >= count; }, timeoutMs);
+}
+
+QString FakeSite::longDateText(const QDateTime& t, const QString& zone) {
+    return QLocale::c().toString(t, QStringLiteral("dddd, MMMM d, yyyy HH:mm:ss")) + u' ' + zone;
+}
+
+QString FakeSite::shortDateText(const QDateTime& t, const QString& zone) {
+    return QLocale::c().toString(t, QStringLiteral("MMM-dd-yy HH:mm:ss")) + u' ' + zone;
+}
+
+QString FakeSite::timePage() const {
+    return page(QStringLiteral("eBay Official Time"),
+                QStringLiteral("<h2>eBay Official Time</h2>\r\n"
+                               "<p>The official eBay time will BE...</p>\r\n"
+                               "<p><font size=\"+1\"><b>%1</b></font></p>\r\n"
+                               "<p>Bid times on item pages are shown in this time.</p>")
+                    .arg(longDateText(siteTime(), m_zone)));
+}
+
+QString FakeSite::itemPage(const FakeAuction& a) const {
+    const QDateTime end = a.end.isValid() ? a.end : siteTime().addSecs(3600);
+    const QDateTime start = a.start.isValid() ? a.start : end.addDays(-7);
+    const QString endText = shortDateText(end, m_zone);
+    const QString feedback = QStringLiteral(
+        "<a href=\"http://cgi.ebay.com/aw-cgi/eBayISAPI.dll?ViewListedItems&userid=%1\">%1</a> "
+        "(<a href=\"http://feedback.ebay.com/aw-cgi/eBayISAPI.dll?ViewFeedback&userid=%1\">%2</a>)");
+    QString body = QStringLiteral(
+        "<table border=\"0\" width=\"100%\">\r\n"
+        "<tr><td>Currently</td>\r\n<td><b>%1</b></td></tr>\r\n"
+        "<tr><td>Quantity</td>\r\n<td><b>%2</b></td></tr>\r\n")
+                       .arg(money(a.price))
+                       .arg(a.quantity);
+    if (a.bids > 0 || a.quantity > 1)
+        body += QStringLiteral("<tr><td># of bids</td>\r\n<td><b>%1</b> <a href=\"/aw-cgi/eBayISAPI.dll?ViewBids&item=%2\">(bid history)</a></td></tr>\r\n")
+                    .arg(a.bids)
+                    .arg(a.item);
+    body += QStringLiteral(
+                "<tr><td>Time left</td><td><b>1 hours</b></td></tr>\r\n"
+                "<tr><td>Started</td>\r\n<td><font size=\"2\">%1</font></td></tr>\r\n"
+                "<tr><td>Ends</td>\r\n<td>%2</td></tr>\r\n"
+                "<tr><td>Seller (Rating)</td>\r\n<td>%3</td></tr>\r\n")
+                .arg(shortDateText(start, m_zone), endText, feedback.arg(a.seller).arg(a.sellerRating));
+    if (a.bids > 0 && a.quantity <= 1 && !a.highBidder.isEmpty())
+        body += QStringLiteral("<tr><td>High bid</td>\r\n<td>%1</td></tr>\r\n").arg(feedback.arg(a.highBidder).arg(5));
+    body += QStringLiteral("</table>\r\n<p>Description: %1</p>").arg(a.title.toHtmlEscaped());
+    return page(QStringLiteral("eBay item %1 (Ends %2) - %3").arg(a.item, endText, a.title.toHtmlEscaped()), body);
+}
+
+QString FakeSite::bidFormPage(const FakeAuction& a) const {
+    QString body = QStringLiteral("<h2>Review bid for item %1</h2>\r\n").arg(a.item);
+    if (a.bidKey.isEmpty())
+        return page(QStringLiteral("eBay - bidding closed"),
+                    body + QStringLiteral("<p>Bidding is closed for this item.</p>"));
+    body += QStringLiteral(
+                "<form method=\"post\" action=\"/aw-cgi/eBayISAPI.dll\">\r\n"
+                "<input type=\"hidden\" name=\"MfcISAPICommand\" value=\"AcceptBid\">\r\n"
+                "<input type=\"hidden\" name=\"item\" value=\"%1\">\r\n"
+                "<input type=\"hidden\" name=\"key\" value=\"%2\">\r\n"
+                "User ID <input type=\"text\" name=\"userid\"> Password <input type=\"password\" name=\"pass\">\r\n"
+                "<input type=\"submit\" value=\"place bid\">\r\n</form>")
+                .arg(a.item, a.bidKey);
+    return page(QStringLiteral("eBay - review bid"), body);
+}
+
+QString FakeSite::bidAnswerPage(const FakeAuction& a, const QString& user, const QString& pass) const {
+    QString text;
+    switch (a.answer) {
+    case BidAnswer::Confirmed:
+        text = QStringLiteral("<h2>Bid confirmed</h2>\r\n<p>Your bid on item %1 is confirmed.</p>");
+        break;
+    case BidAnswer::Congratulations:
+        text = QStringLiteral("<h2>Congratulations!</h2>\r\n<p>You are the current high bidder on item %1.</p>");
+        break;
+    case BidAnswer::Outbid:
+        text = QStringLiteral("<h2>Bid result</h2>\r\n<p>You have been outbid by another bidder on item %1.</p>");
+        break;
+    case BidAnswer::ReserveNotMet:
+        text = QStringLiteral("<h2>Bid result</h2>\r\n<p>You are the high bidder on item %1, but the reserve price has not been met.</p>");
+        break;
+    case BidAnswer::NotConfirmed:
+        text = QStringLiteral("<h2>Bid result</h2>\r\n<p>Your bid on item %1 was not confirmed. Please try again.</p>");
+        break;
+    case BidAnswer::Unexpected:
+        text = QStringLiteral("<h2>We are sorry</h2>\r\n<p>eBay is temporarily unable to process item %1.</p>");
+        break;
+    }
+    // The site echoes the account in a form to bid again, as real answer pages do.
+    text = text.arg(a.item) +
+           QStringLiteral("\r\n<form action=\"/aw-cgi/eBayISAPI.dll\"><input type=\"hidden\" name=\"userid\" value=\"%1\">"
+                          "<input type=\"hidden\" name=\"pass\" value=\"%2\"></form>")
+               .arg(user.toHtmlEscaped(), pass.toHtmlEscaped());
+    return page(QStringLiteral("eBay - bid result"), text);
+}
+
+void FakeSite::onConnection() {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeSite::onReadyRead(QTcpSocket* socket) {
+    QByteArray& buf = m_buffers[socket];
+    buf += socket->readAll();
+    const int end = buf.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (buf.size() > 64 * 1024)
+            socket->abort();
+        return;
+    }
+    const QByteArray head = buf.left(end);
+    buf.clear();
+    handle(socket, head);
+}
+
+void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
+    FakeRequest r;
+    r.monotonicMs = lw::Clock::instance().monotonicMs();
+    r.siteTime = siteTime();
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    r.method = QString::fromLatin1(first.value(0));
+    const QString target = QString::fromLatin1(first.value(1));
+    const qsizetype q = target.indexOf(u'?');
+    r.path = q < 0 ? target : target.left(q);
+    r.rawQuery = q < 0 ? QString() : target.mid(q + 1);
+    r.query.setQuery(r.rawQuery);
+    for (const QByteArray& line : lines.mid(1)) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "host")
+            r.host = QString::fromLatin1(line.mid(colon + 1).trimmed());
+    }
+    const auto items = r.query.queryItems(QUrl::FullyDecoded);
+    if (!items.isEmpty()) {
+        if (items.first().second.isEmpty() && !r.rawQuery.section(u'&', 0, 0).contains(u'='))
+            r.command = items.first().first;
+        else if (items.first().first.compare(QLatin1String("MfcISAPICommand"), Qt::CaseInsensitive) == 0)
+            r.command = items.first().second;
+    }
+    m_requests.append(r);
+    emit requestArrived(r);
+
+    FakeFault fault = takeFault(r.command);
+    QPointer<QTcpSocket> guard(socket);
+    switch (fault.kind) {
+    case FakeFault::Drop:
+        socket->abort();
+        return;
+    case FakeFault::HttpError:
+        send(socket, {fault.status, page(QStringLiteral("Error"), QStringLiteral("<h1>%1</h1>").arg(fault.status)).toLatin1()});
+        return;
+    case FakeFault::Malformed: {
+        QByteArray body = fault.body;
+        if (body.isEmpty()) {
+            body.resize(4096);
+            for (char& c : body)
+                c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+        }
+        send(socket, {200, body});
+        return;
+    }
+    case FakeFault::Truncated: {
+        Answer a = answerFor(r);
+        a.body.truncate(a.body.size() / 2);
+        send(socket, a);
+        return;
+    }
+    case FakeFault::Slow: {
+        const Answer a = answerFor(r);
+        QTimer::singleShot(fault.delayMs, this, [guard, a] {
+            if (guard)
+                send(guard, a);
+        });
+        return;
+    }
+    case FakeFault::None:
+        break;
+    }
+    send(socket, answerFor(r));
+}
+
+FakeFault FakeSite::takeFault(const QString& command) {
+    for (const QString& key : {command, QString()}) {
+        auto it = m_faults.find(key);
+        if (it == m_faults.end() || it->kind == FakeFault::None)
+            continue;
+        FakeFault f = *it;
+        if (it->times > 0 && --it->times == 0)
+            m_faults.erase(it);
+        return f;
+    }
+    return {};
+}
+
+FakeSite::Answer FakeSite::answerFor(const FakeRequest& r) const {
+    if (r.path == QLatin1String("/") || r.path.isEmpty())
+        return {200, page(QStringLiteral("eBay"), QStringLiteral("<h1>Welcome to eBay</h1>")).toLatin1()};
+    if (!r.path.endsWith(QLatin1String("/eBayISAPI.dll"), Qt::CaseInsensitive))
+        return {404, page(QStringLiteral("Not found"), QStringLiteral("<h1>Not found</h1>")).toLatin1()};
+    if (m_pages.contains(r.command))
+        return {200, m_pages.value(r.command).toLatin1()};
+    const QString item = r.value(QStringLiteral("item"));
+    const auto it = m_auctions.find(item);
+    const bool known = it != m_auctions.end();
+    const QByteArray unknownItem =
+        page(QStringLiteral("eBay - invalid item"),
+             QStringLiteral("<p>The item you requested (%1) is invalid, still pending, or no longer in our database.</p>")
+                 .arg(item.toHtmlEscaped()))
+            .toLatin1();
+    if (r.command == QLatin1String("TimeShow"))
+        return {200, timePage().toLatin1()};
+    if (r.command == QLatin1String("ViewItem"))
+        return {200, known ? itemPage(*it).toLatin1() : unknownItem};
+    if (r.command == QLatin1String("MakeBid"))
+        return {200, known ? bidFormPage(*it).toLatin1() : unknownItem};
+    if (r.command == QLatin1String("AcceptBid")) {
+        if (!known)
+            return {200, unknownItem};
+        const QString user = r.value(QStringLiteral("userid"));
+        const QString pass = r.value(QStringLiteral("pass"));
+        if (it->bidKey.isEmpty() || r.value(QStringLiteral("key")) != it->bidKey)
+            return {200, page(QStringLiteral("eBay - error"), QStringLiteral("<p>This bid could not be accepted: the form has expired.</p>")).toLatin1()};
+        if (!m_accounts.isEmpty() && m_accounts.value(user) != pass)
+            return {200, page(QStringLiteral("eBay - error"), QStringLiteral("<p>The User ID or password you entered is incorrect.</p>")).toLatin1()};
+        return {200, bidAnswerPage(*it, user, pass).toLatin1()};
+    }
+    return {200, page(QStringLiteral("eBay - unknown request"), QStringLiteral("<p>Unknown request.</p>")).toLatin1()};
+}
+
+void FakeSite::send(QTcpSocket* socket, const Answer& answer) {
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
+    out += "Content-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+           QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body;
+    socket->write(out);
+    socket->disconnectFromHost();
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!done())
+            QThread::msleep(1);
+    }
+    return done();
+}
+
+} // namespace lw::test

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrlQuery>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace lw::test {
+
+// How the bid confirmation of an auction answers.
+enum class BidAnswer {
+    Confirmed,        // "... your bid is confirmed"
+    Congratulations,  // "Congratulations! You are the current high bidder"
+    Outbid,           // "You have been outbid"
+    ReserveNotMet,    // "the reserve price has not been met"
+    NotConfirmed,     // "Your bid was not confirmed"
+    Unexpected,       // a page the site shows when something else went wrong
+};
+
+// Reads "confirmed", "outbid", ... (case-blind); false for an unknown word.
+bool bidAnswerFromString(const QString& word, BidAnswer* answer);
+
+// One auction of the fake site. Times are the site's wall-clock times (see lw::Clock).
+struct FakeAuction {
+    QString item;
+    QString title = QStringLiteral("Test item");
+    double price = 10.0;
+    int quantity = 1;
+    int bids = 0;
+    QDateTime start;  // null: a week before the end
+    QDateTime end;    // null: one hour after the site's time when the page is served
+    QString seller = QStringLiteral("seller1");
+    int sellerRating = 10;
+    QString highBidder;  // shown when the auction has bids
+    QString bidKey = QStringLiteral("k3yAbC9");  // empty: the bid form carries no key
+    BidAnswer answer = BidAnswer::Confirmed;
+};
+
+// One request as it reached the site.
+struct FakeRequest {
+    qint64 monotonicMs = 0;  // lw::Clock monotonic time of arrival
+    QDateTime siteTime;      // the site's time at arrival
+    QString method;
+    QString host;            // the Host header
+    QString path;            // without the query
+    QString rawQuery;        // as sent, still encoded
+    QString command;         // ViewItem, MakeBid, AcceptBid, TimeShow, ...; empty for none
+    QUrlQuery query;
+
+    QString value(const QString& key) const;  // a decoded query value
+};
+
+// What the site does instead of answering normally.
+struct FakeFault {
+    enum Kind {
+        None,
+        Slow,       // answers normally after delayMs
+        HttpError,  // answers with `status` and a short error page
+        Drop,       // closes the connection without answering
+        Malformed,  // answers 200 with `body` (random bytes when empty)
+        Truncated,  // answers 200 with the first half of the normal page
+    };
+    Kind kind = None;
+    int delayMs = 0;
+    int status = 500;
+    QByteArray body;
+    int times = -1;  // how many requests it applies to; -1 for all
+};
+
+// A small auction site on the loopback interface that serves the pages the parse engine
+// reads: the official time page, item pages, the bid form with its one-time key and the
+// bid confirmation with each kind of answer. Its clock is the process clock (lw::Clock)
+// plus an adjustable offset. Every request is logged with its arrival time.
+class FakeSite : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeSite(QObject* parent = nullptr);
+    ~FakeSite() override;
+
+    // Listens on 127.0.0.1; port 0 picks a free port. False when the port is taken.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    // "127.0.0.1:<port>": the value for each of the seven host settings.
+    QString hostAndPort() const;
+
+    // The site's clock: the process clock plus `seconds`.
+    void setClockOffset(qint64 seconds) { m_offsetSecs = seconds; }
+    qint64 clockOffset() const { return m_offsetSecs; }
+    QDateTime siteTime() const;
+    // The zone abbreviation printed after times ("PST").
+    void setTimeZoneName(const QString& zone) { m_zone = zone; }
+
+    void addAuction(const FakeAuction& auction);
+    FakeAuction* auction(const QString& item);
+    void removeAuction(const QString& item);
+
+    // Accounts whose user name and password AcceptBid checks; none set: any is accepted.
+    void setAccount(const QString& user, const QString& password);
+
+    // Serves `html` for a command in place of the built-in page.
+    void setPage(const QString& command, const QString& html);
+    // A fault for one command; an empty command applies to every request.
+    void setFault(const QString& command, const FakeFault& fault);
+    void clearFaults();
+
+    const QList<FakeRequest>& requests() const { return m_requests; }
+    QList<FakeRequest> requests(const QString& command) const;
+    void clearRequests() { m_requests.clear(); }
+    // Runs the event loop until `count` requests arrived or `timeoutMs` passed.
+    bool waitForRequests(int count, int timeoutMs = 5000);
+
+    // The pages as the site builds them (public so tests can feed them to parsers directly).
+    QString timePage() const;
+    QString itemPage(const FakeAuction& a) const;
+    QString bidFormPage(const FakeAuction& a) const;
+    QString bidAnswerPage(const FakeAuction& a, const QString& user, const QString& pass) const;
+
+    // The US date texts the site prints.
+    static QString longDateText(const QDateTime& t, const QString& zone);   // Tuesday, December 10, 2002 15:33:03 PST
+    static QString shortDateText(const QDateTime& t, const QString& zone);  // Oct-15-02 18:30:00 PDT
+
+signals:
+    void requestArrived(const lw::test::FakeRequest& request);
+
+private:
+    void onConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void handle(QTcpSocket* socket, const QByteArray& head);
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+    };
+    Answer answerFor(const FakeRequest& r) const;
+    FakeFault takeFault(const QString& command);
+    static void send(QTcpSocket* socket, const Answer& answer);
+
+    QTcpServer* m_server;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    qint64 m_offsetSecs = 0;
+    QString m_zone = QStringLiteral("PST");
+    QMap<QString, FakeAuction> m_auctions;
+    QHash<QString, QString> m_accounts;
+    QHash<QString, QString> m_pages;
+    QHash<QString, FakeFault> m_faults;
+    QList<FakeRequest> m_requests;
+};
+
+// Runs the event loop until `done` returns true or `timeoutMs` passed; returns `done()`.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+} // namespace lw::test

@@ -1,0 +1,156 @@
+// lwfakesite: the fake auction site as a program a person can start, to try the parse
+// engine (or the whole program) without reaching the real site.
+//
+//   lwfakesite [--port N] [--offset SECONDS] [--zone PST] [--auctions FILE.json]
+//              [--auction ITEM[:ANSWER[:MINUTES]]]... [--fault COMMAND:KIND[:ARG]]...
+//
+// ANSWER is confirmed, congratulations, outbid, reserve, notconfirmed or unexpected;
+// MINUTES is the time left (default 60). KIND is slow (ARG ms), error (ARG status),
+// drop, malformed or truncated; COMMAND is TimeShow, ViewItem, MakeBid, AcceptBid or * .
+// FILE.json holds a list of objects with the fields of an auction: item, title, price,
+// quantity, bids, minutesLeft, seller, sellerRating, highBidder, bidKey, answer.
+#include "tests/support/FakeSite.h"
+
+#include "platform/Clock.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <cstdio>
+
+using lw::test::FakeAuction;
+using lw::test::FakeFault;
+using lw::test::FakeSite;
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+[[noreturn]] void fail(const QString& message) {
+    QTextStream(stderr) << "lwfakesite: " << message << Qt::endl;
+    std::exit(2);
+}
+
+FakeAuction auctionFromJson(const QJsonObject& o, const QDateTime& siteNow) {
+    FakeAuction a;
+    a.item = o.value(QStringLiteral("item")).toVariant().toString();
+    if (a.item.isEmpty())
+        fail(QStringLiteral("an auction without \"item\""));
+    a.title = o.value(QStringLiteral("title")).toString(a.title);
+    a.price = o.value(QStringLiteral("price")).toDouble(a.price);
+    a.quantity = o.value(QStringLiteral("quantity")).toInt(a.quantity);
+    a.bids = o.value(QStringLiteral("bids")).toInt(a.bids);
+    a.end = siteNow.addSecs(qint64(o.value(QStringLiteral("minutesLeft")).toDouble(60) * 60));
+    a.seller = o.value(QStringLiteral("seller")).toString(a.seller);
+    a.sellerRating = o.value(QStringLiteral("sellerRating")).toInt(a.sellerRating);
+    a.highBidder = o.value(QStringLiteral("highBidder")).toString(a.highBidder);
+    a.bidKey = o.value(QStringLiteral("bidKey")).toString(a.bidKey);
+    const QString answer = o.value(QStringLiteral("answer")).toString(QStringLiteral("confirmed"));
+    if (!lw::test::bidAnswerFromString(answer, &a.answer))
+        fail(QStringLiteral("unknown answer \"%1\"").arg(answer));
+    return a;
+}
+
+FakeFault faultFromText(const QString& kind, const QString& arg) {
+    FakeFault f;
+    if (kind == QLatin1String("slow")) {
+        f.kind = FakeFault::Slow;
+        f.delayMs = arg.isEmpty() ? 5000 : arg.toInt();
+    } else if (kind == QLatin1String("error")) {
+        f.kind = FakeFault::HttpError;
+        f.status = arg.isEmpty() ? 500 : arg.toInt();
+    } else if (kind == QLatin1String("drop")) {
+        f.kind = FakeFault::Drop;
+    } else if (kind == QLatin1String("malformed")) {
+        f.kind = FakeFault::Malformed;
+    } else if (kind == QLatin1String("truncated")) {
+        f.kind = FakeFault::Truncated;
+    } else {
+        fail(QStringLiteral("unknown fault \"%1\"").arg(kind));
+    }
+    return f;
+}
+
+// The log never shows a password.
+QString masked(QString query) {
+    static const QRegularExpression pass(QStringLiteral("(^|&)pass=[^&]*"), QRegularExpression::CaseInsensitiveOption);
+    return query.replace(pass, QStringLiteral("\\1pass=****"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lwfakesite"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A fake auction site on 127.0.0.1 for trying Lotwise."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."), QStringLiteral("N"), QStringLiteral("8080")});
+    parser.addOption({QStringLiteral("offset"), QStringLiteral("Seconds the site's clock runs ahead of this machine."), QStringLiteral("SECONDS"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("zone"), QStringLiteral("Time zone name printed after times."), QStringLiteral("ZONE"), QStringLiteral("PST")});
+    parser.addOption({QStringLiteral("auctions"), QStringLiteral("JSON file with a list of auctions."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("auction"), QStringLiteral("An auction: ITEM[:ANSWER[:MINUTES]]."), QStringLiteral("SPEC")});
+    parser.addOption({QStringLiteral("fault"), QStringLiteral("A fault: COMMAND:KIND[:ARG]."), QStringLiteral("SPEC")});
+    parser.process(app);
+
+    FakeSite site;
+    site.setClockOffset(parser.value(QStringLiteral("offset")).toLongLong());
+    site.setTimeZoneName(parser.value(QStringLiteral("zone")));
+    const QDateTime now = site.siteTime();
+
+    if (parser.isSet(QStringLiteral("auctions"))) {
+        QFile f(parser.value(QStringLiteral("auctions")));
+        if (!f.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot read %1").arg(f.fileName()));
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+        if (!doc.isArray())
+            fail(QStringLiteral("%1 is not a JSON list: %2").arg(f.fileName(), err.errorString()));
+        for (const QJsonValue v : doc.array())
+            site.addAuction(auctionFromJson(v.toObject(), now));
+    }
+    for (const QString& spec : parser.values(QStringLiteral("auction"))) {
+        const QStringList p = spec.split(u':');
+        QJsonObject o{{QStringLiteral("item"), p.value(0)}};
+        if (p.size() > 1)
+            o.insert(QStringLiteral("answer"), p[1]);
+        if (p.size() > 2)
+            o.insert(QStringLiteral("minutesLeft"), p[2].toDouble());
+        site.addAuction(auctionFromJson(o, now));
+    }
+    for (const QString& spec : parser.values(QStringLiteral("fault"))) {
+        const QStringList p = spec.split(u':');
+        const QString command = p.value(0) == QLatin1String("*") ? QString() : p.value(0);
+        site.setFault(command, faultFromText(p.value(1), p.value(2)));
+    }
+
+    if (!site.listen(static_cast<quint16>(parser.value(QStringLiteral("port")).toUInt())))
+        fail(QStringLiteral("cannot listen on port %1").arg(parser.value(QStringLiteral("port"))));
+
+    out() << "Lotwise fake auction site on http://" << site.hostAndPort() << "/\n"
+          << "Point Lotwise at it with these settings (section ProcessManager):\n";
+    for (const char* key : {"ItemHost", "ListingsHost", "SignInHost", "BidderItemsHost", "RelistingHost",
+                            "FeedbackHost", "ContactHost"})
+        out() << "  " << key << "=" << site.hostAndPort() << "\n";
+    out() << "Site time " << FakeSite::longDateText(site.siteTime(), QStringLiteral("")).trimmed()
+          << ". Requests as they arrive:\n"
+          << Qt::flush;
+
+    const qint64 started = lw::Clock::instance().monotonicMs();
+    QObject::connect(&site, &FakeSite::requestArrived, [&](const lw::test::FakeRequest& r) {
+        out() << QStringLiteral("+%1 ms  site %2  %3 %4%5\n")
+                     .arg(r.monotonicMs - started, 8)
+                     .arg(r.siteTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), r.method, r.path,
+                          r.rawQuery.isEmpty() ? QString() : u'?' + masked(r.rawQuery))
+              << Qt::flush;
+    });
+    return app.exec();
+}
