@@ -1,0 +1,326 @@
+#include "LWProcessManager/DownloadManagerCore.h"
+
+#include "LWProcessManager/Library.h"
+
+#include <QLocale>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QtDebug>
+
+using LWTypeLibrary::DownloadItemType;
+using LWTypeLibrary::IDownloadablePtr;
+
+namespace LWProcessManager {
+
+struct DownloadManagerCore::Transfer {
+    IDownloadablePtr item;
+    QString key;
+    bool high = false;
+    QNetworkReply* reply = nullptr;
+    QTemporaryFile file;  // removed with the Transfer
+    bool writeFailed = false;
+    qint64 received = 0;
+};
+
+namespace {
+
+// ItemData is the requester's code: a failure there is that request's failure.
+bool readItem(const IDownloadablePtr& item, DownloadItemType& data, QString& failure) {
+    try {
+        data = item->ItemData();
+        return true;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("The download request could not be read.");
+    }
+    return false;
+}
+
+// The text of a failed read. Qt's own texts may quote the whole address, and a request
+// address may carry a password, so the query part is cut from any address quoted.
+QString failureText(QNetworkReply* reply) {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() >= 400) {
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        return QStringLiteral("HTTP %1 %2").arg(status.toInt()).arg(reason).trimmed();
+    }
+    if (reply->error() == QNetworkReply::NoError)
+        return QString();
+    QString text = reply->errorString();
+    const auto safe = QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment;
+    for (const QUrl& url : {reply->url(), reply->request().url()}) {
+        text.replace(url.toString(QUrl::FullyEncoded), url.toString(safe));
+        text.replace(url.toString(), url.toString(safe));
+    }
+    return text;
+}
+
+bool sameKey(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+int MaxDownloadsFromText(const QString& text) {
+    static const QRegularExpression leading(QStringLiteral("^\\s*([0-9]+)"));
+    const QRegularExpressionMatch m = leading.match(text);
+    if (!m.hasMatch())
+        return 5;
+    bool ok = false;
+    const int n = m.captured(1).toInt(&ok);
+    return ok ? std::max(1, n) : 25;
+}
+
+QString DownloadManagerCore::CancelledText() { return QStringLiteral("Download request cancelled."); }
+
+DownloadManagerCore::DownloadManagerCore(QObject* parent)
+    : DownloadManagerCore(MaxDownloadsFromText(QStringLiteral("5")), parent) {}
+
+DownloadManagerCore::DownloadManagerCore(int maxDownloads, QObject* parent)
+    : QObject(parent), m_maxDownloads(std::max(1, maxDownloads)) {}
+
+DownloadManagerCore::~DownloadManagerCore() {
+    for (auto& t : m_running) {
+        t->reply->disconnect(this);
+        t->reply->abort();
+    }
+    m_running.clear();
+    m_waiting.clear();
+}
+
+bool DownloadManagerCore::isPending(const QString& key) const {
+    for (const Waiting& w : m_waiting)
+        if (sameKey(w.key, key))
+            return true;
+    for (const auto& t : m_running)
+        if (sameKey(t->key, key))
+            return true;
+    return false;
+}
+
+// Takes one request: a high one starts at once, any other joins the queue. Returns
+// whether it joined the queue, so the caller runs a queue pass.
+bool DownloadManagerCore::accept(const IDownloadablePtr& item) {
+    if (!item)
+        return false;
+    DownloadItemType d;
+    QString failure;
+    if (!readItem(item, d, failure)) {
+        answerError(item, failure);
+        return false;
+    }
+    if (isPending(d.Key)) {
+        answerError(item, QStringLiteral("A download request with the key \"%1\" is already waiting or running.").arg(d.Key));
+        return false;
+    }
+    if (d.Priority == LWTypeLibrary::eDownloadPriorityHigh) {
+        startDownload(item, d);
+        return false;
+    }
+    if (m_cancelling) {
+        answerError(item, CancelledText());
+        return false;
+    }
+    m_waiting.push_back({item, d.Key, d.Enabled});
+    if (d.Enabled)
+        emit waitingAdded(d.Key, d.Description);
+    return true;
+}
+
+void DownloadManagerCore::Download(IDownloadablePtr item) {
+    if (accept(item))
+        startDownloads();
+}
+
+void DownloadManagerCore::DownloadCollection(const LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable>& downloads) {
+    for (const IDownloadablePtr& item : downloads)
+        accept(item);
+    startDownloads();
+}
+
+// Fills the free places from the queue. A request that takes no place (disabled, or
+// whose read could not start) leaves its place to the next one, so nothing is stranded.
+void DownloadManagerCore::startDownloads() {
+    while (!m_cancelling && !m_waiting.empty() && RunningCount() < m_maxDownloads) {
+        const Waiting next = m_waiting.front();
+        m_waiting.pop_front();
+        if (next.enabled)
+            emit waitingRemoved(next.key);
+        DownloadItemType d;
+        QString failure;
+        if (readItem(next.item, d, failure))
+            startDownload(next.item, d);
+        else
+            answerError(next.item, failure);
+    }
+}
+
+void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const DownloadItemType& d) {
+    if (!d.Enabled) {
+        answerComplete(item, QString());
+        checkDownloadsDone();
+        return;
+    }
+    const QUrl url(d.Url, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        answerError(item, QStringLiteral("The address of \"%1\" is not an http or https address.").arg(d.Description));
+        checkDownloadsDone();
+        return;
+    }
+    auto transfer = std::make_unique<Transfer>();
+    transfer->file.setFileTemplate(DownloadFolder() + QStringLiteral("/download-XXXXXX.tmp"));
+    if (!transfer->file.open()) {
+        answerError(item, QStringLiteral("Cannot create a file for the download: %1").arg(transfer->file.errorString()));
+        checkDownloadsDone();
+        return;
+    }
+    transfer->item = item;
+    transfer->key = d.Key;
+    transfer->high = d.Priority == LWTypeLibrary::eDownloadPriorityHigh;
+    Transfer* t = transfer.get();
+    m_running.push_back(std::move(transfer));
+    emit runningAdded(d.Key, d.Description);
+    if (!m_begun) {
+        m_begun = true;
+        emit DownloadsBegun();
+    }
+
+    // Reads are never made synchronously: waiting for one would freeze the program.
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         d.UseCache ? QNetworkRequest::PreferCache : QNetworkRequest::AlwaysNetwork);
+    t->reply = m_network.get(request);
+    // Progress is counted here at every arrival: the reply's own progress signal is
+    // throttled and stays silent while a slow server sends nothing more.
+    connect(t->reply, &QNetworkReply::readyRead, this, [this, t] {
+        const QByteArray data = t->reply->readAll();
+        if (t->file.write(data) < 0)
+            t->writeFailed = true;
+        t->received += data.size();
+        onProgress(t);
+    });
+    connect(t->reply, &QNetworkReply::finished, this, [this, t] { onFinished(t); });
+}
+
+void DownloadManagerCore::onProgress(Transfer* t) {
+    if (m_cancelling)
+        return;
+    // A compressed body's length says nothing about the bytes it unpacks to.
+    const QVariant length = t->reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool known = length.isValid() && !t->reply->hasRawHeader("Content-Encoding");
+    const qint64 total = known ? length.toLongLong() : -1;
+    const qint64 received = t->received;
+    // Without a length from the server the growing byte count is all there is to show.
+    const QString text = total > 0
+        ? QLocale().toString(100.0 * static_cast<double>(received) / static_cast<double>(total), 'f', 2) + QLatin1Char('%')
+        : QString::number(received);
+    emit progressChanged(t->key, text);
+}
+
+std::unique_ptr<DownloadManagerCore::Transfer> DownloadManagerCore::takeRunning(Transfer* t) {
+    for (auto it = m_running.begin(); it != m_running.end(); ++it)
+        if (it->get() == t) {
+            std::unique_ptr<Transfer> owned = std::move(*it);
+            m_running.erase(it);
+            return owned;
+        }
+    return nullptr;
+}
+
+void DownloadManagerCore::onFinished(Transfer* t) {
+    std::unique_ptr<Transfer> owned = takeRunning(t);
+    if (!owned)
+        return;
+    QNetworkReply* reply = owned->reply;
+    reply->disconnect(this);
+    if (reply->bytesAvailable() > 0 && owned->file.write(reply->readAll()) < 0)
+        owned->writeFailed = true;
+    if (!owned->file.flush())
+        owned->writeFailed = true;
+    owned->file.close();
+    reply->deleteLater();
+    emit runningRemoved(owned->key);
+
+    QString failure = failureText(reply);
+    if (failure.isEmpty() && owned->writeFailed)
+        failure = QStringLiteral("Cannot write the downloaded file: %1").arg(owned->file.errorString());
+    if (failure.isEmpty())
+        answerComplete(owned->item, owned->file.fileName());
+    else
+        answerError(owned->item, failure);
+    owned.reset();  // the file goes once the requester has had it
+
+    checkDownloadsDone();
+    startDownloads();
+}
+
+void DownloadManagerCore::Cancel() {
+    const bool wasCancelling = m_cancelling;
+    m_cancelling = true;
+    const bool found = !m_waiting.empty() || !m_running.empty();
+
+    std::vector<IDownloadablePtr> dropped;
+    std::vector<std::unique_ptr<Transfer>> stopped;
+    for (const Waiting& w : m_waiting) {
+        if (w.enabled)
+            emit waitingRemoved(w.key);
+        dropped.push_back(w.item);
+    }
+    m_waiting.clear();
+    for (auto it = m_running.begin(); it != m_running.end();) {
+        if ((*it)->high) {
+            ++it;
+            continue;
+        }
+        stopped.push_back(std::move(*it));
+        it = m_running.erase(it);
+    }
+    for (auto& t : stopped) {
+        t->reply->disconnect(this);
+        t->reply->abort();
+        t->reply->deleteLater();
+        emit runningRemoved(t->key);
+        dropped.push_back(t->item);
+    }
+    stopped.clear();
+
+    for (const IDownloadablePtr& item : dropped)
+        answerError(item, CancelledText());
+    if (found) {
+        ReportStatus(QStringLiteral("All Download Requests Cancelled."));
+        checkDownloadsDone();
+    }
+    m_cancelling = wasCancelling;
+}
+
+void DownloadManagerCore::checkDownloadsDone() {
+    if (m_running.empty() && m_waiting.empty()) {
+        m_begun = false;
+        emit DownloadsComplete();
+    }
+}
+
+// A requester's failure is its own: it must not stop the downloads of the others.
+void DownloadManagerCore::answerComplete(const IDownloadablePtr& item, const QString& fileName) {
+    try {
+        item->Complete(fileName);
+    } catch (const std::exception& e) {
+        qWarning("Download requester failed in Complete: %s", e.what());
+    } catch (...) {
+        qWarning("Download requester failed in Complete");
+    }
+}
+
+void DownloadManagerCore::answerError(const IDownloadablePtr& item, const QString& description) {
+    try {
+        item->Error(description);
+    } catch (const std::exception& e) {
+        qWarning("Download requester failed in Error: %s", e.what());
+    } catch (...) {
+        qWarning("Download requester failed in Error");
+    }
+}
+
+} // namespace LWProcessManager

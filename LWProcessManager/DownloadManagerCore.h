@@ -1,0 +1,88 @@
+#pragma once
+
+#include "LWTypeLibrary/IDownloadable.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QNetworkReply;
+
+namespace LWProcessManager {
+
+// The system's one downloader, without its lists: requests wait by key in arrival order
+// and start while fewer than MaxDownloads run; a high-priority request (a bid) starts at
+// once, outside the queue and the limit. Each read streams into a temporary file in the
+// data folder's TEMP, which is removed once the requester's Complete has returned.
+//
+// Every request handed in is answered exactly once, by Complete or Error: also a request
+// whose key is already pending, one dropped by Cancel, and one whose read cannot start.
+// The signals carry what the DownloadManager control shows in its two lists.
+class DownloadManagerCore : public QObject, public LWTypeLibrary::IDownloadManager {
+    Q_OBJECT
+public:
+    // The limit comes from the setting ProcessManager/MaxDownloads, read once here.
+    explicit DownloadManagerCore(QObject* parent = nullptr);
+    DownloadManagerCore(int maxDownloads, QObject* parent = nullptr);
+    // Running reads are aborted; nothing is answered any more at the end of the run.
+    ~DownloadManagerCore() override;
+
+    void Download(LWTypeLibrary::IDownloadablePtr item) override;
+    void DownloadCollection(const LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable>& downloads) override;
+    // Drops every waiting request and every running one but those of high priority (a bid
+    // that has left cannot be called back, and its outcome must be recorded), answering
+    // each dropped request with Error.
+    void Cancel() override;
+
+    int MaxDownloads() const { return m_maxDownloads; }
+    int WaitingCount() const { return static_cast<int>(m_waiting.size()); }
+    int RunningCount() const { return static_cast<int>(m_running.size()); }
+
+    static QString CancelledText();
+
+signals:
+    // An enabled request joined or left the waiting queue.
+    void waitingAdded(const QString& key, const QString& description);
+    void waitingRemoved(const QString& key);
+    // A read started (its progress text is "0%") or ended.
+    void runningAdded(const QString& key, const QString& description);
+    void runningRemoved(const QString& key);
+    void progressChanged(const QString& key, const QString& text);
+    // A read started while nothing was pending; both queues were found empty.
+    void DownloadsBegun();
+    void DownloadsComplete();
+
+private:
+    struct Transfer;
+    struct Waiting {
+        LWTypeLibrary::IDownloadablePtr item;
+        QString key;
+        bool enabled = true;
+    };
+
+    bool isPending(const QString& key) const;
+    bool accept(const LWTypeLibrary::IDownloadablePtr& item);
+    void startDownloads();
+    void startDownload(const LWTypeLibrary::IDownloadablePtr& item, const LWTypeLibrary::DownloadItemType& data);
+    void onProgress(Transfer* t);
+    void onFinished(Transfer* t);
+    std::unique_ptr<Transfer> takeRunning(Transfer* t);
+    void checkDownloadsDone();
+    void answerComplete(const LWTypeLibrary::IDownloadablePtr& item, const QString& fileName);
+    void answerError(const LWTypeLibrary::IDownloadablePtr& item, const QString& description);
+
+    QNetworkAccessManager m_network;
+    std::deque<Waiting> m_waiting;
+    std::vector<std::unique_ptr<Transfer>> m_running;
+    int m_maxDownloads;
+    bool m_cancelling = false;
+    bool m_begun = false;
+};
+
+// The number a stored MaxDownloads stands for: its leading whole number, at least 1;
+// 5 when it does not start with one.
+int MaxDownloadsFromText(const QString& text);
+
+} // namespace LWProcessManager

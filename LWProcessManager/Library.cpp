@@ -1,0 +1,39 @@
+#include "LWProcessManager/Library.h"
+
+#include "LWTypeLibrary/cLinker.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace LWProcessManager {
+namespace {
+
+LWTypeLibrary::cLinker* g_linker = nullptr;
+LWTypeLibrary::ConnectionPtr g_connection;
+
+QString dataFolder() {
+    const QString home = qEnvironmentVariable("LOTWISE_HOME");
+    if (!home.isEmpty())
+        return home;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Lotwise");
+}
+
+} // namespace
+
+LWTypeLibrary::cLinker* Linker() { return g_linker; }
+void SetLinker(LWTypeLibrary::cLinker* linker) { g_linker = linker; }
+LWTypeLibrary::ConnectionPtr Connection() { return g_connection; }
+void SetConnection(LWTypeLibrary::ConnectionPtr connection) { g_connection = std::move(connection); }
+
+void ReportStatus(const QString& text) {
+    if (g_linker)
+        g_linker->StatusChange(text, 1);
+}
+
+QString DownloadFolder() {
+    const QString folder = dataFolder() + QStringLiteral("/TEMP");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace LWProcessManager

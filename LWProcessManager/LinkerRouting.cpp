@@ -1,0 +1,24 @@
+#include "LWProcessManager/LinkerRouting.h"
+
+#include "LWProcessManager/DownloadManagerCore.h"
+#include "LWTypeLibrary/cLinker.h"
+
+namespace LWProcessManager {
+
+using LWTypeLibrary::cLinkerEvents;
+
+void RouteLinker(LWTypeLibrary::cLinker& linker, DownloadManagerCore* downloads, ProcessManagerCore* processes) {
+    cLinkerEvents* events = linker.events();
+    if (downloads) {
+        QObject::connect(events, &cLinkerEvents::DownloadRequested, downloads,
+                         [downloads](const LWTypeLibrary::IDownloadablePtr& item) { downloads->Download(item); });
+        QObject::connect(events, &cLinkerEvents::DownloadsRequested, downloads,
+                         [downloads](const LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable>& items) {
+                             downloads->DownloadCollection(items);
+                         });
+        QObject::connect(events, &cLinkerEvents::CancelDownloadRequested, downloads, [downloads] { downloads->Cancel(); });
+    }
+    (void)processes;
+}
+
+} // namespace LWProcessManager

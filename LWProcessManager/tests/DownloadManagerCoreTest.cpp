@@ -1,0 +1,368 @@
+#include "LWProcessManager/DownloadManagerCore.h"
+#include "LWProcessManager/Library.h"
+#include "LWProcessManager/LinkerRouting.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace LWTypeLibrary;
+using LWProcessManager::DownloadManagerCore;
+using lw::test::LoopbackHttpServer;
+using lw::test::waitFor;
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']'; }
+
+namespace {
+
+// A requester that records every answer it gets, and what the file held at that moment.
+struct Requester : IDownloadable {
+    DownloadItemType item;
+    QStringList answers;  // "complete:<content>" or "error:<text>"
+    QString fileName;
+    std::function<void()> onAnswer;
+
+    DownloadItemType ItemData() const override { return item; }
+    void Error(const QString& description) override {
+        answers << QStringLiteral("error:") + description;
+        if (onAnswer) onAnswer();
+    }
+    void Complete(const QString& file) override {
+        fileName = file;
+        QFile f(file);
+        answers << QStringLiteral("complete:") + (file.isEmpty() ? QString() : (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<unreadable>")));
+        if (onAnswer) onAnswer();
+    }
+};
+
+std::shared_ptr<Requester> request(const QString& key, const QString& url,
+                                   DownloadPriority priority = eDownloadPriorityNormal) {
+    auto r = std::make_shared<Requester>();
+    r->item.Key = key;
+    r->item.Description = QStringLiteral("Get ") + key;
+    r->item.Url = url;
+    r->item.Priority = priority;
+    return r;
+}
+
+class DownloadManagerCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LWProcessManager::SetLinker(&linker);
+        QObject::connect(linker.events(), &cLinkerEvents::StatusChange,
+                         [this](QString& s, short&) { statuses << s; });
+        server.setHandler([this](const LoopbackHttpServer::Request& r) {
+            LoopbackHttpServer::Response resp;
+            resp.body = "page " + r.path;
+            resp.hold = holdAll;
+            return resp;
+        });
+    }
+    void TearDown() override { LWProcessManager::SetLinker(nullptr); }
+
+    QString url(const QString& key) const { return server.url(QStringLiteral("/") + key); }
+    bool serverSaw(int n) { return waitFor([&] { return server.requests().size() >= n; }); }
+
+    lw::test::TempHome home;
+    cLinker linker;
+    QStringList statuses;
+    LoopbackHttpServer server;
+    bool holdAll = true;
+};
+
+TEST_F(DownloadManagerCoreTest, LimitStartsFiveAndEachFinishedReadStartsTheOldestWaiting) {
+    DownloadManagerCore core(5);
+    std::vector<std::shared_ptr<Requester>> rs;
+    for (int i = 0; i < 7; ++i) {
+        // Low and normal requests are served alike, in arrival order.
+        rs.push_back(request(QStringLiteral("R%1").arg(i), url(QStringLiteral("R%1").arg(i)),
+                             i % 2 ? eDownloadPriorityLow : eDownloadPriorityNormal));
+        core.Download(rs.back());
+    }
+    ASSERT_TRUE(serverSaw(5));
+    EXPECT_EQ(core.RunningCount(), 5);
+    EXPECT_EQ(core.WaitingCount(), 2);
+    waitFor([] { return false; }, 100);  // nothing more may start while five run
+    EXPECT_EQ(server.requests().size(), 5);
+
+    ASSERT_TRUE(server.release("/R2"));
+    ASSERT_TRUE(serverSaw(6));
+    EXPECT_EQ(server.paths().last(), "/R5");
+    EXPECT_EQ(rs[2]->answers, QStringList{"complete:page /R2"});
+    EXPECT_EQ(core.RunningCount(), 5);
+    EXPECT_EQ(core.WaitingCount(), 1);
+
+    ASSERT_TRUE(server.release("/R0"));
+    ASSERT_TRUE(serverSaw(7));
+    EXPECT_EQ(server.paths().last(), "/R6");
+
+    server.releaseAll();
+    ASSERT_TRUE(waitFor([&] { return core.RunningCount() == 0; }));
+    for (const auto& r : rs)
+        EXPECT_EQ(r->answers.size(), 1) << r->item.Key.toStdString();
+}
+
+TEST_F(DownloadManagerCoreTest, HighPriorityStartsPastTheLimitAndTakesAPlaceWhileItRuns) {
+    DownloadManagerCore core(5);
+    std::vector<std::shared_ptr<Requester>> rs;
+    for (int i = 0; i < 6; ++i) {
+        rs.push_back(request(QStringLiteral("N%1").arg(i), url(QStringLiteral("N%1").arg(i))));
+        core.Download(rs.back());
+    }
+    ASSERT_TRUE(serverSaw(5));
+    auto bid = request(QStringLiteral("SNIPEREQUEST:1"), url(QStringLiteral("bid")), eDownloadPriorityHigh);
+    core.Download(bid);
+    EXPECT_EQ(core.RunningCount(), 6);
+    ASSERT_TRUE(serverSaw(6));
+    EXPECT_EQ(server.paths().last(), "/bid");
+
+    // The bid ends first: five normal reads still run, so the waiting one stays.
+    ASSERT_TRUE(server.release("/bid"));
+    ASSERT_TRUE(waitFor([&] { return !bid->answers.isEmpty(); }));
+    EXPECT_EQ(bid->answers, QStringList{"complete:page /bid"});
+    EXPECT_EQ(core.WaitingCount(), 1);
+    ASSERT_TRUE(server.release("/N0"));
+    ASSERT_TRUE(serverSaw(7));
+    EXPECT_EQ(server.paths().last(), "/N5");
+    server.releaseAll();
+}
+
+TEST_F(DownloadManagerCoreTest, FileLivesInTempUntilCompleteReturns) {
+    holdAll = false;
+    DownloadManagerCore core(5);
+    auto r = request(QStringLiteral("GETWATCH1"), url(QStringLiteral("item?x=1")));
+    bool existedDuringComplete = false;
+    r->onAnswer = [&] { existedDuringComplete = QFile::exists(r->fileName); };
+    core.Download(r);
+    ASSERT_TRUE(waitFor([&] { return !r->answers.isEmpty(); }));
+    EXPECT_EQ(r->answers, QStringList{"complete:page /item?x=1"});
+    EXPECT_TRUE(existedDuringComplete);
+    EXPECT_EQ(QFileInfo(r->fileName).absolutePath(), QDir(home.path() + "/TEMP").absolutePath());
+    EXPECT_FALSE(QFile::exists(r->fileName));
+}
+
+// Every way a request can end answers it exactly once.
+TEST_F(DownloadManagerCoreTest, DuplicateKeyGetsErrorAtOnceWhetherWaitingOrRunning) {
+    DownloadManagerCore core(1);
+    auto running = request(QStringLiteral("A"), url(QStringLiteral("a")));
+    auto waiting = request(QStringLiteral("B"), url(QStringLiteral("b")));
+    core.Download(running);
+    core.Download(waiting);
+    for (const char* key : {"a", "B"}) {
+        for (DownloadPriority p : {eDownloadPriorityNormal, eDownloadPriorityHigh}) {
+            auto dup = request(QString::fromLatin1(key), url(QStringLiteral("dup")), p);
+            core.Download(dup);
+            ASSERT_EQ(dup->answers.size(), 1);
+            EXPECT_TRUE(dup->answers[0].startsWith("error:")) << dup->answers[0].toStdString();
+        }
+    }
+    ASSERT_TRUE(serverSaw(1));
+    server.releaseAll();
+    ASSERT_TRUE(waitFor([&] { return !running->answers.isEmpty(); }));
+    ASSERT_TRUE(serverSaw(2));
+    server.releaseAll();
+    ASSERT_TRUE(waitFor([&] { return !waiting->answers.isEmpty(); }));
+    EXPECT_EQ(running->answers, QStringList{"complete:page /a"});
+    EXPECT_EQ(waiting->answers, QStringList{"complete:page /b"});
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST_F(DownloadManagerCoreTest, CancelAnswersWhatItDropsButKeepsABidInFlight) {
+    DownloadManagerCore core(1);
+    int completes = 0;
+    QObject::connect(&core, &DownloadManagerCore::DownloadsComplete, [&] { ++completes; });
+    auto running = request(QStringLiteral("A"), url(QStringLiteral("a")));
+    auto waiting = request(QStringLiteral("B"), url(QStringLiteral("b")));
+    auto bid = request(QStringLiteral("SNIPECONFIRM:1"), url(QStringLiteral("confirm")), eDownloadPriorityHigh);
+    core.Download(running);
+    core.Download(waiting);
+    core.Download(bid);
+    ASSERT_TRUE(serverSaw(2));
+
+    core.Cancel();
+    EXPECT_EQ(running->answers, QStringList{"error:" + DownloadManagerCore::CancelledText()});
+    EXPECT_EQ(waiting->answers, QStringList{"error:" + DownloadManagerCore::CancelledText()});
+    EXPECT_TRUE(bid->answers.isEmpty());
+    EXPECT_EQ(statuses, QStringList{"All Download Requests Cancelled."});
+    EXPECT_EQ(core.RunningCount(), 1);
+    EXPECT_EQ(completes, 0);  // the bid still runs
+
+    server.releaseAll();
+    ASSERT_TRUE(waitFor([&] { return !bid->answers.isEmpty(); }));
+    EXPECT_EQ(bid->answers, QStringList{"complete:page /confirm"});
+    EXPECT_EQ(completes, 1);
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(running->answers.size(), 1);
+    EXPECT_EQ(server.requests().size(), 2);  // "b" never started
+
+    statuses.clear();
+    core.Cancel();  // nothing pending: no status, no event
+    EXPECT_TRUE(statuses.isEmpty());
+    EXPECT_EQ(completes, 1);
+}
+
+TEST_F(DownloadManagerCoreTest, FailedReadsAreAnsweredOnceWithTheirTextAndTheNextStarts) {
+    holdAll = false;
+    server.setHandler([](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Response resp;
+        resp.body = "page " + r.path;
+        if (r.path.startsWith("/missing")) {
+            resp.status = 404;
+            resp.reason = "Not Found";
+        } else if (r.path.startsWith("/broken")) {
+            resp.status = 500;
+            resp.reason = "Internal Server Error";
+        }
+        return resp;
+    });
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/x?pass=secret").arg(closed.serverPort());
+    closed.close();
+
+    struct Case {
+        QString url;
+        QString expected;  // start of the error text
+    };
+    const std::vector<Case> cases = {
+        {url(QStringLiteral("missing")), QStringLiteral("error:HTTP 404 Not Found")},
+        {url(QStringLiteral("broken")), QStringLiteral("error:HTTP 500 Internal Server Error")},
+        {refused, QStringLiteral("error:")},
+        {QStringLiteral("not an address"), QStringLiteral("error:")},
+        {QStringLiteral("file:///etc/passwd"), QStringLiteral("error:")},
+    };
+    DownloadManagerCore core(1);
+    std::vector<std::shared_ptr<Requester>> rs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        rs.push_back(request(QStringLiteral("K%1").arg(i), cases[i].url));
+        core.Download(rs.back());
+    }
+    auto after = request(QStringLiteral("AFTER"), url(QStringLiteral("after")));
+    core.Download(after);
+    ASSERT_TRUE(waitFor([&] { return !after->answers.isEmpty(); }));
+    waitFor([] { return false; }, 100);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_EQ(rs[i]->answers.size(), 1) << i;
+        EXPECT_TRUE(rs[i]->answers[0].startsWith(cases[i].expected)) << rs[i]->answers[0].toStdString();
+        EXPECT_FALSE(rs[i]->answers[0].contains("secret")) << rs[i]->answers[0].toStdString();
+    }
+    EXPECT_EQ(after->answers, QStringList{"complete:page /after"});
+    EXPECT_EQ(core.RunningCount() + core.WaitingCount(), 0);
+}
+
+TEST_F(DownloadManagerCoreTest, ProgressShowsPercentForAKnownLengthAndBytesOtherwise) {
+    QByteArray body(200, 'x');
+    server.setHandler([&](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Response resp;
+        resp.body = body;
+        resp.hold = true;
+        resp.sendFirst = 50;
+        resp.sendLength = r.path == "/known";
+        return resp;
+    });
+    DownloadManagerCore core(5);
+    QMap<QString, QStringList> progress;
+    QStringList rows;
+    QObject::connect(&core, &DownloadManagerCore::progressChanged,
+                     [&](const QString& key, const QString& text) { progress[key] << text; });
+    QObject::connect(&core, &DownloadManagerCore::runningAdded,
+                     [&](const QString& key, const QString&) { rows << "+" + key; });
+    QObject::connect(&core, &DownloadManagerCore::runningRemoved, [&](const QString& key) { rows << "-" + key; });
+    auto known = request(QStringLiteral("KNOWN"), url(QStringLiteral("known")));
+    auto unknown = request(QStringLiteral("UNKNOWN"), url(QStringLiteral("unknown")));
+    core.Download(known);
+    core.Download(unknown);
+    const bool partial = waitFor([&] { return progress["KNOWN"].contains("25.00%") && progress["UNKNOWN"].contains("50"); }, 2000);
+    ASSERT_TRUE(partial) << progress["KNOWN"].join(',').toStdString() << " / " << progress["UNKNOWN"].join(',').toStdString() << " reqs " << server.requests().size() << " held " << server.heldCount();
+    server.releaseAll();
+    ASSERT_TRUE(waitFor([&] { return !known->answers.isEmpty() && !unknown->answers.isEmpty(); }));
+    EXPECT_EQ(progress["KNOWN"].last(), "100.00%");
+    EXPECT_EQ(progress["UNKNOWN"].last(), "200");
+    EXPECT_EQ(known->answers, QStringList{"complete:" + QString::fromLatin1(body)});
+    EXPECT_EQ(unknown->answers, QStringList{"complete:" + QString::fromLatin1(body)});
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.mid(0, 2), (QStringList{"+KNOWN", "+UNKNOWN"}));
+}
+
+TEST_F(DownloadManagerCoreTest, DisabledRequestIsAnsweredEmptyUnshownAndLeavesItsPlace) {
+    DownloadManagerCore core(1);
+    QStringList shown;
+    QObject::connect(&core, &DownloadManagerCore::waitingAdded,
+                     [&](const QString& key, const QString&) { shown << "wait:" + key; });
+    QObject::connect(&core, &DownloadManagerCore::runningAdded,
+                     [&](const QString& key, const QString&) { shown << "run:" + key; });
+    auto first = request(QStringLiteral("A"), url(QStringLiteral("a")));
+    auto off = request(QStringLiteral("OFF"), url(QStringLiteral("off")));
+    off->item.Enabled = false;
+    auto last = request(QStringLiteral("C"), url(QStringLiteral("c")));
+    core.Download(first);
+    core.Download(off);
+    core.Download(last);
+    EXPECT_TRUE(off->answers.isEmpty());  // waits its turn like any other
+    ASSERT_TRUE(serverSaw(1));
+    ASSERT_TRUE(server.release("/a"));
+    // The disabled request is answered without a read, and the one behind it is not
+    // stranded in the queue with nothing running.
+    ASSERT_TRUE(serverSaw(2));
+    EXPECT_EQ(off->answers, QStringList{"complete:"});
+    EXPECT_EQ(server.paths(), (QList<QByteArray>{"/a", "/c"}));
+    EXPECT_EQ(shown, (QStringList{"wait:A", "run:A", "wait:C", "run:C"}));
+
+    auto highOff = request(QStringLiteral("HOFF"), url(QStringLiteral("hoff")), eDownloadPriorityHigh);
+    highOff->item.Enabled = false;
+    core.Download(highOff);
+    EXPECT_EQ(highOff->answers, QStringList{"complete:"});  // before Download returns
+    server.releaseAll();
+    ASSERT_TRUE(waitFor([&] { return !last->answers.isEmpty(); }));
+}
+
+TEST_F(DownloadManagerCoreTest, RequesterMayAskAgainFromInsideComplete) {
+    holdAll = false;
+    DownloadManagerCore core(5);
+    cLinker& l = linker;
+    LWProcessManager::RouteLinker(l, &core, nullptr);
+    auto first = request(QStringLiteral("SNIPEREQUEST:7"), url(QStringLiteral("bid")), eDownloadPriorityHigh);
+    auto self = first;
+    first->onAnswer = [&] {
+        if (first->answers.size() == 1) {
+            first->item.Url = url(QStringLiteral("confirm"));
+            l.DownloadRequested(self);  // the same key: no longer pending
+        }
+    };
+    l.DownloadRequested(first);
+    ASSERT_TRUE(waitFor([&] { return first->answers.size() == 2; }));
+    EXPECT_EQ(first->answers, (QStringList{"complete:page /bid", "complete:page /confirm"}));
+    self.reset();
+}
+
+TEST_F(DownloadManagerCoreTest, CollectionIsTakenInOrderAndCancelThroughTheLinker) {
+    DownloadManagerCore core(2);
+    LWProcessManager::RouteLinker(linker, &core, nullptr);
+    Collection<IDownloadable> batch;
+    std::vector<std::shared_ptr<Requester>> rs;
+    for (int i = 0; i < 3; ++i) {
+        rs.push_back(request(QStringLiteral("COMPONENT:%1").arg(i), url(QStringLiteral("c%1").arg(i))));
+        batch.Add(rs.back());
+    }
+    linker.DownloadsRequested(batch);
+    ASSERT_TRUE(serverSaw(2));
+    EXPECT_EQ(server.paths(), (QList<QByteArray>{"/c0", "/c1"}));
+    linker.CancelDownloadRequested();
+    for (const auto& r : rs)
+        EXPECT_EQ(r->answers, QStringList{"error:" + DownloadManagerCore::CancelledText()});
+}
+
+TEST(MaxDownloadsFromText, TakesTheLeadingWholeNumberAtLeastOne) {
+    const std::vector<std::pair<QString, int>> cases = {
+        {"5", 5}, {"12", 12}, {" 3 ", 3}, {"7.6", 7}, {"0", 1}, {"", 5}, {"many", 5}, {"-2", 5}};
+    for (const auto& [text, n] : cases)
+        EXPECT_EQ(LWProcessManager::MaxDownloadsFromText(text), n) << text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "tests/support/LoopbackHttpServer.h"
+
+#include <QTcpSocket>
+
+namespace lw::test {
+
+LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent) {
+    m_handler = [](const Request& r) {
+        Response resp;
+        resp.body = r.path;
+        return resp;
+    };
+    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onConnection);
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() { m_server.close(); }
+
+QString LoopbackHttpServer::url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+}
+
+QList<QByteArray> LoopbackHttpServer::paths() const {
+    QList<QByteArray> out;
+    for (const Request& r : m_requests)
+        out << r.path;
+    return out;
+}
+
+void LoopbackHttpServer::onConnection() {
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+// Clients here send one request at a time on a connection, so a socket's buffer holds at
+// most one request head at once; what is read past it stays for the next turn.
+void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
+    QByteArray buffer = socket->property("lwBuffer").toByteArray() + socket->readAll();
+    for (;;) {
+        const int end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            break;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        buffer.remove(0, end + 4);
+        Request request;
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.path = first.value(1);
+        for (int i = 1; i < lines.size(); ++i) {
+            const int colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.append({lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed()});
+        }
+        m_requests.append(request);
+        const Response response = m_handler(request);
+
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
+        head += "Content-Type: text/html\r\n";
+        if (response.sendLength)
+            head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        else
+            head += "Connection: close\r\n";
+        head += "\r\n";
+        Held held{socket, request.path, response};
+        if (response.hold) {
+            socket->write(head + response.body.left(response.sendFirst));
+            held.response.body = response.body.mid(response.sendFirst);
+            m_held.append(held);
+        } else {
+            socket->write(head);
+            sendRest(held);
+        }
+        emit requestReceived(request.path);
+    }
+    socket->setProperty("lwBuffer", buffer);
+}
+
+void LoopbackHttpServer::sendRest(const Held& held) {
+    if (!held.socket)
+        return;
+    held.socket->write(held.response.body);
+    if (!held.response.sendLength)
+        held.socket->disconnectFromHost();
+}
+
+bool LoopbackHttpServer::release(const QByteArray& path) {
+    for (int i = 0; i < m_held.size(); ++i)
+        if (path.isEmpty() || m_held[i].path == path) {
+            const Held held = m_held.takeAt(i);
+            sendRest(held);
+            return true;
+        }
+    return false;
+}
+
+void LoopbackHttpServer::releaseAll() {
+    while (release()) {
+    }
+}
+
+} // namespace lw::test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <functional>
+
+class QTcpSocket;
+
+namespace lw::test {
+
+// A small HTTP/1.1 server on 127.0.0.1 and a free port, for tests of code that reads
+// from the network. Each request is answered by the handler (by default 200 with the
+// path as body). A response may be held back whole or after its first bytes until the
+// test releases it, to stand for a slow server.
+class LoopbackHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray path;  // with the query
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+    struct Response {
+        int status = 200;
+        QByteArray reason = "OK";
+        QByteArray body;
+        bool sendLength = true;  // false: no Content-Length; the connection closes at the end
+        bool hold = false;       // wait for release() before sending (the rest of) the body
+        int sendFirst = 0;       // with hold: bytes of the body sent at once (headers always are)
+    };
+    using Handler = std::function<Response(const Request&)>;
+
+    explicit LoopbackHttpServer(QObject* parent = nullptr);
+    ~LoopbackHttpServer() override;
+
+    quint16 port() const { return m_server.serverPort(); }
+    // "http://127.0.0.1:<port>" + path.
+    QString url(const QString& path) const;
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    const QList<Request>& requests() const { return m_requests; }
+    QList<QByteArray> paths() const;
+    int heldCount() const { return static_cast<int>(m_held.size()); }
+    // Sends the held response of the first request with this path (the oldest held one
+    // when empty). Returns whether one was held.
+    bool release(const QByteArray& path = QByteArray());
+    void releaseAll();
+
+signals:
+    void requestReceived(const QByteArray& path);
+
+private:
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        QByteArray path;
+        Response response;
+    };
+    void onConnection();
+    void onReadable(QTcpSocket* socket);
+    void sendRest(const Held& held);
+
+    QTcpServer m_server;
+    Handler m_handler;
+    QList<Request> m_requests;
+    QList<Held> m_held;
+};
+
+} // namespace lw::test
