@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <stdexcept>
 
 namespace lw {
@@ -22,5 +23,11 @@ private:
     QString m_description;
     QString m_source;
 };
+
+// The number of an object-defined error: `n` above the base 0x80040000, as a signed
+// 32-bit number (the form callers compare with).
+constexpr long objectError(long n) {
+    return static_cast<qint32>(static_cast<quint32>(0x80040000u + static_cast<quint32>(n)));
+}
 
 } // namespace lw

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace lw {
+
+// Where the program finds what is installed and where it keeps what it writes.
+//
+// The data and config folders are worked out from the environment on every call (so a
+// test can point LOTWISE_HOME elsewhere at any time) and created, private to the user
+// (mode 0700), the first time they are asked for:
+//   data:   $LOTWISE_HOME, else $XDG_DATA_HOME/Lotwise (~/.local/share/Lotwise)
+//   config: $LOTWISE_HOME/config, else $XDG_CONFIG_HOME/Lotwise (~/.config/Lotwise)
+
+// The folder of the running executable: programs, libraries, Components/, Sounds/.
+QString programFolder();
+// The folder for the database, view definitions, logs, TEMP/, Reports/, BACKUP/.
+QString dataFolder();
+// The folder for the settings files and the key that protects passwords.
+QString configFolder();
+// `relative` (e.g. "TEMP/page.htm") inside the data folder. The folders on the way are
+// not created.
+QString dataPath(const QString& relative);
+
+// Makes programFolder() answer `folder` (an empty text restores the real one), so tests
+// can supply an installed layout (Components/, Sounds/) of their own.
+void setProgramFolderForTesting(const QString& folder);
+
+// Creates `path` (and its parents) when missing and, when this call created it, makes it
+// private to the user. Returns false when the folder is not there afterwards.
+bool ensurePrivateFolder(const QString& path);
+
+} // namespace lw

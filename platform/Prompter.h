@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace lw {
+
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class PromptIcon { None, Information, Warning, Critical, Question };
+enum class PromptAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// The one way code asks the user something or tells the user something and waits: message
+// boxes, questions, input boxes, file, folder, colour and font dialogs. Programs install
+// the widget implementation (lw::WidgetPrompter, LWPlatformUi) at start; tests install a
+// scripted one; with none installed nothing blocks: every question gets its cancel-like
+// answer and is logged to stderr.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    virtual PromptAnswer message(const QString& text, const QString& title,
+                                 PromptButtons buttons = PromptButtons::Ok,
+                                 PromptIcon icon = PromptIcon::Information) = 0;
+    // The text entered, or nullopt when cancelled.
+    virtual std::optional<QString> input(const QString& prompt, const QString& title,
+                                         const QString& defaultText) = 0;
+    // `filter` in Qt's form: "Text files (*.txt);;All files (*)".
+    virtual std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) = 0;
+    virtual std::optional<QString> saveFile(const QString& title, const QString& dir, const QString& filter) = 0;
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& dir) = 0;
+    // Colours as 0xRRGGBB.
+    virtual std::optional<quint32> chooseColor(quint32 initialRgb) = 0;
+    // Fonts as QFont::toString() descriptions.
+    virtual std::optional<QString> chooseFont(const QString& initialFontDescription) = 0;
+
+    // The installed prompter, or the non-blocking default.
+    static Prompter& instance();
+    // Installs `prompter` (not owned); nullptr restores the default.
+    static void setInstance(Prompter* prompter);
+
+    // The answer a question gets when it is dismissed: Cancel, No, Abort or Ok.
+    static PromptAnswer cancelAnswer(PromptButtons buttons);
+    // Whether `answer` is one of the buttons offered.
+    static bool offers(PromptButtons buttons, PromptAnswer answer);
+};
+
+} // namespace lw

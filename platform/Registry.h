@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lw {
+
+// The registry's two hives. Each is one INI file in the config folder, named after the hive.
+enum class RegistryHive { CurrentUser, LocalMachine };
+
+// Value types, numbered as the Windows registry numbers them.
+enum RegistryType : quint32 {
+    RegNone = 0,
+    RegSz = 1,
+    RegExpandSz = 2,
+    RegBinary = 3,
+    RegDword = 4,
+    RegDwordBigEndian = 5,
+    RegLink = 6,
+    RegMultiSz = 7,
+};
+
+// One stored value. String types (RegSz, RegExpandSz, RegMultiSz) carry `text`; a
+// multi-string's text holds every string followed by one NUL character ("a\0b\0"). Every
+// other type carries its stored bytes in `data` (RegDword: 4 bytes little-endian,
+// RegDwordBigEndian: 4 bytes big-endian).
+struct RegistryValue {
+    quint32 type = RegNone;
+    QString text;
+    QByteArray data;
+
+    static bool isStringType(quint32 type) { return type == RegSz || type == RegExpandSz || type == RegMultiSz; }
+    static RegistryValue string(const QString& text, quint32 type = RegSz) { return {type, text, {}}; }
+    static RegistryValue multiString(const QStringList& strings);
+    static RegistryValue dword(quint32 number);
+    static RegistryValue bytes(quint32 type, const QByteArray& data) { return {type, {}, data}; }
+
+    // The strings of a multi-string.
+    QStringList strings() const;
+    // The number of a 4-byte RegDword or RegDwordBigEndian value.
+    std::optional<quint32> number() const;
+
+    bool operator==(const RegistryValue&) const = default;
+};
+
+// The file-backed registry. Key paths are backslash-separated ("Software\Lotwise\Windows\");
+// leading, trailing and doubled backslashes are ignored, and names of keys and values
+// compare without regard to case, as in the registry the design was made for. An empty
+// value name is the key's default value.
+//
+// Every call reads the hive file afresh when another process changed it, and every write
+// reaches the file (atomically, under a lock) before the call returns, so a value written
+// by one process is read by the next call in any other. Calls are safe from any thread.
+//
+// In the file a key is the INI group of its path (Software/Lotwise/Windows) and a value an
+// INI key. A plain INI text is a RegSz value; other types carry a marker: "sz:", "expand_sz:",
+// "multi_sz:" (the strings percent-encoded, comma-separated), "dword:" (the number) and
+// "dword_be:" (the bytes in stored order), each as eight hex digits, "hex:" (binary) and
+// "hex(N):" (any other type N), the last two followed by the bytes as hex digits. A RegSz
+// text that itself begins like a marker is written with "sz:" in front.
+class Registry {
+public:
+    // The file that holds `hive`, in the current config folder.
+    static QString hiveFile(RegistryHive hive);
+
+    static bool keyExists(RegistryHive hive, const QString& path);
+    // Creates the key and every missing key above it; true when it exists afterwards.
+    static bool createKey(RegistryHive hive, const QString& path);
+    // Deletes a key that has no subkeys, with its values. False when it is missing, has
+    // subkeys, or is the hive's root.
+    static bool deleteKey(RegistryHive hive, const QString& path);
+
+    static std::optional<RegistryValue> value(RegistryHive hive, const QString& path, const QString& name);
+    // Writes the value, creating the key (and those above it) when missing.
+    static bool setValue(RegistryHive hive, const QString& path, const QString& name, const RegistryValue& value);
+    // False when the key or the value is missing.
+    static bool deleteValue(RegistryHive hive, const QString& path, const QString& name);
+
+    // Names of the key's values and of its subkeys (empty for a missing key).
+    static QStringList valueNames(RegistryHive hive, const QString& path);
+    static QStringList subKeys(RegistryHive hive, const QString& path);
+};
+
+// Replaces every %NAME% whose variable is defined by the variable's value. A reference to
+// a variable that is not defined, and a lone "%", stay as written.
+QString expandEnvironmentStrings(const QString& text);
+
+} // namespace lw

@@ -1,0 +1,154 @@
+#include "platform/Registry.h"
+#include "tests/support/TempHome.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace lw;
+
+namespace {
+
+constexpr RegistryHive HKCU = RegistryHive::CurrentUser;
+constexpr RegistryHive HKLM = RegistryHive::LocalMachine;
+
+class RegistryTest : public ::testing::Test {
+protected:
+    test::TempHome home;
+};
+
+QString runHelper(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(LW_REGISTRY_HELPER), args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(RegistryTest, ValuesKeepTheirTypes) {
+    const QByteArray be("\x00\x00\x01\x02", 4);
+    const RegistryValue cases[] = {
+        RegistryValue::string(QStringLiteral("plain text")),
+        RegistryValue::string(QString()),
+        RegistryValue::string(QStringLiteral("dword:00000001")),  // looks like a marker, stays text
+        RegistryValue::string(QStringLiteral("@ByteArray(x)")),
+        RegistryValue::string(QStringLiteral("a, b; \"c\" = d\\e")),
+        RegistryValue::string(QStringLiteral("Grüße €")),
+        RegistryValue::string(QStringLiteral("%TEMP%\\x"), RegExpandSz),
+        RegistryValue::multiString({QStringLiteral("a"), QStringLiteral("b,c"), QStringLiteral("100%")}),
+        RegistryValue::dword(0xFFFFFFFEu),
+        RegistryValue::bytes(RegDwordBigEndian, be),
+        RegistryValue::bytes(RegBinary, QByteArray("\x00\xff\x10", 3)),
+        RegistryValue::bytes(RegBinary, QByteArray()),
+        RegistryValue::bytes(RegLink, QByteArray("ab")),
+        RegistryValue::bytes(11, QByteArray("z")),
+    };
+    int i = 0;
+    for (const RegistryValue& v : cases) {
+        const QString name = QStringLiteral("v%1").arg(i++);
+        ASSERT_TRUE(Registry::setValue(HKCU, QStringLiteral("Software\\Lotwise\\Types"), name, v));
+        const auto back = Registry::value(HKCU, QStringLiteral("Software\\Lotwise\\Types"), name);
+        ASSERT_TRUE(back) << name.toStdString();
+        EXPECT_EQ(back->type, v.type) << name.toStdString();
+        EXPECT_EQ(back->text, v.text) << name.toStdString();
+        EXPECT_EQ(back->data, v.data) << name.toStdString();
+    }
+    EXPECT_EQ(RegistryValue::multiString({QStringLiteral("a"), QStringLiteral("b")}).text,
+              QString::fromUtf16(u"a\0b\0", 4));
+    EXPECT_EQ(RegistryValue::bytes(RegDwordBigEndian, be).number(), 258u);
+}
+
+TEST_F(RegistryTest, HandWrittenFileReadsPlainTextAsStringAndMarkersAsTypes) {
+    QFile f(Registry::hiveFile(HKLM));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Software]\n"
+            "Lotwise\\Components\\Plug\\Name=Plug\n"
+            "Lotwise\\Components\\Plug\\Order=dword_be:00000102\n"
+            "Lotwise\\Components\\Plug\\Bad=dword:xyz\n");
+    f.close();
+    const QString key = QStringLiteral("Software\\Lotwise\\Components\\Plug\\");
+    EXPECT_EQ(Registry::value(HKLM, key, QStringLiteral("Name")), RegistryValue::string(QStringLiteral("Plug")));
+    EXPECT_EQ(Registry::value(HKLM, key, QStringLiteral("Order"))->number(), 258u);
+    EXPECT_EQ(Registry::value(HKLM, key, QStringLiteral("Bad")), RegistryValue::string(QStringLiteral("dword:xyz")));
+    EXPECT_FALSE(Registry::value(HKCU, key, QStringLiteral("Name")));  // the other hive
+}
+
+TEST_F(RegistryTest, KeysAreCreatedWithTheirParentsAndNamesIgnoreCase) {
+    const QString deep = QStringLiteral("Software\\Lotwise\\A\\B\\C\\");
+    EXPECT_FALSE(Registry::keyExists(HKCU, deep));
+    ASSERT_TRUE(Registry::createKey(HKCU, deep));
+    EXPECT_TRUE(Registry::keyExists(HKCU, deep));
+    EXPECT_TRUE(Registry::keyExists(HKCU, QStringLiteral("software\\LOTWISE\\a")));
+    EXPECT_EQ(Registry::subKeys(HKCU, QStringLiteral("Software\\Lotwise\\A\\B")), QStringList{QStringLiteral("C")});
+    EXPECT_TRUE(Registry::valueNames(HKCU, deep).isEmpty());
+
+    ASSERT_TRUE(Registry::setValue(HKCU, QStringLiteral("SOFTWARE\\lotwise\\a\\b\\c"), QStringLiteral("Left"),
+                                   RegistryValue::dword(5)));
+    ASSERT_TRUE(Registry::setValue(HKCU, deep, QStringLiteral("LEFT"), RegistryValue::dword(7)));
+    EXPECT_EQ(Registry::valueNames(HKCU, deep), QStringList{QStringLiteral("Left")});
+    EXPECT_EQ(Registry::value(HKCU, deep, QStringLiteral("left"))->number(), 7u);
+}
+
+TEST_F(RegistryTest, DefaultValueAndOddNamesDoNotClash) {
+    const QString key = QStringLiteral("Software\\Classes\\.abc");
+    const QStringList names = {QString(), QStringLiteral("@"), QStringLiteral("@key"), QStringLiteral("a/b"),
+                               QStringLiteral("c\\d"), QStringLiteral("50%")};
+    for (const QString& n : names)
+        ASSERT_TRUE(Registry::setValue(HKCU, key, n, RegistryValue::string(QStringLiteral("=") + n)));
+    for (const QString& n : names)
+        EXPECT_EQ(Registry::value(HKCU, key, n)->text, QStringLiteral("=") + n) << n.toStdString();
+    QStringList listed = Registry::valueNames(HKCU, key);
+    listed.sort();
+    QStringList expected = names;
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+}
+
+TEST_F(RegistryTest, DeletingKeysAndValues) {
+    const QString parent = QStringLiteral("Software\\Lotwise\\P");
+    const QString child = parent + QStringLiteral("\\Child");
+    ASSERT_TRUE(Registry::setValue(HKCU, child, QStringLiteral("x"), RegistryValue::string(QStringLiteral("1"))));
+    EXPECT_FALSE(Registry::deleteKey(HKCU, parent)) << "a key with subkeys stays";
+    EXPECT_FALSE(Registry::deleteKey(HKCU, parent + QStringLiteral("\\Missing")));
+    EXPECT_FALSE(Registry::deleteKey(HKCU, QString())) << "the root stays";
+    EXPECT_TRUE(Registry::deleteValue(HKCU, child, QStringLiteral("X")));
+    EXPECT_FALSE(Registry::deleteValue(HKCU, child, QStringLiteral("x")));
+    EXPECT_TRUE(Registry::keyExists(HKCU, child)) << "a key outlives its last value";
+    EXPECT_TRUE(Registry::deleteKey(HKCU, child));
+    EXPECT_FALSE(Registry::keyExists(HKCU, child));
+    EXPECT_TRUE(Registry::keyExists(HKCU, parent)) << "the key above outlives its last subkey";
+}
+
+TEST_F(RegistryTest, ValueWrittenByOneProcessIsReadByAnother) {
+    const QString key = QStringLiteral("Software\\Lotwise\\ProcessManager\\");
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("ItemHost"), RegistryValue::string(QStringLiteral("a.test"))));
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("MaxDownloads"), RegistryValue::dword(7)));
+    EXPECT_EQ(runHelper({QStringLiteral("get"), QStringLiteral("HKCU"), key, QStringLiteral("ItemHost")}),
+              QStringLiteral("1:a.test"));
+    EXPECT_EQ(runHelper({QStringLiteral("get"), QStringLiteral("HKCU"), key, QStringLiteral("MaxDownloads")}),
+              QStringLiteral("4:07000000"));
+
+    // This process has the file cached by now; the other process's write must still show.
+    runHelper({QStringLiteral("set"), QStringLiteral("HKCU"), key, QStringLiteral("ItemHost"), QStringLiteral("b.test:8080")});
+    EXPECT_EQ(Registry::value(HKCU, key, QStringLiteral("ItemHost"))->text, QStringLiteral("b.test:8080"));
+    EXPECT_EQ(Registry::value(HKCU, key, QStringLiteral("MaxDownloads"))->number(), 7u) << "other values kept";
+}
+
+TEST(ExpandEnvironmentStrings, Table) {
+    qputenv("LW_TEST_DIR_VAR", "/tmp/lw");
+    qunsetenv("LW_TEST_UNDEFINED_VAR");
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"%LW_TEST_DIR_VAR%\\x", "/tmp/lw\\x"},
+        {"%LW_TEST_UNDEFINED_VAR%\\x", "%LW_TEST_UNDEFINED_VAR%\\x"},
+        {"50% of %LW_TEST_DIR_VAR%", "50% of /tmp/lw"},  // " of " is no variable; its closing '%' opens the next
+        {"%LW_TEST_UNDEFINED_VAR%LW_TEST_DIR_VAR%", "%LW_TEST_UNDEFINED_VAR/tmp/lw"},
+        {"%%", "%%"},
+        {"100%", "100%"},
+        {"a%LW_TEST_DIR_VAR%b%LW_TEST_DIR_VAR%", "a/tmp/lwb/tmp/lw"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(expandEnvironmentStrings(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}

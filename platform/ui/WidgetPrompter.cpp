@@ -1,0 +1,114 @@
+#include "platform/ui/WidgetPrompter.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace lw {
+
+namespace {
+
+QMessageBox::StandardButtons standardButtons(PromptButtons buttons) {
+    switch (buttons) {
+    case PromptButtons::Ok:
+        return QMessageBox::Ok;
+    case PromptButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case PromptButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case PromptButtons::AbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon standardIcon(PromptIcon icon) {
+    switch (icon) {
+    case PromptIcon::None:
+        return QMessageBox::NoIcon;
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::Warning:
+        return QMessageBox::Warning;
+    case PromptIcon::Critical:
+        return QMessageBox::Critical;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+std::optional<QString> chosen(const QString& path) {
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+} // namespace
+
+QWidget* WidgetPrompter::parent() const {
+    return m_parent ? m_parent : QApplication::activeWindow();
+}
+
+PromptAnswer WidgetPrompter::message(const QString& text, const QString& title, PromptButtons buttons,
+                                     PromptIcon icon) {
+    QMessageBox box(standardIcon(icon), title, text, standardButtons(buttons), parent());
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    case QMessageBox::Retry:
+        return PromptAnswer::Retry;
+    case QMessageBox::Abort:
+        return PromptAnswer::Abort;
+    case QMessageBox::Ignore:
+        return PromptAnswer::Ignore;
+    default:
+        // Closing the window is the cancel-like answer of the buttons shown.
+        return cancelAnswer(buttons);
+    }
+}
+
+std::optional<QString> WidgetPrompter::input(const QString& prompt, const QString& title, const QString& defaultText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+std::optional<QString> WidgetPrompter::openFile(const QString& title, const QString& dir, const QString& filter) {
+    return chosen(QFileDialog::getOpenFileName(parent(), title, dir, filter));
+}
+
+std::optional<QString> WidgetPrompter::saveFile(const QString& title, const QString& dir, const QString& filter) {
+    return chosen(QFileDialog::getSaveFileName(parent(), title, dir, filter));
+}
+
+std::optional<QString> WidgetPrompter::chooseFolder(const QString& title, const QString& dir) {
+    return chosen(QFileDialog::getExistingDirectory(parent(), title, dir));
+}
+
+std::optional<quint32> WidgetPrompter::chooseColor(quint32 initialRgb) {
+    const QColor color = QColorDialog::getColor(QColor::fromRgb(initialRgb & 0xFFFFFF), parent());
+    if (!color.isValid())
+        return std::nullopt;
+    return color.rgb() & 0xFFFFFF;
+}
+
+std::optional<QString> WidgetPrompter::chooseFont(const QString& initialFontDescription) {
+    QFont initial;
+    if (!initialFontDescription.isEmpty())
+        initial.fromString(initialFontDescription);
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent());
+    return ok ? std::optional<QString>(font.toString()) : std::nullopt;
+}
+
+} // namespace lw

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Prompter.h"
+
+class QWidget;
+
+namespace lw {
+
+// The prompt seam shown with Qt's standard dialogs. Programs install one at start:
+//   static lw::WidgetPrompter prompter; lw::Prompter::setInstance(&prompter);
+class WidgetPrompter final : public Prompter {
+public:
+    // Dialogs are centred on `parent` when given, else on the active window.
+    explicit WidgetPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
+
+    PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons,
+                         PromptIcon icon) override;
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& title, const QString& dir, const QString& filter) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& dir) override;
+    std::optional<quint32> chooseColor(quint32 initialRgb) override;
+    std::optional<QString> chooseFont(const QString& initialFontDescription) override;
+
+private:
+    QWidget* parent() const;
+    QWidget* m_parent;
+};
+
+} // namespace lw
