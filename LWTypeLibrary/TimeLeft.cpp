@@ -5,8 +5,10 @@
 namespace LWTypeLibrary {
 
 QString TimeLeftText(const QDateTime& now, const QDateTime& endTime) {
+    // A date at or before day zero of the date type (30 December 1899) stands for "no date".
+    static const QDateTime dayZero(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
     qint64 s = 0;
-    if (endTime.isValid() && now.isValid())
+    if (endTime.isValid() && now.isValid() && endTime > dayZero)
         s = now.secsTo(endTime);
     if (s > std::numeric_limits<qint32>::max() || s < std::numeric_limits<qint32>::min())
         return QStringLiteral("ERROR");

@@ -16,6 +16,7 @@ TEST(TimeLeft, Table) {
         {now.addDays(100).addSecs(5), "100:00:00:05"},
         {now.addYears(100), "ERROR"},
         {now.addYears(-100), "ERROR"},
+        {lw::wallTime(1899, 12, 30), "00:00:00:00"},  // day zero of the date type: no end time
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimeLeftText(now, c.end), QString::fromLatin1(c.text)) << c.end.toString(Qt::ISODate).toStdString();
