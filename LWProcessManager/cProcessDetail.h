@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace LWProcessManager {
+
+// The scheduler's record of one timed process: its row of table Processes (whether the
+// timer may queue it, its interval, its child and its last completion) plus, in memory,
+// the countdown to its next timed run and a mark set while the timer's run is pending.
+// Times are local wall-clock times from lw::Clock.
+class cProcessDetail {
+public:
+    QString Key;
+    QString ChildProcess;     // empty: none
+    QDateTime LastExecution;  // null: never run
+    bool Enabled = true;
+    QDateTime NextExecution;
+
+    // Interval in seconds (0: no timer). Writing it restarts the countdown from now.
+    int SecondsDelay() const { return m_delay; }
+    void SetSecondsDelay(int seconds);
+
+    void Executing() { m_executing = true; }
+    // Records a completion: last run now, the row saved, the countdown restarted.
+    void Executed();
+    bool IsTiming() const { return !m_executing && m_delay > 0; }
+    bool IsTimedOut() const;
+    // Whole seconds to the next timed run (negative once overdue); 999999 without a timer.
+    int SecondsLeft() const;
+
+    // Reads the row of `key`; a missing row or column keeps the defaults. Never writes.
+    void Load(const QString& key);
+    // Writes the record into its row, adding the row when missing. Failures leave the
+    // in-memory values as they are: the schedule goes on with them.
+    void Save();
+
+private:
+    int m_delay = 0;
+    bool m_executing = false;
+};
+
+} // namespace LWProcessManager
