@@ -1,6 +1,7 @@
 #include "LWProcessManager/DownloadManagerCore.h"
 
 #include "LWProcessManager/Library.h"
+#include "LWProcessManager/ProcessManagerCore.h"
 
 #include <QLocale>
 #include <QNetworkReply>
@@ -75,7 +76,7 @@ int MaxDownloadsFromText(const QString& text) {
 QString DownloadManagerCore::CancelledText() { return QStringLiteral("Download request cancelled."); }
 
 DownloadManagerCore::DownloadManagerCore(QObject* parent)
-    : DownloadManagerCore(MaxDownloadsFromText(QStringLiteral("5")), parent) {}
+    : DownloadManagerCore(MaxDownloadsFromText(ProcessSetting(QStringLiteral("MaxDownloads"), QStringLiteral("5"))), parent) {}
 
 DownloadManagerCore::DownloadManagerCore(int maxDownloads, QObject* parent)
     : QObject(parent), m_maxDownloads(std::max(1, maxDownloads)) {}

@@ -2,21 +2,13 @@
 
 #include "LWTypeLibrary/cLinker.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include "platform/Folders.h"
 
 namespace LWProcessManager {
 namespace {
 
 LWTypeLibrary::cLinker* g_linker = nullptr;
 LWTypeLibrary::ConnectionPtr g_connection;
-
-QString dataFolder() {
-    const QString home = qEnvironmentVariable("LOTWISE_HOME");
-    if (!home.isEmpty())
-        return home;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Lotwise");
-}
 
 } // namespace
 
@@ -31,8 +23,8 @@ void ReportStatus(const QString& text) {
 }
 
 QString DownloadFolder() {
-    const QString folder = dataFolder() + QStringLiteral("/TEMP");
-    QDir().mkpath(folder);
+    const QString folder = lw::dataPath(QStringLiteral("TEMP"));
+    lw::ensurePrivateFolder(folder);
     return folder;
 }
 

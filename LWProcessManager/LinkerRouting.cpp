@@ -1,6 +1,7 @@
 #include "LWProcessManager/LinkerRouting.h"
 
 #include "LWProcessManager/DownloadManagerCore.h"
+#include "LWProcessManager/ProcessManagerCore.h"
 #include "LWTypeLibrary/cLinker.h"
 
 namespace LWProcessManager {
@@ -18,7 +19,12 @@ void RouteLinker(LWTypeLibrary::cLinker& linker, DownloadManagerCore* downloads,
                          });
         QObject::connect(events, &cLinkerEvents::CancelDownloadRequested, downloads, [downloads] { downloads->Cancel(); });
     }
-    (void)processes;
+    if (processes) {
+        QObject::connect(events, &cLinkerEvents::ExecuteProcess, processes,
+                         [processes](QString& key) { processes->Execute(key); });
+        QObject::connect(events, &cLinkerEvents::ProcessComplete, processes,
+                         [processes](QString& key) { processes->ProcessComplete(key); });
+    }
 }
 
 } // namespace LWProcessManager

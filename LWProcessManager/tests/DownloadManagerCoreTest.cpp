@@ -1,6 +1,7 @@
 #include "LWProcessManager/DownloadManagerCore.h"
 #include "LWProcessManager/Library.h"
 #include "LWProcessManager/LinkerRouting.h"
+#include "LWProcessManager/ProcessManagerCore.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempHome.h"
@@ -356,6 +357,14 @@ TEST_F(DownloadManagerCoreTest, CollectionIsTakenInOrderAndCancelThroughTheLinke
     linker.CancelDownloadRequested();
     for (const auto& r : rs)
         EXPECT_EQ(r->answers, QStringList{"error:" + DownloadManagerCore::CancelledText()});
+}
+
+TEST_F(DownloadManagerCoreTest, LimitIsReadFromTheSettingWhenCreated) {
+    EXPECT_EQ(DownloadManagerCore().MaxDownloads(), 5);
+    LWProcessManager::SetProcessSetting("MaxDownloads", "3");
+    DownloadManagerCore core;
+    LWProcessManager::SetProcessSetting("MaxDownloads", "9");
+    EXPECT_EQ(core.MaxDownloads(), 3);
 }
 
 TEST(MaxDownloadsFromText, TakesTheLeadingWholeNumberAtLeastOne) {
