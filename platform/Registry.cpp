@@ -2,12 +2,20 @@
 
 #include "platform/Folders.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QUrl>
 #include <QtEndian>
 #include <cctype>
+#include <map>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace lw {
 
@@ -66,69 +74,122 @@ QStringList splitPath(const QString& path) {
     return path.split(u'\\', Qt::SkipEmptyParts);
 }
 
-// The stored spelling of `name` among `candidates`: the exact one first, else one that
-// differs only in case.
-std::optional<QString> findName(const QStringList& candidates, const QString& name) {
-    if (candidates.contains(name))
-        return name;
-    for (const QString& c : candidates)
-        if (c.compare(name, Qt::CaseInsensitive) == 0)
-            return c;
-    return std::nullopt;
-}
-
-QStringList childGroupsOf(QSettings& s, const QString& group) {
-    s.beginGroup(group);
-    QStringList groups = s.childGroups();
-    s.endGroup();
-    return groups;
-}
-
-QStringList childKeysOf(QSettings& s, const QString& group) {
-    s.beginGroup(group);
-    QStringList keys = s.childKeys();
-    s.endGroup();
-    return keys;
-}
-
-struct Resolved {
-    QString group;  // the QSettings group, in the spelling already stored where it exists
-    bool exists = true;
-};
-
-Resolved resolve(QSettings& s, const QString& path) {
-    Resolved r;
-    QStringList actual;
-    for (const QString& part : splitPath(path)) {
-        QString name = encodeName(part);
-        if (r.exists) {
-            const auto found = findName(childGroupsOf(s, actual.join(u'/')), name);
-            if (found)
-                name = *found;
-            else
-                r.exists = false;
-        }
-        actual << name;
-    }
-    r.group = actual.join(u'/');
-    return r;
+QString fold(const QString& name) {
+    return name.toCaseFolded();
 }
 
 QString join(const QString& group, const QString& key) {
     return group.isEmpty() ? key : group + u'/' + key;
 }
 
-// The INI key of value `name` in `group`, in its stored spelling when present.
-QString valueKey(QSettings& s, const Resolved& r, const QString& name) {
-    const QString encoded = encodeValueName(name);
-    if (r.exists)
-        if (const auto found = findName(childKeysOf(s, r.group), encoded))
-            return join(r.group, *found);
-    return join(r.group, encoded);
+// --- the hive as last read ------------------------------------------------------------------
+//
+// Reads are served from a parsed copy of the hive file, read again whenever the file on disk
+// is another (every write replaces it by rename) or has changed. Lookups ignore case.
+
+struct Node {
+    QString stored;                                        // the group's name as stored
+    std::map<QString, Node> groups;                        // by folded name
+    std::map<QString, std::pair<QString, QString>> values;  // folded INI key -> (stored key, text)
+};
+
+// A text stored by another writer through QSettings may come back as a list or other type.
+QString storedText(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QStringList)
+        return v.toStringList().join(u',');
+    return v.toString();
 }
 
-bool isEmptyGroup(QSettings& s, const QString& group) {
-    return childKeysOf(s, group).isEmpty() && childGroupsOf(s, group).isEmpty();
+std::shared_ptr<const Node> parseHive(const QString& file) {
+    auto root = std::make_shared<Node>();
+    QSettings s(file, QSettings::IniFormat);
+    for (const QString& key : s.allKeys()) {
+        const QStringList parts = key.split(u'/');
+        Node* node = root.get();
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            Node& child = node->groups[fold(parts[i])];
+            if (child.stored.isEmpty())
+                child.stored = parts[i];
+            node = &child;
+        }
+        node->values[fold(parts.last())] = {parts.last(), storedText(s.value(key))};
+    }
+    return root;
+}
+
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& file) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+QMutex g_cacheMutex;
+QHash<QString, std::pair<FileStamp, std::shared_ptr<const Node>>> g_cache;
+
+std::shared_ptr<const Node> snapshot(const QString& file) {
+    const FileStamp stamp = stampOf(file);
+    QMutexLocker lock(&g_cacheMutex);
+    auto it = g_cache.find(file);
+    if (it != g_cache.end() && it->first == stamp)
+        return it->second;
+    auto root = stamp.exists ? parseHive(file) : std::make_shared<const Node>();
+    g_cache.insert(file, {stamp, root});
+    return root;
+}
+
+// The hive as the caller's next write will find it, and where a key path lies in it.
+struct Resolved {
+    std::shared_ptr<const Node> root;
+    const Node* node = nullptr;  // null when the key does not exist
+    const Node* parent = nullptr;
+    QString group;               // the QSettings group, in the spelling already stored where it exists
+};
+
+Resolved resolve(const QString& file, const QString& path) {
+    Resolved r;
+    r.root = snapshot(file);
+    r.node = r.root.get();
+    QStringList actual;
+    for (const QString& part : splitPath(path)) {
+        QString name = encodeName(part);
+        if (r.node) {
+            r.parent = r.node;
+            const auto it = r.node->groups.find(fold(name));
+            r.node = it == r.node->groups.end() ? nullptr : &it->second;
+            if (r.node)
+                name = r.node->stored;
+        }
+        actual << name;
+    }
+    if (!r.node)
+        r.parent = nullptr;
+    r.group = actual.join(u'/');
+    return r;
+}
+
+// The value `name` of an existing key: (stored INI key, text), or null.
+const std::pair<QString, QString>* findValue(const Node* node, const QString& name) {
+    if (!node)
+        return nullptr;
+    const auto it = node->values.find(fold(encodeValueName(name)));
+    return it == node->values.end() ? nullptr : &it->second;
+}
+
+// The INI key of value `name`, in its stored spelling when present.
+QString valueKey(const Resolved& r, const QString& name) {
+    if (const auto* found = findValue(r.node, name))
+        return join(r.group, found->first);
+    return join(r.group, encodeValueName(name));
 }
 
 // --- value text -------------------------------------------------------------------------
@@ -211,13 +272,6 @@ RegistryValue decodeValue(const QString& text) {
     return RegistryValue::string(text);
 }
 
-// A text stored by another writer through QSettings may come back as a list or other type.
-QString storedText(const QVariant& v) {
-    if (v.metaType().id() == QMetaType::QStringList)
-        return v.toStringList().join(u',');
-    return v.toString();
-}
-
 // A hive file that exists but cannot be read must not be replaced by what little we know.
 bool mayWrite(const QString& file) {
     const QFileInfo info(file);
@@ -227,6 +281,10 @@ bool mayWrite(const QString& file) {
 bool finish(QSettings& s) {
     s.sync();
     return s.status() == QSettings::NoError;
+}
+
+bool onlyChild(const Node* parent) {
+    return parent && parent->values.empty() && parent->groups.size() == 1;
 }
 
 } // namespace
@@ -268,90 +326,82 @@ QString Registry::hiveFile(RegistryHive hive) {
 }
 
 bool Registry::keyExists(RegistryHive hive, const QString& path) {
-    QSettings s(hiveFile(hive), QSettings::IniFormat);
-    return resolve(s, path).exists;
+    return resolve(hiveFile(hive), path).node != nullptr;
 }
 
 bool Registry::createKey(RegistryHive hive, const QString& path) {
     const QString file = hiveFile(hive);
-    QSettings s(file, QSettings::IniFormat);
-    const Resolved r = resolve(s, path);
-    if (r.exists)
+    const Resolved r = resolve(file, path);
+    if (r.node)
         return true;
     if (!mayWrite(file))
         return false;
+    QSettings s(file, QSettings::IniFormat);
     s.setValue(join(r.group, kKeyMark), QString());
     return finish(s);
 }
 
 bool Registry::deleteKey(RegistryHive hive, const QString& path) {
     const QString file = hiveFile(hive);
-    QSettings s(file, QSettings::IniFormat);
-    const Resolved r = resolve(s, path);
-    if (!r.exists || r.group.isEmpty() || !childGroupsOf(s, r.group).isEmpty() || !mayWrite(file))
+    const Resolved r = resolve(file, path);
+    if (!r.node || r.group.isEmpty() || !r.node->groups.empty() || !mayWrite(file))
         return false;
+    QSettings s(file, QSettings::IniFormat);
     s.remove(r.group);
     // The key above stays, even when this was all it held.
-    const int slash = r.group.lastIndexOf(u'/');
-    if (slash > 0 && isEmptyGroup(s, r.group.left(slash)))
+    const qsizetype slash = r.group.lastIndexOf(u'/');
+    if (slash > 0 && onlyChild(r.parent))
         s.setValue(join(r.group.left(slash), kKeyMark), QString());
     return finish(s);
 }
 
 std::optional<RegistryValue> Registry::value(RegistryHive hive, const QString& path, const QString& name) {
-    QSettings s(hiveFile(hive), QSettings::IniFormat);
-    const Resolved r = resolve(s, path);
-    if (!r.exists)
+    const Resolved r = resolve(hiveFile(hive), path);
+    const auto* found = findValue(r.node, name);
+    if (!found)
         return std::nullopt;
-    const QString key = valueKey(s, r, name);
-    if (!s.contains(key))
-        return std::nullopt;
-    return decodeValue(storedText(s.value(key)));
+    return decodeValue(found->second);
 }
 
 bool Registry::setValue(RegistryHive hive, const QString& path, const QString& name, const RegistryValue& value) {
     const QString file = hiveFile(hive);
     if (!mayWrite(file))
         return false;
+    const Resolved r = resolve(file, path);
     QSettings s(file, QSettings::IniFormat);
-    const Resolved r = resolve(s, path);
-    s.setValue(valueKey(s, r, name), encodeValue(value));
+    s.setValue(valueKey(r, name), encodeValue(value));
     return finish(s);
 }
 
 bool Registry::deleteValue(RegistryHive hive, const QString& path, const QString& name) {
     const QString file = hiveFile(hive);
+    const Resolved r = resolve(file, path);
+    const auto* found = findValue(r.node, name);
+    if (!found || !mayWrite(file))
+        return false;
     QSettings s(file, QSettings::IniFormat);
-    const Resolved r = resolve(s, path);
-    if (!r.exists || !mayWrite(file))
-        return false;
-    const QString key = valueKey(s, r, name);
-    if (!s.contains(key))
-        return false;
-    s.remove(key);
-    if (!r.group.isEmpty() && isEmptyGroup(s, r.group))
+    s.remove(join(r.group, found->first));
+    if (!r.group.isEmpty() && r.node->values.size() == 1 && r.node->groups.empty())
         s.setValue(join(r.group, kKeyMark), QString());
     return finish(s);
 }
 
 QStringList Registry::valueNames(RegistryHive hive, const QString& path) {
-    QSettings s(hiveFile(hive), QSettings::IniFormat);
-    const Resolved r = resolve(s, path);
+    const Resolved r = resolve(hiveFile(hive), path);
     QStringList names;
-    if (r.exists)
-        for (const QString& key : childKeysOf(s, r.group))
-            if (const auto name = decodeValueName(key))
+    if (r.node)
+        for (const auto& [folded, entry] : r.node->values)
+            if (const auto name = decodeValueName(entry.first))
                 names << *name;
     return names;
 }
 
 QStringList Registry::subKeys(RegistryHive hive, const QString& path) {
-    QSettings s(hiveFile(hive), QSettings::IniFormat);
-    const Resolved r = resolve(s, path);
+    const Resolved r = resolve(hiveFile(hive), path);
     QStringList names;
-    if (r.exists)
-        for (const QString& group : childGroupsOf(s, r.group))
-            names << decodeName(group);
+    if (r.node)
+        for (const auto& [folded, child] : r.node->groups)
+            names << decodeName(child.stored);
     return names;
 }
 
