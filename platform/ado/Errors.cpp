@@ -1,0 +1,74 @@
+#include "platform/ado/Errors.h"
+
+#include <sqlite3.h>
+
+namespace lw::ado {
+
+lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
+    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    auto after = [&](const char* prefix) {
+        const qsizetype at = detail.indexOf(QLatin1String(prefix));
+        return at < 0 ? detail : detail.mid(at + qsizetype(qstrlen(prefix))).trimmed();
+    };
+    switch (rc) {
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return lw::Error(err::kIntegrityViolation,
+                         QStringLiteral("The record cannot be deleted or changed because related "
+                                        "records refer to it, or a related record it needs is missing."),
+                         source);
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return lw::Error(err::kProviderError,
+                         QStringLiteral("The changes you requested to the table were not successful "
+                                        "because they would create duplicate values in the index, "
+                                        "primary key, or relationship (%1).").arg(after("failed:")),
+                         source);
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return lw::Error(err::kProviderError,
+                         QStringLiteral("Field '%1' cannot contain a Null value.").arg(after("failed:")),
+                         source);
+    case SQLITE_CONSTRAINT_CHECK:
+        return lw::Error(err::kProviderError,
+                         QStringLiteral("One or more values are prohibited by the validation rule "
+                                        "set for the field (%1).").arg(after("failed:")),
+                         source);
+    case SQLITE_CONSTRAINT_TRIGGER:
+        return lw::Error(err::kProviderError, detail, source);
+    case SQLITE_BUSY:
+    case SQLITE_BUSY_SNAPSHOT:
+    case SQLITE_BUSY_TIMEOUT:
+    case SQLITE_LOCKED:
+    case SQLITE_LOCKED_SHAREDCACHE:
+        return lw::Error(err::kProviderError,
+                         QStringLiteral("Could not update; currently locked (%1).").arg(detail), source);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return lw::Error(err::kProviderError,
+                         QStringLiteral("Unrecognized database format (%1).").arg(detail), source);
+    case SQLITE_RANGE:
+        return lw::Error(err::kInvalidArgument, detail, source);
+    default:
+        break;
+    }
+    if ((rc & 0xff) == SQLITE_ERROR) {
+        if (detail.startsWith(QLatin1String("no such table")))
+            return lw::Error(err::kNoSuchTable,
+                             QStringLiteral("The database cannot find the input table or query '%1'.")
+                                 .arg(after(":")),
+                             source);
+        if (detail.startsWith(QLatin1String("no such column")))
+            return lw::Error(err::kParameterMissing,
+                             QStringLiteral("No value given for one or more required parameters (%1).")
+                                 .arg(detail),
+                             source);
+        return lw::Error(err::kCommandError, detail, source);
+    }
+    return lw::Error(err::kProviderError, detail, source);
+}
+
+void checkSqlite(sqlite3* db, int rc, const QString& source) {
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw sqliteError(db, rc, source);
+}
+
+} // namespace lw::ado

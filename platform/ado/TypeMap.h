@@ -1,0 +1,58 @@
+#pragma once
+
+// How field types and values map onto SQLite, in one place for the recordset, the command and
+// the catalog.
+//
+// Column declarations (the catalog writes them, the recordset reads them back through
+// sqlite3_column_decltype): Text n "TEXT(n)", Memo "LONGTEXT", fixed text "CHAR(n)",
+// Long "INTEGER", Integer "SMALLINT", Byte "TINYINT", Single "REAL", Double "DOUBLE",
+// Currency "CURRENCY REAL", Yes/No "BOOLEAN", Date/Time "DATETIME", binary "BLOB". Each keeps
+// the SQLite affinity the type needs (Currency must be REAL so that arithmetic in views is not
+// integer arithmetic).
+//
+// Stored values: dates are ISO text 'YYYY-MM-DD HH:MM:SS' read back as QDateTime holding the
+// wall-clock fields in Qt::UTC spec (see platform/Clock.h); Yes/No is 0/1 read back as bool;
+// Currency is rounded to 4 decimals; text longer than its size is refused.
+
+#include "platform/ado/Types.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace lw::ado {
+
+struct ColumnType {
+    DataTypeEnum type = adEmpty;  // adEmpty: no declared type (an expression)
+    long size = 0;                // characters for text types, else 0
+};
+
+// The declaration the catalog writes for a column of `type` (size for text).
+QString declTypeFor(DataTypeEnum type, long size = 0);
+// The type of a declared column; adEmpty for an empty declaration.
+ColumnType parseDeclType(const QString& decl);
+// A type named as in a Jet PARAMETERS clause or DDL ("Text", "Long", "DateTime", "Currency",
+// "YesNo", ...); adEmpty when unknown.
+DataTypeEnum dataTypeFromName(const QString& name);
+
+bool isTextType(DataTypeEnum type);
+bool isIntegerType(DataTypeEnum type);
+bool isNumericType(DataTypeEnum type);  // integers, reals, currency
+
+// 'YYYY-MM-DD HH:MM:SS' for a wall-clock time (milliseconds dropped).
+QString dateText(const QDateTime& t);
+// Reads ISO date texts (with 'T' or blank, date alone) and US texts (M/D/YYYY [h:mm[:ss]
+// [AM|PM]]); an invalid QDateTime when it is neither.
+QDateTime parseDateText(const QString& text);
+
+// The value to store for `value` written into a field of `type` and `size`: coerced, checked
+// and in SQLite's storage form (null, qlonglong, double, QString or QByteArray). Throws
+// lw::Error (kIntegrityViolation for text too long, kDataConversion for a value of the wrong
+// kind or out of range) naming `fieldName`.
+QVariant toStorage(const QVariant& value, DataTypeEnum type, long size, const QString& fieldName);
+// A parameter or untyped value in storage form: dates as ISO text, booleans as 0/1.
+QVariant toStorage(const QVariant& value);
+// The field value for the stored `raw` value of a field of `type`.
+QVariant fromStorage(const QVariant& raw, DataTypeEnum type);
+
+} // namespace lw::ado
