@@ -8,9 +8,6 @@
 
 namespace LWTypeLibrary {
 
-const long cRegistry::ErrSetValue = lw::objectError(26001 + 1048);
-const long cRegistry::ErrEnumerate = lw::objectError(26002 + 1048);
-
 namespace {
 
 const QString kSource = QStringLiteral("LWTypeLibrary.cRegistry");

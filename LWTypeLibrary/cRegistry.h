@@ -41,8 +41,8 @@ enum ERegistryValueTypes : qint32 {
 class cRegistry {
 public:
     static constexpr long ErrFailed = 26001;
-    static const long ErrSetValue;       // 0x800469A9
-    static const long ErrEnumerate;      // 0x800469AA
+    static constexpr long ErrSetValue = lw::objectError(26001 + 1048);   // 0x800469A9
+    static constexpr long ErrEnumerate = lw::objectError(26002 + 1048);  // 0x800469AA
 
     // True when the key exists and can be read. Never fails.
     bool KeyExists() const;

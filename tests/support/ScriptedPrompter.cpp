@@ -93,30 +93,26 @@ std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QStr
     return textQuestion(q);
 }
 
-std::optional<QString> ScriptedPrompter::openFile(const QString& title, const QString& dir, const QString& filter) {
+std::optional<QString> ScriptedPrompter::fileQuestion(PromptQuestion::Kind kind, const QString& title,
+                                                      const QString& dir, const QString& filter) {
     PromptQuestion q;
-    q.kind = PromptQuestion::OpenFile;
+    q.kind = kind;
     q.title = title;
     q.defaultText = dir;
     q.filter = filter;
     return textQuestion(q);
+}
+
+std::optional<QString> ScriptedPrompter::openFile(const QString& title, const QString& dir, const QString& filter) {
+    return fileQuestion(PromptQuestion::OpenFile, title, dir, filter);
 }
 
 std::optional<QString> ScriptedPrompter::saveFile(const QString& title, const QString& dir, const QString& filter) {
-    PromptQuestion q;
-    q.kind = PromptQuestion::SaveFile;
-    q.title = title;
-    q.defaultText = dir;
-    q.filter = filter;
-    return textQuestion(q);
+    return fileQuestion(PromptQuestion::SaveFile, title, dir, filter);
 }
 
 std::optional<QString> ScriptedPrompter::chooseFolder(const QString& title, const QString& dir) {
-    PromptQuestion q;
-    q.kind = PromptQuestion::ChooseFolder;
-    q.title = title;
-    q.defaultText = dir;
-    return textQuestion(q);
+    return fileQuestion(PromptQuestion::ChooseFolder, title, dir, QString());
 }
 
 std::optional<quint32> ScriptedPrompter::chooseColor(quint32 initialRgb) {

@@ -65,6 +65,8 @@ private:
     // Records `q` and takes the next answer, which must be of `kind`; null when there is none.
     const Scripted* next(const PromptQuestion& q, Scripted::Kind kind);
     std::optional<QString> textQuestion(PromptQuestion q);
+    std::optional<QString> fileQuestion(PromptQuestion::Kind kind, const QString& title, const QString& dir,
+                                        const QString& filter);
 
     std::deque<Scripted> m_script;
     Scripted m_current{Scripted::Button, PromptAnswer::Ok, {}, {}};
