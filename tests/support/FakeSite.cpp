@@ -122,8 +122,7 @@ QString FakeSite::shortDateText(const QDateTime& t, const QString& zone) {
 QString FakeSite::timePage() const {
     return page(QStringLiteral("eBay Official Time"),
                 QStringLiteral("<h2>eBay Official Time</h2>\r\n"
-                               "<p>The official eBay time will BE...</p>\r\n"
-                               "<p><font size=\"+1\"><b>%1</b></font></p>\r\n"
+                               "<p>The official eBay time will BE...<br><b>%1</b></p>\r\n"
                                "<p>Bid times on item pages are shown in this time.</p>")
                     .arg(longDateText(siteTime(), m_zone)));
 }

@@ -1,0 +1,110 @@
+#include "LWParseEngine/PageParsers.h"
+#include "LWParseEngine/PageText.h"
+
+#include <QRegularExpression>
+
+namespace LWParseEngine {
+
+TimePageResult ParseTimePage(const QString& text) {
+    TimePageResult r;
+    const qsizetype p = text.indexOf(QLatin1String("BE..."), 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return r;
+    const qsizetype q = text.indexOf(u'>', p);
+    if (q < 0)
+        return r;
+    // The first word after the tag (the weekday) is skipped.
+    const qsizetype blank = text.indexOf(u' ', q + 1);
+    if (blank < 0)
+        return r;
+    const qsizetype from = blank + 1;
+    const qsizetype to = text.indexOf(u'<', from);
+    if (to < 0)
+        return r;
+    QString t = text.mid(from, to - from);
+    t.remove(u',');
+    r.processed = t;
+    r.failure.step = QStringLiteral("Time Text");
+    if (t.size() < 4) {
+        r.failure.description = QStringLiteral("The site's time text \"%1\" is too short.").arg(t);
+        return r;
+    }
+    t.chop(4);  // the blank and the three-letter time zone
+    r.siteTime = mMain::ToSiteDate(t);
+    if (mMain::IsNoDate(r.siteTime)) {
+        r.siteTime = QDateTime();
+        r.failure.description = QStringLiteral("The site's time text \"%1\" is not a date.").arg(t);
+        return r;
+    }
+    r.failure = {};
+    r.ok = true;
+    return r;
+}
+
+BidKeyResult ExtractBidKey(const QString& text) {
+    BidKeyResult r;
+    const QString notFound = QStringLiteral(
+        "Connection fine, but could not find eBay's identifier for auction.  May be closed, nonexistant, locked, or other.");
+    const qsizetype a = text.indexOf(QLatin1String("name=key"), 0, Qt::CaseInsensitive);
+    if (a < 0) {
+        r.comment = notFound;
+        return r;
+    }
+    const qsizetype v = text.indexOf(QLatin1String("value="), a + 1, Qt::CaseInsensitive);
+    if (v < 0) {
+        r.comment = notFound;
+        return r;
+    }
+    const qsizetype b = v + 6;
+    const qsizetype c = text.indexOf(u'>', b);
+    if (c < 0) {
+        r.comment = QStringLiteral("Error parsing eBay's response to Snipe Request.");
+        r.description = QStringLiteral("The bid form's key field is not closed.");
+        return r;
+    }
+    r.key = text.mid(b, c - b);
+    // A key field without a value is no key: a confirmation without one cannot succeed.
+    if (r.key.trimmed().isEmpty()) {
+        r.key.clear();
+        r.comment = notFound;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+namespace {
+
+// "not confirmed" and "unconfirmed" say the opposite of "confirmed".
+bool saysConfirmed(const QString& text, bool* denied) {
+    static const QRegularExpression confirmed(QStringLiteral("confirmed"), QRegularExpression::CaseInsensitiveOption);
+    bool found = false;
+    *denied = false;
+    for (auto it = confirmed.globalMatch(text); it.hasNext();) {
+        const qsizetype at = it.next().capturedStart();
+        const QString before = text.mid(qMax<qsizetype>(0, at - 4), qMin<qsizetype>(at, 4)).toLower();
+        if (before.endsWith(QLatin1String("un")) || before == QLatin1String("not "))
+            *denied = true;
+        else
+            found = true;
+    }
+    return found;
+}
+
+} // namespace
+
+BidAnswerResult ClassifyBidAnswer(const QString& text) {
+    // The word "reserve" alone, so that "All rights reserved" in the page footer does not count.
+    static const QRegularExpression reserve(QStringLiteral("\\breserve\\b"), QRegularExpression::CaseInsensitiveOption);
+    bool denied = false;
+    const bool confirmed = saysConfirmed(text, &denied);
+    if (!denied && (confirmed || text.contains(QLatin1String("CONGRATULATIONS"), Qt::CaseInsensitive)))
+        return {true, QStringLiteral("Snipe was sent perfectly.  No problems to report.")};
+    if (text.contains(QLatin1String("You have been outbid"), Qt::CaseInsensitive))
+        return {false, QStringLiteral("Snipe was sent, but another bidder had a higher bid in reserve.")};
+    if (reserve.match(text).hasMatch())
+        return {false, QStringLiteral("Snipe was sent, but the seller had a reserve price you did not meet.")};
+    return {false, QStringLiteral("Snipe was sent, but an unexpected response came back from eBay.")};
+}
+
+} // namespace LWParseEngine

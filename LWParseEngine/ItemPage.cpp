@@ -1,0 +1,136 @@
+#include "LWParseEngine/PageParsers.h"
+#include "LWParseEngine/PageText.h"
+
+#include <cmath>
+#include <limits>
+
+namespace LWParseEngine {
+namespace {
+
+// A marker the page must have; its absence fails the step (a missing marker is never
+// taken as position 0).
+struct MissingMarker {
+    QString marker;
+};
+
+qsizetype find(const QString& text, QLatin1String marker, qsizetype from,
+               Qt::CaseSensitivity cs = Qt::CaseInsensitive) {
+    const qsizetype at = from < 0 ? -1 : text.indexOf(marker, from, cs);
+    if (at < 0)
+        throw MissingMarker{marker};
+    return at;
+}
+
+qsizetype findBack(const QString& text, QChar c, qsizetype atOrBefore) {
+    const qsizetype at = atOrBefore < 0 ? -1 : text.lastIndexOf(c, atOrBefore);
+    if (at < 0)
+        throw MissingMarker{QString(c)};
+    return at;
+}
+
+// The text from `from` up to the next "<".
+QString upToTag(const QString& text, qsizetype from) {
+    return text.mid(from, find(text, QLatin1String("<"), from) - from);
+}
+
+struct TooLarge {};
+
+int whole(float v) {
+    const double r = std::nearbyint(static_cast<double>(v));  // halves to the even neighbour
+    if (r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min())
+        throw TooLarge{};
+    return static_cast<int>(r);
+}
+
+// The user name that stands between the two tags before the feedback link at or after
+// `from`: "<a ...>name</a> (<a ...ViewFeedback...>".
+QString nameBeforeFeedbackLink(const QString& text, qsizetype from, qsizetype* at) {
+    const qsizetype link = find(text, QLatin1String("ViewFeedback"), from);
+    const qsizetype g1 = findBack(text, u'>', link) - 1;
+    *at = findBack(text, u'>', g1) + 1;
+    return upToTag(text, *at);
+}
+
+} // namespace
+
+ItemPageResult ParseItemPage(const QString& text) {
+    ItemPageResult r;
+    ParsedAuction& a = r.auction;
+    QString step = QStringLiteral("Auction Description");
+    try {
+        const qsizetype title = text.indexOf(QLatin1String(") - "), 0, Qt::CaseInsensitive);
+        if (title <= 0)
+            return r;  // the site's error page: nothing to report
+        a.Description = upToTag(text, title + 4).trimmed();
+
+        step = QStringLiteral("Auction Price");
+        const qsizetype price = find(text, QLatin1String("B>"), find(text, QLatin1String("CURRENTLY"), 0) + 1) + 2;
+        a.Price = mMain::FirstNumber(upToTag(text, price));
+        qsizetype cursor = price;
+
+        step = QStringLiteral("Auction Quantity");
+        const qsizetype quantity =
+            find(text, QLatin1String("B>"), find(text, QLatin1String("QUANTITY"), cursor) + 1) + 2;
+        a.Quantity = whole(mMain::FirstNumber(upToTag(text, quantity)));
+        cursor = quantity;
+
+        step = QStringLiteral("Number of Bids");
+        const qsizetype bidsLabel = text.indexOf(QLatin1String("# OF BIDS"), 0, Qt::CaseInsensitive);
+        if (bidsLabel >= 0) {
+            const qsizetype bids = find(text, QLatin1String("B>"), bidsLabel) + 2;
+            a.Bids = whole(mMain::FirstNumber(upToTag(text, bids)));
+            cursor = bids;
+        }
+
+        step = QStringLiteral("Auction Start Date");
+        const qsizetype font = find(text, QLatin1String("<font"), find(text, QLatin1String("Started"), 0));
+        const qsizetype start = find(text, QLatin1String(">"), font) + 1;
+        QString startText = upToTag(text, start);
+        if (startText.size() < 4)
+            throw MissingMarker{QStringLiteral("time zone")};
+        startText.chop(4);  // the blank and the time zone
+        a.StartDate = mMain::ToSiteDate(startText);
+        if (mMain::IsNoDate(a.StartDate))
+            a.StartDate = QDateTime();
+        cursor = start;
+
+        step = QStringLiteral("Auction End Time");
+        const qsizetype end = find(text, QLatin1String("Ends"), 0) + 5;
+        // Only a capital T (the zone's last letter) ends the date: "Oct" has a small one.
+        const qsizetype zone = find(text, QLatin1String("T"), end, Qt::CaseSensitive);
+        const qsizetype blank = findBack(text, u' ', zone);
+        if (blank < end)
+            throw MissingMarker{QStringLiteral("end time")};
+        const QString endText = text.mid(end, blank - end);
+        a.EndTime = mMain::ToSiteDate(endText);
+        // Snipes are timed against this: a page whose end does not read is no success.
+        if (mMain::IsNoDate(a.EndTime)) {
+            r.failure = {step, QStringLiteral("The end time \"%1\" is not a date.").arg(endText)};
+            return r;
+        }
+        cursor = end;
+
+        step = QStringLiteral("Auction Seller");
+        a.Seller = nameBeforeFeedbackLink(text, find(text, QLatin1String("SELLER (RATING)"), 0), &cursor);
+
+        step = QStringLiteral("High Bidder");
+        if (a.Bids == 0) {
+            a.HighBidder = NoBidsMarker;
+        } else if (a.Quantity > 1) {
+            a.HighBidder = DutchAuctionMarker;
+        } else {
+            const qsizetype high = text.indexOf(QLatin1String("HIGH BID"), cursor, Qt::CaseInsensitive);
+            a.HighBidder = high < 0 ? UnknownBidderMarker : nameBeforeFeedbackLink(text, high + 1, &cursor);
+        }
+    } catch (const MissingMarker& m) {
+        r.failure = {step, QStringLiteral("The page has no \"%1\" where it was expected.").arg(m.marker)};
+        return r;
+    } catch (const TooLarge&) {
+        r.failure = {step, QStringLiteral("Overflow")};
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+} // namespace LWParseEngine

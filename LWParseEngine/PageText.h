@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Text helpers every page getter shares. Pure functions: no I/O, no module state.
+namespace LWParseEngine::mMain {
+
+// Cleans a page into "page text": comments, line breaks, tabs and quote characters removed;
+// "&nbsp;" (any case) becomes a blank and "&#34;", "&#38;", "&#39;" are decoded, in that
+// order, so a quote written as an entity survives and "&#38;nbsp;" stays "&nbsp;".
+void CleanHtml(QString& text);
+
+// Overwrites every complete "<!-- ... -->" with as many carriage returns as it has
+// characters. An opening marker without a closing one ends the work, leaving the rest as is.
+void StripComments(QString& text);
+
+// The first positive number in the text once its commas are removed (leading words,
+// currency signs and minus signs are passed over); 0 when there is none.
+float FirstNumber(const QString& text);
+
+// A site date text read as a US date and time: "12/10/2002 15:33:03", "December 10 2002
+// 15:33:03", "Oct-15-02 18:30:00", "Tuesday, Dec 10, 2002 3:33 PM", "2002-12-10 15:33:03".
+// Null when the text is not such a date (a trailing zone name is not accepted).
+QDateTime ToSiteDate(const QString& text);
+
+// The zero date of the site's date texts (30 December 1899, 00:00:00), which a page shows
+// for "no date"; a time that reads as it is no time.
+QDateTime ZeroDate();
+inline bool IsNoDate(const QDateTime& t) { return !t.isValid() || t == ZeroDate(); }
+
+// The page file's bytes as text: UTF-8 when they are valid UTF-8, else Latin-1. Carriage
+// returns (alone or before a line feed) are dropped; a lone line feed stays.
+QString PageTextFromBytes(const QByteArray& bytes);
+
+} // namespace LWParseEngine::mMain

@@ -1,0 +1,108 @@
+#include "LWParseEngine/PageText.h"
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace LWParseEngine::mMain;
+
+namespace {
+
+QString cleaned(QString t) {
+    CleanHtml(t);
+    return t;
+}
+
+TEST(CleanHtml, RemovesCommentsLineBreaksTabsQuotesAndDecodesFourEntities) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"x<!-- a comment -->y<!---->z", "xyz"},
+        {"a<!-->b", "ab"},  // the closing marker may overlap the opening one
+        {"x<!-- open y<!-- z -->", "x"},
+        {"keep<!-- no end here", "keep<!-- no end here"},
+        {"a\r\nb\rc\nd\te", "abcde"},
+        {"<a href=\"x\" title='y'>", "<a href=x title=y>"},
+        {"1&nbsp;2&NBSP;3", "1 2 3"},
+        {"&#34;q&#34; &#38; &#39;s", "\"q\" & 's"},
+        {"&#38;nbsp;", "&nbsp;"},  // decoded after the blank step, so it stays
+        {"&amp; &lt; &#60;", "&amp; &lt; &#60;"},  // no other entity is decoded
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cleaned(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST(StripComments, KeepsTheLengthAndLeavesAnUnterminatedCommentAlone) {
+    QString t = QStringLiteral("a<!--b-->c");
+    StripComments(t);
+    EXPECT_EQ(t, QStringLiteral("a\r\r\r\r\r\r\r\rc"));
+    QString open = QStringLiteral("a<!--b-->c<!--d");
+    StripComments(open);
+    EXPECT_EQ(open.right(6), QStringLiteral("c<!--d"));
+}
+
+TEST(FirstNumber, ReadsTheFirstPositiveNumber) {
+    const struct {
+        const char* in;
+        float out;
+    } cases[] = {
+        {"US $1,234.50", 1234.5f},
+        {"No bids", 0},
+        {"0.00", 0},
+        {"-5 left", 5},
+        {"12 of 30", 12},
+        {"", 0},
+        {"$0.00 then 7", 7},
+        {"1 2 3", 123},         // blanks inside a number are skipped
+        {"2.5E2 items", 250},
+        {"&H1F", 31},
+        {"1e400", 0},           // too large for the result
+        {"0.0.5", 0.5f},
+        {"GBP 3,000", 3000},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(FirstNumber(QString::fromLatin1(c.in)), c.out) << c.in;
+}
+
+TEST(ToSiteDate, ReadsTheSiteDateFormsAsUsDates) {
+    const QDateTime d = lw::wallTime(2002, 12, 10, 15, 33, 3);
+    const struct {
+        const char* in;
+        QDateTime out;
+    } cases[] = {
+        {"12/10/2002 15:33:03", d},
+        {"December 10 2002 15:33:03", d},
+        {"Tuesday, December 10, 2002 15:33:03", d},
+        {"Dec-10-02 15:33:03", d},
+        {"10-Dec-2002 3:33:03 PM", d},
+        {"2002-12-10 15:33:03", d},
+        {"Oct-15-02 18:30:00", lw::wallTime(2002, 10, 15, 18, 30, 0)},
+        {"Jan-15-26 12:00:00", lw::wallTime(2026, 1, 15, 12, 0, 0)},
+        {"12/10/2002", lw::wallTime(2002, 12, 10)},
+        {"12/10/02 12:05 AM", lw::wallTime(2002, 12, 10, 0, 5, 0)},
+        {"Sept 1 1999", lw::wallTime(1999, 9, 1)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToSiteDate(QString::fromLatin1(c.in)), c.out) << c.in;
+}
+
+TEST(ToSiteDate, RefusesTextsThatAreNoDate) {
+    for (const char* in : {"", "no date", "Oct-15-02 18:30:00 PDT", "13/10/2002", "2/30/2002", "15:33:03",
+                           "12/10/2002 25:00:00", "12/10", "1/2/3/4", "Dec 10 2002 13:00 PM", "99999/1/1",
+                           "December 10 2002 15:33:03 and more"}) {
+        const QDateTime t = ToSiteDate(QString::fromLatin1(in));
+        EXPECT_FALSE(t.isValid()) << in << " read as " << t.toString().toStdString();
+    }
+    EXPECT_TRUE(IsNoDate(ToSiteDate(QStringLiteral("12/30/1899"))));
+    EXPECT_TRUE(IsNoDate(QDateTime()));
+}
+
+TEST(PageTextFromBytes, JoinsLinesWithNothingBetweenThem) {
+    EXPECT_EQ(PageTextFromBytes("ab\r\ncd"), QStringLiteral("abcd"));
+    EXPECT_EQ(PageTextFromBytes("ab\rcd\nef"), QStringLiteral("abcd\nef"));  // a lone line feed stays
+    EXPECT_EQ(PageTextFromBytes("caf\xc3\xa9"), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(PageTextFromBytes("caf\xe9"), QStringLiteral("caf\u00e9"));  // not UTF-8: Latin-1
+}
+
+} // namespace
