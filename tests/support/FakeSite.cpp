@@ -1,15 +1,13 @@
 #include "tests/support/FakeSite.h"
 
 #include "platform/Clock.h"
+#include "tests/support/WaitFor.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 namespace lw::test {
@@ -108,7 +106,7 @@ QList<FakeRequest> FakeSite::requests(const QString& command) const {
 }
 
 bool FakeSite::waitForRequests(int count, int timeoutMs) {
-    return waitUntil([&] { return m_requests.size() >= count; }, timeoutMs);
+    return waitFor([&] { return m_requests.size() >= count; }, timeoutMs);
 }
 
 QString FakeSite::longDateText(const QDateTime& t, const QString& zone) {
@@ -346,17 +344,6 @@ void FakeSite::send(QTcpSocket* socket, const Answer& answer) {
            QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body;
     socket->write(out);
     socket->disconnectFromHost();
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!done())
-            QThread::msleep(1);
-    }
-    return done();
 }
 
 } // namespace lw::test

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QUrlQuery>
-#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -152,8 +151,5 @@ private:
     QHash<QString, FakeFault> m_faults;
     QList<FakeRequest> m_requests;
 };
-
-// Runs the event loop until `done` returns true or `timeoutMs` passed; returns `done()`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 } // namespace lw::test

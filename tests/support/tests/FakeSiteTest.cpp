@@ -1,5 +1,6 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeSite.h"
+#include "tests/support/WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -20,7 +21,7 @@ struct Fetched {
 Fetched fetch(const FakeSite& site, const QString& pathAndQuery) {
     static QNetworkAccessManager nam;
     QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(QStringLiteral("http://") + site.hostAndPort() + pathAndQuery)));
-    EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_TRUE(waitFor([&] { return reply->isFinished(); }));
     Fetched f{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(), reply->error()};
     reply->deleteLater();
     return f;
