@@ -192,7 +192,7 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          d.UseCache ? QNetworkRequest::PreferCache : QNetworkRequest::AlwaysNetwork);
-    t->reply = m_network.get(request);
+    t->reply = (t->high ? m_highNetwork : m_network).get(request);
     // Progress is counted here at every arrival: the reply's own progress signal is
     // throttled and stays silent while a slow server sends nothing more.
     connect(t->reply, &QNetworkReply::readyRead, this, [this, t] {

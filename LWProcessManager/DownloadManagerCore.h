@@ -74,6 +74,9 @@ private:
     void answerError(const LWTypeLibrary::IDownloadablePtr& item, const QString& description);
 
     QNetworkAccessManager m_network;
+    // Bids have a connection pool of their own: one manager opens at most six connections
+    // to a host and queues the rest, and a bid must never wait behind normal reads.
+    QNetworkAccessManager m_highNetwork;
     std::deque<Waiting> m_waiting;
     std::vector<std::unique_ptr<Transfer>> m_running;
     int m_maxDownloads;

@@ -134,6 +134,25 @@ TEST_F(DownloadManagerCoreTest, HighPriorityStartsPastTheLimitAndTakesAPlaceWhil
     server.releaseAll();
 }
 
+TEST_F(DownloadManagerCoreTest, HighPriorityIsNotHeldBackByTheNetworkLayersOwnPerHostLimit) {
+    // A limit above six: the network layer itself keeps at most six connections to a host.
+    DownloadManagerCore core(10);
+    std::vector<std::shared_ptr<Requester>> rs;
+    for (int i = 0; i < 8; ++i) {
+        rs.push_back(request(QStringLiteral("N%1").arg(i), url(QStringLiteral("N%1").arg(i))));
+        core.Download(rs.back());
+    }
+    ASSERT_TRUE(serverSaw(6));
+    auto bid = request(QStringLiteral("SNIPEREQUEST:2"), url(QStringLiteral("bid")), eDownloadPriorityHigh);
+    core.Download(bid);
+    ASSERT_TRUE(waitFor([&] { return server.paths().contains("/bid"); }, 3000));
+    server.releaseAll();
+    ASSERT_TRUE(waitFor([&] {
+        server.releaseAll();
+        return std::all_of(rs.begin(), rs.end(), [](auto& r) { return r->answers.size() == 1; });
+    }));
+}
+
 TEST_F(DownloadManagerCoreTest, FileLivesInTempUntilCompleteReturns) {
     holdAll = false;
     DownloadManagerCore core(5);
