@@ -27,11 +27,27 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
         return lw::Error(err::kProviderError,
                          QStringLiteral("Field '%1' cannot contain a Null value.").arg(after("failed:")),
                          source);
-    case SQLITE_CONSTRAINT_CHECK:
+    case SQLITE_CONSTRAINT_CHECK: {
+        // The catalog names its checks "<column>:size" and "<column>:rule:<Jet rule>".
+        const QString name = after("failed:");
+        const qsizetype rule = name.indexOf(QLatin1String(":rule:"));
+        if (name.endsWith(QLatin1String(":size")))
+            return lw::Error(err::kIntegrityViolation,
+                             QStringLiteral("The field '%1' is too small to accept the amount of data "
+                                            "you attempted to add.  Try inserting or pasting less data.")
+                                 .arg(name.chopped(5)),
+                             source);
+        if (rule > 0)
+            return lw::Error(err::kProviderError,
+                             QStringLiteral("One or more values are prohibited by the validation rule "
+                                            "'%1' set for '%2'. Enter a value that the expression for "
+                                            "this field can accept.").arg(name.mid(rule + 6), name.left(rule)),
+                             source);
         return lw::Error(err::kProviderError,
                          QStringLiteral("One or more values are prohibited by the validation rule "
-                                        "set for the field (%1).").arg(after("failed:")),
+                                        "set for the field (%1).").arg(name),
                          source);
+    }
     case SQLITE_CONSTRAINT_TRIGGER:
         return lw::Error(err::kProviderError, detail, source);
     case SQLITE_BUSY:

@@ -1,0 +1,312 @@
+#include "platform/ado/JetSql.h"
+
+#include "platform/ado/Errors.h"
+#include "platform/ado/SqlLexer.h"
+#include "platform/ado/Statement.h"
+#include "platform/ado/TypeMap.h"
+
+#include <sqlite3.h>
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace lw::ado {
+
+namespace {
+
+[[noreturn]] void fail(const QString& description)
+{
+    throw lw::Error(err::kCommandError, description, QStringLiteral("ADODB.Command"));
+}
+
+[[noreturn]] void badDate(const QString& inner)
+{
+    fail(QStringLiteral("Syntax error in date in query expression '#%1#'.").arg(inner));
+}
+
+int monthFromName(const QString& name)
+{
+    static const char* const names[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                        "jul", "aug", "sep", "oct", "nov", "dec"};
+    const QString n = name.toLower();
+    if (n.size() < 3)
+        return 0;
+    for (int i = 0; i < 12; ++i)
+        if (n.startsWith(QLatin1String(names[i])))
+            return i + 1;
+    return 0;
+}
+
+int fullYear(const QString& digits)
+{
+    const int y = digits.toInt();
+    if (digits.size() > 2)
+        return y;
+    return y < 30 ? 2000 + y : 1900 + y; // Jet's window for two-digit years
+}
+
+// Reads "h:mm[:ss] [AM|PM]" (or nothing) into `time`; false when it is something else.
+bool readTime(const QString& text, QTime* time)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *time = QTime(0, 0, 0);
+        return true;
+    }
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?\\s*([AaPp][Mm]?)?$"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(4).isEmpty()))
+        return false;
+    int h = m.captured(1).toInt();
+    const QString ampm = m.captured(4).toUpper();
+    if (!ampm.isEmpty()) {
+        if (h < 1 || h > 12)
+            return false;
+        h = (h % 12) + (ampm.startsWith(QLatin1Char('P')) ? 12 : 0);
+    }
+    *time = QTime(h, m.captured(2).toInt(), m.captured(3).toInt());
+    return time->isValid();
+}
+
+QString literalToSql(const SqlToken& t)
+{
+    switch (t.kind) {
+    case SqlToken::String:
+        return quoteSqlString(t.text);
+    case SqlToken::DateLiteral:
+        return quoteSqlString(jetDateLiteralToIso(t.text));
+    case SqlToken::Identifier:
+        return quoteIdentifier(t.text);
+    default:
+        return t.raw;
+    }
+}
+
+QString joinTokens(const QList<SqlToken>& tokens, qsizetype from, qsizetype to)
+{
+    QString out;
+    for (qsizetype i = from; i < to; ++i) {
+        if (!out.isEmpty())
+            out += QLatin1Char(' ');
+        out += literalToSql(tokens[i]);
+    }
+    return out;
+}
+
+bool startsComparison(const SqlToken& t)
+{
+    static const char* const ops[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
+    for (const char* op : ops)
+        if (t.isPunct(op))
+            return true;
+    return false;
+}
+
+// One operand of a rule: a comparison, Like, Between, In or Is that lacks its column, a
+// group in parentheses, or a value the column must equal.
+QString ruleTerm(const QList<SqlToken>& t, const QString& column);
+
+QString ruleExpression(const QList<SqlToken>& t, const QString& column)
+{
+    QString out;
+    qsizetype termStart = 0;
+    int depth = 0;
+    bool inBetween = false;
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        const bool end = i == t.size();
+        if (!end) {
+            if (t[i].isPunct("("))
+                ++depth;
+            else if (t[i].isPunct(")"))
+                --depth;
+            if (t[i].isWord("Between"))
+                inBetween = true;
+        }
+        const bool connector = !end && depth == 0 && (t[i].isWord("Or") || t[i].isWord("And"));
+        if (connector && t[i].isWord("And") && inBetween) {
+            inBetween = false; // the And of Between x And y
+            continue;
+        }
+        if (end || connector) {
+            if (i == termStart)
+                fail(QStringLiteral("The validation rule of '%1' is incomplete.").arg(column));
+            out += ruleTerm(t.mid(termStart, i - termStart), column);
+            if (connector)
+                out += QLatin1Char(' ') + t[i].text.toUpper() + QLatin1Char(' ');
+            termStart = i + 1;
+        }
+    }
+    return out;
+}
+
+QString ruleTerm(const QList<SqlToken>& t, const QString& column)
+{
+    const QString col = quoteIdentifier(column);
+    const SqlToken& first = t.first();
+    if (first.isPunct("(") && t.last().isPunct(")"))
+        return QLatin1Char('(') + ruleExpression(t.mid(1, t.size() - 2), column) + QLatin1Char(')');
+    if (startsComparison(first) || first.isWord("Like") || first.isWord("Between")
+        || first.isWord("In") || first.isWord("Is"))
+        return col + QLatin1Char(' ') + joinTokens(t, 0, t.size());
+    if (first.isWord("Not") && t.size() > 1
+        && (t[1].isWord("Like") || t[1].isWord("Between") || t[1].isWord("In")))
+        return col + QLatin1Char(' ') + joinTokens(t, 0, t.size());
+    if (first.isWord("Not"))
+        return QStringLiteral("NOT (") + ruleTerm(t.mid(1), column) + QLatin1Char(')');
+    return col + QStringLiteral(" = ") + joinTokens(t, 0, t.size());
+}
+
+} // namespace
+
+QString jetDateLiteralToIso(const QString& inner)
+{
+    const QString s = inner.trimmed();
+    if (const QDateTime t = parseDateText(s); t.isValid())
+        return dateText(t);
+    static const QRegularExpression dayMonth(QStringLiteral(
+        "^(\\d{1,2})[ -]([A-Za-z]+)[ -,]+(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
+    static const QRegularExpression monthDay(QStringLiteral(
+        "^([A-Za-z]+)[ -](\\d{1,2}),?[ -](\\d{4}|\\d{2})(?:\\s+(.*))?$"));
+    int y = 0, mo = 0, d = 0;
+    QRegularExpressionMatch m;
+    if ((m = dayMonth.match(s)).hasMatch()) {
+        d = m.captured(1).toInt(); mo = monthFromName(m.captured(2)); y = fullYear(m.captured(3));
+    } else if ((m = monthDay.match(s)).hasMatch()) {
+        mo = monthFromName(m.captured(1)); d = m.captured(2).toInt(); y = fullYear(m.captured(3));
+    } else {
+        QTime time;
+        if (!s.contains(QLatin1Char(':')) || !readTime(s, &time))
+            badDate(inner);
+        return dateText(QDateTime(QDate(1899, 12, 30), time, Qt::UTC)); // Jet's day zero
+    }
+    const QDate date(y, mo, d);
+    QTime time;
+    if (!date.isValid() || !readTime(m.captured(4), &time))
+        badDate(inner);
+    return dateText(QDateTime(date, time, Qt::UTC));
+}
+
+QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime)
+{
+    QString source = jetSql;
+    if (siteTime)
+        source.replace(QLatin1String("*EBAYTIME*"), dateText(*siteTime));
+    const QList<SqlToken> tokens = tokenizeSql(source, SqlDialect::Jet);
+    QString out;
+    out.reserve(source.size() + 16);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        auto nextIsOpenParen = [&] {
+            for (qsizetype j = i + 1; j < tokens.size(); ++j) {
+                if (tokens[j].kind == SqlToken::Space)
+                    continue;
+                return tokens[j].isPunct("(");
+            }
+            return false;
+        };
+        switch (t.kind) {
+        case SqlToken::String:
+        case SqlToken::DateLiteral:
+            out += literalToSql(t);
+            break;
+        case SqlToken::Word:
+            if ((t.isWord("Left") || t.isWord("Right")) && nextIsOpenParen())
+                out += QLatin1String("Jet") + t.text;
+            else
+                out += t.raw;
+            break;
+        case SqlToken::Punct:
+            if (t.text == QLatin1String("&"))
+                out += QLatin1String("||");
+            else if (t.text == QLatin1String("!"))
+                out += QLatin1Char('.');
+            else
+                out += t.raw;
+            break;
+        default:
+            out += t.raw;
+        }
+    }
+    return out;
+}
+
+void requireReadOnly(sqlite3* db, const QString& sql)
+{
+    // Statement refuses a second statement after the first.
+    const Statement statement(db, sql, QStringLiteral("ADODB.Command"));
+    if (!statement.readOnly() || statement.columnCount() == 0)
+        fail(QStringLiteral("Only a query that reads records can be run here."));
+}
+
+QString jetDefaultToSql(const QString& jetDefault, DataTypeEnum type)
+{
+    const QList<SqlToken> t = significantTokens(tokenizeSql(jetDefault, SqlDialect::Jet));
+    if (t.isEmpty())
+        return QString();
+    auto refuse = [&]() -> QString {
+        fail(QStringLiteral("The default value %1 cannot be stored.").arg(jetDefault));
+    };
+    if (t.size() == 1) {
+        const SqlToken& v = t.first();
+        if (v.kind == SqlToken::String || v.kind == SqlToken::DateLiteral)
+            return literalToSql(v);
+        if (v.kind == SqlToken::Number)
+            return v.text;
+        if (v.isWord("True") || v.isWord("Yes") || v.isWord("On"))
+            return QStringLiteral("1");
+        if (v.isWord("False") || v.isWord("No") || v.isWord("Off"))
+            return QStringLiteral("0");
+        if (v.isWord("Null"))
+            return QStringLiteral("NULL");
+        if (v.kind == SqlToken::Word && isTextType(type)) // Jet stores a bare word as text
+            return quoteSqlString(v.text);
+    }
+    if (t.size() == 2 && (t[0].isPunct("-") || t[0].isPunct("+")) && t[1].kind == SqlToken::Number)
+        return t[0].text + t[1].text;
+    return refuse();
+}
+
+QString sqlDefaultToJet(const QString& sqlDefault, DataTypeEnum type)
+{
+    const QList<SqlToken> t = significantTokens(tokenizeSql(sqlDefault, SqlDialect::SQLite));
+    if (t.isEmpty())
+        return QString();
+    if (t.size() == 1 && t[0].kind == SqlToken::String) {
+        if (type == adDate)
+            return QLatin1Char('#') + t[0].text + QLatin1Char('#');
+        QString text = t[0].text;
+        text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    if (t.size() == 1 && t[0].isWord("NULL"))
+        return QStringLiteral("Null");
+    if (type == adBoolean && t.size() == 1 && t[0].kind == SqlToken::Number)
+        return t[0].text.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    if (type == adBoolean && t.size() == 1 && (t[0].isWord("TRUE") || t[0].isWord("FALSE")))
+        return t[0].isWord("TRUE") ? QStringLiteral("True") : QStringLiteral("False");
+    QString out;
+    for (const SqlToken& token : t)
+        out += token.raw;
+    return out;
+}
+
+QString jetRuleToSql(const QString& jetRule, const QString& column)
+{
+    const QList<SqlToken> t = significantTokens(tokenizeSql(jetRule, SqlDialect::Jet));
+    if (t.isEmpty())
+        return QString();
+    return ruleExpression(t, column);
+}
+
+QString formatDecimalsSql(const QString& expr, int decimals)
+{
+    const QString x = QLatin1Char('(') + expr + QLatin1Char(')');
+    const QString pattern = quoteSqlString(QStringLiteral("%.%1f").arg(decimals));
+    // printf gives "0.50"; Jet's "#" shows no digit before the point, so the zero goes.
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN %1 < 0 THEN '-' || "
+                          "ltrim(printf(%2, -%1), '0') ELSE ltrim(printf(%2, %1), '0') END")
+        .arg(x, pattern);
+}
+
+} // namespace lw::ado

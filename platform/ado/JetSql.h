@@ -1,0 +1,53 @@
+#pragma once
+
+// Jet SQL that reaches the program from files and users (grid SQL, alert SQL), and the Jet
+// expressions of column defaults and validation rules, turned into SQLite's dialect.
+//
+// The program's own SQL is written in SQLite's dialect and does not come through here.
+
+#include "platform/ado/Types.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+struct sqlite3;
+
+namespace lw::ado {
+
+// Translates a Jet statement: "text" literals become 'text', #...# date literals ISO text,
+// & concatenation ||, Table!Field Table.Field, Left( and Right( the registered Jet functions
+// (SQLite reserves both words). When `siteTime` is given, every "*EBAYTIME*" (exact case)
+// first becomes that time, so "#*EBAYTIME*#" is a date literal; without it the placeholder
+// stays and a date literal around it is an error, as the database reports for it.
+// Throws lw::Error (err::kCommandError) for a malformed date literal or quote.
+QString translateJetSql(const QString& jetSql,
+                        const std::optional<QDateTime>& siteTime = std::nullopt);
+
+// The ISO text of what stands between the # signs of a Jet date literal: US month/day/year
+// (#12/10/2002 15:33:03#), ISO (#2002-12-10#), a month name (#10 Dec 2002#), a time alone
+// (on 1899-12-30), with AM/PM. Throws lw::Error for anything else or an impossible date.
+QString jetDateLiteralToIso(const QString& inner);
+
+// Refuses, with lw::Error, SQL that is not one statement that only reads: it is prepared on
+// `db` and must be read-only by sqlite3_stmt_readonly and return columns (so ATTACH, which
+// SQLite also calls read-only, is refused). Syntax errors come back as the database's error.
+void requireReadOnly(sqlite3* db, const QString& sql);
+
+// A column default written as a Jet expression ("WATCHING" with its quotes, 0, True, Null,
+// #date#) as an SQLite DEFAULT expression, and back. Empty means no default. Throws lw::Error
+// for an expression a stored default cannot hold.
+QString jetDefaultToSql(const QString& jetDefault, DataTypeEnum type);
+QString sqlDefaultToJet(const QString& sqlDefault, DataTypeEnum type);
+
+// A Jet validation rule, written without its column ("a" Or "b", > 0, Between 1 And 5,
+// Like "x%", Is Not Null), as an SQLite CHECK expression on `column`. Throws lw::Error for a
+// rule it cannot read.
+QString jetRuleToSql(const QString& jetRule, const QString& column);
+
+// Jet's Format(expr, "#.00") (with `decimals` zeros) written with SQLite's built-ins only,
+// for what is stored in the database: 0.5 gives ".50", -0.5 "-.50", Null stays Null.
+QString formatDecimalsSql(const QString& expr, int decimals);
+
+} // namespace lw::ado
