@@ -1,0 +1,150 @@
+#include "LWParseEngine/cEBayClock.h"
+
+#include "LWParseEngine/PageParsers.h"
+#include "LWParseEngine/cNetManager.h"
+#include "LWParseEngine/mMain.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace LWParseEngine {
+namespace {
+
+const QString kKey = QStringLiteral("SYNCHCLOCK");
+
+struct SharedClock {
+    int offset = 0;
+    std::optional<qint64> syncedAtMs;  // monotonic
+    QDateTime syncedAt;                // local wall time
+};
+SharedClock& shared() {
+    static SharedClock s;
+    return s;
+}
+
+QDateTime localNowToTheSecond() {
+    const QDateTime now = lw::Clock::instance().now();
+    return now.addMSecs(-now.time().msec());
+}
+
+} // namespace
+
+cEBayClock::cEBayClock() {
+    if (shared().offset != 0)
+        return;
+    bool ok = false;
+    const double stored =
+        LWTypeLibrary::LWGetSetting(QStringLiteral("eBayClock"), QStringLiteral("Variance"), QStringLiteral("0"))
+            .trimmed()
+            .toDouble(&ok);
+    if (ok && std::isfinite(stored) && std::abs(stored) <= std::numeric_limits<int>::max())
+        shared().offset = static_cast<int>(std::nearbyint(stored));  // halves to the even neighbour
+}
+
+QDateTime cEBayClock::Time() { return localNowToTheSecond().addSecs(shared().offset); }
+
+QString cEBayClock::TimeLeft(const QDateTime& endTime) {
+    // The zero date, like no date, leaves no time.
+    return LWTypeLibrary::TimeLeftText(Time(), mMain::IsNoDate(endTime) ? QDateTime() : endTime);
+}
+
+bool cEBayClock::IsSynchronized() const { return shared().offset != 0; }
+
+int cEBayClock::Offset() { return shared().offset; }
+
+QDateTime cEBayClock::LastSynchronized() { return shared().syncedAt; }
+
+qint64 cEBayClock::SecondsSinceSynchronized() {
+    if (!shared().syncedAtMs)
+        return -1;
+    return (lw::Clock::instance().monotonicMs() - *shared().syncedAtMs) / 1000;
+}
+
+void cEBayClock::ResetForTesting() { shared() = {}; }
+
+void cEBayClock::Execute() {
+    mMain::Status(QStringLiteral("Synchronizing Clock..."));
+    std::shared_ptr<cEBayClock> self = weak_from_this().lock();
+    if (!self)
+        self = std::make_shared<cEBayClock>();
+    // The connection test runs in the background; the page is asked for once it answered.
+    cNetManager().Refresh([self](bool connected) {
+        if (connected) {
+            if (auto* linker = mMain::Linker())
+                linker->DownloadRequested(self);
+        } else {
+            mMain::Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
+            mMain::CompleteProcess(kKey);
+        }
+    });
+}
+
+void cEBayClock::Cancel() {
+    mMain::Status(QStringLiteral("Clock Synchronization Cancelled."));
+    mMain::CompleteProcess(kKey);
+}
+
+LWTypeLibrary::DownloadItemType cEBayClock::ItemData() const {
+    LWTypeLibrary::DownloadItemType d;
+    d.Description = QStringLiteral("Synchronize Clock");
+    d.Key = QStringLiteral("SYNCHRONIZECLOCK");
+    d.Url = mMain::SiteUrl(mMain::SiteHost::Item, QStringLiteral("TimeShow"));
+    d.Priority = LWTypeLibrary::eDownloadPriorityNormal;
+    return d;
+}
+
+void cEBayClock::Error(const QString&) {
+    mMain::Status(QStringLiteral("Error Downloading Data."));
+    mMain::CompleteProcess(kKey);
+}
+
+void cEBayClock::Complete(const QString& fileName) {
+    try {
+        parseTimePage(fileName);
+    } catch (const lw::Error& e) {
+        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Clock Synchronize"), QString(), ItemData().Url);
+    } catch (const std::exception& e) {
+        mMain::ReportPageError(0, QString::fromLocal8Bit(e.what()), QStringLiteral("Clock Synchronize"), QString(),
+                               ItemData().Url);
+    }
+    mMain::CompleteProcess(kKey);
+}
+
+void cEBayClock::parseTimePage(const QString& fileName) {
+    QString text = mMain::ReadPageFile(fileName);
+    mMain::CleanHtml(text);
+    const TimePageResult page = ParseTimePage(text);
+    if (!page.ok && page.failure.step.isEmpty()) {
+        mMain::Status(QStringLiteral("Unexpected result from eBay.  Perhaps they are unavailable?"));
+        return;
+    }
+    if (!page.ok) {
+        // A text that is no date is refused here, before it can become an offset.
+        mMain::ReportPageError(13, page.failure.description, QStringLiteral("Clock Synchronize"), page.processed,
+                               ItemData().Url);
+        return;
+    }
+    const qint64 seconds = localNowToTheSecond().secsTo(page.siteTime);
+    if (seconds > std::numeric_limits<int>::max() || seconds < std::numeric_limits<int>::min()) {
+        mMain::ReportPageError(6, QStringLiteral("Overflow: the site's time %1 is too far from this machine's.")
+                                      .arg(page.siteTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                               QStringLiteral("Clock Synchronize"), page.processed, ItemData().Url);
+        return;
+    }
+    const int old = shared().offset;
+    const int now = static_cast<int>(seconds);
+    shared().offset = now;
+    shared().syncedAtMs = lw::Clock::instance().monotonicMs();
+    shared().syncedAt = lw::Clock::instance().now();
+    if (std::abs(static_cast<qint64>(old) - now) > 10)
+        mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
+    LWTypeLibrary::LWSetSetting(QStringLiteral("eBayClock"), QStringLiteral("Variance"), QString::number(now));
+    mMain::Status(QStringLiteral("Clock Synchronized."));
+}
+
+} // namespace LWParseEngine

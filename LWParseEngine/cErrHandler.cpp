@@ -1,0 +1,73 @@
+#include "LWParseEngine/cErrHandler.h"
+
+#include "LWParseEngine/mMain.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/Folders.h"
+
+#include <QSaveFile>
+#include <QUrl>
+
+namespace LWParseEngine {
+namespace {
+
+const QString kSection = QStringLiteral("ProcessManager");
+
+QString setting(const char* key, const char* fallback) {
+    return LWTypeLibrary::LWGetSetting(kSection, QLatin1String(key), QLatin1String(fallback));
+}
+
+QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+} // namespace
+
+QString cErrHandler::ErrorFile() { return lw::dataPath(QStringLiteral("error.htm")); }
+
+void cErrHandler::ReportError(long Number, const QString& Description, const QString& Source,
+                              const QString& Response, const QString& URL) {
+    // An address, a failure text or a page may carry a password as a query value.
+    const QString url = mMain::WithoutPassword(URL);
+    const QString description = mMain::WithoutPassword(Description);
+    const QString source = mMain::WithoutPassword(Source);
+    const QString response = mMain::WithoutPassword(Response);
+
+    QString noAmp = description;
+    QString sourceNoAmp = source;
+    m_reportUrl = setting("SupportSite", "http://www.lotwise.org") + QStringLiteral("/cgi-sys/FormMail.cgi?recipient=") +
+                  encoded(setting("SupportAddress", "support@lotwise.org")) +
+                  QStringLiteral("&subject=ERROR%20ALERT&Number=") + QString::number(Number) +
+                  QStringLiteral("&Description=") + encoded(noAmp.remove(u'&')) + QStringLiteral("&Source=") +
+                  encoded(sourceNoAmp.remove(u'&')) + QStringLiteral("&URL=") + encoded(url);
+
+    mMain::Status(description);
+    if (!mMain::SettingIsTrue(kSection, QStringLiteral("ErrReporting"), QStringLiteral("True")))
+        return;
+    mMain::Status(QStringLiteral("Error information saved in ") + ErrorFile());
+    QSaveFile file(ErrorFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    const QString lines = QString::number(Number) + QStringLiteral("\r\n") + description + QStringLiteral("\r\n") +
+                          source + QStringLiteral("\r\n") + url + QStringLiteral("\r\n") + response + QStringLiteral("\r\n");
+    file.write(lines.toUtf8());
+    file.commit();
+}
+
+LWTypeLibrary::DownloadItemType cErrHandler::ItemData() const {
+    LWTypeLibrary::DownloadItemType d;
+    d.Description = QStringLiteral("ERROR REPORT");
+    d.Key = QStringLiteral("ERROR REPORT");
+    d.Url = m_reportUrl;
+    d.Priority = LWTypeLibrary::eDownloadPriorityNormal;
+    return d;
+}
+
+void cErrHandler::Error(const QString&) {
+    mMain::Status(QStringLiteral("Problem sending Error Report.  Please send the Specific Error information file to ") +
+                  setting("SupportName", "Lotwise Support"));
+}
+
+void cErrHandler::Complete(const QString&) {
+    mMain::Status(QStringLiteral("General Error Report Sent.  Please send the Specific Error information file to ") +
+                  setting("SupportName", "Lotwise Support"));
+}
+
+} // namespace LWParseEngine

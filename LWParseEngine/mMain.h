@@ -1,0 +1,66 @@
+#pragma once
+
+#include "LWParseEngine/PageText.h"
+#include "LWTypeLibrary/ISharer.h"
+
+#include <QList>
+#include <QString>
+#include <utility>
+
+namespace LWTypeLibrary { class cLinker; }
+
+// The parse engine's main module: the state its objects share within the process (the
+// host's relay and the database connection, handed over by the component), the site
+// addresses, and the file and report helpers every page getter uses.
+namespace LWParseEngine::mMain {
+
+// --- shared state -------------------------------------------------------------------
+LWTypeLibrary::cLinker* Linker();
+void SetLinker(LWTypeLibrary::cLinker* linker);
+// The connection last handed over (replaced every 25 minutes); may be null.
+LWTypeLibrary::ConnectionPtr Connection();
+void SetConnection(LWTypeLibrary::ConnectionPtr connection);
+
+// A status line (level 1). Nothing happens while no relay is set.
+void Status(const QString& text);
+void RequestProcess(const QString& key);   // Linker()->ExecuteProcess
+void CompleteProcess(const QString& key);  // Linker()->ProcessComplete
+
+// A setting that holds a truth value: "True"/"False" in any case, or a number (0 false).
+// Any other stored text cannot be read: raises lw::Error 13 "Type mismatch".
+bool SettingIsTrue(const QString& section, const QString& key, const QString& defaultValue);
+
+// --- site addresses -----------------------------------------------------------------
+// The seven hosts of the auction site, each a setting of section "ProcessManager" that
+// holds a host name with an optional ":port".
+enum class SiteHost { Item, Listings, SignIn, BidderItems, Relisting, Feedback, Contact };
+QString SiteHostSetting(SiteHost host);  // "ItemHost", ...
+QString SiteHostName(SiteHost host);
+using QueryValues = QList<std::pair<QString, QString>>;
+// "http://<host><path>?<command>&key=value...", every value URL-encoded. The command is
+// written as given ("ViewItem", "MfcISAPICommand=SignInWelcome").
+QString SiteUrl(SiteHost host, const QString& command, const QueryValues& values = {},
+                const QString& path = QStringLiteral("/aw-cgi/eBayISAPI.dll"));
+
+// `text` with the value of every "pass=" query key removed (up to the next "&", blank,
+// quote or tag), so an address can be shown or reported.
+QString WithoutPassword(const QString& text);
+// `text` with every occurrence of `secret` (as written and as URL-encoded) replaced.
+QString WithoutSecret(const QString& text, const QString& secret);
+
+// --- files ----------------------------------------------------------------------------
+// The page file as one line of text (see PageTextFromBytes). A file that cannot be read
+// gives two status lines, the failure and "Error Opening Web Response", and "".
+QString ReadPageFile(const QString& fileName);
+// Creates the folder when missing; false when it is not there afterwards.
+bool EnsureFolder(const QString& path);
+// The folder pages that failed to parse are kept in: "Reports" in the data folder.
+QString ReportsFolder();
+// Writes the text and a line end to Reports/<fileName>, replacing an earlier file of that
+// name. The name is reduced to a plain file name first; failures are ignored.
+void WriteReportFile(const QString& text, const QString& fileName);
+// Reports a failure through a cErrHandler. Never raises.
+void ReportPageError(long number, const QString& description, const QString& source, const QString& response,
+                     const QString& url);
+
+} // namespace LWParseEngine::mMain

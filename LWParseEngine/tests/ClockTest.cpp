@@ -1,0 +1,148 @@
+#include "LWParseEngine/cErrHandler.h"
+#include "LWParseEngine/tests/EngineFixture.h"
+
+#include <QFile>
+
+using LWParseEngine::cEBayClock;
+using lw::wallTime;
+
+namespace {
+
+class ClockTest : public lw::test::EngineFixture {
+protected:
+    QString storedOffset() const {
+        return LWTypeLibrary::LWGetSetting(QStringLiteral("eBayClock"), QStringLiteral("Variance"), QStringLiteral("unset"));
+    }
+    void synchronise() {
+        std::make_shared<cEBayClock>()->Execute();
+        ASSERT_TRUE(waitCompleted(QStringLiteral("SYNCHCLOCK")));
+    }
+};
+
+TEST_F(ClockTest, ASyncWithTheSiteAheadStoresTheOffsetAndRecordsWhen) {
+    site.setClockOffset(3);
+    clock.clock.advance(250);  // a fraction of a second does not count
+    cEBayClock c;
+    EXPECT_FALSE(c.IsSynchronized());
+    EXPECT_EQ(cEBayClock::SecondsSinceSynchronized(), -1);
+
+    synchronise();
+    EXPECT_EQ(cEBayClock::Offset(), 3);
+    EXPECT_EQ(storedOffset(), QStringLiteral("3"));
+    EXPECT_TRUE(c.IsSynchronized());
+    EXPECT_EQ(c.Time(), wallTime(2026, 1, 15, 12, 0, 3));
+    EXPECT_TRUE(executed.isEmpty());  // 0 to 3 is no move worth a refresh
+    EXPECT_TRUE(sawStatus(QStringLiteral("Synchronizing Clock...")));
+    EXPECT_TRUE(sawStatus(QStringLiteral("Clock Synchronized.")));
+    ASSERT_EQ(site.requests(QStringLiteral("TimeShow")).size(), 1);
+    EXPECT_EQ(site.requests(QStringLiteral("TimeShow"))[0].rawQuery, QStringLiteral("TimeShow"));
+
+    EXPECT_EQ(cEBayClock::LastSynchronized(), wallTime(2026, 1, 15, 12, 0, 0).addMSecs(250));
+    clock.clock.advance(90 * 1000);
+    clock.clock.setNow(wallTime(2027, 1, 1));  // the machine's clock set: the age is not fooled
+    EXPECT_EQ(cEBayClock::SecondsSinceSynchronized(), 90);
+}
+
+TEST_F(ClockTest, ARefreshOfTheSnipesIsAskedOnlyWhenTheOffsetMovedMoreThanTenSeconds) {
+    const struct {
+        int from, to;
+        bool refresh;
+    } cases[] = {{5, 15, false}, {5, 16, true}, {5, -6, true}, {5, -5, false}, {0, 11, true}};
+    for (const auto& c : cases) {
+        cEBayClock::ResetForTesting();
+        setSetting(QStringLiteral("Variance"), QString::number(c.from), QStringLiteral("eBayClock"));
+        cEBayClock loaded;
+        ASSERT_EQ(cEBayClock::Offset(), c.from);
+        executed.clear();
+        completed.clear();
+        site.setClockOffset(c.to);
+        synchronise();
+        EXPECT_EQ(cEBayClock::Offset(), c.to);
+        EXPECT_EQ(executed.count(QStringLiteral("REFRESHSNIPES")), c.refresh ? 1 : 0) << c.from << " to " << c.to;
+    }
+}
+
+TEST_F(ClockTest, APageItCannotUseLeavesTheOffsetAndStillCompletes) {
+    setSetting(QStringLiteral("Variance"), QStringLiteral("7"), QStringLiteral("eBayClock"));
+    cEBayClock loaded;
+    const struct {
+        const char* page;  // nullptr: the read fails
+        const char* status;
+        bool reported;
+    } cases[] = {
+        {"<html>Down for maintenance</html>", "Unexpected result from eBay.  Perhaps they are unavailable?", false},
+        {"<p>time will BE...<br><b>Thursday, Smarch 45, 2026 12:00:00 PST</b>", nullptr, true},
+        {"<p>time will BE...<br><b>Thursday, January 15, 9999 12:00:00 PST</b>", nullptr, true},
+        {nullptr, "Error Downloading Data.", false},
+    };
+    for (const auto& c : cases) {
+        completed.clear();
+        statuses.clear();
+        QFile::remove(LWParseEngine::cErrHandler::ErrorFile());
+        site.clearFaults();
+        if (c.page) {
+            site.setPage(QStringLiteral("TimeShow"), QString::fromLatin1(c.page));
+        } else {
+            lw::test::FakeFault fail;
+            fail.kind = lw::test::FakeFault::HttpError;
+            site.setFault(QStringLiteral("TimeShow"), fail);
+        }
+        synchronise();
+        EXPECT_EQ(cEBayClock::Offset(), 7) << c.page;
+        EXPECT_EQ(storedOffset(), QStringLiteral("7"));
+        EXPECT_EQ(cEBayClock::SecondsSinceSynchronized(), -1);
+        if (c.status) {
+            EXPECT_TRUE(sawStatus(QString::fromLatin1(c.status))) << statuses.join(u'|').toStdString();
+        }
+        EXPECT_EQ(QFile::exists(LWParseEngine::cErrHandler::ErrorFile()), c.reported) << statuses.join(u'|').toStdString();
+        EXPECT_FALSE(sawStatus(QStringLiteral("Clock Synchronized.")));
+    }
+}
+
+TEST_F(ClockTest, WithoutAConnectionNothingIsAskedOfTheSite) {
+    setSetting(QStringLiteral("ConnectionTestSites"), QStringLiteral("http://127.0.0.1:1/"));
+    synchronise();
+    EXPECT_TRUE(sawStatus(QStringLiteral("Internet Not Detected.  Process Aborted.")));
+    EXPECT_TRUE(site.requests(QStringLiteral("TimeShow")).isEmpty());
+
+    // "Always assume internet is connected" skips the test.
+    setSetting(QStringLiteral("AlwaysConnected"), QStringLiteral("True"));
+    completed.clear();
+    synchronise();
+    EXPECT_EQ(site.requests(QStringLiteral("TimeShow")).size(), 1);
+    EXPECT_TRUE(sawStatus(QStringLiteral("Clock Synchronized.")));
+}
+
+TEST_F(ClockTest, TheStoredOffsetIsReadOnlyWhileTheSharedOneIsZero) {
+    const struct {
+        const char* stored;
+        int offset;
+    } cases[] = {{"2.5", 2}, {"3.5", 4}, {"-4", -4}, {"abc", 0}, {"", 0}, {"99999999999", 0}};
+    for (const auto& c : cases) {
+        cEBayClock::ResetForTesting();
+        setSetting(QStringLiteral("Variance"), QString::fromLatin1(c.stored), QStringLiteral("eBayClock"));
+        cEBayClock loaded;
+        EXPECT_EQ(cEBayClock::Offset(), c.offset) << c.stored;
+    }
+    setSetting(QStringLiteral("Variance"), QStringLiteral("40"), QStringLiteral("eBayClock"));
+    cEBayClock another;  // the shared offset is 0 again: the stored one is read
+    EXPECT_EQ(cEBayClock::Offset(), 40);
+    setSetting(QStringLiteral("Variance"), QStringLiteral("50"), QStringLiteral("eBayClock"));
+    cEBayClock third;  // a running offset is never overwritten by the stored one
+    EXPECT_EQ(cEBayClock::Offset(), 40);
+}
+
+TEST_F(ClockTest, TimeLeftCountsFromTheSiteTime) {
+    setSetting(QStringLiteral("Variance"), QStringLiteral("60"), QStringLiteral("eBayClock"));
+    cEBayClock c;
+    const QDateTime site = wallTime(2026, 1, 15, 12, 1, 0);
+    EXPECT_EQ(c.Time(), site);
+    EXPECT_EQ(c.TimeLeft(site.addSecs(86400 + 7200 + 180 + 4)), QStringLiteral("01:02:03:04"));
+    EXPECT_EQ(c.TimeLeft(site), QStringLiteral("00:00:00:00"));
+    EXPECT_EQ(c.TimeLeft(site.addSecs(-1)), QStringLiteral("OVER"));
+    EXPECT_EQ(c.TimeLeft(QDateTime()), QStringLiteral("00:00:00:00"));
+    EXPECT_EQ(c.TimeLeft(LWParseEngine::mMain::ZeroDate()), QStringLiteral("00:00:00:00"));
+    EXPECT_EQ(c.TimeLeft(site.addDays(100)), QStringLiteral("100:00:00:00"));
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "LWParseEngine/cErrHandler.h"
+#include "LWParseEngine/tests/EngineFixture.h"
+
+#include <QFile>
+
+using LWParseEngine::cErrHandler;
+using LWParseEngine::cNetManager;
+namespace cNetDetector = LWParseEngine::cNetDetector;
+
+namespace {
+
+class NetTest : public lw::test::EngineFixture {
+protected:
+    bool refreshed(cNetManager& net) {
+        std::optional<bool> result;
+        net.Refresh([&](bool r) { result = r; });
+        EXPECT_TRUE(lw::test::waitFor([&] { return result.has_value(); }));
+        return result.value_or(false);
+    }
+    const QString closed = QStringLiteral("http://127.0.0.1:1/");
+};
+
+TEST_F(NetTest, ATestPageThatAnswersConfirmsTheConnection) {
+    cNetManager net;
+    EXPECT_EQ(net.KnownTestSites(), QStringList{QStringLiteral("http://") + site.hostAndPort() + u'/'});
+    net.SetKnownTestSites({closed, QStringLiteral("http://") + site.hostAndPort() + QStringLiteral("/missing")});
+    EXPECT_TRUE(refreshed(net));  // the first fails, the second answers (an error page counts)
+    ASSERT_EQ(site.requests().size(), 1);
+    EXPECT_EQ(site.requests()[0].method, QStringLiteral("HEAD"));
+    EXPECT_TRUE(net.Connected());
+
+    net.SetKnownTestSites({closed});
+    EXPECT_FALSE(refreshed(net));
+    EXPECT_FALSE(net.Connected());
+}
+
+TEST_F(NetTest, ConnectedAnswersAtOnceAndLearnsFromTheBackgroundTest) {
+    setSetting(QStringLiteral("ConnectionTestSites"), closed);
+    cNetManager net;
+    EXPECT_TRUE(net.Connected());  // nothing known yet: a test starts, the caller goes on
+    EXPECT_TRUE(lw::test::waitFor([&] { return !net.Connected(); }));
+    // A minute later the state is tested again.
+    setSetting(QStringLiteral("ConnectionTestSites"), QStringLiteral("http://") + site.hostAndPort() + u'/');
+    clock.clock.advance(61 * 1000);
+    cNetManager later;
+    EXPECT_FALSE(later.Connected());
+    EXPECT_TRUE(lw::test::waitFor([&] { return later.Connected(); }));
+}
+
+TEST_F(NetTest, AlwaysConnectedSkipsEveryTest) {
+    setSetting(QStringLiteral("AlwaysConnected"), QStringLiteral("TRUE"));
+    cNetManager net;
+    net.SetKnownTestSites({closed});
+    EXPECT_TRUE(refreshed(net));
+    EXPECT_TRUE(net.Connected());
+    EXPECT_TRUE(site.requests().isEmpty());
+}
+
+TEST_F(NetTest, DiallingIsNotAvailable) {
+    setSetting(QStringLiteral("ConnectionTestSites"), closed);
+    cNetManager net;
+    EXPECT_FALSE(refreshed(net));
+    EXPECT_FALSE(net.HangUp());
+    EXPECT_FALSE(net.Dial(LWParseEngine::InternetAutodialUnattended));
+    EXPECT_TRUE(sawStatus(QStringLiteral("Automatic dialling is not available on this system.")));
+
+    statuses.clear();
+    setSetting(QStringLiteral("AutoConnect"), QStringLiteral("False"));
+    EXPECT_FALSE(cNetDetector::NetDetected());
+    EXPECT_TRUE(statuses.isEmpty());
+    setSetting(QStringLiteral("AutoConnect"), QStringLiteral("True"));
+    EXPECT_FALSE(cNetDetector::NetDetected());
+    EXPECT_EQ(statuses.value(0), QStringLiteral("Internet Not Detected.  Attempting to AutoConnect..."));
+    EXPECT_FALSE(sawStatus(QStringLiteral("AutoDial Succeeded.")));
+}
+
+TEST_F(NetTest, ASettingThatIsNoTruthValueIsAnError) {
+    setSetting(QStringLiteral("AlwaysConnected"), QStringLiteral("perhaps"));
+    EXPECT_THROW(cNetManager().Connected(), lw::Error);
+    setSetting(QStringLiteral("AlwaysConnected"), QStringLiteral("1"));
+    EXPECT_TRUE(cNetManager().Connected());
+}
+
+class ErrorReportTest : public lw::test::EngineFixture {
+protected:
+    static QString errorFile() {
+        QFile f(cErrHandler::ErrorFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
+    }
+};
+
+TEST_F(ErrorReportTest, WritesTheFiveLinesAndPreparesTheRequestWithoutAnyPassword) {
+    cErrHandler h;
+    h.ReportError(13, QStringLiteral("Type mismatch & more"), QStringLiteral("Get Watch Auction: Auction Price"),
+                  QStringLiteral("<page text>"),
+                  QStringLiteral("http://x/aw-cgi/eBayISAPI.dll?AcceptBid&item=1&userid=bob&pass=s3cret&x=1"));
+    EXPECT_EQ(errorFile(), QStringLiteral("13\r\nType mismatch & more\r\nGet Watch Auction: Auction Price\r\n"
+                                          "http://x/aw-cgi/eBayISAPI.dll?AcceptBid&item=1&userid=bob&pass=&x=1\r\n"
+                                          "<page text>\r\n"));
+    EXPECT_EQ(statuses.value(0), QStringLiteral("Type mismatch & more"));
+    EXPECT_EQ(statuses.value(1), QStringLiteral("Error information saved in ") + cErrHandler::ErrorFile());
+    EXPECT_TRUE(h.ReportUrl().contains(QLatin1String("&Description=Type%20mismatch%20%20more&")));
+    EXPECT_FALSE(h.ReportUrl().contains(QLatin1String("s3cret")));
+    EXPECT_EQ(h.ItemData().Key, QStringLiteral("ERROR REPORT"));
+
+    // A failure text may quote an address too; and the next report replaces the file.
+    h.ReportError(1, QStringLiteral("Error transferring http://h/?pass=abc - server replied"), QStringLiteral("s"),
+                  QString(), QStringLiteral("http://h/?a=1&pass=abc"));
+    EXPECT_FALSE(errorFile().contains(QLatin1String("abc")));
+    EXPECT_TRUE(errorFile().startsWith(QLatin1String("1\r\n")));
+    for (const QString& s : statuses)
+        EXPECT_FALSE(s.contains(QLatin1String("abc")) || s.contains(QLatin1String("s3cret")));
+}
+
+TEST_F(ErrorReportTest, WithReportingOffOnlyTheStatusLineIsShown) {
+    setSetting(QStringLiteral("ErrReporting"), QStringLiteral("False"));
+    cErrHandler().ReportError(5, QStringLiteral("boom"), QStringLiteral("src"), QStringLiteral("page"), QStringLiteral("u"));
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("boom")});
+    EXPECT_FALSE(QFile::exists(cErrHandler::ErrorFile()));
+}
+
+} // namespace
