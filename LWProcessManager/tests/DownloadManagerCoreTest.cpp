@@ -4,6 +4,7 @@
 #include "LWProcessManager/ProcessManagerCore.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 
@@ -16,9 +17,6 @@ using namespace LWTypeLibrary;
 using LWProcessManager::DownloadManagerCore;
 using lw::test::LoopbackHttpServer;
 using lw::test::waitFor;
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']'; }
 
 namespace {
 

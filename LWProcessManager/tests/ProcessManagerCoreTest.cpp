@@ -4,6 +4,7 @@
 #include "LWProcessManager/tests/FakeProcess.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,6 @@
 using namespace LWTypeLibrary;
 using namespace LWProcessManager;
 using LWProcessManager::test::FakeProcess;
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']'; }
 
 namespace {
 
