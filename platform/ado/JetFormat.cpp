@@ -109,6 +109,10 @@ QString formatNumberSection(double v, const QString& section, bool withSign)
             quoted = !quoted;
         else if (c == QLatin1Char('\\'))
             ++i;
+        else if (!quoted && first >= 0 && (c == QLatin1Char('E') || c == QLatin1Char('e'))
+                 && i + 1 < section.size()
+                 && (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-')))
+            break; // the exponent belongs to the suffix
         else if (!quoted && (isPlaceholder(c) || c == QLatin1Char('.'))) {
             if (first < 0)
                 first = i;

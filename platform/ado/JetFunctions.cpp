@@ -453,7 +453,7 @@ struct Definition {
 void registerJetFunctions(sqlite3* db)
 {
     static const Definition definitions[] = {
-        {"IIf", 3, fnIIf}, {"Nz", 1, fnNz}, {"Nz", 2, fnNz}, {"IsNull", 1, fnIsNull},
+        {"IIf", 3, fnIIf}, {"Nz", 1, fnNz}, {"Nz", 2, fnNz}, {"JetIsNull", 1, fnIsNull},
         {"Now", 0, fnNow, false}, {"Date", 0, fnDate, false},
         {"Year", 1, fnDatePart<0>}, {"Month", 1, fnDatePart<1>}, {"Day", 1, fnDatePart<2>},
         {"Hour", 1, fnDatePart<3>}, {"Minute", 1, fnDatePart<4>}, {"Second", 1, fnDatePart<5>},

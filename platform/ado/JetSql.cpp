@@ -211,7 +211,7 @@ QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& s
             out += literalToSql(t);
             break;
         case SqlToken::Word:
-            if ((t.isWord("Left") || t.isWord("Right")) && nextIsOpenParen())
+            if ((t.isWord("Left") || t.isWord("Right") || t.isWord("IsNull")) && nextIsOpenParen())
                 out += QLatin1String("Jet") + t.text;
             else
                 out += t.raw;

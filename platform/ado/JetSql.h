@@ -17,8 +17,8 @@ struct sqlite3;
 namespace lw::ado {
 
 // Translates a Jet statement: "text" literals become 'text', #...# date literals ISO text,
-// & concatenation ||, Table!Field Table.Field, Left( and Right( the registered Jet functions
-// (SQLite reserves both words). When `siteTime` is given, every "*EBAYTIME*" (exact case)
+// & concatenation ||, Table!Field Table.Field, and Left(, Right( and IsNull( the registered
+// JetLeft, JetRight and JetIsNull (SQLite reserves the three words). When `siteTime` is given, every "*EBAYTIME*" (exact case)
 // first becomes that time, so "#*EBAYTIME*#" is a date literal; without it the placeholder
 // stays and a date literal around it is an error, as the database reports for it.
 // Throws lw::Error (err::kCommandError) for a malformed date literal or quote.
