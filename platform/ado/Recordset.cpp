@@ -391,7 +391,7 @@ bool Recordset::Eof() const {
         return false;
     if (m_onDeleted)
         return m_view.empty();
-    return m_pos >= qsizetype(m_view.size());
+    return m_pos >= qsizetype(m_view.size()) || m_view.empty();
 }
 
 void Recordset::finishPendingEdit() {

@@ -64,6 +64,16 @@ QDateTime wallClock(const QDateTime& t) {
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()), Qt::UTC);
 }
 
+// Four decimals, halves to even as the decimal value is written (7.12345 is a half, although
+// its binary value lies a little below).
+double roundCurrency(double n) {
+    const double scaled = n * 10000.0;
+    const double low = std::floor(scaled);
+    if (std::fabs(scaled - low - 0.5) < 1e-6)
+        return (std::fmod(low, 2.0) == 0.0 ? low : low + 1.0) / 10000.0;
+    return std::nearbyint(scaled) / 10000.0;
+}
+
 QString textOf(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::QDateTime: return dateText(value.toDateTime());
@@ -245,7 +255,7 @@ QVariant toStorage(const QVariant& value, DataTypeEnum type, long size, const QS
         if (!numberOf(value, &n))
             throw conversionError(value, field, "a number");
         if (type == adCurrency)
-            n = std::nearbyint(n * 10000.0) / 10000.0;
+            n = roundCurrency(n);
         return n;
     }
     case adBoolean: {
