@@ -3,16 +3,57 @@
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 
-namespace lw::ado {
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cctype>
 
-void RecordsetPersist::save(Recordset&, const QString&, PersistFormatEnum) {
-    throw lw::Error(err::kIllegalOperation, QStringLiteral("Saving is not available yet."),
-                    QStringLiteral("ADODB.Recordset"));
+namespace lw::ado {
+namespace {
+
+const QString kSource = QStringLiteral("ADODB.Recordset");
+
+} // namespace
+
+void RecordsetPersist::save(Recordset& rs, const QString& path, PersistFormatEnum format) {
+    if (QFileInfo::exists(path))
+        throw lw::Error(err::kFileExists, QStringLiteral("The file '%1' already exists.").arg(path), kSource);
+    RecordsetImage image;
+    image.fields = rs.m_info;
+    image.rows.reserve(rs.m_view.size());
+    for (int r : rs.m_view)
+        image.rows.push_back(rs.m_rows[size_t(r)].values);
+    const QByteArray data = format == adPersistXML ? toXml(image) : toBinary(image);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw lw::Error(err::kProviderError,
+                        QStringLiteral("The recordset could not be saved to '%1': %2").arg(path, file.errorString()),
+                        kSource);
 }
 
-void RecordsetPersist::load(Recordset&, const QString&) {
-    throw lw::Error(err::kIllegalOperation, QStringLiteral("Opening a file is not available yet."),
-                    QStringLiteral("ADODB.Recordset"));
+void RecordsetPersist::load(Recordset& rs, const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        throw lw::Error(err::kFileNotFound, QStringLiteral("File could not be found: '%1'.").arg(path), kSource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw lw::Error(err::kProviderError,
+                        QStringLiteral("The file '%1' could not be read: %2").arg(path, file.errorString()), kSource);
+    const QByteArray data = file.readAll();
+    RecordsetImage image;
+    if (data.startsWith("LWRS")) {
+        image = fromBinary(data);
+    } else {
+        qsizetype i = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        while (i < data.size() && std::isspace(static_cast<unsigned char>(data.at(i))))
+            ++i;
+        if (i >= data.size() || data.at(i) != '<')
+            throw lw::Error(err::kProviderError,
+                            QStringLiteral("Recordset cannot be created from '%1': it is not a saved recordset.")
+                                .arg(path),
+                            kSource);
+        image = fromXml(data);
+    }
+    rs.openRows(std::move(image.fields), std::move(image.rows));
 }
 
 } // namespace lw::ado
