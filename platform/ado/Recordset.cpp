@@ -1,5 +1,6 @@
 #include "platform/ado/Recordset.h"
 
+#include "platform/ado/Command.h"
 #include "platform/ado/Criteria.h"
 #include "platform/ado/Errors.h"
 #include "platform/ado/RecordsetPersist.h"
@@ -118,6 +119,14 @@ void Recordset::Open(const QString& source, ConnectionPtr connection, CursorType
         return;  // a statement without rows leaves the recordset closed, as ADO does
     }
     openFromStatement(*st, connection, m_lock == adLockUnspecified ? adLockReadOnly : m_lock, spec);
+}
+
+void Recordset::Open(Command& command, CursorTypeEnum cursorType, LockTypeEnum lockType) {
+    if (!command.ActiveConnection())
+        throw lw::Error(err::kNoConnection,
+                        QStringLiteral("The command has no connection to run on."), kSource);
+    Open(command.CommandText(), command.ActiveConnection(), cursorType, lockType, command.CommandType(),
+         command.boundValues());
 }
 
 void Recordset::Open() {

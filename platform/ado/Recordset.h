@@ -48,6 +48,9 @@ public:
     void Open(const QString& source, ConnectionPtr connection = nullptr,
               CursorTypeEnum cursorType = adOpenUnspecified, LockTypeEnum lockType = adLockUnspecified,
               long options = adCmdUnknown, const QVariantList& params = {});
+    // Opens the command's source on its connection with its parameter values.
+    void Open(Command& command, CursorTypeEnum cursorType = adOpenUnspecified,
+              LockTypeEnum lockType = adLockUnspecified);
     // Opens a fabricated recordset: empty, with the appended fields, accepting rows.
     void Open();
     // Drops the rows (a pending edit is discarded). A fabricated recordset keeps its fields.
