@@ -1,49 +1,17 @@
 #pragma once
 
-// A fresh database file in a temporary home, with its catalog, for the catalog's tests.
+// The catalog's tests: a fresh database (AdoFixture.h) and builders for schema objects.
 
-#include "platform/Error.h"
 #include "platform/ado/Catalog.h"
-#include "platform/ado/Connection.h"
-#include "platform/ado/Recordset.h"
-#include "platform/ado/Statement.h"
-#include "tests/support/TempHome.h"
-
-#include <gtest/gtest.h>
+#include "platform/ado/tests/AdoFixture.h"
 
 namespace lw::ado::test {
 
-class CatalogFixture : public ::testing::Test {
+class CatalogFixture : public AdoTest {
 protected:
-    CatalogFixture() : connection(Connection::create())
-    {
-        connection->Create(home.file(QStringLiteral("database.mdb")));
-    }
+    QString value(const QString& sql) { return scalar(sql).toString(); }
 
-    void run(const QString& sql, const QVariantList& params = {})
-    {
-        connection->Execute(sql, params, nullptr, adCmdText);
-    }
-
-    // The first column of the first row of `sql`, as text.
-    QString value(const QString& sql)
-    {
-        Statement st(connection->handle(), sql, QStringLiteral("test"));
-        return st.step() ? st.column(0).toString() : QString();
-    }
-
-    // The error number `sql` fails with; 0 when it succeeds.
-    long failure(const QString& sql, const QVariantList& params = {})
-    {
-        try {
-            run(sql, params);
-        } catch (const ::lw::Error& e) {
-            lastError = e.description();
-            return e.number();
-        }
-        return 0;
-    }
-
+    // The error number `f` fails with (0 when it succeeds); its description in lastError.
     template <typename F>
     long failureOf(F&& f)
     {
@@ -55,6 +23,8 @@ protected:
         }
         return 0;
     }
+
+    long failure(const QString& sql) { return failureOf([&] { exec(sql); }); }
 
     static Column column(const QString& name, DataTypeEnum type, long size = 0,
                          const QString& dflt = QString(), bool required = false,
@@ -75,8 +45,6 @@ protected:
         return Key{name, adKeyForeign, {column}, related, {relatedColumn}, update, del};
     }
 
-    lw::test::TempHome home;
-    ConnectionPtr connection;
     QString lastError;
 };
 

@@ -10,6 +10,7 @@ class CatalogTest : public CatalogFixture {
 protected:
     void SetUp() override
     {
+        CatalogFixture::SetUp();
         Table parent;
         parent.name = QStringLiteral("Auctions");
         parent.columns = {
@@ -40,7 +41,7 @@ protected:
         catalog().appendTable(child);
     }
 
-    Catalog catalog() { return Catalog(*connection); }
+    Catalog catalog() { return Catalog(*conn); }
 };
 
 TEST_F(CatalogTest, TableListsBackEveryColumnKindWithItsProperties)
@@ -98,7 +99,7 @@ TEST_F(CatalogTest, TableListsBackEveryColumnKindWithItsProperties)
 
 TEST_F(CatalogTest, NewRowsTakeDefaultsAndMeetEveryConstraint)
 {
-    run(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('1')"));
+    exec(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('1')"));
     EXPECT_EQ(value(QStringLiteral("SELECT Auc_Status || '/' || Auc_Quantity || '/' || Auc_Relist "
                                    "FROM Auctions")), QStringLiteral("WATCHING/1/1"));
 
@@ -120,16 +121,16 @@ TEST_F(CatalogTest, NewRowsTakeDefaultsAndMeetEveryConstraint)
         EXPECT_TRUE(lastError.contains(QLatin1String(c.words))) << lastError.toStdString();
     }
     // Text keys compare without regard to case: "Bob" and "BOB" are one key.
-    run(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('Bob')"));
+    exec(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('Bob')"));
     EXPECT_EQ(failure(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('BOB')")), err::kProviderError);
 }
 
 TEST_F(CatalogTest, RelationshipCascadesKeyChangesAndRefusesDeletingReferencedRows)
 {
-    run(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('100')"));
-    run(QStringLiteral("INSERT INTO Bids (Bid_Auction) VALUES ('100')"));
+    exec(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('100')"));
+    exec(QStringLiteral("INSERT INTO Bids (Bid_Auction) VALUES ('100')"));
 
-    run(QStringLiteral("UPDATE Auctions SET Auc_Item = '200'"));
+    exec(QStringLiteral("UPDATE Auctions SET Auc_Item = '200'"));
     EXPECT_EQ(value(QStringLiteral("SELECT Bid_Auction FROM Bids")), QStringLiteral("200"));
 
     // The refused delete: &H80040E21, the number callers test for.
@@ -146,10 +147,10 @@ TEST_F(CatalogTest, CascadingDeleteRemovesReferringRows)
     seller.keys = {relationship(QStringLiteral("AuctionsSellerAuctions"), QStringLiteral("SAuc_Item"),
                                 QStringLiteral("Auctions"), QStringLiteral("Auc_Item"), adRICascade, adRICascade)};
     catalog().appendTable(seller);
-    run(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('7')"));
-    run(QStringLiteral("INSERT INTO SellerAuctions (SAuc_Item) VALUES ('7')"));
+    exec(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('7')"));
+    exec(QStringLiteral("INSERT INTO SellerAuctions (SAuc_Item) VALUES ('7')"));
 
-    run(QStringLiteral("DELETE FROM Auctions"));
+    exec(QStringLiteral("DELETE FROM Auctions"));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM SellerAuctions")), QStringLiteral("0"));
 }
 
@@ -236,7 +237,7 @@ TEST_F(CatalogTest, ProceduresKeepTheirParametersAndRunByName)
 
 TEST_F(CatalogTest, ColumnsAddedToATableWithRows)
 {
-    run(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('1')"));
+    exec(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('1')"));
     catalog().appendColumn(QStringLiteral("Auctions"),
                            column(QStringLiteral("Auc_Seller"), adVarWChar, 10, QStringLiteral("\"NOBODY\""),
                                   true, false, QStringLiteral("<> \"\"")));

@@ -11,7 +11,8 @@ class TableRebuildTest : public CatalogFixture {
 protected:
     void SetUp() override
     {
-        Catalog c(*connection);
+        CatalogFixture::SetUp();
+        Catalog c(*conn);
         Table baskets;
         baskets.name = QStringLiteral("Baskets");
         baskets.columns = {column(QStringLiteral("Bas_Index"), adInteger, 0, {}, true, true),
@@ -44,10 +45,10 @@ protected:
         c.appendTable(notes);
         c.appendView(QStringLiteral("ISnipes"), QStringLiteral("SELECT Sni_Auction, Sni_SnipeTime FROM Snipes"));
 
-        run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name) VALUES (0, 'DEFAULT'), (1, 'A'), (2, 'B')"));
-        run(QStringLiteral("DELETE FROM Baskets WHERE Bas_Index = 2")); // the counter stays at 2
-        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket) VALUES ('1', 'bob', 1), ('2', 'ann', 0)"));
-        run(QStringLiteral("INSERT INTO Notes VALUES ('1', 'bob')"));
+        exec(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name) VALUES (0, 'DEFAULT'), (1, 'A'), (2, 'B')"));
+        exec(QStringLiteral("DELETE FROM Baskets WHERE Bas_Index = 2")); // the counter stays at 2
+        exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket) VALUES ('1', 'bob', 1), ('2', 'ann', 0)"));
+        exec(QStringLiteral("INSERT INTO Notes VALUES ('1', 'bob')"));
     }
 
     void expectEverythingKept()
@@ -55,7 +56,7 @@ protected:
         EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Sni_Auction || Sni_Bidder || Sni_Basket, ',') FROM "
                                        "(SELECT * FROM Snipes ORDER BY Sni_Auction)")),
                   QStringLiteral("1bob1,2ann0"));
-        const Table t = Catalog(*connection).table(QStringLiteral("Snipes"));
+        const Table t = Catalog(*conn).table(QStringLiteral("Snipes"));
         ASSERT_NE(t.primaryKey(), nullptr);
         EXPECT_EQ(t.primaryKey()->columns.size(), 2);
         EXPECT_NE(t.index(QStringLiteral("ByStatus")), nullptr);
@@ -66,7 +67,7 @@ protected:
                   err::kIntegrityViolation);
         EXPECT_EQ(failure(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('1', 'BOB')")),
                   err::kProviderError); // the key, without regard to case
-        run(QStringLiteral("UPDATE Snipes SET Sni_Bidder = 'carl' WHERE Sni_Auction = '1'"));
+        exec(QStringLiteral("UPDATE Snipes SET Sni_Bidder = 'carl' WHERE Sni_Auction = '1'"));
         EXPECT_EQ(value(QStringLiteral("SELECT Not_Bidder FROM Notes")), QStringLiteral("carl")); // cascade
         EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ISnipes")), QStringLiteral("2"));    // the view reads
     }
@@ -74,19 +75,19 @@ protected:
 
 TEST_F(TableRebuildTest, DefaultChangeRebuildsKeepingRowsKeysIndexesAndRelationships)
 {
-    Catalog(*connection).setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_SnipeTime"), QStringLiteral("45"));
-    EXPECT_EQ(Catalog(*connection).table(QStringLiteral("Snipes")).column(QStringLiteral("Sni_SnipeTime"))->defaultValue,
+    Catalog(*conn).setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_SnipeTime"), QStringLiteral("45"));
+    EXPECT_EQ(Catalog(*conn).table(QStringLiteral("Snipes")).column(QStringLiteral("Sni_SnipeTime"))->defaultValue,
               QStringLiteral("45"));
-    run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('9', 'zed')"));
+    exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('9', 'zed')"));
     EXPECT_EQ(value(QStringLiteral("SELECT Sni_SnipeTime FROM Snipes WHERE Sni_Auction = '9'")), QStringLiteral("45"));
-    run(QStringLiteral("DELETE FROM Snipes WHERE Sni_Auction = '9'"));
+    exec(QStringLiteral("DELETE FROM Snipes WHERE Sni_Auction = '9'"));
     expectEverythingKept();
 }
 
 TEST_F(TableRebuildTest, ReferencedTableRebuildKeepsItsAutoNumberAndTheRelationshipsToIt)
 {
-    Catalog(*connection).setColumnDefault(QStringLiteral("Baskets"), QStringLiteral("Bas_Name"), QStringLiteral("\"NEW\""));
-    run(QStringLiteral("INSERT INTO Baskets DEFAULT VALUES"));
+    Catalog(*conn).setColumnDefault(QStringLiteral("Baskets"), QStringLiteral("Bas_Name"), QStringLiteral("\"NEW\""));
+    exec(QStringLiteral("INSERT INTO Baskets DEFAULT VALUES"));
     // An AutoNumber never hands out a number again, not even that of a deleted row.
     EXPECT_EQ(value(QStringLiteral("SELECT max(Bas_Index) || Bas_Name FROM Baskets")), QStringLiteral("3NEW"));
     expectEverythingKept();
@@ -94,22 +95,22 @@ TEST_F(TableRebuildTest, ReferencedTableRebuildKeepsItsAutoNumberAndTheRelations
 
 TEST_F(TableRebuildTest, NewRuleKeepsExistingRowsAndBindsNewOnes)
 {
-    Catalog(*connection).setColumnValidationRule(QStringLiteral("Snipes"), QStringLiteral("Sni_Auction"),
+    Catalog(*conn).setColumnValidationRule(QStringLiteral("Snipes"), QStringLiteral("Sni_Auction"),
                                                  QStringLiteral("Like \"1%\""));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Snipes")), QStringLiteral("2")); // '2' is kept
     EXPECT_EQ(failure(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('3', 'x')")), err::kProviderError);
     EXPECT_TRUE(lastError.contains(QStringLiteral("Like \"1%\"")));
     EXPECT_EQ(failure(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('10', 'x')")), 0);
     // The empty rule removes it.
-    Catalog(*connection).setColumnValidationRule(QStringLiteral("Snipes"), QStringLiteral("Sni_Auction"), QString());
+    Catalog(*conn).setColumnValidationRule(QStringLiteral("Snipes"), QStringLiteral("Sni_Auction"), QString());
     EXPECT_EQ(failure(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('3', 'x')")), 0);
-    run(QStringLiteral("DELETE FROM Snipes WHERE Sni_Auction IN ('3', '10')"));
+    exec(QStringLiteral("DELETE FROM Snipes WHERE Sni_Auction IN ('3', '10')"));
     expectEverythingKept();
 }
 
 TEST_F(TableRebuildTest, RelationshipAddedToATableWithRows)
 {
-    Catalog c(*connection);
+    Catalog c(*conn);
     Table users;
     users.name = QStringLiteral("Users");
     users.columns = {column(QStringLiteral("Usr_UserName"), adVarWChar, 50, {}, true)};
@@ -123,7 +124,7 @@ TEST_F(TableRebuildTest, RelationshipAddedToATableWithRows)
     EXPECT_EQ(c.table(QStringLiteral("Snipes")).key(QStringLiteral("UsersSnipes")), nullptr);
     expectEverythingKept();
 
-    run(QStringLiteral("INSERT INTO Users VALUES ('CARL'), ('ann')"));
+    exec(QStringLiteral("INSERT INTO Users VALUES ('CARL'), ('ann')"));
     c.appendKey(QStringLiteral("Snipes"), usersSnipes);
     EXPECT_EQ(failure(QStringLiteral("DELETE FROM Users WHERE Usr_UserName = 'ann'")), err::kIntegrityViolation);
     EXPECT_NE(c.table(QStringLiteral("Snipes")).key(QStringLiteral("UsersSnipes")), nullptr);
@@ -131,7 +132,7 @@ TEST_F(TableRebuildTest, RelationshipAddedToATableWithRows)
 
 TEST_F(TableRebuildTest, UnchangedColumnIsNotRebuiltAndOpenTransactionIsRefused)
 {
-    Catalog c(*connection);
+    Catalog c(*conn);
     const QString before = value(QStringLiteral("PRAGMA schema_version"));
     c.setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_Status"), QStringLiteral("\"WATCHING\""));
     c.setColumnValidationRule(QStringLiteral("Snipes"), QStringLiteral("Sni_Status"), QStringLiteral("\"WATCHING\" Or \"CANCELLED\""));
@@ -139,10 +140,10 @@ TEST_F(TableRebuildTest, UnchangedColumnIsNotRebuiltAndOpenTransactionIsRefused)
 
     // Inside a transaction SQLite keeps enforcing relationships, and dropping the old table
     // would cascade into Notes: the rebuild refuses instead.
-    connection->BeginTrans();
+    conn->BeginTrans();
     EXPECT_EQ(failureOf([&] { c.setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_SnipeTime"), QStringLiteral("60")); }),
               err::kProviderError);
-    connection->RollbackTrans();
+    conn->RollbackTrans();
     expectEverythingKept();
 }
 
