@@ -6,6 +6,7 @@
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/mMain.h"
+#include "LWDataManager/Schema.h"
 #include "LWProcessManager/DownloadManagerCore.h"
 #include "LWProcessManager/LinkerRouting.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
@@ -14,6 +15,9 @@
 #include "tests/support/FakeSite.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "platform/ado/Catalog.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -55,12 +59,78 @@ protected:
     }
     bool sawStatus(const QString& text) const { return statuses.contains(text); }
 
+    // A database holding the tables the engine writes, built from the schema's own
+    // description, with the default basket; it becomes the engine's connection.
+    void openDatabase() {
+        db = lw::ado::Connection::create();
+        db->Create(home.file(QStringLiteral("database.mdb")));
+        lw::ado::Catalog catalog(*db);
+        namespace S = LWDataManager::schema;
+        for (const S::Table& t : S::tables()) {
+            const QString name = QString::fromLatin1(t.name);
+            if (!QStringList{QStringLiteral("Baskets"), QStringLiteral("Snipes"), QStringLiteral("Users"),
+                             QStringLiteral("WatchAuctions")}
+                     .contains(name))
+                continue;
+            lw::ado::Table table;
+            table.name = name;
+            for (const S::Column& c : t.columns) {
+                lw::ado::Column col;
+                col.name = QString::fromLatin1(c.name);
+                col.type = adoType(c.type);
+                col.definedSize = c.type == S::Type::Text ? c.size : 0;
+                col.defaultValue = QString::fromLatin1(c.defaultValue);
+                col.nullable = !c.required;
+                col.autoIncrement = c.type == S::Type::AutoNumber;
+                col.validationRule = QString::fromLatin1(c.rule);
+                table.columns << col;
+            }
+            for (const S::PrimaryKey& k : S::primaryKeys())
+                if (name == QLatin1String(k.table))
+                    table.indexes << lw::ado::Index{QStringLiteral("PrimaryKey"), k.columns, true, true, false,
+                                                    lw::ado::adIndexNullsDisallow};
+            catalog.appendTable(table);
+        }
+        run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense) VALUES (0, 'DEFAULT', 9999999, 9999999)"));
+        LWParseEngine::mMain::SetConnection(db);
+    }
+    static lw::ado::DataTypeEnum adoType(LWDataManager::schema::Type t) {
+        using T = LWDataManager::schema::Type;
+        switch (t) {
+        case T::Text: return lw::ado::adVarWChar;
+        case T::Memo: return lw::ado::adLongVarWChar;
+        case T::Long: case T::AutoNumber: return lw::ado::adInteger;
+        case T::Integer: return lw::ado::adSmallInt;
+        case T::Single: return lw::ado::adSingle;
+        case T::Currency: return lw::ado::adCurrency;
+        case T::DateTime: return lw::ado::adDate;
+        case T::YesNo: return lw::ado::adBoolean;
+        }
+        return lw::ado::adVariant;
+    }
+    void run(const QString& sql, const QVariantList& params = {}) {
+        db->Execute(sql, params, nullptr, lw::ado::adCmdText);
+    }
+    // The rows of `sql`, each as its values.
+    QList<QVariantList> rows(const QString& sql, const QVariantList& params = {}) {
+        QList<QVariantList> out;
+        auto rs = db->Execute(sql, params, nullptr, lw::ado::adCmdText);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QVariantList row;
+            for (int i = 0; i < rs->Fields().Count(); ++i)
+                row << rs->Collect(i);
+            out << row;
+        }
+        return out;
+    }
+
     TempHome home;
     ScopedFakeClock clock{wallTime(2026, 1, 15, 12, 0, 0)};
     FakeSite site;
     LWTypeLibrary::cLinker linker;
     LWProcessManager::DownloadManagerCore downloads{5};
     QStringList statuses, executed, completed, shown;
+    lw::ado::ConnectionPtr db;
 };
 
 } // namespace lw::test

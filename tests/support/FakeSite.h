@@ -106,6 +106,7 @@ public:
 
     // Serves `html` for a command in place of the built-in page.
     void setPage(const QString& command, const QString& html);
+    void clearPages() { m_pages.clear(); }
     // A fault for one command; an empty command applies to every request.
     void setFault(const QString& command, const FakeFault& fault);
     void clearFaults();

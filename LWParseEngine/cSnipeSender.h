@@ -1,0 +1,61 @@
+#pragma once
+
+#include "LWTypeLibrary/IDownloadable.h"
+
+#include <QString>
+#include <memory>
+
+namespace LWParseEngine {
+
+// Places one bid and records its outcome in the snipe's row: first the bid form (MakeBid),
+// whose one-time key it reads, then the confirmation (AcceptBid) with the key, amount,
+// quantity, account and password, whose answer it classifies. Fill the five values, hand
+// the sender to cLinker::DownloadRequested as a shared pointer and let it go; it asks for
+// its second page itself. One sender places one bid.
+//
+// The outcome ("SUCCESSFULLY SENT" or "ERROR SENDING", the site time, the comment) is
+// written only to the row of this auction and bidder while that row is still "WATCHING",
+// so a snipe cancelled meanwhile stays cancelled; the status line tells the outcome anyway.
+// Then "REFRESHSNIPES" is requested, and after a success "SNIPEBASKETUPDATE".
+class cSnipeSender : public LWTypeLibrary::IDownloadable, public std::enable_shared_from_this<cSnipeSender> {
+public:
+    const QString& Auction() const { return m_auction; }
+    void SetAuction(const QString& auction) { m_auction = auction; }
+    const QString& Bidder() const { return m_bidder; }
+    void SetBidder(const QString& bidder) { m_bidder = bidder; }
+    // The account's password as table Users keeps it (protected or plain); it is opened
+    // only to build the confirmation's address.
+    const QString& Password() const { return m_password; }
+    void SetPassword(const QString& password) { m_password = password; }
+    int Quantity() const { return m_quantity; }
+    void SetQuantity(int quantity) { m_quantity = quantity; }
+    double MaxBid() const { return m_maxBid; }
+    void SetMaxBid(double maxBid) { m_maxBid = maxBid; }
+
+    // True once the bid key was read and the confirmation is asked for.
+    bool Confirming() const { return m_confirming; }
+
+    LWTypeLibrary::DownloadItemType ItemData() const override;
+    void Error(const QString& description) override;
+    void Complete(const QString& fileName) override;
+
+    // The amount as the site reads it: two decimals, rounded, with a point ("12.50").
+    static QString AmountText(double amount);
+
+private:
+    void completeBidForm(const QString& fileName);
+    void completeConfirmation(const QString& fileName);
+    void writeOutcome(const QString& status, const QString& comment);
+    QString plainPassword() const;
+
+    QString m_auction;
+    QString m_bidder;
+    QString m_password;
+    int m_quantity = 1;
+    double m_maxBid = 0;
+    QString m_key;
+    bool m_confirming = false;
+    QString m_comment;
+};
+
+} // namespace LWParseEngine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "LWTypeLibrary/IProcess.h"
+
+namespace LWParseEngine {
+
+// The process "SNIPEBASKETUPDATE": once a basket's successfully sent snipes reach its limit
+// of items or of money (measured on their maximum bids), its snipes still waiting are
+// cancelled with the reason in their comments, and "REFRESHSNIPES" is requested so they are
+// not sent. Stateless; a table that cannot be read is an error for the caller of Execute.
+class cUpdateBaskets : public LWTypeLibrary::IProcess {
+public:
+    void Execute() override;
+    void Cancel() override {}
+    QString Key() const override { return QStringLiteral("SNIPEBASKETUPDATE"); }
+    QString Subject() const override { return LWTypeLibrary::SystemProcessesSubject; }
+    QString Description() const override {
+        return QStringLiteral("An internal system process to cancel snipes within baskets that have exceeded the "
+                              "maximum price or number of successful snipes.");
+    }
+    QString Name() const override { return QStringLiteral("Snipe Basket Update"); }
+};
+
+} // namespace LWParseEngine

@@ -1,0 +1,103 @@
+#include "LWParseEngine/cWatchAuctionGetter.h"
+
+#include "LWParseEngine/PageParsers.h"
+#include "LWParseEngine/cEBayClock.h"
+#include "LWParseEngine/mMain.h"
+#include "platform/Error.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+
+#include <cmath>
+
+namespace LWParseEngine {
+
+QString cWatchAuctionGetter::url() const {
+    return mMain::SiteUrl(mMain::SiteHost::Item, QStringLiteral("ViewItem"), {{QStringLiteral("item"), m_auction}});
+}
+
+LWTypeLibrary::DownloadItemType cWatchAuctionGetter::ItemData() const {
+    LWTypeLibrary::DownloadItemType d;
+    d.Description = QStringLiteral("Get Watch Auction ") + m_auction;
+    d.Key = QStringLiteral("GETWATCH") + m_auction;
+    d.Url = url();
+    d.Priority = LWTypeLibrary::eDownloadPriorityNormal;
+    return d;
+}
+
+void cWatchAuctionGetter::Error(const QString&) {
+    mMain::Status(QStringLiteral("Error downloading auction ") + m_auction + u'.');
+}
+
+void cWatchAuctionGetter::Complete(const QString& fileName) {
+    QString page = mMain::ReadPageFile(fileName);
+    if (ParseWatchAuction(page))
+        mMain::Status(QStringLiteral("Auction ") + m_auction + QStringLiteral(" updated."));
+    else
+        mMain::Status(QStringLiteral("Auction not found or error updating auction ") + m_auction + u'.');
+}
+
+bool cWatchAuctionGetter::ParseWatchAuction(QString& Response) {
+    mMain::CleanHtml(Response);
+    ItemPageResult page = ParseItemPage(Response);
+    if (!page.ok) {
+        if (!page.failure.step.isEmpty())
+            mMain::ReportPageError(13, page.failure.description, QStringLiteral("Get Watch Auction: ") + page.failure.step,
+                                   Response, url());
+        return false;
+    }
+    page.auction.Item = m_auction;
+    return store(page.auction);
+}
+
+bool cWatchAuctionGetter::store(const ParsedAuction& a) {
+    QString step = QStringLiteral("Auction Description");
+    try {
+        const auto connection = mMain::Connection();
+        if (!connection)
+            throw lw::Error(3704, QStringLiteral("Operation is not allowed when the object is closed."),
+                            QStringLiteral("LWParseEngine"));
+        lw::ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM WatchAuctions WHERE WAuc_Item = ?"), connection, lw::ado::adOpenKeyset,
+                lw::ado::adLockOptimistic, lw::ado::adCmdText, {a.Item});
+        const bool added = rs.Eof();
+        if (added) {
+            rs.AddNew();
+            rs.setCollect(QStringLiteral("WAuc_Item"), a.Item);
+        }
+        rs.setCollect(QStringLiteral("WAuc_Description"), a.Description.left(50));
+        step = QStringLiteral("Auction Price");
+        rs.setCollect(QStringLiteral("WAuc_Price"), std::round(double(a.Price) * 100.0) / 100.0);
+        step = QStringLiteral("Auction Quantity");
+        rs.setCollect(QStringLiteral("WAuc_Quantity"), a.Quantity);
+        step = QStringLiteral("# Bids");
+        rs.setCollect(QStringLiteral("WAuc_Bids"), a.Bids);
+        step = QStringLiteral("Start Date");
+        rs.setCollect(QStringLiteral("WAuc_StartDate"), a.StartDate.isValid() ? QVariant(a.StartDate) : QVariant());
+        step = QStringLiteral("Auction End Time");
+        rs.setCollect(QStringLiteral("WAuc_EndTime"), a.EndTime);
+        step = QStringLiteral("Auction High Bidder");
+        rs.setCollect(QStringLiteral("WAuc_HighBidder"), a.HighBidder);
+        step = QStringLiteral("Auction Seller");
+        rs.setCollect(QStringLiteral("WAuc_Seller"), a.Seller);
+        step = QStringLiteral("Auction Last Updated");
+        rs.setCollect(QStringLiteral("WAuc_LastUpdate"), cEBayClock().Time());
+        rs.Update();
+        rs.Close();
+        return true;
+    } catch (const lw::Error& e) {
+        const QString values = QStringList{a.Item,
+                                           a.Description,
+                                           QString::number(double(a.Price), 'f', 2),
+                                           QString::number(a.Quantity),
+                                           QString::number(a.Bids),
+                                           a.StartDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                           a.EndTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                           a.HighBidder,
+                                           a.Seller}
+                                   .join(QStringLiteral(", "));
+        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Watch Auction Save: ") + step, values, url());
+        return false;
+    }
+}
+
+} // namespace LWParseEngine

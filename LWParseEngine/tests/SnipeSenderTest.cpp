@@ -1,0 +1,186 @@
+#include "LWParseEngine/cSnipeSender.h"
+#include "LWParseEngine/tests/EngineFixture.h"
+#include "platform/Secrets.h"
+
+#include <QDir>
+#include <QLocale>
+
+using LWParseEngine::cSnipeSender;
+using lw::test::BidAnswer;
+using lw::test::FakeFault;
+
+namespace {
+
+const QString kPassword = QStringLiteral("p&ss w0rd");
+const QString kPerfect = QStringLiteral("Snipe was sent perfectly.  No problems to report.");
+const QString kNoKey = QStringLiteral(
+    "Connection fine, but could not find eBay's identifier for auction.  May be closed, nonexistant, locked, or other.");
+const QString kNoConnection = QStringLiteral("Problem with internet connection prevented a successful bid submission.");
+
+class SnipeSenderTest : public lw::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        openDatabase();
+        lw::test::FakeAuction a;
+        a.item = QStringLiteral("1001");
+        site.addAuction(a);
+        addSnipe(QStringLiteral("1001"), QStringLiteral("bob"));
+    }
+    void addSnipe(const QString& item, const QString& bidder, const QString& status = QStringLiteral("WATCHING")) {
+        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) VALUES (?, ?, 12.5, ?)"),
+            {item, bidder, status});
+    }
+    std::shared_ptr<cSnipeSender> send(const QString& bidder = QStringLiteral("bob"), double maxBid = 12.5) {
+        auto s = std::make_shared<cSnipeSender>();
+        s->SetAuction(QStringLiteral("1001"));
+        s->SetBidder(bidder);
+        s->SetPassword(lw::protectSecret(kPassword));
+        s->SetQuantity(1);
+        s->SetMaxBid(maxBid);
+        linker.DownloadRequested(s);
+        return s;
+    }
+    bool waitOutcome(int refreshes = 1) {
+        return lw::test::waitFor([&] { return executed.count(QStringLiteral("REFRESHSNIPES")) >= refreshes; });
+    }
+    // Status, submit time and comment of the snipe.
+    QVariantList snipe(const QString& bidder = QStringLiteral("bob")) {
+        return rows(QStringLiteral("SELECT Sni_Status, Sni_DateSubmitted, Sni_SystemComments FROM Snipes "
+                                   "WHERE Sni_Auction = '1001' AND Sni_Bidder = ?"),
+                    {bidder})
+            .value(0);
+    }
+    QString report() const { return QDir(LWParseEngine::mMain::ReportsFolder()).filePath(QStringLiteral("1001.htm")); }
+};
+
+TEST_F(SnipeSenderTest, AFullBidAsksForTheFormThenConfirmsAndRecordsTheSuccess) {
+    QLocale::setDefault(QLocale(QLocale::German));  // a comma would be this locale's separator
+    clock.clock.advance(4000);
+    send();
+    ASSERT_TRUE(lw::test::waitFor([&] { return executed.size() >= 2; }));
+    QLocale::setDefault(QLocale::c());
+
+    const auto requests = site.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].rawQuery, QStringLiteral("MakeBid&item=1001&maxbid=12.50"));
+    EXPECT_EQ(requests[1].rawQuery,
+              QStringLiteral("AcceptBid&item=1001&key=k3yAbC9&maxbid=12.50&quant=1&userid=bob&pass=p%26ss%20w0rd"));
+    EXPECT_EQ(requests[1].value(QStringLiteral("pass")), kPassword);
+
+    EXPECT_EQ(snipe(), (QVariantList{QStringLiteral("SUCCESSFULLY SENT"), lw::wallTime(2026, 1, 15, 12, 0, 4), kPerfect}));
+    EXPECT_EQ(executed, (QStringList{QStringLiteral("REFRESHSNIPES"), QStringLiteral("SNIPEBASKETUPDATE")}));
+    EXPECT_TRUE(sawStatus(QStringLiteral("Confirming Snipe Request: 1001...")));
+    EXPECT_EQ(statuses.last(), kPerfect);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QLatin1String("is confirmed")));
+    EXPECT_FALSE(shown[0].contains(kPassword));  // the answer echoed it
+}
+
+TEST_F(SnipeSenderTest, EachAnswerGivesItsStatusAndComment) {
+    const struct {
+        BidAnswer answer;
+        const char* status;
+        const char* comment;
+    } cases[] = {
+        {BidAnswer::Congratulations, "SUCCESSFULLY SENT", "Snipe was sent perfectly.  No problems to report."},
+        {BidAnswer::Outbid, "ERROR SENDING", "Snipe was sent, but another bidder had a higher bid in reserve."},
+        {BidAnswer::ReserveNotMet, "ERROR SENDING", "Snipe was sent, but the seller had a reserve price you did not meet."},
+        {BidAnswer::NotConfirmed, "ERROR SENDING", "Snipe was sent, but an unexpected response came back from eBay."},
+        {BidAnswer::Unexpected, "ERROR SENDING", "Snipe was sent, but an unexpected response came back from eBay."},
+    };
+    for (const auto& c : cases) {
+        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING'"));
+        executed.clear();
+        shown.clear();
+        site.auction(QStringLiteral("1001"))->answer = c.answer;
+        send();
+        ASSERT_TRUE(waitOutcome());
+        EXPECT_EQ(snipe().value(0).toString(), QLatin1String(c.status)) << c.comment;
+        EXPECT_EQ(snipe().value(2).toString(), QLatin1String(c.comment));
+        EXPECT_EQ(executed.contains(QStringLiteral("SNIPEBASKETUPDATE")), QLatin1String(c.status) == QLatin1String("SUCCESSFULLY SENT"));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_FALSE(shown[0].contains(kPassword));
+        // The answer came to a request carrying the password: it is not kept in Reports.
+        EXPECT_FALSE(QFile::exists(report())) << c.comment;
+    }
+}
+
+TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSending) {
+    // Qt's HTTP client resends a request once when the connection closes without an answer,
+    // so a dropped confirmation may reach the site twice; the one-time key guards the bid.
+    const struct {
+        const char* name;
+        std::function<void(lw::test::FakeSite&)> arrange;
+        const QString& comment;
+        bool confirmed;  // the confirmation was asked for
+        bool reported;
+    } cases[] = {
+        {"no key", [](lw::test::FakeSite& s) { s.auction(QStringLiteral("1001"))->bidKey.clear(); }, kNoKey, false, true},
+        {"bid form fails", [](lw::test::FakeSite& s) {
+             FakeFault f;
+             f.kind = FakeFault::HttpError;
+             s.setFault(QStringLiteral("MakeBid"), f);
+         }, kNoConnection, false, false},
+        {"confirmation dropped", [](lw::test::FakeSite& s) {
+             FakeFault f;
+             f.kind = FakeFault::Drop;
+             s.setFault(QStringLiteral("AcceptBid"), f);
+         }, kNoConnection, true, false},
+    };
+    for (const auto& c : cases) {
+        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
+        QFile::remove(report());
+        site.clearRequests();
+        site.clearFaults();
+        site.auction(QStringLiteral("1001"))->bidKey = QStringLiteral("k3yAbC9");
+        executed.clear();
+        c.arrange(site);
+        send();
+        ASSERT_TRUE(waitOutcome()) << c.name;
+        EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING")) << c.name;
+        EXPECT_EQ(snipe().value(2).toString(), c.comment.left(99)) << c.name;
+        EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), 1) << c.name;
+        EXPECT_EQ(!site.requests(QStringLiteral("AcceptBid")).isEmpty(), c.confirmed) << c.name;
+        EXPECT_EQ(QFile::exists(report()), c.reported) << c.name;
+        EXPECT_EQ(executed, QStringList{QStringLiteral("REFRESHSNIPES")}) << c.name;
+    }
+    EXPECT_TRUE(sawStatus(kNoKey));  // the status line shows the comment whole
+    EXPECT_TRUE(sawStatus(QStringLiteral("Error Downloading Snipe Information: 1001.")));
+}
+
+TEST_F(SnipeSenderTest, ARowCancelledMeanwhileStaysCancelled) {
+    run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'CANCELLED', Sni_SystemComments = 'by hand'"));
+    send();
+    ASSERT_TRUE(waitOutcome());
+    EXPECT_EQ(snipe(), (QVariantList{QStringLiteral("CANCELLED"), QVariant(), QStringLiteral("by hand")}));
+    EXPECT_EQ(statuses.last(), kPerfect);  // the outcome still reaches the status line
+}
+
+TEST_F(SnipeSenderTest, TwoAccountsBidsOnOneAuctionBothGoOut) {
+    addSnipe(QStringLiteral("1001"), QStringLiteral("carol"));
+    send(QStringLiteral("bob"));
+    send(QStringLiteral("carol"));
+    ASSERT_TRUE(waitOutcome(2));
+    EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), 2);
+    EXPECT_EQ(snipe(QStringLiteral("bob")).value(0).toString(), QStringLiteral("SUCCESSFULLY SENT"));
+    EXPECT_EQ(snipe(QStringLiteral("carol")).value(0).toString(), QStringLiteral("SUCCESSFULLY SENT"));
+}
+
+TEST_F(SnipeSenderTest, WithoutItsRowNothingIsWrittenButTheRefreshIsAsked) {
+    run(QStringLiteral("DELETE FROM Snipes"));
+    send();
+    ASSERT_TRUE(waitOutcome());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM Snipes")).isEmpty());
+}
+
+TEST(SnipeSenderAmount, HasTwoDecimalsAndAPoint) {
+    const struct {
+        double in;
+        const char* out;
+    } cases[] = {{12.5, "12.50"}, {0, "0.00"}, {1234.567, "1234.57"}, {0.005, "0.01"}, {99.994, "99.99"}, {1e6, "1000000.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(cSnipeSender::AmountText(c.in), QLatin1String(c.out)) << c.in;
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "LWParseEngine/cErrHandler.h"
+#include "LWParseEngine/cUpdateBaskets.h"
+#include "LWParseEngine/cWatchAuctionGetter.h"
+#include "LWParseEngine/tests/EngineFixture.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+using LWParseEngine::cUpdateBaskets;
+using LWParseEngine::cWatchAuctionGetter;
+using lw::wallTime;
+
+namespace {
+
+class WatchAuctionTest : public lw::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        openDatabase();
+        a.item = QStringLiteral("2001");
+        a.title = QStringLiteral("Brass lamp");
+        a.price = 1234.5;
+        a.bids = 7;
+        a.seller = QStringLiteral("sam");
+        a.highBidder = QStringLiteral("alice");
+        a.start = wallTime(2026, 1, 10, 9, 0, 0);
+        a.end = wallTime(2026, 1, 17, 9, 0, 0);
+        site.addAuction(a);
+    }
+    void fetch() {
+        auto g = std::make_shared<cWatchAuctionGetter>();
+        g->SetAuction(a.item);
+        statuses.clear();
+        linker.DownloadRequested(g);
+        ASSERT_TRUE(lw::test::waitFor([&] { return !statuses.isEmpty(); }));
+    }
+    QList<QVariantList> watched() {
+        return rows(QStringLiteral("SELECT WAuc_Item, WAuc_Description, WAuc_Price, WAuc_Quantity, WAuc_Bids, "
+                                   "WAuc_StartDate, WAuc_EndTime, WAuc_HighBidder, WAuc_Seller, WAuc_LastUpdate "
+                                   "FROM WatchAuctions"));
+    }
+    lw::test::FakeAuction a;
+};
+
+TEST_F(WatchAuctionTest, AnItemPageFillsTheRowAndASecondParseUpdatesIt) {
+    fetch();
+    EXPECT_EQ(statuses.value(0), QStringLiteral("Auction 2001 updated."));
+    const QVariantList expected{QStringLiteral("2001"), QStringLiteral("Brass lamp"), 1234.5, 1, 7,
+                                wallTime(2026, 1, 10, 9, 0, 0), wallTime(2026, 1, 17, 9, 0, 0), QStringLiteral("alice"),
+                                QStringLiteral("sam"), wallTime(2026, 1, 15, 12, 0, 0)};
+    ASSERT_EQ(watched().size(), 1);
+    EXPECT_EQ(watched()[0], expected);
+    EXPECT_EQ(site.requests()[0].rawQuery, QStringLiteral("ViewItem&item=2001"));
+
+    run(QStringLiteral("UPDATE WatchAuctions SET WAuc_Comments = 'mine', WAuc_Category = 3"));
+    site.auction(a.item)->title = QString(60, u'x');
+    site.auction(a.item)->bids = 8;
+    site.auction(a.item)->highBidder = QStringLiteral("bert");
+    clock.clock.advance(60 * 1000);
+    fetch();
+    const auto after = watched();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after[0][1], QString(50, u'x'));
+    EXPECT_EQ(after[0][4], 8);
+    EXPECT_EQ(after[0][7], QStringLiteral("bert"));
+    EXPECT_EQ(after[0][9], wallTime(2026, 1, 15, 12, 1, 0));
+    EXPECT_EQ(rows(QStringLiteral("SELECT WAuc_Comments, WAuc_Category FROM WatchAuctions"))[0],
+              (QVariantList{QStringLiteral("mine"), 3}));  // the user's columns are kept
+}
+
+TEST_F(WatchAuctionTest, APageThatDoesNotParseWholeStoresNothing) {
+    const struct {
+        const char* name;
+        std::function<void(lw::test::FakeSite&, lw::test::FakeAuction&)> arrange;
+        const char* reportedStep;  // nullptr: not reported
+    } cases[] = {
+        {"unknown item", [](lw::test::FakeSite& s, lw::test::FakeAuction& x) { s.removeAuction(x.item); }, nullptr},
+        {"end is no date", [](lw::test::FakeSite& s, lw::test::FakeAuction&) {
+             s.setPage(QStringLiteral("ViewItem"),
+                       s.itemPage(*s.auction(QStringLiteral("2001"))).replace(QStringLiteral("Jan-17-26 09:00:00"), QStringLiteral("soon")));
+         }, "Get Watch Auction: Auction End Time"},
+        {"seller too long", [](lw::test::FakeSite& s, lw::test::FakeAuction&) {
+             s.auction(QStringLiteral("2001"))->seller = QString(51, u's');
+         }, "Watch Auction Save: Auction Seller"},
+        {"download fails", [](lw::test::FakeSite& s, lw::test::FakeAuction&) {
+             lw::test::FakeFault f;
+             f.kind = lw::test::FakeFault::HttpError;
+             s.setFault(QString(), f);
+         }, nullptr},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(LWParseEngine::cErrHandler::ErrorFile());
+        site.clearFaults();
+        site.clearPages();
+        site.addAuction(a);
+        c.arrange(site, a);
+        fetch();
+        EXPECT_TRUE(watched().isEmpty()) << c.name;
+        QFile f(LWParseEngine::cErrHandler::ErrorFile());
+        if (c.reportedStep) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+            EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")).value(2), QLatin1String(c.reportedStep));
+        } else {
+            EXPECT_FALSE(f.exists()) << c.name;
+        }
+        EXPECT_TRUE(sawStatus(QStringLiteral("Auction not found or error updating auction 2001.")) ||
+                    sawStatus(QStringLiteral("Error downloading auction 2001.")))
+            << c.name;
+    }
+}
+
+TEST_F(WatchAuctionTest, MalformedPagesStoreNothing) {
+    QRandomGenerator rng(7);
+    const QString whole = site.itemPage(a);
+    QStringList pages{QString(), whole.left(whole.size() / 2), QString(10 * 1024 * 1024, u'<'),
+                      QStringLiteral(") - x<") + QString(10 * 1024 * 1024, u'9')};
+    for (int i = 0; i < 20; ++i) {
+        QByteArray bytes(int(rng.bounded(5000)), '\0');
+        for (char& b : bytes)
+            b = char(rng.bounded(256));
+        pages << LWParseEngine::mMain::PageTextFromBytes(bytes);
+    }
+    cWatchAuctionGetter g;
+    g.SetAuction(a.item);
+    for (QString page : pages)
+        EXPECT_FALSE(g.ParseWatchAuction(page)) << page.left(30).toStdString();
+    EXPECT_TRUE(watched().isEmpty());
+
+    QString good = whole;
+    EXPECT_TRUE(g.ParseWatchAuction(good));
+    EXPECT_FALSE(good.contains(u'\n'));  // the caller's text is the cleaned text now
+}
+
+class BasketsTest : public lw::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        openDatabase();
+    }
+    void basket(int index, int maxItems, double maxExpense) {
+        run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_MaxItems, Bas_MaxExpense) VALUES (?, ?, ?)"),
+            {index, maxItems, maxExpense});
+    }
+    void snipe(const QString& item, int basket, const QString& status, double maxBid = 10, int quantity = 1) {
+        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket, Sni_Status, Sni_MaximumBid, Sni_Quantity) "
+                           "VALUES (?, 'bob', ?, ?, ?, ?)"),
+            {item, basket, status, maxBid, quantity});
+    }
+    // Status and comment of a snipe.
+    QVariantList of(const QString& item) {
+        return rows(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes WHERE Sni_Auction = ?"), {item}).value(0);
+    }
+};
+
+TEST_F(BasketsTest, ABasketAtItsItemLimitHasItsWaitingSnipesCancelled) {
+    basket(1, 2, 1000);
+    snipe(QStringLiteral("a1"), 1, QStringLiteral("SUCCESSFULLY SENT"));
+    snipe(QStringLiteral("a2"), 1, QStringLiteral("SUCCESSFULLY SENT"));
+    snipe(QStringLiteral("a3"), 1, QStringLiteral("WATCHING"));
+    snipe(QStringLiteral("a4"), 1, QStringLiteral("ERROR SENDING"));
+    basket(2, 2, 1000);  // one success only: untouched
+    snipe(QStringLiteral("b1"), 2, QStringLiteral("SUCCESSFULLY SENT"));
+    snipe(QStringLiteral("b2"), 2, QStringLiteral("ERROR SENDING"));  // counts toward no limit
+    snipe(QStringLiteral("b3"), 2, QStringLiteral("WATCHING"));
+    snipe(QStringLiteral("d1"), 0, QStringLiteral("WATCHING"));  // the default basket's limits are far off
+
+    cUpdateBaskets().Execute();
+    EXPECT_EQ(of(QStringLiteral("a3")),
+              (QVariantList{QStringLiteral("CANCELLED"), QStringLiteral("Maximum number of allowed Snipes has been reached.")}));
+    EXPECT_EQ(of(QStringLiteral("a4")).value(0), QStringLiteral("ERROR SENDING"));
+    EXPECT_EQ(of(QStringLiteral("a1")).value(0), QStringLiteral("SUCCESSFULLY SENT"));
+    EXPECT_EQ(of(QStringLiteral("b3")).value(0), QStringLiteral("WATCHING"));
+    EXPECT_EQ(of(QStringLiteral("d1")).value(0), QStringLiteral("WATCHING"));
+    EXPECT_EQ(executed, QStringList{QStringLiteral("REFRESHSNIPES")});
+}
+
+TEST_F(BasketsTest, MaximumBidsThatMakeTheMoneyLimitExactlyCancelToo) {
+    basket(1, 100, 100);
+    // Added up in floating point these make 99.99999999999999.
+    snipe(QStringLiteral("a1"), 1, QStringLiteral("SUCCESSFULLY SENT"), 51.8);
+    snipe(QStringLiteral("a2"), 1, QStringLiteral("SUCCESSFULLY SENT"), 24.15);
+    snipe(QStringLiteral("a3"), 1, QStringLiteral("SUCCESSFULLY SENT"), 24.05);
+    snipe(QStringLiteral("a4"), 1, QStringLiteral("WATCHING"));
+    basket(3, 0, 0);  // no success yet: a zero limit is not reached
+    snipe(QStringLiteral("c1"), 3, QStringLiteral("WATCHING"));
+    cUpdateBaskets().Execute();
+    EXPECT_EQ(of(QStringLiteral("a4")),
+              (QVariantList{QStringLiteral("CANCELLED"), QStringLiteral("Maximum value of Successful Snipes has been reached.")}));
+    EXPECT_EQ(of(QStringLiteral("c1")).value(0), QStringLiteral("WATCHING"));
+}
+
+TEST_F(BasketsTest, NothingCancelledAsksForNoRefreshAndAnUnreadableTableIsAnError) {
+    basket(1, 1, 1000);
+    snipe(QStringLiteral("a1"), 1, QStringLiteral("SUCCESSFULLY SENT"));  // at its limit, nothing waiting
+    cUpdateBaskets().Execute();
+    EXPECT_TRUE(executed.isEmpty());
+
+    run(QStringLiteral("DROP TABLE Baskets"));
+    EXPECT_THROW(cUpdateBaskets().Execute(), lw::Error);
+    LWParseEngine::mMain::SetConnection(nullptr);
+    EXPECT_THROW(cUpdateBaskets().Execute(), lw::Error);
+}
+
+} // namespace
