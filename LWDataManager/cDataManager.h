@@ -1,0 +1,68 @@
+#pragma once
+
+#include "LWDataManager/SchemaReporter.h"
+
+#include "LWTypeLibrary/ISharer.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace lw::ado {
+class Catalog;
+class Recordset;
+}
+
+namespace LWDataManager {
+
+// The one way the program obtains its database connection, and the keeper of the
+// view-definition lists.
+//
+// getConnection creates the database when the file is missing or opens it, brings its
+// structure to the current version (tables, primary keys, relationships, core rows), makes
+// sure that the interface views stand, refreshes the view-definition lists, and hands back
+// the open connection, which then belongs to the caller. Progress is told through
+// StatusChange, synchronously, one text per step.
+class cDataManager : public QObject {
+    Q_OBJECT
+public:
+    // Failures of single schema steps go to `reporter`; by default they are shown through
+    // the prompt seam.
+    explicit cDataManager(SchemaReporter reporter = promptReporter(), QObject* parent = nullptr);
+    ~cDataManager() override;
+
+    // `sDataBase` is the full path of the database file. Errors of opening or creating the
+    // file, and of the view lists, pass to the caller as lw::Error; schema steps that fail
+    // are reported and tried again at the next opening.
+    LWTypeLibrary::ConnectionPtr getConnection(const QString& sDataBase);
+
+    // The list kept under "VIEWTABLELIST", "VIEWCOLLIST", "RECORDVIEWLIST" or "ALERTLIST"
+    // (exact case); null for any other key.
+    std::shared_ptr<lw::ado::Recordset> getXMLFile(const QString& sXMLKey);
+    // Stores a list under its key; any other key writes nothing.
+    void setXMLFile(const QString& sXMLKey, const std::shared_ptr<lw::ado::Recordset>& rstRecords);
+
+signals:
+    void StatusChange(const QString& sStatus);
+
+private:
+    void ReportStatus(const QString& text);
+    // Each step answers whether everything in it succeeded; the version is recorded only then.
+    bool UpdateDatabaseStructure(const LWTypeLibrary::ConnectionPtr& connection);
+    bool CreateTables();
+    bool DeleteRelationships();
+    bool CreateIndexes();
+    bool CreateKeys();
+    bool AddCoreRecords();
+    // A failure that ended a whole step, shown with its caption.
+    void reportStepFailure(const std::exception& e, const QString& title);
+    // A failure inside one of this class's procedures.
+    void reportProcedureFailure(const std::exception& e, const char* procedure);
+
+    SchemaReporter m_reporter;
+    std::unique_ptr<lw::ado::Catalog> m_catalog;
+    LWTypeLibrary::ConnectionPtr m_catalogConnection;
+};
+
+} // namespace LWDataManager

@@ -1,0 +1,148 @@
+// Opening, re-opening and upgrading the database file.
+#include "DataManagerFixture.h"
+
+#include "platform/Secrets.h"
+#include "platform/ado/Errors.h"
+
+#include <QFile>
+#include <QDir>
+
+using namespace LWDataManager::test;
+
+namespace {
+
+class Opening : public DataManagerFixture {
+protected:
+    // Everything a later opening could change: the schema text and every table's rows.
+    QStringList snapshot(const LWTypeLibrary::ConnectionPtr& c) {
+        QStringList out = rows(c, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+        for (const QString& table : rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+            out << table + QStringLiteral(":") + rows(c, QStringLiteral("SELECT * FROM [%1] ORDER BY 1, 2").arg(table)).join(QLatin1Char(';'));
+        return out;
+    }
+    static void setVersion(const LWTypeLibrary::ConnectionPtr& c, int version) {
+        run(c, QStringLiteral("UPDATE MetaTable SET MT_Version = ? WHERE MT_Object = 'CoreTables'"), {version});
+    }
+    static int version(const LWTypeLibrary::ConnectionPtr& c) {
+        return value(c, QStringLiteral("SELECT MT_Version FROM MetaTable WHERE MT_Object = 'CoreTables'")).toInt();
+    }
+};
+
+TEST_F(Opening, NewFileReportsEveryStepInOrder) {
+    open();
+    const QStringList want = QStringList{QStringLiteral("Creating new Database...")} + structureTexts() +
+                             QStringList{QStringLiteral("Data Structure Confirmed.  Opening Database...")} +
+                             afterOpeningTexts();
+    EXPECT_EQ(statuses, want);
+}
+
+TEST_F(Opening, SecondOpeningReportsOnlyTheCheckAndChangesNothing) {
+    QStringList before;
+    {
+        auto first = open();
+        before = snapshot(first);
+    }
+    auto second = open();
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Verifying Database Structure...")} + afterOpeningTexts());
+    EXPECT_EQ(snapshot(second), before);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(Opening, OlderVersionGainsAMissingColumnAtTheEndAndKeepsItsRows) {
+    {
+        auto c = open();
+        lw::ado::Catalog(*c).dropColumn(QStringLiteral("Snipes"), QStringLiteral("Sni_SystemComments"));
+        run(c, QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item) VALUES ('1')"));
+        run(c, QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('bob', 'p')"));
+        run(c, QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('1', 'bob', 12.5)"));
+        run(c, QStringLiteral("UPDATE TaxRates SET TxR_SalesTax = 9 WHERE TxR_State = 'CA'"));
+        run(c, QStringLiteral("DELETE FROM TaxRates WHERE TxR_State = 'WY'"));
+        lw::ado::Catalog(*c).setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_SnipeTime"), QStringLiteral("45"));
+        lw::ado::Catalog(*c).setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_Bidder"), QStringLiteral("\"bob\""));
+        setVersion(c, 10);
+    }
+    auto c = open();
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Verifying Database Structure...")} + structureTexts() + afterOpeningTexts());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(version(c), 11);
+
+    const lw::ado::Table snipes = lw::ado::Catalog(*c).table(QStringLiteral("Snipes"));
+    ASSERT_EQ(snipes.columns.size(), 9);
+    EXPECT_EQ(snipes.columns.last().name, QStringLiteral("Sni_SystemComments"));
+    EXPECT_EQ(rows(c, QStringLiteral("SELECT Sni_Auction, Sni_MaximumBid, Sni_SystemComments IS NULL FROM Snipes")),
+              QStringList{QStringLiteral("1|12.5|1")});
+    // The schema's default comes back; one the schema does not give stays.
+    EXPECT_EQ(snipes.column(QStringLiteral("Sni_SnipeTime"))->defaultValue, QStringLiteral("30"));
+    EXPECT_EQ(snipes.column(QStringLiteral("Sni_Bidder"))->defaultValue, QStringLiteral("\"bob\""));
+    // Core rows: the user's rate stays, a deleted one comes back.
+    EXPECT_EQ(value(c, QStringLiteral("SELECT TxR_SalesTax FROM TaxRates WHERE TxR_State = 'CA'")).toDouble(), 9.0);
+    EXPECT_EQ(value(c, QStringLiteral("SELECT TxR_SalesTax FROM TaxRates WHERE TxR_State = 'WY'")).toDouble(), 4.0);
+    EXPECT_EQ(value(c, QStringLiteral("SELECT count(*) FROM TaxRates")).toInt(), 53);
+}
+
+TEST_F(Opening, ForeignSqliteFileGetsTheWholeSchemaBesideItsOwnTables) {
+    {
+        auto c = lw::ado::Connection::create();
+        c->Create(dbPath());
+        run(c, QStringLiteral("CREATE TABLE Notes (n TEXT)"));
+        run(c, QStringLiteral("INSERT INTO Notes VALUES ('keep me')"));
+    }
+    auto c = open();
+    EXPECT_EQ(statuses.mid(0, 2), (QStringList{QStringLiteral("Verifying Database Structure..."), structureTexts().first()}));
+    EXPECT_EQ(version(c), 11);
+    EXPECT_EQ(value(c, QStringLiteral("SELECT n FROM Notes")).toString(), QStringLiteral("keep me"));
+    EXPECT_EQ(value(c, QStringLiteral("SELECT count(*) FROM TaxRates")).toInt(), 53);
+}
+
+TEST_F(Opening, FileThatIsNotADatabaseFailsAndStaysAsItWas) {
+    QByteArray bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes += "this is not a database file ";
+    {
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    EXPECT_NE(failureOf([&] { open(); }), 0);
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Verifying Database Structure...")});
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("database.mdb")});
+}
+
+TEST_F(Opening, MissingFolderFailsWithTheCreationError) {
+    statuses.clear();
+    LWDataManager::cDataManager manager([this](const QString& text, const QString&) { reports << text; });
+    EXPECT_NE(failureOf([&] { manager.getConnection(home.file(QStringLiteral("no/such/folder/database.mdb"))); }), 0);
+}
+
+TEST_F(Opening, ProtectedPasswordRoundTripsAndTheFileNeverHoldsItInClear) {
+    const QString password = QStringLiteral("Tr0ub4dor&3-horse");
+    {
+        auto c = open();
+        run(c, QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('bob', ?)"),
+            {lw::protectSecret(password)});
+        // The widest password the column is meant for fits it.
+        QString widest;
+        for (int i = 0; i < 50; ++i)
+            widest += QString::fromUtf8("\xF0\x9F\x94\x91");
+        EXPECT_EQ(failureOf([&] {
+                      run(c, QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('wide', ?)"),
+                          {lw::protectSecret(widest)});
+                  }),
+                  0);
+        const QString stored = value(c, QStringLiteral("SELECT Usr_Password FROM Users WHERE Usr_UserName = 'bob'")).toString();
+        EXPECT_NE(stored, password);
+        EXPECT_EQ(lw::unprotectSecret(stored), password);
+        // Nothing the views show carries it.
+        EXPECT_FALSE(rows(c, QStringLiteral("SELECT * FROM IUsers")).join(QString()).contains(stored));
+    }
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    EXPECT_FALSE(file.contains(password.toUtf8()));
+    EXPECT_FALSE(file.contains(password.toUtf8().toBase64()));
+}
+
+} // namespace
