@@ -11,6 +11,7 @@
 #include "platform/ado/Recordset.h"
 #include "tests/support/TempHome.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -36,6 +37,23 @@ protected:
     QStringList statuses;  // progress texts of the last opening
 
     QString dbPath() const { return home.file(QStringLiteral("database.mdb")); }
+
+    // A database as a fresh build leaves it, copied from one built once for the whole run.
+    LWTypeLibrary::ConnectionPtr openFresh() {
+        static const QByteArray fresh = [] {
+            lw::test::TempHome once;
+            QStringList built;
+            cDataManager manager([&](const QString& text, const QString&) { built << text; });
+            manager.getConnection(once.file(QStringLiteral("database.mdb")));
+            EXPECT_TRUE(built.isEmpty()) << built.join(QLatin1Char('\n')).toStdString();
+            QFile file(once.file(QStringLiteral("database.mdb")));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QFile copy(dbPath());
+        EXPECT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(fresh) == fresh.size());
+        copy.close();
+        return open();
+    }
 
     LWTypeLibrary::ConnectionPtr open() {
         statuses.clear();

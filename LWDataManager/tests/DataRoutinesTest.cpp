@@ -10,7 +10,7 @@ namespace {
 
 class DataRoutines : public DataManagerFixture {
 protected:
-    void SetUp() override { c = open(); }
+    void SetUp() override { c = openFresh(); }
 
     QString viewText(const QString& name) {
         auto v = lw::ado::Catalog(*c).view(name);

@@ -14,7 +14,7 @@ namespace {
 class InterfaceViews : public DataManagerFixture {
 protected:
     void SetUp() override {
-        c = open();
+        c = openFresh();
         for (const char* sql : {
                  "INSERT INTO Categories (Cat_Index, Cat_Name) VALUES (5, 'Toys')",
                  "INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('me', 'p')",

@@ -50,7 +50,7 @@ TEST_F(Opening, SecondOpeningReportsOnlyTheCheckAndChangesNothing) {
 
 TEST_F(Opening, OlderVersionGainsAMissingColumnAtTheEndAndKeepsItsRows) {
     {
-        auto c = open();
+        auto c = openFresh();
         lw::ado::Catalog(*c).dropColumn(QStringLiteral("Snipes"), QStringLiteral("Sni_SystemComments"));
         run(c, QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item) VALUES ('1')"));
         run(c, QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('bob', 'p')"));
@@ -120,7 +120,7 @@ TEST_F(Opening, MissingFolderFailsWithTheCreationError) {
 TEST_F(Opening, ProtectedPasswordRoundTripsAndTheFileNeverHoldsItInClear) {
     const QString password = QStringLiteral("Tr0ub4dor&3-horse");
     {
-        auto c = open();
+        auto c = openFresh();
         run(c, QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('bob', ?)"),
             {lw::protectSecret(password)});
         // The widest password the column is meant for fits it.

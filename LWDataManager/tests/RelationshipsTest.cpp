@@ -10,7 +10,7 @@ namespace {
 class Relationships : public DataManagerFixture {
 protected:
     void SetUp() override {
-        c = open();
+        c = openFresh();
         for (const char* sql : {
                  "INSERT INTO Auctions (Auc_Item) VALUES ('A1')",
                  "INSERT INTO SellerAuctions (SAuc_Item) VALUES ('A1')",
