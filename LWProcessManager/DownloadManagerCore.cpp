@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QtDebug>
 
@@ -63,15 +62,7 @@ bool sameKey(const QString& a, const QString& b) { return a.compare(b, Qt::CaseI
 
 } // namespace
 
-int MaxDownloadsFromText(const QString& text) {
-    static const QRegularExpression leading(QStringLiteral("^\\s*([0-9]+)"));
-    const QRegularExpressionMatch m = leading.match(text);
-    if (!m.hasMatch())
-        return 5;
-    bool ok = false;
-    const int n = m.captured(1).toInt(&ok);
-    return ok ? std::max(1, n) : 25;
-}
+int MaxDownloadsFromText(const QString& text) { return std::max(1, LeadingWholeNumber(text, 5)); }
 
 QString DownloadManagerCore::CancelledText() { return QStringLiteral("Download request cancelled."); }
 

@@ -84,7 +84,7 @@ private:
     bool m_begun = false;
 };
 
-// The number a stored MaxDownloads stands for: its leading whole number, at least 1;
+// The number a stored MaxDownloads stands for: its leading number rounded, at least 1;
 // 5 when it does not start with one.
 int MaxDownloadsFromText(const QString& text);
 

@@ -5,7 +5,10 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 
 using LWTypeLibrary::IProcessPtr;
 
@@ -36,6 +39,15 @@ bool SettingIsTrue(const QString& text, bool defaultValue) {
     bool ok = false;
     const double n = t.toDouble(&ok);
     return ok ? n != 0 : defaultValue;
+}
+
+int LeadingWholeNumber(const QString& text, int defaultValue) {
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+))"));
+    const QRegularExpressionMatch m = leading.match(text);
+    if (!m.hasMatch())
+        return defaultValue;
+    const double n = std::clamp(m.captured(1).toDouble(), -1e9, 1e9);
+    return static_cast<int>(std::nearbyint(n));
 }
 
 ProcessManagerCore::ProcessManagerCore(QObject* parent)

@@ -89,5 +89,8 @@ QString ProcessSetting(const QString& key, const QString& defaultValue);
 void SetProcessSetting(const QString& key, const QString& value);
 // A setting's text read as a Boolean: "True"/"False" in any case, or a number (0 false).
 bool SettingIsTrue(const QString& text, bool defaultValue);
+// The number a setting's text starts with, rounded to a whole number (a half to the even
+// neighbour); `defaultValue` when it starts with none.
+int LeadingWholeNumber(const QString& text, int defaultValue);
 
 } // namespace LWProcessManager

@@ -384,9 +384,9 @@ TEST_F(DownloadManagerCoreTest, LimitIsReadFromTheSettingWhenCreated) {
     EXPECT_EQ(core.MaxDownloads(), 3);
 }
 
-TEST(MaxDownloadsFromText, TakesTheLeadingWholeNumberAtLeastOne) {
+TEST(MaxDownloadsFromText, TakesTheLeadingNumberRoundedAndAtLeastOne) {
     const std::vector<std::pair<QString, int>> cases = {
-        {"5", 5}, {"12", 12}, {" 3 ", 3}, {"7.6", 7}, {"0", 1}, {"", 5}, {"many", 5}, {"-2", 5}};
+        {"5", 5}, {"12", 12}, {" 3 ", 3}, {"7.6", 8}, {"2.5", 2}, {"0", 1}, {"", 5}, {"many", 5}, {"-2", 1}, {"99999999999", 1000000000}};
     for (const auto& [text, n] : cases)
         EXPECT_EQ(LWProcessManager::MaxDownloadsFromText(text), n) << text.toStdString();
 }
