@@ -11,7 +11,7 @@
 
 #include <sqlite3.h>
 
-#include <QSet>
+#include <QMultiHash>
 #include <sqlite3.h>
 
 namespace lw::ado {
@@ -38,19 +38,35 @@ void Catalog::requireNameFree(const QString& name) const
 namespace {
 
 // What is stored in the database must read the same in any SQLite tool, so it may call only
-// SQLite's built-in functions, not the Jet functions this program registers.
+// SQLite's built-in functions, not the Jet functions this program registers. A name both have
+// (date, format) is refused only for the argument counts the program took over.
 void requireBuiltinsOnly(sqlite3* db, const QString& name, const QString& sql)
 {
-    QSet<QString> ours;
+    QMultiHash<QString, int> ours; // name -> argument count (-1: any)
     for (const QStringList& r : rows(db, QStringLiteral(
-             "SELECT DISTINCT lower(name) FROM pragma_function_list WHERE builtin = 0")))
-        ours.insert(r.first());
+             "SELECT lower(name), narg FROM pragma_function_list WHERE builtin = 0")))
+        ours.insert(r[0], r[1].toInt());
     const QList<SqlToken> t = significantTokens(tokenizeSql(sql, SqlDialect::SQLite));
-    for (qsizetype i = 0; i + 1 < t.size(); ++i)
-        if (t[i].kind == SqlToken::Word && t[i + 1].isPunct("(") && ours.contains(t[i].text.toLower()))
+    for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].kind != SqlToken::Word || !t[i + 1].isPunct("(") || !ours.contains(t[i].text.toLower()))
+            continue;
+        int args = 0, depth = 0;
+        for (qsizetype j = i + 1; j < t.size(); ++j) {
+            if (t[j].isPunct("("))
+                ++depth;
+            else if (t[j].isPunct(")") && --depth == 0)
+                break;
+            else if (depth == 1 && args == 0)
+                args = 1;
+            if (depth == 1 && t[j].isPunct(","))
+                ++args;
+        }
+        const QList<int> counts = ours.values(t[i].text.toLower());
+        if (counts.contains(args) || counts.contains(-1))
             fail(err::kCommandError,
                  QStringLiteral("The query '%1' calls %2, which only this program knows; a stored "
                                 "query may use SQLite's built-in functions only.").arg(name, t[i].text));
+    }
 }
 
 // The text of a CREATE VIEW after its AS.

@@ -239,6 +239,13 @@ void requireReadOnly(sqlite3* db, const QString& sql)
         fail(QStringLiteral("Only a query that reads records can be run here."));
 }
 
+QString readOnlyQuery(sqlite3* db, const QString& jetSql, const std::optional<QDateTime>& siteTime)
+{
+    const QString sql = translateJetSql(jetSql, siteTime);
+    requireReadOnly(db, sql);
+    return sql;
+}
+
 QString jetDefaultToSql(const QString& jetDefault, DataTypeEnum type)
 {
     const QList<SqlToken> t = significantTokens(tokenizeSql(jetDefault, SqlDialect::Jet));

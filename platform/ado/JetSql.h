@@ -35,6 +35,10 @@ QString jetDateLiteralToIso(const QString& inner);
 // SQLite also calls read-only, is refused). Syntax errors come back as the database's error.
 void requireReadOnly(sqlite3* db, const QString& sql);
 
+// SQL from a file or a user made ready to run: translated, then checked by requireReadOnly.
+QString readOnlyQuery(sqlite3* db, const QString& jetSql,
+                      const std::optional<QDateTime>& siteTime = std::nullopt);
+
 // A column default written as a Jet expression ("WATCHING" with its quotes, 0, True, Null,
 // #date#) as an SQLite DEFAULT expression, and back. Empty means no default. Throws lw::Error
 // for an expression a stored default cannot hold.

@@ -190,6 +190,7 @@ TEST_F(CatalogTest, ViewsAreStoredQueriesOfBuiltInSql)
         {"missing table", "IMissing", "SELECT * FROM Nowhere"},
         {"missing column", "IMissing", "SELECT Nothing FROM Auctions"},
         {"Jet function stored", "IJet", "SELECT Nz(Auc_Notes, '') FROM Auctions"},
+        {"Jet's Format, not SQLite's", "IJet", "SELECT format('%d', Auc_Bids) FROM Auctions"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
@@ -198,6 +199,10 @@ TEST_F(CatalogTest, ViewsAreStoredQueriesOfBuiltInSql)
             EXPECT_FALSE(catalog().view(QLatin1String(c.name))); // nothing half made
         }
     }
+
+    // SQLite's own date() with its arguments stays allowed beside the program's Date().
+    catalog().appendView(QStringLiteral("IToday"), QStringLiteral("SELECT date('now', 'localtime') AS Today"));
+    catalog().dropView(QStringLiteral("IToday"));
 
     catalog().dropView(QStringLiteral("IAuctions"));
     EXPECT_TRUE(catalog().views().isEmpty());

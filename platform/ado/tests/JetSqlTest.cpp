@@ -108,6 +108,13 @@ TEST_F(JetSqlTest, OnlyASingleReadingStatementPasses)
     for (const char* sql : refused)
         EXPECT_NE(errorNumber([&] { requireReadOnly(conn->handle(), QLatin1String(sql)); }), 0) << sql;
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM T")), QVariant(qlonglong(0)));
+
+    // A user's alert SQL: translated, then checked, so a Jet "delete" never reaches the table.
+    EXPECT_EQ(readOnlyQuery(conn->handle(), QStringLiteral("SELECT a FROM T WHERE a > #*EBAYTIME*#"),
+                            lw::wallTime(2002, 12, 10)),
+              QStringLiteral("SELECT a FROM T WHERE a > '2002-12-10 00:00:00'"));
+    EXPECT_EQ(errorNumber([&] { readOnlyQuery(conn->handle(), QStringLiteral("DELETE FROM T WHERE a = \"x\"")); }),
+              err::kCommandError);
 }
 
 // A rule is written without its column; the translation puts the column back in every term.
