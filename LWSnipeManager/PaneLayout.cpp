@@ -1,0 +1,83 @@
+#include "LWSnipeManager/PaneLayout.h"
+
+#include "LWSnipeManager/SettingValues.h"
+
+namespace LWSnipeManager {
+
+namespace {
+
+void setLength(int& length, int value) {
+    if (value >= 0)
+        length = value;
+}
+
+int half(int length) { return static_cast<int>(RoundHalfEven(length / 2.0)); }
+
+} // namespace
+
+int PositionOf(double fraction, int length) { return static_cast<int>(RoundHalfEven(fraction * length)); }
+
+Splitters PlaceSplitters(int W, int H, bool shown, const SplitterFractions& fractions, Splitters bars) {
+    if (shown) {
+        bars.processes.left = PositionOf(fractions.process, W);
+        bars.records.left = PositionOf(fractions.record, W);
+        bars.status.top = PositionOf(fractions.status, H);
+        bars.downloads.top = PositionOf(fractions.download, H);
+    } else {
+        bars.processes.left = W;
+        bars.records.left = 0;
+        bars.status.top = H - bars.status.height;
+        bars.downloads.top = H - bars.downloads.height;
+    }
+    return bars;
+}
+
+AllSplitterLimits SplitterLimitsFor(int W, int H, int statusBarHeight, const Splitters& bars) {
+    AllSplitterLimits limits;
+    limits.records.minLeft = 0;
+    limits.records.maxLeft = half(W) - 100;
+    limits.processes.minLeft = half(W) + 100;
+    limits.processes.maxLeft = W;
+    const int maxTop = H - statusBarHeight - bars.status.height + 50;
+    limits.status.minTop = half(H);
+    limits.status.maxTop = maxTop;
+    limits.downloads.minTop = bars.records.top;
+    limits.downloads.maxTop = maxTop;
+    return limits;
+}
+
+TopRows ArrangeTopRows(int W) {
+    TopRows rows;
+    rows.toolbar = {0, 0, W - 1250, 810};
+    rows.tbAnimate = {W - 1200, 0, 1215, 840};
+    rows.fraURL = {0, rows.toolbar.height, W, 500};
+    rows.cmdGo = {rows.fraURL.width - 4300, 150, 400, 285};
+    rows.dBar = {rows.cmdGo.right() + 2350, 150, 1500, 285};
+    rows.navigateBarWidth = rows.cmdGo.left - 50;
+    return rows;
+}
+
+PaneArrangement ArrangePanes(int W, int H, int statusBarHeight, Splitters bars) {
+    setLength(bars.records.height, H - bars.records.top - statusBarHeight);
+    setLength(bars.processes.height, bars.records.height);
+    bars.status.left = bars.records.right();
+    setLength(bars.status.width, bars.processes.left - bars.records.right());
+    bars.downloads.left = bars.processes.right();
+    if (bars.processes.right() < W)
+        setLength(bars.downloads.width, W - bars.processes.right());
+
+    PaneArrangement a;
+    const TwipRect& r = bars.records;
+    const TwipRect& p = bars.processes;
+    const TwipRect& s = bars.status;
+    const TwipRect& d = bars.downloads;
+    a.recordViewer = {25, r.top, r.left - 50, r.height};
+    a.processManager = {p.right(), p.top - 90, W - p.right(), d.top - (p.top - 90)};
+    a.downloadManager = {p.right(), d.bottom(), W - p.right(), p.height - (d.bottom() - p.top)};
+    a.statusManager = {s.left, s.bottom(), s.width, H - s.bottom() - 250};
+    a.webBrowser = {r.right(), r.top, p.left - r.right(), r.height - (H - s.bottom() - 100)};
+    a.bars = bars;
+    return a;
+}
+
+} // namespace LWSnipeManager

@@ -1,0 +1,103 @@
+#include "LWSnipeManager/RequestRelay.h"
+
+#include "LWSnipeManager/SettingValues.h"
+#include "LWSnipeManager/mMain.h"
+#include "LWTypeLibrary/IDownloadable.h"
+#include "LWTypeLibrary/IProcess.h"
+#include "LWTypeLibrary/IStatusManager.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/cLinker.h"
+
+namespace LWSnipeManager {
+
+using LWTypeLibrary::cLinkerEvents;
+
+RequestRelay::RequestRelay(LWTypeLibrary::cLinker& linker, ShellWindow& window,
+                           LWTypeLibrary::IProcessManager& scheduler, LWTypeLibrary::IDownloadManager& downloader,
+                           LWTypeLibrary::IStatusManager& statusWindow, QObject* parent)
+    : QObject(parent), m_linker(linker), m_window(window), m_scheduler(scheduler), m_downloader(downloader),
+      m_statusWindow(statusWindow) {
+    cLinkerEvents* events = linker.events();
+    connect(events, &cLinkerEvents::DownloadRequested, this, [this](const LWTypeLibrary::IDownloadablePtr& item) {
+        guarded([&] { m_downloader.Download(item); });
+    });
+    connect(events, &cLinkerEvents::CancelDownloadRequested, this, [this] { guarded([&] { m_downloader.Cancel(); }); });
+    connect(events, &cLinkerEvents::DownloadsRequested, this,
+            [this](const LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable>& items) {
+                guarded([&] { m_downloader.DownloadCollection(items); });
+            });
+    connect(events, &cLinkerEvents::ExecuteProcess, this,
+            [this](const QString& key) { guarded([&] { m_scheduler.Execute(key); }); });
+    connect(events, &cLinkerEvents::ProcessComplete, this,
+            [this](const QString& key) { guarded([&] { m_scheduler.ProcessComplete(key); }); });
+    connect(events, &cLinkerEvents::StatusChange, this,
+            [this](const QString& status, short) { onStatusChange(status); });
+    connect(events, &cLinkerEvents::Navigate, this,
+            [this](const QString& url) { guarded([&] { m_window.Navigate(url); }); });
+    connect(events, &cLinkerEvents::PlaySound, this, [this](const QString& file) { onPlaySound(file); });
+    connect(events, &cLinkerEvents::NavigateText, this, [this](const QString& html) {
+        guarded([&] {
+            m_window.ShowWindow();
+            m_window.ShowPage(html, SiteBaseUrl());
+        });
+    });
+    connect(events, &cLinkerEvents::ShutDownRequested, this, [this] { guarded([&] { m_window.Unload(); }); });
+    connect(events, &cLinkerEvents::RestartRequested, this, [this] { onRestartRequested(); });
+}
+
+RequestRelay::~RequestRelay() = default;
+
+template <class F>
+void RequestRelay::guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        m_linker.StatusChange(DescriptionOf(e), 1);
+    }
+}
+
+void RequestRelay::onStatusChange(const QString& status) {
+    // Both displays are tried; a failure here has nowhere further to be reported.
+    try {
+        m_window.ShowStatusText(status);
+    } catch (...) {
+    }
+    try {
+        m_statusWindow.SetStatus(status);
+    } catch (...) {
+    }
+}
+
+void RequestRelay::onPlaySound(const QString& file) {
+    if (BooleanSetting(QStringLiteral("Application"), QStringLiteral("Sounds"), QStringLiteral("True")))
+        PlaySoundFile(file);
+}
+
+void RequestRelay::onRestartRequested() {
+    if (!FileExists(LauncherPath())) {
+        m_linker.StatusChange(QStringLiteral("Launcher not found.  Restart aborted."), 1);
+        return;
+    }
+    m_restart = true;
+    guarded([&] { m_window.Unload(); });
+}
+
+void RequestRelay::RunAddressBarCommand(const QString& text) {
+    if (text == QLatin1String("snipes")) {
+        try {
+            if (const auto processes = gSharers.Item(QStringLiteral("Standard Processes")))
+                processes->ReceiveMessage(QStringLiteral("SHOWSNIPES"));
+        } catch (...) {
+        }
+        return;
+    }
+    guarded([&] { m_window.Navigate(text); });
+}
+
+QUrl RequestRelay::SiteBaseUrl() {
+    const QString host = LWTypeLibrary::LWGetSetting(QStringLiteral("ProcessManager"), QStringLiteral("ItemHost"),
+                                                     QStringLiteral("cgi.ebay.com"));
+    return QUrl(QStringLiteral("http://") + host + QLatin1Char('/'));
+}
+
+} // namespace LWSnipeManager

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+namespace LWTypeLibrary {
+class cLinker;
+class IDownloadManager;
+class IProcessManager;
+class IStatusManager;
+} // namespace LWTypeLibrary
+
+namespace LWSnipeManager {
+
+// What the relay needs of the main window.
+class ShellWindow {
+public:
+    virtual ~ShellWindow() = default;
+    // The first panel of the status bar.
+    virtual void ShowStatusText(const QString& text) = 0;
+    // The embedded browser.
+    virtual void Navigate(const QString& url) = 0;
+    virtual void ShowPage(const QString& html, const QUrl& baseUrl) = 0;
+    // Shows the window, also when it was hidden for the tray.
+    virtual void ShowWindow() = 0;
+    // Unloads the window: its unload handling ends the components, and the program ends.
+    virtual void Unload() = 0;
+};
+
+// The handlers of the relay's requests: every request a component raises through the one
+// cLinker reaches the main window's downloader, scheduler, status displays, browser, sound
+// player, or the window itself. A handler's failure is shown as a status line and goes no
+// further, so the component that asked carries on.
+class RequestRelay : public QObject {
+    Q_OBJECT
+public:
+    RequestRelay(LWTypeLibrary::cLinker& linker, ShellWindow& window, LWTypeLibrary::IProcessManager& scheduler,
+                 LWTypeLibrary::IDownloadManager& downloader, LWTypeLibrary::IStatusManager& statusWindow,
+                 QObject* parent = nullptr);
+    ~RequestRelay() override;
+
+    // The address bar's Enter key: "snipes" asks the standard processes for their summary;
+    // any other text is navigated to.
+    void RunAddressBarCommand(const QString& text);
+
+    // Set when a restart through the launcher was requested and the window was unloaded for it.
+    bool RestartRequested() const { return m_restart; }
+
+    // The address that pages shown from text take as their base: the auction site's item host.
+    static QUrl SiteBaseUrl();
+
+private:
+    void onStatusChange(const QString& status);
+    void onRestartRequested();
+    void onPlaySound(const QString& file);
+    template <class F>
+    void guarded(F&& f);
+
+    LWTypeLibrary::cLinker& m_linker;
+    ShellWindow& m_window;
+    LWTypeLibrary::IProcessManager& m_scheduler;
+    LWTypeLibrary::IDownloadManager& m_downloader;
+    LWTypeLibrary::IStatusManager& m_statusWindow;
+    bool m_restart = false;
+};
+
+} // namespace LWSnipeManager

@@ -1,0 +1,136 @@
+#include "LWSnipeManager/StartUpSequence.h"
+
+#include "LWSnipeManager/DeferredWork.h"
+#include "LWSnipeManager/cShareManager.h"
+#include "LWSnipeManager/mMain.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Error.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+
+namespace LWSnipeManager {
+
+namespace {
+
+void report(const std::optional<DeferredProblem>& problem) {
+    if (problem)
+        lw::Prompter::instance().message(problem->text, problem->title, lw::PromptButtons::Ok,
+                                         lw::PromptIcon::Warning);
+}
+
+} // namespace
+
+StartUpSequence::StartUpSequence(StartUpHost& host, std::vector<ComponentFactory> fixedComponents, StartMode mode)
+    : m_host(host), m_fixed(std::move(fixedComponents)), m_mode(mode),
+      m_lock(lw::InstanceLock::mainProgramLockPath()) {}
+
+StartUpSequence::~StartUpSequence() = default;
+
+StartUpSequence::Outcome StartUpSequence::Start() {
+    try {
+        m_host.ShowSplash();
+        m_host.SetStatus(QStringLiteral("Checking for Previous Instance..."));
+        if (!waitForPreviousInstance()) {
+            lw::Prompter::instance().message(QStringLiteral("A Current instance of this program is already running."),
+                                             QStringLiteral("Close Program or Reboot"), lw::PromptButtons::Ok,
+                                             lw::PromptIcon::Warning);
+            m_host.UnloadSplash();
+            return Outcome::AnotherInstance;
+        }
+        run();
+        return Outcome::Running;
+    } catch (const std::exception& e) {
+        failure(e);
+        return Outcome::Failed;
+    }
+}
+
+bool StartUpSequence::waitForPreviousInstance() {
+    for (int check = 0; check < InstanceChecks; ++check) {
+        if (m_lock.tryLock())
+            return true;
+        m_host.SetStatus(QStringLiteral("Waiting for Other Instances to Close..."));
+        m_host.Wait(InstanceWaitMs);
+    }
+    return false;
+}
+
+void StartUpSequence::run() {
+    cShareManager shareManager;
+    QObject::connect(&shareManager, &cShareManager::StatusChange, [this](const QString& text) { m_host.SetStatus(text); });
+    m_linker = shareManager.Linker();
+
+    report(RemovePluginFileAtStart());
+    m_host.SetStatus(QStringLiteral("Loading Application Window..."));
+    m_host.LoadMainWindow();
+    report(ResetDatabaseAtStart());
+    report(RestoreDatabaseAtStart());
+
+    try {
+        gConnection = shareManager.Connection();
+    } catch (...) {
+        // Whatever went wrong, the user is told where the database is.
+    }
+    if (!gConnection)
+        throw lw::Error(121,
+                        QStringLiteral("There seems to be a critical error when attempting to load the database.  If "
+                                       "this keeps happening, you may need to delete your database and let Lotwise "
+                                       "create a new one for you.  Then, you can restore your data from a prior "
+                                       "backup.  The database is located at: \r\n") +
+                            QDir::toNativeSeparators(DatabasePath()),
+                        ProjectName);
+
+    for (const ComponentFactory& factory : m_fixed) {
+        LWTypeLibrary::ISharerPtr sharer = factory.create();
+        if (!sharer)
+            throw lw::Error(429, QStringLiteral("ActiveX component can't create object: ") + factory.progId,
+                            ProjectName);
+        shareManager.Share(sharer);
+    }
+    for (const auto& plugin : m_loader.GetSharers(ComponentsFolder()))
+        shareManager.Share(plugin);
+
+    if (gConfigManager)
+        for (const auto& page : shareManager.Configurations())
+            gConfigManager->Add(page);
+    gSharers = shareManager.Sharers();
+    gUpdateables = shareManager.Updateables();
+
+    m_host.SetStatus(QStringLiteral("Loading Processes and Displays..."));
+    m_host.LoadData(shareManager.Processes(), shareManager.Displays(), shareManager.ViewMenus(), *m_linker);
+
+    m_host.SetStatus(QStringLiteral("Opening Web Browser..."));
+    if (m_mode == StartMode::Sleep)
+        m_host.Sleep();
+    else
+        m_host.ShowForm();
+
+    const auto sharers = gSharers;
+    for (const auto& sharer : sharers) {
+        const QString name = sharer->Name();
+        m_host.SetStatus(QStringLiteral("Executing Process ") + name + QStringLiteral(" Startup..."));
+        // One component's failing start-up hook does not keep the others from theirs.
+        try {
+            sharer->Execute();
+        } catch (const std::exception& e) {
+            m_linker->StatusChange(name + QStringLiteral(": ") + DescriptionOf(e), 1);
+        }
+    }
+
+    m_host.RunUpdateCheck();
+    if (m_loader.RestartNeeded)
+        m_linker->RestartRequested();
+    m_host.UnloadSplash();
+}
+
+void StartUpSequence::failure(const std::exception& e) {
+    lw::Prompter::instance().message(DescriptionOf(e), SourceOf(e), lw::PromptButtons::Ok, lw::PromptIcon::Critical);
+    WriteCrashMarker();
+    try {
+        m_host.UnloadAllWindows();
+    } catch (...) {
+    }
+}
+
+} // namespace LWSnipeManager

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "LWSnipeManager/CommandLine.h"
+#include "LWSnipeManager/cComponentLoader.h"
+#include "LWTypeLibrary/Collection.h"
+#include "LWTypeLibrary/IDisplay.h"
+#include "LWTypeLibrary/IProcess.h"
+#include "LWTypeLibrary/ISharer.h"
+#include "LWTypeLibrary/IViewMenu.h"
+#include "platform/InstanceLock.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace LWTypeLibrary { class cLinker; }
+
+namespace LWSnipeManager {
+
+// What the start-up needs of the windows: the splash, the main window and the tray.
+class StartUpHost {
+public:
+    virtual ~StartUpHost() = default;
+    virtual void ShowSplash() = 0;
+    // Shows the text on the splash (after one blank) and lets the windows repaint.
+    virtual void SetStatus(const QString& text) = 0;
+    // Waits while another instance ends; the windows keep repainting.
+    virtual void Wait(int ms) = 0;
+    // Loads the main window without showing it.
+    virtual void LoadMainWindow() = 0;
+    virtual void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
+                          const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
+                          const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus,
+                          LWTypeLibrary::cLinker& linker) = 0;
+    virtual void ShowForm() = 0;
+    // Puts the program into the tray instead of showing the main window.
+    virtual void Sleep() = 0;
+    // Decides from the update settings whether to check for component updates now.
+    virtual void RunUpdateCheck() = 0;
+    virtual void UnloadSplash() = 0;
+    // Unloads every window; the main window with its usual unload handling.
+    virtual void UnloadAllWindows() = 0;
+};
+
+// A fixed component of the program, created by its maker in the share order.
+struct ComponentFactory {
+    QString progId;  // e.g. "LWProcessManager.cSharer"
+    std::function<LWTypeLibrary::ISharerPtr()> create;
+};
+
+// The start-up of the main program: waits for an earlier instance, carries out deferred
+// file work, opens the database, shares the fixed components and then the plug-ins, hands
+// what they offer to the windows, shows the main window (or the tray), runs every
+// component's start-up hook and the update check.
+//
+// Any failure ends the start with a message and the crash marker errlog.txt; only an
+// instance that is still running after ten checks ends it without the marker.
+class StartUpSequence {
+public:
+    enum class Outcome { Running, AnotherInstance, Failed };
+
+    static constexpr int InstanceChecks = 10;
+    static constexpr int InstanceWaitMs = 1000;
+
+    StartUpSequence(StartUpHost& host, std::vector<ComponentFactory> fixedComponents, StartMode mode);
+    ~StartUpSequence();
+
+    Outcome Start();
+
+    // The plug-in loader of this start (tests replace its seams before Start).
+    cComponentLoader& Loader() { return m_loader; }
+    // The one relay of the run, kept for the program's lifetime.
+    const std::shared_ptr<LWTypeLibrary::cLinker>& Linker() const { return m_linker; }
+    // The lock that marks this instance as running; held from the start on.
+    lw::InstanceLock& Lock() { return m_lock; }
+
+private:
+    void run();
+    bool waitForPreviousInstance();
+    void failure(const std::exception& e);
+
+    StartUpHost& m_host;
+    std::vector<ComponentFactory> m_fixed;
+    StartMode m_mode;
+    cComponentLoader m_loader;
+    std::shared_ptr<LWTypeLibrary::cLinker> m_linker;
+    lw::InstanceLock m_lock;
+};
+
+} // namespace LWSnipeManager

@@ -1,0 +1,142 @@
+#include "LWSnipeManager/mMain.h"
+
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace LWSnipeManager {
+
+std::shared_ptr<LWTypeLibrary::IConfigManager> gConfigManager;
+LWTypeLibrary::Collection<LWTypeLibrary::ISharer> gSharers;
+LWTypeLibrary::Collection<LWTypeLibrary::IUpdateable> gUpdateables;
+LWTypeLibrary::ConnectionPtr gConnection;
+LWTypeLibrary::cLinker* gLinker = nullptr;
+
+namespace {
+
+DatabaseOpener& installedOpener() {
+    static DatabaseOpener opener;
+    return opener;
+}
+
+class SilentPlayer final : public SoundPlayer {
+public:
+    void play(const QString&) override {}
+};
+
+SoundPlayer* g_player = nullptr;
+
+} // namespace
+
+// The data manager's opener; defined beside the data manager's binding.
+LWTypeLibrary::ConnectionPtr OpenWithDataManager(const QString& path, const StatusSink& status);
+
+void ResetProgramState() {
+    gConfigManager.reset();
+    gSharers.Clear();
+    gUpdateables.Clear();
+    gConnection.reset();
+    gLinker = nullptr;
+}
+
+LWTypeLibrary::ConnectionPtr OpenDatabase(const QString& path, const StatusSink& status) {
+    const DatabaseOpener& opener = installedOpener();
+    return opener ? opener(path, status) : OpenWithDataManager(path, status);
+}
+
+void SetDatabaseOpener(DatabaseOpener opener) { installedOpener() = std::move(opener); }
+
+QString DatabasePath() { return lw::dataPath(QStringLiteral("database.mdb")); }
+
+QString CrashMarkerPath() { return lw::dataPath(QStringLiteral("errlog.txt")); }
+
+QString ComponentsFolder() { return lw::programFolder() + QStringLiteral("/Components/"); }
+
+QString LauncherPath() { return lw::programFolder() + QStringLiteral("/lwlaunch"); }
+
+QString ProductSite() {
+    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"),
+                                       QStringLiteral("https://www.lotwise.example"));
+}
+
+bool FileExists(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool FolderExists(const QString& path) { return QFileInfo(path).isDir(); }
+
+void EnsureFolder(const QString& path) {
+    if (FolderExists(path))
+        return;
+    if (!QDir().mkpath(path))
+        throw lw::Error(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path), ProjectName);
+}
+
+QString FileNameOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString StripExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString DescriptionOf(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const lw::Error*>(&e))
+        return error->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+QString SourceOf(const std::exception& e) {
+    const auto* error = dynamic_cast<const lw::Error*>(&e);
+    return error && !error->source().isEmpty() ? error->source() : ProjectName;
+}
+
+QStringList TerminateComponents() {
+    QStringList failures;
+    const auto sharers = gSharers;
+    for (const auto& sharer : sharers) {
+        try {
+            sharer->Terminate();
+        } catch (const std::exception& e) {
+            failures << DescriptionOf(e);
+        }
+    }
+    return failures;
+}
+
+void WriteCrashMarker() {
+    QSaveFile file(CrashMarkerPath());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write("This file is created when the program terminates unexpectedly.  The next time you run "
+               "Lotwise Summit, this file will be examined.\r\n");
+    file.commit();
+}
+
+void PlaySoundFile(const QString& sWavFile) {
+    try {
+        const QString folder = lw::programFolder() + QStringLiteral("/Sounds");
+        if (!FolderExists(folder))
+            QDir().mkpath(folder);
+        SoundPlayer::instance().play(folder + QLatin1Char('/') + sWavFile);
+    } catch (const std::exception&) {
+    }
+}
+
+SoundPlayer& SoundPlayer::instance() {
+    static SilentPlayer silent;
+    return g_player ? *g_player : silent;
+}
+
+void SoundPlayer::setInstance(SoundPlayer* player) { g_player = player; }
+
+} // namespace LWSnipeManager

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "LWTypeLibrary/Collection.h"
+#include "LWTypeLibrary/IConfiguration.h"
+#include "LWTypeLibrary/ISharer.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <exception>
+
+namespace LWTypeLibrary { class cLinker; }
+
+// The shell's main module: the program-wide state its windows and processes share, and the
+// small file procedures used across the shell.
+namespace LWSnipeManager {
+
+// The project name, the source of the errors the shell raises itself.
+inline const QString ProjectName = QStringLiteral("LWSnipeManager");
+// The caption of the program's windows and messages.
+inline const QString ProgramTitle = QStringLiteral("Lotwise Summit");
+
+// --- program-wide state (one each for the run) -----------------------------------------
+// The settings window; receives every component's settings pages.
+extern std::shared_ptr<LWTypeLibrary::IConfigManager> gConfigManager;
+// Every shared component, in share order, keyed by its Name.
+extern LWTypeLibrary::Collection<LWTypeLibrary::ISharer> gSharers;
+// The update sources, keyed by UpdateSource.
+extern LWTypeLibrary::Collection<LWTypeLibrary::IUpdateable> gUpdateables;
+// The connection the shell's own windows use (handed over through the shell's cSharer).
+extern LWTypeLibrary::ConnectionPtr gConnection;
+// The one request relay (handed over through the shell's cSharer).
+extern LWTypeLibrary::cLinker* gLinker;
+
+// Forgets the state above (tests).
+void ResetProgramState();
+
+// --- opening the database -----------------------------------------------------------------
+using StatusSink = std::function<void(const QString&)>;
+// Opens (creating or upgrading as needed) the database at `path`; progress texts go to `status`.
+using DatabaseOpener = std::function<LWTypeLibrary::ConnectionPtr(const QString& path, const StatusSink& status)>;
+// Opens the database through the data manager, or through the opener a test installed.
+LWTypeLibrary::ConnectionPtr OpenDatabase(const QString& path, const StatusSink& status = {});
+// Installs `opener` in place of the data manager; an empty one restores it.
+void SetDatabaseOpener(DatabaseOpener opener);
+
+// --- places -----------------------------------------------------------------------------
+// database.mdb in the data folder.
+QString DatabasePath();
+// The crash marker errlog.txt in the data folder.
+QString CrashMarkerPath();
+// The plug-in folder Components/ of the program folder, with its trailing slash.
+QString ComponentsFolder();
+// The launcher beside the main program.
+QString LauncherPath();
+// The product's web server (setting Launcher/ProductSite, shared with the launcher).
+QString ProductSite();
+
+// --- file procedures ----------------------------------------------------------------------
+bool FileExists(const QString& path);    // a file (not a folder) is there
+bool FolderExists(const QString& path);  // a folder is there
+// Creates the folder (and its parents) when missing; raises lw::Error 75 when it cannot.
+void EnsureFolder(const QString& path);
+// The text after the last slash (the whole text when there is none).
+QString FileNameOf(const QString& path);
+// The text before the last full stop (unchanged when there is none).
+QString StripExtension(const QString& name);
+
+// The description and source of a failure (an lw::Error's own, else the exception's text
+// and the project name).
+QString DescriptionOf(const std::exception& e);
+QString SourceOf(const std::exception& e);
+
+// Calls Terminate on every component in gSharers, in share order, each one whatever the
+// others did; gives the failures' descriptions.
+QStringList TerminateComponents();
+
+// Writes the crash marker the launcher looks for, replacing an older one. Errors are ignored.
+void WriteCrashMarker();
+
+// Plays Sounds/<sWavFile> of the program folder in the background; errors are ignored.
+void PlaySoundFile(const QString& sWavFile);
+
+// What plays sounds. The program installs a real one; by default nothing is played.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    virtual void play(const QString& path) = 0;
+    static SoundPlayer& instance();
+    static void setInstance(SoundPlayer* player);  // not owned; nullptr restores silence
+};
+
+} // namespace LWSnipeManager

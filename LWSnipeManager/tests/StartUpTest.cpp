@@ -1,0 +1,264 @@
+#include "Fakes.h"
+#include "ShellFixture.h"
+
+#include "LWSnipeManager/ConfigPages.h"
+#include "LWSnipeManager/StartUpSequence.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/InstanceLock.h"
+#include "tests/support/LockHolder.h"
+
+#include <QFile>
+#include <optional>
+
+using namespace LWSnipeManager;
+using namespace LWSnipeManager::test;
+using LWTypeLibrary::LWGetSetting;
+using LWTypeLibrary::LWSetSetting;
+
+namespace {
+
+class StartUpTest : public ShellFixture {
+public:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        pages = std::make_shared<ConfigPages>();
+        gConfigManager = pages;
+    }
+
+    std::shared_ptr<FakeSharer> component(const QString& name) {
+        auto c = std::make_shared<FakeSharer>(name, &log);
+        made.push_back(c);
+        return c;
+    }
+    std::vector<ComponentFactory> factories() {
+        if (fixedOverride)
+            return *fixedOverride;
+        std::vector<ComponentFactory> list;
+        for (const auto& c : made)
+            list.push_back({c->name, [c] { return c; }});
+        return list;
+    }
+    StartUpSequence::Outcome start(StartMode mode = StartMode::Run) {
+        StartUpSequence sequence(host, factories(), mode);
+        sequence.Loader().SetWaiter([](int) {});
+        if (configure)
+            configure(sequence);
+        return sequence.Start();
+    }
+    QByteArray crashMarker() const {
+        QFile f(CrashMarkerPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    CallLog log;
+    FakeHost host{log};
+    std::shared_ptr<ConfigPages> pages;
+    std::vector<std::shared_ptr<FakeSharer>> made;
+    std::function<void(StartUpSequence&)> configure;
+    std::optional<std::vector<ComponentFactory>> fixedOverride;
+};
+
+const QByteArray kCrashLine = "This file is created when the program terminates unexpectedly.  The next time you run "
+                              "Lotwise Summit, this file will be examined.\r\n";
+
+} // namespace
+
+TEST_F(StartUpTest, SharesInOrderThenHandsOverShowsRunsHooksAndChecksForUpdates) {
+    auto one = component("One");
+    one->processes = {"P1", "SAME"};
+    one->pages = {"General Settings"};
+    one->displays = {"D1"};
+    one->viewMenus = {"V1"};
+    auto two = component("Two");
+    two->processes = {"SAME", "P2"};
+    two->pages = {"Second Page"};
+    installPlugin("GoodPlugin");
+    QStringList linkerStatus;
+    host.onLoadData = [&](LWTypeLibrary::cLinker& linker) {
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
+                         [&](const QString& s, short) { linkerStatus << s; });
+    };
+
+    ASSERT_EQ(start(), StartUpSequence::Outcome::Running);
+
+    const QStringList expected{"ShowSplash",     "LoadMainWindow", "One.SetConnection", "One.SetLinker",
+                               "Two.SetConnection", "Two.SetLinker", "LoadData",       "ShowForm",
+                               "One.Execute",    "Two.Execute",    "RunUpdateCheck",   "UnloadSplash"};
+    QStringList order;
+    for (const QString& call : log.calls)
+        if (expected.contains(call))
+            order << call;
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(gSharers.Count(), 3);
+    EXPECT_EQ(gSharers.KeyAt(2), "Good Fixture");  // plug-ins come after the fixed components
+    EXPECT_EQ(host.loadedProcesses, QStringList({"P1", "SAME", "P2", "FIXTUREPROCESS"}));
+    EXPECT_EQ(host.loadedDisplays, QStringList({"D1"}));
+    EXPECT_EQ(host.loadedViewMenus, QStringList({"V1"}));
+    ASSERT_EQ(pages->Pages().Count(), 2);
+    EXPECT_EQ(pages->Pages().KeyAt(0), "General Settings");
+    EXPECT_EQ(gUpdateables.Count(), 1);
+    EXPECT_TRUE(linkerStatus.contains("Good Fixture started"));
+    EXPECT_EQ(LWGetSetting("Versions\\Good Fixture", "Revision", ""), "5");
+    EXPECT_EQ(host.statuses.mid(0, 2), QStringList({"Checking for Previous Instance...", "Loading Application Window..."}));
+    for (const char* text : {"Opening Database...", "Loading Component One...", "Loading Processes and Displays...",
+                             "Opening Web Browser...", "Executing Process Two Startup..."})
+        EXPECT_TRUE(host.statuses.contains(text)) << text;
+    EXPECT_TRUE(crashMarker().isNull());
+}
+
+TEST_F(StartUpTest, SleepLoadsTheWindowWithoutShowingItAndStillRunsHooksAndUpdateCheck) {
+    component("One");
+    ASSERT_EQ(start(StartMode::Sleep), StartUpSequence::Outcome::Running);
+    EXPECT_GE(log.indexOf("LoadData"), 0);
+    EXPECT_GT(log.indexOf("Sleep"), log.indexOf("LoadData"));
+    EXPECT_EQ(log.indexOf("ShowForm"), -1);
+    EXPECT_GT(log.indexOf("One.Execute"), log.indexOf("Sleep"));
+    EXPECT_GT(log.indexOf("RunUpdateCheck"), log.indexOf("One.Execute"));
+}
+
+TEST_F(StartUpTest, AFailingStartUpHookIsReportedAndTheOthersStillRun) {
+    auto one = component("One");
+    one->failIn = {"Execute"};
+    auto two = component("Two");
+    QStringList linkerStatus;
+    host.onLoadData = [&](LWTypeLibrary::cLinker& linker) {
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
+                         [&](const QString& s, short) { linkerStatus << s; });
+    };
+    ASSERT_EQ(start(), StartUpSequence::Outcome::Running);
+    EXPECT_EQ(two->executed, 1);
+    EXPECT_EQ(linkerStatus, QStringList({"One: One failed in Execute"}));
+}
+
+TEST_F(StartUpTest, EveryFailureEndsTheStartWithItsMessageAndOneCrashMarker) {
+    const struct {
+        const char* name;
+        std::function<void(StartUpTest&)> arrange;
+        QString text;  // start of the message
+        QString title;
+    } cases[] = {
+        {"database cannot be opened", [](StartUpTest& t) { t.failOpening = true; },
+         "There seems to be a critical error when attempting to load the database.", "LWSnipeManager"},
+        {"fixed component cannot be created",
+         [](StartUpTest& t) {
+             t.fixedOverride = std::vector<ComponentFactory>{
+                 {"LWMissing.cSharer", []() -> LWTypeLibrary::ISharerPtr {
+                      throw lw::Error(429, "ActiveX component can't create object", "LWSnipeManager");
+                  }}};
+         },
+         "ActiveX component can't create object", "LWSnipeManager"},
+        {"main window fails",
+         [](StartUpTest& t) {
+             t.host.onShowForm = [] { throw lw::Error(91, "Object variable not set", "frmBrowser"); };
+         },
+         "Object variable not set", "frmBrowser"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        made.clear();
+        log.calls.clear();
+        host.onShowForm = nullptr;
+        fixedOverride.reset();
+        failOpening = false;
+        {
+            QFile old(CrashMarkerPath());
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("an older marker with more text than the new one\r\nand a second line\r\n");
+        }
+        component("One");
+        c.arrange(*this);
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+
+        EXPECT_EQ(start(), StartUpSequence::Outcome::Failed);
+
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_TRUE(prompts.prompter.last().text.startsWith(c.text)) << prompts.prompter.last().text.toStdString();
+        EXPECT_EQ(prompts.prompter.last().title, c.title);
+        EXPECT_EQ(prompts.prompter.last().icon, lw::PromptIcon::Critical);
+        EXPECT_EQ(crashMarker(), kCrashLine);
+        EXPECT_EQ(log.calls.last(), "UnloadAllWindows");
+        prompts.prompter.clear();
+    }
+}
+
+TEST_F(StartUpTest, TheDatabaseMessageNamesTheDatabaseFile) {
+    failOpening = true;
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    ASSERT_EQ(start(), StartUpSequence::Outcome::Failed);
+    EXPECT_TRUE(prompts.prompter.last().text.endsWith("The database is located at: \r\n" + DatabasePath()));
+    EXPECT_EQ(log.indexOf("LoadData"), -1);
+}
+
+TEST_F(StartUpTest, AnInstanceThatStaysRunningEndsTheStartAfterTenChecksWithoutACrashMarker) {
+    lw::test::LockHolder other;
+    ASSERT_TRUE(other.hold(lw::InstanceLock::mainProgramLockPath()));
+    component("One");
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+
+    EXPECT_EQ(start(), StartUpSequence::Outcome::AnotherInstance);
+
+    EXPECT_EQ(log.calls.count("Wait 1000"), 10);
+    EXPECT_EQ(prompts.prompter.last().text, "A Current instance of this program is already running.");
+    EXPECT_EQ(prompts.prompter.last().title, "Close Program or Reboot");
+    EXPECT_EQ(prompts.prompter.last().icon, lw::PromptIcon::Warning);
+    EXPECT_EQ(log.indexOf("LoadMainWindow"), -1);
+    EXPECT_EQ(log.calls.last(), "UnloadSplash");
+    EXPECT_TRUE(crashMarker().isNull());
+    EXPECT_TRUE(host.statuses.contains("Waiting for Other Instances to Close..."));
+}
+
+TEST_F(StartUpTest, AnInstanceThatEndsDuringTheWaitLetsTheStartGoOn) {
+    lw::test::LockHolder other;
+    ASSERT_TRUE(other.hold(lw::InstanceLock::mainProgramLockPath()));
+    component("One");
+    host.onWait = [&](int) {
+        if (log.calls.count("Wait 1000") == 3)
+            other.release();
+    };
+    EXPECT_EQ(start(), StartUpSequence::Outcome::Running);
+    EXPECT_EQ(log.calls.count("Wait 1000"), 3);
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+TEST_F(StartUpTest, TheRunningInstanceHoldsTheLockForItsLifetime) {
+    component("One");
+    StartUpSequence sequence(host, factories(), StartMode::Run);
+    ASSERT_EQ(sequence.Start(), StartUpSequence::Outcome::Running);
+    lw::InstanceLock second(lw::InstanceLock::mainProgramLockPath());
+    EXPECT_FALSE(second.tryLock());
+}
+
+TEST_F(StartUpTest, APluginFileThatResistsRemovalRequestsARestartAfterTheUpdateCheck) {
+    component("One");
+    installPlugin("GoodPlugin");
+    LWSetSetting("Plugins", "Remove", "Good Fixture");
+    configure = [](StartUpSequence& s) { s.Loader().SetFileRemover([](const QString&) { return false; }); };
+    bool restartAfterUpdateCheck = false;
+    host.onLoadData = [&](LWTypeLibrary::cLinker& linker) {
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::RestartRequested,
+                         [&] { restartAfterUpdateCheck = log.indexOf("RunUpdateCheck") >= 0; });
+    };
+    prompts.prompter.answer(lw::PromptAnswer::Ok);  // "Component won't let go"
+
+    ASSERT_EQ(start(), StartUpSequence::Outcome::Running);
+    EXPECT_TRUE(restartAfterUpdateCheck);
+    EXPECT_FALSE(gSharers.Contains("Good Fixture"));
+}
+
+TEST_F(StartUpTest, DeferredWorkThatFailsIsReportedOnceAndTheStartGoesOn) {
+    component("One");
+    QFile db(DatabasePath());
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.write("live");
+    db.close();
+    LWSetSetting("Application", "RestoreDatabase", DatabasePath());  // the live database itself
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+
+    ASSERT_EQ(start(), StartUpSequence::Outcome::Running);
+    EXPECT_EQ(prompts.prompter.last().title, "Restore Database Backup");
+    EXPECT_EQ(prompts.prompter.last().icon, lw::PromptIcon::Warning);
+    EXPECT_EQ(LWGetSetting("Application", "RestoreDatabase", ""), "NONE");
+    EXPECT_TRUE(crashMarker().isNull());
+}
