@@ -1,0 +1,250 @@
+#include "launcher/FileHelpers.h"
+#include "launcher/mMain.h"
+#include "launcher/tests/FakeWindows.h"
+#include "launcher/tests/LauncherFixture.h"
+#include "tests/support/RecordingProgramStarter.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace lwlaunch::test {
+namespace {
+
+// A launcher over the fixture's folders with every prerequisite confirmed, a main program
+// in place, and nothing really started.
+class StartSequence : public LauncherFixture {
+protected:
+    StartSequence() {
+        installed("main", "main program");
+        SaveLauncherSetting("Launcher", "Confirmed", "True");
+    }
+
+    mMain::Options options() {
+        mMain::Options o;
+        o.folders = folders;
+        o.windows = &windows;
+        o.probe = [](Prerequisite) { return true; };
+        o.sleep = [this](int ms) { sleeps.push_back(ms); };
+        return o;
+    }
+    // One start of the launcher, as the user starting it.
+    void start() {
+        mMain launcher(options());
+        EXPECT_FALSE(launcher.Main());
+    }
+    bool mainStarted() const {
+        return std::any_of(starts.starter.starts.begin(), starts.starter.starts.end(), [this](const auto& s) {
+            return s.path == folders.mainProgram() && s.args == QStringList{"RUN"};
+        });
+    }
+    QStringList asideRecords() const { return QDir(folders.aside()).entryList(QDir::Files); }
+
+    FakeWindows windows;
+    std::vector<int> sleeps;
+    lw::test::ScopedPrompter prompts;
+    lw::test::ScopedProgramStarter starts;
+};
+
+TEST_F(StartSequence, InstallsEveryRecordOfTempAndStartsTheMainProgram) {
+    installed("Components/Replaced.so", "old");
+    const QString replaced = prepared("Replaced", "Components/Replaced.so", "new replaced");
+    const QString added = prepared("Added", "Components/Added.so", "new added");
+    const QString noFile = prepared("Gone", "Components/Gone.so", "x");
+    QFile::remove(tempFile("Gone.so"));
+    write(tempFile("Broken.dat"), "not a record");
+
+    start();
+
+    EXPECT_EQ(read(programFile("Components/Replaced.so")), "new replaced");
+    EXPECT_EQ(read(programFile("Components/Added.so")), "new added");
+    EXPECT_FALSE(QFile::exists(programFile("Components/Gone.so")));
+    EXPECT_EQ(read(backupFile("Components/Replaced.so")), "old");
+    EXPECT_EQ(QDir(folders.backup()).entryList({"*.dat"}, QDir::Files), QStringList{"Replaced.dat"});
+    EXPECT_EQ(ListRecords(folders.temp()), QStringList{});
+    EXPECT_TRUE(asideRecords().isEmpty());
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+    EXPECT_TRUE(mainStarted());
+}
+
+TEST_F(StartSequence, WithoutTempNothingIsInstalledAndTempIsCreated) {
+    QDir(folders.temp()).removeRecursively();
+    start();
+    EXPECT_TRUE(QFileInfo(folders.temp()).isDir());
+    EXPECT_TRUE(mainStarted());
+}
+
+// Install records come from a folder the user (or anything the user runs) can write to.
+struct ConfinementCase {
+    const char* what;
+    const char* destination;
+    const char* location;  // "@TEMP/", "@OUT/" and "@DATA/" stand for those folders
+    const char* linkFrom = nullptr;  // a link made in the program folder ("@PROG/...") or TEMP
+    const char* linkTo = nullptr;
+};
+
+class PathConfinementCases : public StartSequence, public ::testing::WithParamInterface<ConfinementCase> {
+protected:
+    QString expand(QString text) const {
+        return text.replace("@TEMP", folders.temp()).replace("@OUT", outside.path()).replace("@DATA", folders.data)
+            .replace("@PROG", folders.program);
+    }
+    QTemporaryDir outside;
+};
+
+TEST_P(PathConfinementCases, RefusedRecordsMoveNothingAndAreSetAside) {
+    const ConfinementCase& k = GetParam();
+    installed("Components/LWProcesses.so", "installed");
+    write(outside.filePath("victim.so"), "outside");
+    write(folders.data + "/database.mdb", "the user's data");
+    write(tempFile("prepared.so"), "prepared");
+    if (k.linkFrom) {
+        ASSERT_TRUE(QFile::link(expand(k.linkTo), expand(k.linkFrom)));
+    }
+    writeRecord(folders.temp(), "evil", "Evil", expand(k.destination), expand(k.location), false);
+    const auto programBefore = snapshot(folders.program);
+    const auto outsideBefore = snapshot(outside.path());
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+
+    start();
+
+    EXPECT_EQ(snapshot(folders.program), programBefore);
+    EXPECT_EQ(snapshot(outside.path()), outsideBefore);
+    EXPECT_EQ(read(tempFile("prepared.so")), "prepared");
+    EXPECT_EQ(read(folders.data + "/database.mdb"), "the user's data");
+    EXPECT_FALSE(QFile::exists(tempFile("evil.dat")));
+    EXPECT_EQ(asideRecords(), QStringList{"evil.dat"});
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.last().title, "Component Update");
+    EXPECT_TRUE(prompts.prompter.last().text.contains("Evil: ")) << prompts.prompter.last().text.toStdString();
+    EXPECT_TRUE(mainStarted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PathConfinementCases,
+    ::testing::Values(
+        ConfinementCase{"parent steps", "../victim.so", "@TEMP/prepared.so"},
+        ConfinementCase{"parent steps inside", "Components/../../victim.so", "@TEMP/prepared.so"},
+        ConfinementCase{"backslash parent steps", "Components\\..\\..\\victim.so", "@TEMP/prepared.so"},
+        ConfinementCase{"absolute destination", "@OUT/victim.so", "@TEMP/prepared.so"},
+        ConfinementCase{"empty destination", "", "@TEMP/prepared.so"},
+        ConfinementCase{"folder link leading out", "Components/out/victim.so", "@TEMP/prepared.so",
+                        "@PROG/Components/out", "@OUT"},
+        ConfinementCase{"destination is a link", "Components/link.so", "@TEMP/prepared.so",
+                        "@PROG/Components/link.so", "@OUT/victim.so"},
+        ConfinementCase{"prepared file outside TEMP", "Components/LWProcesses.so", "@OUT/victim.so"},
+        ConfinementCase{"prepared file is the database", "Components/LWProcesses.so", "@TEMP/../database.mdb"},
+        ConfinementCase{"prepared file is a link", "Components/LWProcesses.so", "@TEMP/link.so", "@TEMP/link.so",
+                        "@OUT/victim.so"},
+        ConfinementCase{"prepared file not a full path", "Components/LWProcesses.so", "prepared.so"}),
+    [](const ::testing::TestParamInfo<ConfinementCase>& p) { return "case" + std::to_string(p.index); });
+
+TEST_F(StartSequence, ARecordThatFailsIsSetAsideOnceAndTheMainProgramStillStarts) {
+    installed("Components/LWProcesses.so", "old");
+    prepared("Standard Processes", "Components/LWProcesses.so", "new");
+    // The record cannot follow its file into BACKUP/: a folder stands in its way.
+    write(folders.backup() + "/LWProcesses.dat/blocker", "");
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    // BACKUP/ is emptied at a start without crash marker; keep the blocker by leaving one.
+    write(folders.errorLog(), "crash");
+
+    start();
+
+    EXPECT_EQ(read(programFile("Components/LWProcesses.so")), "old");
+    EXPECT_EQ(asideRecords(), QStringList{"LWProcesses.dat"});
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompts.prompter.last().text.contains("the previous file was kept"));
+    EXPECT_TRUE(mainStarted());
+
+    // The next start does not try it again.
+    starts.starter.starts.clear();
+    start();
+    EXPECT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_TRUE(mainStarted());
+}
+
+TEST_F(StartSequence, AfterACrashTheErrorWindowRollsBackBothRecordsOfTheLastInstallation) {
+    installed("Components/LWProcesses.so", "old processes");
+    installed("LWParseEngine.so", "old engine");
+    prepared("Standard Processes", "Components/LWProcesses.so", "new processes", true);
+    prepared("Parsing Engine", "LWParseEngine.so", "new engine");
+    start();
+    ASSERT_EQ(read(programFile("Components/LWProcesses.so")), "new processes");
+    ASSERT_EQ(read(programFile("LWParseEngine.so")), "new engine");
+
+    // The main program's start failed.
+    write(folders.errorLog(), "This file is created when the program terminates unexpectedly.\r\n");
+    prepared("Standard Processes", "Components/Other.so", "pending");
+    windows.onErrorWindow = [this](mMain& launcher) {
+        // Nothing of this start is installed before the window.
+        EXPECT_FALSE(QFile::exists(programFile("Components/Other.so")));
+        launcher.RollBackAll();
+    };
+    start();
+
+    EXPECT_EQ(windows.errorWindowShown, 1);
+    EXPECT_TRUE(windows.rollBackOfferedWhenShown);
+    EXPECT_EQ(read(programFile("Components/LWProcesses.so")), "old processes");
+    EXPECT_EQ(read(programFile("LWParseEngine.so")), "old engine");
+    EXPECT_TRUE(QDir(folders.backup()).entryList({"*.dat"}, QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(folders.errorLog()));
+    EXPECT_EQ(read(programFile("Components/Other.so")), "pending");
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+    EXPECT_TRUE(mainStarted());
+}
+
+TEST_F(StartSequence, AfterACrashWithoutRollBackTheBackupsStayAndTheMarkerGoes) {
+    write(backupFile("LWParseEngine.so"), "older");
+    writeRecord(folders.backup(), "LWParseEngine", "Parsing Engine", "LWParseEngine.so", tempFile("LWParseEngine.so"),
+                false);
+    write(folders.errorLog(), "crash");
+    start();
+    EXPECT_EQ(windows.errorWindowShown, 1);
+    EXPECT_FALSE(QFile::exists(folders.errorLog()));
+    EXPECT_EQ(read(backupFile("LWParseEngine.so")), "older");
+    EXPECT_TRUE(mainStarted());
+}
+
+TEST_F(StartSequence, WithoutACrashTheOldBackupsAreDroppedBeforeInstalling) {
+    write(backupFile("Components/Earlier.so"), "earlier");
+    writeRecord(folders.backup(), "Earlier", "Earlier", "Components/Earlier.so", tempFile("Earlier.so"), false);
+    installed("LWParseEngine.so", "old engine");
+    prepared("Parsing Engine", "LWParseEngine.so", "new engine");
+
+    start();
+
+    EXPECT_EQ(windows.errorWindowShown, 0);
+    EXPECT_EQ(snapshot(folders.backup()).keys(), (QStringList{"Files/LWParseEngine.so", "LWParseEngine.dat"}));
+}
+
+TEST_F(StartSequence, ErrorWindowWithAnEmptyBackupOffersNoRollBack) {
+    write(folders.errorLog(), "crash");
+    start();
+    EXPECT_EQ(windows.errorWindowShown, 1);
+    EXPECT_FALSE(windows.rollBackOfferedWhenShown);
+}
+
+TEST_F(StartSequence, RollBackOfARecordWithoutBackupLeavesTheFileAndDropsTheRecord) {
+    installed("LWParseEngine.so", "current");
+    const QString record = writeRecord(folders.backup(), "LWParseEngine", "Parsing Engine", "LWParseEngine.so",
+                                       tempFile("LWParseEngine.so"), false);
+    mMain launcher(options());
+    launcher.RollBackAll();
+    EXPECT_EQ(read(programFile("LWParseEngine.so")), "current");
+    EXPECT_FALSE(QFile::exists(record));
+}
+
+TEST_F(StartSequence, AMainProgramThatCannotBeStartedIsALauncherError) {
+    starts.starter.result = false;
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    start();
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.last().title, "Launcher Error");
+    EXPECT_EQ(prompts.prompter.last().icon, lw::PromptIcon::Critical);
+    EXPECT_TRUE(prompts.prompter.last().text.contains(folders.mainProgram()));
+}
+
+} // namespace
+} // namespace lwlaunch::test
