@@ -68,11 +68,11 @@ cReqComponent row(const char* key, const QString& name, const QString& package, 
     c.Name = name;
     c.Status = QStringLiteral("Not Detected");
     c.Package = package;
-    c.Description = what + QStringLiteral("  It is provided by the Debian package %1.").arg(package);
+    c.Description = what + QStringLiteral("  It is provided by the Debian package %1: install it (as administrator: "
+                                         "apt-get install %1), then start Lotwise again.")
+                               .arg(package);
     c.Enabled = false;
-    c.DisabledMessage = QStringLiteral("%1 cannot be installed from here.  Install the Debian package %2 "
-                                       "(as administrator: apt-get install %2), then start Lotwise again.")
-                            .arg(name, package);
+    c.DisabledMessage = QStringLiteral("%1 cannot be installed from here.").arg(name);
     c.ManualInstallSite = kPackagePage + package;
     return c;
 }

@@ -4,7 +4,6 @@
 #include "launcher/LauncherWindows.h"
 #include "launcher/cComponent.h"
 #include "platform/Error.h"
-#include "platform/Folders.h"
 #include "platform/ProgramStarter.h"
 #include "platform/Prompter.h"
 
@@ -27,21 +26,7 @@ constexpr int kMainWaitMs = 1000;
 
 [[noreturn]] void raise(long number, const QString& text) { throw lw::Error(number, text, kSource); }
 
-std::vector<std::unique_ptr<cComponent>> componentsFor(const QStringList& records, const LaunchFolders& folders) {
-    // The whole list is taken before any record is handled, so that a record moved while
-    // handling does not change what is handled.
-    std::vector<std::unique_ptr<cComponent>> components;
-    for (const QString& record : records) {
-        auto component = std::make_unique<cComponent>(folders);
-        component->DataFile = record;
-        components.push_back(std::move(component));
-    }
-    return components;
-}
-
 } // namespace
-
-LaunchFolders LaunchFolders::current() { return {lw::programFolder(), lw::dataFolder()}; }
 
 mMain::mMain(Options options)
     : m_options(std::move(options)), m_selfLock(lw::InstanceLock::launcherLockPath(m_options.folders.data)) {}
@@ -53,23 +38,32 @@ void mMain::showLauncherError(const QString& description) {
                                      lw::PromptIcon::Critical);
 }
 
-bool mMain::Main() {
+void mMain::reportingErrors(const std::function<void()>& steps) {
     try {
-        if (!m_selfLock.tryLock())
-            raise(121, QStringLiteral("Another Instance of Lotwise Loader is Already Running.  It is probably "
-                                      "waiting for the Main program to become available.        "));
-        if (!CheckPrerequisites())
-            return true;
-        WaitForMain();
-        ErrorLogCheck();
-        ApplyPendingUpdates();
-        StartMain();
+        steps();
     } catch (const lw::Error& e) {
         showLauncherError(e.description());
     } catch (const std::exception& e) {
         showLauncherError(QString::fromLocal8Bit(e.what()));
     }
-    return false;
+}
+
+bool mMain::Main() {
+    bool windowOpen = false;
+    reportingErrors([&] {
+        if (!m_selfLock.tryLock())
+            raise(121, QStringLiteral("Another Instance of Lotwise Loader is Already Running.  It is probably "
+                                      "waiting for the Main program to become available.        "));
+        if (!CheckPrerequisites()) {
+            windowOpen = true;
+            return;
+        }
+        WaitForMain();
+        ErrorLogCheck();
+        ApplyPendingUpdates();
+        StartMain();
+    });
+    return windowOpen;
 }
 
 bool mMain::CheckPrerequisites() {
@@ -132,11 +126,22 @@ void mMain::ErrorLogCheck() {
 }
 
 void mMain::ApplyPendingUpdates() {
-    EnsureFolder(m_options.folders.temp());
+    handleRecords(m_options.folders.temp(), &mMain::obeyRecord, QStringLiteral("Some component updates were not installed:"));
+}
+
+void mMain::handleRecords(const QString& folder, RecordHandler handle, const QString& heading) {
+    EnsureFolder(folder);
+    // The whole list is taken before any record is handled, so that a record moved while
+    // handling does not change what is handled.
+    std::vector<std::unique_ptr<cComponent>> components;
+    for (const QString& record : ListRecords(folder)) {
+        components.push_back(std::make_unique<cComponent>(m_options.folders));
+        components.back()->DataFile = record;
+    }
     QStringList problems;
-    for (const auto& component : componentsFor(ListRecords(m_options.folders.temp()), m_options.folders))
-        obeyRecord(*component, problems);
-    reportProblems(problems, QStringLiteral("Some component updates were not installed:"));
+    for (const auto& component : components)
+        (this->*handle)(*component, problems);
+    reportProblems(problems, heading);
 }
 
 void mMain::obeyRecord(cComponent& component, QStringList& problems) {
@@ -169,11 +174,8 @@ void mMain::obeyRecord(cComponent& component, QStringList& problems) {
 }
 
 void mMain::RollBackAll() {
-    EnsureFolder(m_options.folders.backup());
-    QStringList problems;
-    for (const auto& component : componentsFor(ListRecords(m_options.folders.backup()), m_options.folders))
-        rollBackRecord(*component, problems);
-    reportProblems(problems, QStringLiteral("Some components could not be rolled back:"));
+    handleRecords(m_options.folders.backup(), &mMain::rollBackRecord,
+                  QStringLiteral("Some components could not be rolled back:"));
 }
 
 void mMain::rollBackRecord(cComponent& component, QStringList& problems) {
@@ -250,15 +252,11 @@ bool mMain::IgnoreWarnings() {
                          lw::PromptIcon::Question)
         == lw::PromptAnswer::Yes)
         SaveLauncherSetting(QStringLiteral("Launcher"), QStringLiteral("Confirmed"), QStringLiteral("True"));
-    try {
+    reportingErrors([this] {
         WaitForMain();
         ApplyPendingUpdates();
         StartMain();
-    } catch (const lw::Error& e) {
-        showLauncherError(e.description());
-    } catch (const std::exception& e) {
-        showLauncherError(QString::fromLocal8Bit(e.what()));
-    }
+    });
     return true;
 }
 

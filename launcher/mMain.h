@@ -68,6 +68,11 @@ public:
     static void showLauncherError(const QString& description);
 
 private:
+    // Runs `steps`; a failure ends them with the "Launcher Error" box.
+    static void reportingErrors(const std::function<void()>& steps);
+    using RecordHandler = void (mMain::*)(cComponent&, QStringList&);
+    // Handles every install record of `folder`; reports the problems under `heading`.
+    void handleRecords(const QString& folder, RecordHandler handle, const QString& heading);
     void obeyRecord(cComponent& component, QStringList& problems);
     void rollBackRecord(cComponent& component, QStringList& problems);
     void setAside(const QString& recordFile, const cComponent& component, const QString& reason,

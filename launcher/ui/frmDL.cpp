@@ -63,6 +63,7 @@ frmDL::frmDL(mMain& launcher, QWidget* parent)
     cmdVisit = new QPushButton(QStringLiteral("..."), Frame5);
     cmdVisit->setObjectName(QStringLiteral("cmdVisit"));
     cmdVisit->setToolTip(QStringLiteral("Open Webbrowser to Webpage"));
+    cmdVisit->setFixedWidth(cmdVisit->fontMetrics().horizontalAdvance(cmdVisit->text()) + 24);
     auto* visitRow = new QHBoxLayout(Frame5);
     visitRow->addWidget(txtLocation, 1);
     visitRow->addWidget(cmdVisit);
