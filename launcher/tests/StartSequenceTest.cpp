@@ -165,6 +165,31 @@ TEST_F(StartSequence, ARecordThatFailsIsSetAsideOnceAndTheMainProgramStillStarts
     EXPECT_TRUE(mainStarted());
 }
 
+// An update of the main program itself, installed or failed, never leaves it missing or
+// unable to run.
+TEST_F(StartSequence, TheMainProgramIsNeverLost) {
+    QFile::setPermissions(folders.mainProgram(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "failing update" : "update");
+        const QByteArray before = read(folders.mainProgram());
+        prepared("Application", "main", "main " + QByteArray(fails ? "failed" : "installed"));
+        QFile::setPermissions(tempFile("main"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (fails)
+            write(folders.backup() + "/main.dat/blocker", "");
+        prompts.prompter.clear();
+        if (fails)
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
+        write(folders.errorLog(), "crash");  // keeps BACKUP/ as it is
+
+        start();
+
+        EXPECT_EQ(read(folders.mainProgram()), fails ? before : QByteArray("main installed"));
+        EXPECT_TRUE(QFileInfo(folders.mainProgram()).isExecutable());
+        EXPECT_TRUE(mainStarted());
+        QDir(folders.backup()).removeRecursively();
+    }
+}
+
 TEST_F(StartSequence, AfterACrashTheErrorWindowRollsBackBothRecordsOfTheLastInstallation) {
     installed("Components/LWProcesses.so", "old processes");
     installed("LWParseEngine.so", "old engine");
