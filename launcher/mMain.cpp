@@ -180,11 +180,12 @@ void mMain::RollBackAll() {
 
 void mMain::rollBackRecord(cComponent& component, QStringList& problems) {
     component.Load();
-    if (component.isLoaded() && !component.refusal().isEmpty()) {
-        setAside(component.DataFile, component, component.refusal(), problems);
-        return;
-    }
+    // A record that cannot be read has nothing to put back.
     if (component.isLoaded()) {
+        if (!component.refusal().isEmpty()) {
+            setAside(component.DataFile, component, component.refusal(), problems);
+            return;
+        }
         try {
             component.RollBack();
         } catch (const lw::Error& e) {
