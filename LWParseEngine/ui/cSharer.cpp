@@ -1,0 +1,28 @@
+#include "LWParseEngine/ui/cSharer.h"
+
+#include "LWParseEngine/cEBayClock.h"
+#include "LWParseEngine/cUpdateBaskets.h"
+#include "LWParseEngine/mMain.h"
+#include "LWParseEngine/ui/cConfigurations.h"
+#include "LWTypeLibrary/IConfiguration.h"
+
+namespace LWParseEngine {
+
+void cSharer::SetLinker(LWTypeLibrary::cLinker* linker) { mMain::SetLinker(linker); }
+
+void cSharer::SetConnection(LWTypeLibrary::ConnectionPtr connection) { mMain::SetConnection(std::move(connection)); }
+
+LWTypeLibrary::Collection<LWTypeLibrary::IProcess> cSharer::GetProcesses() {
+    LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes;
+    processes.Add(std::make_shared<cEBayClock>());
+    processes.Add(std::make_shared<cUpdateBaskets>());
+    return processes;
+}
+
+LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> cSharer::GetConfigs() {
+    LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> configs;
+    configs.Add(std::make_shared<cConfigurations>());
+    return configs;
+}
+
+} // namespace LWParseEngine
