@@ -32,6 +32,20 @@ lw::ado::DataTypeEnum adoType(schema::Type type) {
     return lw::ado::adVarWChar;
 }
 
+// Runs `rows` with one builder bound to the catalog, the way the key steps work; a failure
+// that stops the rows goes to `onFailure`. Answers whether every row succeeded.
+template <class Rows, class OnFailure>
+bool withKeyBuilder(const SchemaReporter& reporter, lw::ado::Catalog& catalog, Rows&& rows, OnFailure&& onFailure) {
+    try {
+        cDBTable builder(reporter);
+        builder.Load(catalog);
+        return rows(builder);
+    } catch (const std::exception& e) {
+        onFailure(e);
+        return false;
+    }
+}
+
 } // namespace
 
 void cDataManager::reportStepFailure(const std::exception& e, const QString& title) {
@@ -68,39 +82,27 @@ bool cDataManager::CreateTables() {
 }
 
 bool cDataManager::DeleteRelationships() {
-    try {
-        cDBTable builder(m_reporter);
-        builder.Load(*m_catalog);
+    return withKeyBuilder(m_reporter, *m_catalog, [](cDBTable& builder) {
         for (const schema::RetiredKey& key : schema::relationshipsToDrop())
             builder.DeleteKey(QLatin1String(key.name), QLatin1String(key.table));
-    } catch (const std::exception& e) {
-        reportProcedureFailure(e, "DeleteRelationships");
-        return false;
-    }
-    return true;
+        return true;
+    }, [this](const std::exception& e) { reportProcedureFailure(e, "DeleteRelationships"); });
 }
 
 bool cDataManager::CreateIndexes() {
-    bool ok = true;
-    try {
-        cDBTable builder(m_reporter);
-        builder.Load(*m_catalog);
+    return withKeyBuilder(m_reporter, *m_catalog, [](cDBTable& builder) {
+        bool ok = true;
         for (const schema::PrimaryKey& key : schema::primaryKeys())
             ok = builder.AddIndex(QStringLiteral("PrimaryKey"), QLatin1String(key.table), key.columns, true, true,
                                   false, lw::ado::adIndexNullsDisallow) &&
                  ok;
-    } catch (const std::exception& e) {
-        reportStepFailure(e, QStringLiteral("Error In CreateIndexes"));
-        return false;
-    }
-    return ok;
+        return ok;
+    }, [this](const std::exception& e) { reportStepFailure(e, QStringLiteral("Error In CreateIndexes")); });
 }
 
 bool cDataManager::CreateKeys() {
-    bool ok = true;
-    try {
-        cDBTable builder(m_reporter);
-        builder.Load(*m_catalog);
+    return withKeyBuilder(m_reporter, *m_catalog, [](cDBTable& builder) {
+        bool ok = true;
         for (const schema::Relationship& r : schema::relationships()) {
             const auto rule = r.cascade ? lw::ado::adRICascade : lw::ado::adRINone;
             ok = builder.AddKey(QLatin1String(r.name), QLatin1String(r.table), QLatin1String(r.column),
@@ -108,11 +110,8 @@ bool cDataManager::CreateKeys() {
                                 rule, rule) &&
                  ok;
         }
-    } catch (const std::exception& e) {
-        reportStepFailure(e, QStringLiteral("Error In CreateKeys"));
-        return false;
-    }
-    return ok;
+        return ok;
+    }, [this](const std::exception& e) { reportStepFailure(e, QStringLiteral("Error In CreateKeys")); });
 }
 
 bool cDataManager::AddCoreRecords() {
