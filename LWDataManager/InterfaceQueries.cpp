@@ -1,13 +1,12 @@
 #include "LWDataManager/InterfaceQueries.h"
 
+#include "platform/ado/JetSql.h"
+
 namespace LWDataManager {
 
 QString moneyText(const QString& column) {
-    // printf gives "0.50"; the leading zero goes so that it reads ".50" as the views always
-    // have. The sign is put back in front after the zero is gone.
-    return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN %1 < 0 THEN '-' || ltrim(printf('%.2f', -%1), '0') "
-                          "ELSE ltrim(printf('%.2f', %1), '0') END")
-        .arg(column);
+    // Jet's Format(x, "#.00") in SQLite's built-ins, as the data layer writes it for stored queries.
+    return lw::ado::formatDecimalsSql(column, 2);
 }
 
 namespace {
