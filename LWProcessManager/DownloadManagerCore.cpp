@@ -21,6 +21,7 @@ struct DownloadManagerCore::Transfer {
     QNetworkReply* reply = nullptr;
     QTemporaryFile file;  // removed with the Transfer
     bool writeFailed = false;
+    QString writeFailure;
     qint64 received = 0;
 };
 
@@ -161,13 +162,10 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
         checkDownloadsDone();
         return;
     }
+    // The file is made when the first bytes arrive, so that a request goes out before any
+    // disk work (a bid's moment counts).
     auto transfer = std::make_unique<Transfer>();
     transfer->file.setFileTemplate(DownloadFolder() + QStringLiteral("/download-XXXXXX.tmp"));
-    if (!transfer->file.open()) {
-        answerError(item, QStringLiteral("Cannot create a file for the download: %1").arg(transfer->file.errorString()));
-        checkDownloadsDone();
-        return;
-    }
     transfer->item = item;
     transfer->key = d.Key;
     transfer->high = d.Priority == LWTypeLibrary::eDownloadPriorityHigh;
@@ -188,8 +186,10 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
     // throttled and stays silent while a slow server sends nothing more.
     connect(t->reply, &QNetworkReply::readyRead, this, [this, t] {
         const QByteArray data = t->reply->readAll();
-        if (t->file.write(data) < 0)
-            t->writeFailed = true;
+        if (!store(t, data)) {
+            t->reply->abort();  // finishes the read as failed
+            return;
+        }
         t->received += data.size();
         onProgress(t);
     });
@@ -211,6 +211,24 @@ void DownloadManagerCore::onProgress(Transfer* t) {
     emit progressChanged(t->key, text);
 }
 
+// Writes what arrived into the request's file, making the file first; false (with the
+// failure noted) when that cannot be done.
+bool DownloadManagerCore::store(Transfer* t, const QByteArray& data) {
+    if (t->writeFailed)
+        return false;
+    if (!t->file.isOpen() && !t->file.open()) {
+        t->writeFailed = true;
+        t->writeFailure = QStringLiteral("Cannot create a file for the download: %1").arg(t->file.errorString());
+        return false;
+    }
+    if (!data.isEmpty() && t->file.write(data) != data.size()) {
+        t->writeFailed = true;
+        t->writeFailure = QStringLiteral("Cannot write the downloaded file: %1").arg(t->file.errorString());
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<DownloadManagerCore::Transfer> DownloadManagerCore::takeRunning(Transfer* t) {
     for (auto it = m_running.begin(); it != m_running.end(); ++it)
         if (it->get() == t) {
@@ -227,17 +245,16 @@ void DownloadManagerCore::onFinished(Transfer* t) {
         return;
     QNetworkReply* reply = owned->reply;
     reply->disconnect(this);
-    if (reply->bytesAvailable() > 0 && owned->file.write(reply->readAll()) < 0)
+    store(owned.get(), reply->readAll());  // also makes the file of an empty body
+    if (!owned->writeFailed && !owned->file.flush()) {
         owned->writeFailed = true;
-    if (!owned->file.flush())
-        owned->writeFailed = true;
+        owned->writeFailure = QStringLiteral("Cannot write the downloaded file: %1").arg(owned->file.errorString());
+    }
     owned->file.close();
     reply->deleteLater();
     emit runningRemoved(owned->key);
 
-    QString failure = failureText(reply);
-    if (failure.isEmpty() && owned->writeFailed)
-        failure = QStringLiteral("Cannot write the downloaded file: %1").arg(owned->file.errorString());
+    QString failure = owned->writeFailed ? owned->writeFailure : failureText(reply);
     if (failure.isEmpty())
         answerComplete(owned->item, owned->file.fileName());
     else

@@ -67,6 +67,7 @@ private:
     void startDownloads();
     void startDownload(const LWTypeLibrary::IDownloadablePtr& item, const LWTypeLibrary::DownloadItemType& data);
     void onProgress(Transfer* t);
+    static bool store(Transfer* t, const QByteArray& data);
     void onFinished(Transfer* t);
     std::unique_ptr<Transfer> takeRunning(Transfer* t);
     void checkDownloadsDone();

@@ -66,6 +66,7 @@ void BM_HighPriorityReachesServerPastFiveSlowReads(benchmark::State& state) {
     int answered = 0;
     int round = 0;
     std::vector<double> delays;
+    std::vector<double> callMs;
     QElapsedTimer timer;
     qint64 arrivedNs = -1;
     QObject::connect(&server, &LoopbackHttpServer::requestReceived, [&](const QByteArray& path) {
@@ -86,6 +87,7 @@ void BM_HighPriorityReachesServerPastFiveSlowReads(benchmark::State& state) {
         timer.start();
         core.Download(makeRequest(QStringLiteral("SNIPEREQUEST:%1").arg(round), server.url(QStringLiteral("/bid")),
                                   eDownloadPriorityHigh, &answered));
+        callMs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (!waitFor([&] { return arrivedNs >= 0; }, 5000)) {
             state.SkipWithError("the bid did not reach the server");
             break;
@@ -107,6 +109,7 @@ void BM_HighPriorityReachesServerPastFiveSlowReads(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["worst_ms"] = delays.back();
+    state.counters["worst_call_ms"] = *std::max_element(callMs.begin(), callMs.end());
     state.counters["over_5ms"] = static_cast<double>(std::count_if(delays.begin(), delays.end(), [](double d) { return d > 5.0; }));
 }
 BENCHMARK(BM_HighPriorityReachesServerPastFiveSlowReads)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);

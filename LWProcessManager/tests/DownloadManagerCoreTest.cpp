@@ -274,6 +274,24 @@ TEST_F(DownloadManagerCoreTest, FailedReadsAreAnsweredOnceWithTheirTextAndTheNex
     EXPECT_EQ(core.RunningCount() + core.WaitingCount(), 0);
 }
 
+TEST_F(DownloadManagerCoreTest, AReadWithNowhereToStoreItFailsOnceAndTheNextStillStarts) {
+    holdAll = false;
+    QDir(home.path()).rmdir("TEMP");
+    QFile blocker(home.path() + "/TEMP");  // TEMP cannot be made a folder
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DownloadManagerCore core(1);
+    auto first = request(QStringLiteral("A"), url(QStringLiteral("a")));
+    auto second = request(QStringLiteral("B"), url(QStringLiteral("b")));
+    core.Download(first);
+    core.Download(second);
+    ASSERT_TRUE(waitFor([&] { return !second->answers.isEmpty(); }));
+    waitFor([] { return false; }, 100);
+    ASSERT_EQ(first->answers.size(), 1);
+    EXPECT_TRUE(first->answers[0].startsWith("error:Cannot create a file for the download")) << first->answers[0].toStdString();
+    EXPECT_EQ(second->answers.size(), 1);
+}
+
 TEST_F(DownloadManagerCoreTest, ProgressShowsPercentForAKnownLengthAndBytesOtherwise) {
     QByteArray body(200, 'x');
     server.setHandler([&](const LoopbackHttpServer::Request& r) {
