@@ -65,8 +65,10 @@ TEST_F(AdoTest, EveryConnectionEnforcesForeignKeysAndWaitsForLocks) {
 }
 
 TEST_F(AdoTest, ConstraintFailuresMapToTheirNumbers) {
-    exec(QStringLiteral("CREATE TABLE u (name TEXT(10) COLLATE NOCASE NOT NULL PRIMARY KEY, "
-                        "n INTEGER NOT NULL CHECK (n > 0))"));
+    // Constraint names as the catalog writes them.
+    exec(QStringLiteral("CREATE TABLE u (name TEXT(10) COLLATE NOCASE NOT NULL PRIMARY KEY "
+                        "CONSTRAINT \"name:size\" CHECK (length(name) <= 10), "
+                        "n INTEGER NOT NULL CONSTRAINT \"n:rule:> 0\" CHECK (n > 0))"));
     exec(QStringLiteral("INSERT INTO u VALUES ('Bob', 1)"));
     struct Case {
         const char* sql;
@@ -75,6 +77,7 @@ TEST_F(AdoTest, ConstraintFailuresMapToTheirNumbers) {
         {"INSERT INTO u VALUES ('BOB', 2)", err::kProviderError},     // one key, any case
         {"INSERT INTO u VALUES (NULL, 2)", err::kProviderError},      // Null in key
         {"INSERT INTO u VALUES ('Ann', 0)", err::kProviderError},     // rule
+        {"INSERT INTO u VALUES ('Ann45678901', 1)", err::kIntegrityViolation},  // one too long
         {"INSERT INTO nowhere VALUES (1)", err::kNoSuchTable},
         {"SELECT nocolumn FROM u", err::kParameterMissing},
         {"SELEC * FROM u", err::kCommandError},
