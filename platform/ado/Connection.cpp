@@ -122,10 +122,7 @@ void Connection::Close() {
 
 void Connection::requireOpen(const char* what) const {
     if (!m_db)
-        throw lw::Error(err::kObjectClosed,
-                        QStringLiteral("Operation is not allowed when the object is closed (%1).")
-                            .arg(QLatin1String(what)),
-                        kSource);
+        throw objectClosed(what, kSource);
 }
 
 void Connection::exec(const char* sql) {
@@ -303,10 +300,14 @@ const TableInfo& Connection::tableInfo(const QString& table) {
     return *m_tables.insert(key, info);
 }
 
-long Connection::BeginTrans() {
-    requireOpen("BeginTrans");
+void Connection::syncTransactionLevel() {
     if (m_level > 0 && sqlite3_get_autocommit(m_db))
         m_level = 0;  // a COMMIT or ROLLBACK ran as SQL
+}
+
+long Connection::BeginTrans() {
+    requireOpen("BeginTrans");
+    syncTransactionLevel();
     if (m_level == 0)
         exec("BEGIN IMMEDIATE");
     else
@@ -316,8 +317,7 @@ long Connection::BeginTrans() {
 
 void Connection::CommitTrans() {
     requireOpen("CommitTrans");
-    if (m_level > 0 && sqlite3_get_autocommit(m_db))
-        m_level = 0;
+    syncTransactionLevel();
     if (m_level == 0)
         throw lw::Error(err::kNoTransaction, QStringLiteral("No transaction is active."), kSource);
     if (m_level == 1)
@@ -329,8 +329,7 @@ void Connection::CommitTrans() {
 
 void Connection::RollbackTrans() {
     requireOpen("RollbackTrans");
-    if (m_level > 0 && sqlite3_get_autocommit(m_db))
-        m_level = 0;
+    syncTransactionLevel();
     if (m_level == 0)
         throw lw::Error(err::kNoTransaction, QStringLiteral("No transaction is active."), kSource);
     if (m_level == 1) {

@@ -96,6 +96,7 @@ public:
 private:
     void openFile(const QString& connectionString, bool create);
     void requireOpen(const char* what) const;
+    void syncTransactionLevel();
     void exec(const char* sql);
 
     sqlite3* m_db = nullptr;

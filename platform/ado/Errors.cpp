@@ -82,6 +82,12 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
     return lw::Error(err::kProviderError, detail, source);
 }
 
+lw::Error objectClosed(const char* what, const QString& source) {
+    return lw::Error(err::kObjectClosed,
+                     QStringLiteral("Operation is not allowed when the object is closed (%1).").arg(QLatin1String(what)),
+                     source);
+}
+
 void checkSqlite(sqlite3* db, int rc, const QString& source) {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw sqliteError(db, rc, source);

@@ -50,6 +50,9 @@ constexpr long kNoConnection = 3709;
 // failures become the numbers above.
 lw::Error sqliteError(sqlite3* db, int rc, const QString& source);
 
+// err::kObjectClosed for the operation `what` on a closed object.
+lw::Error objectClosed(const char* what, const QString& source);
+
 // Throws sqliteError when rc is not SQLITE_OK, SQLITE_ROW or SQLITE_DONE.
 void checkSqlite(sqlite3* db, int rc, const QString& source);
 

@@ -44,10 +44,7 @@ Recordset::~Recordset() = default;
 
 void Recordset::requireOpen(const char* what) const {
     if (!m_open)
-        throw lw::Error(err::kObjectClosed,
-                        QStringLiteral("Operation is not allowed when the object is closed (%1).")
-                            .arg(QLatin1String(what)),
-                        kSource);
+        throw objectClosed(what, kSource);
 }
 
 void Recordset::requireClosed(const char* what) const {
@@ -544,6 +541,11 @@ void Recordset::rebuildView(bool keepCurrent) {
 
 // ---- filter, sort, find ----
 
+std::shared_ptr<Criteria> Recordset::compileCriteria(const QString& text) const {
+    return Criteria::parse(
+        text, [this](const QString& n) { return fieldIndex(n); }, [this](int i) { return m_info[i].type; });
+}
+
 void Recordset::setFilter(const QString& criteria) {
     requireOpen("Filter");
     finishPendingEdit();
@@ -551,9 +553,7 @@ void Recordset::setFilter(const QString& criteria) {
         m_filter.reset();
         m_filterText.clear();
     } else {
-        m_filter = Criteria::parse(
-            criteria, [this](const QString& n) { return fieldIndex(n); },
-            [this](int i) { return m_info[i].type; });
+        m_filter = compileCriteria(criteria);
         m_filterText = criteria;
     }
     rebuildView();
@@ -624,9 +624,7 @@ void Recordset::Find(const QString& criteria, long skipRows, SearchDirectionEnum
 
 void Recordset::findFrom(const QString& criteria, long skipRows, SearchDirectionEnum direction, qsizetype from) {
     if (!m_find || m_findText != criteria) {
-        m_find = Criteria::parse(
-            criteria, [this](const QString& n) { return fieldIndex(n); },
-            [this](int i) { return m_info[i].type; });
+        m_find = compileCriteria(criteria);
         m_findText = criteria;
     }
     const qsizetype size = qsizetype(m_view.size());

@@ -152,6 +152,8 @@ private:
     void resetState();
     void requireOpen(const char* what) const;
     void requireClosed(const char* what) const;
+    void requireUpdatable() const;
+    std::shared_ptr<Criteria> compileCriteria(const QString& text) const;
     void bindWriteBack();
     int fieldIndex(const QString& name) const;
     int fieldIndexOrThrow(const QString& name) const;

@@ -57,6 +57,14 @@ void run(Statement& st, const QVariantList& binds) {
 
 } // namespace
 
+void Recordset::requireUpdatable() const {
+    if (m_lock == adLockReadOnly)
+        throw lw::Error(err::kNotUpdatable,
+                        QStringLiteral("Current Recordset does not support updating. This may be a "
+                                       "limitation of the provider, or of the selected locktype."),
+                        kSource);
+}
+
 QVariant Recordset::fieldValue(int index) const {
     requireOpen("Field.Value");
     if (m_edit != adEditNone)
@@ -74,11 +82,7 @@ QVariant Recordset::originalValue(int index) const {
 void Recordset::setFieldValue(int index, const QVariant& value) {
     requireOpen("Field.Value");
     const FieldInfo& f = m_info.at(index);
-    if (m_lock == adLockReadOnly)
-        throw lw::Error(err::kNotUpdatable,
-                        QStringLiteral("Current Recordset does not support updating. This may be a "
-                                       "limitation of the provider, or of the selected locktype."),
-                        kSource);
+    requireUpdatable();
     if (m_writesThrough && f.baseTable.isEmpty())
         throw lw::Error(err::kNotUpdatable,
                         QStringLiteral("Field '%1' is based on an expression and cannot be edited.").arg(f.name),
@@ -105,11 +109,7 @@ void Recordset::setFieldValue(int index, const QVariant& value) {
 
 void Recordset::AddNew() {
     requireOpen("AddNew");
-    if (m_lock == adLockReadOnly)
-        throw lw::Error(err::kNotUpdatable,
-                        QStringLiteral("Current Recordset does not support updating. This may be a "
-                                       "limitation of the provider, or of the selected locktype."),
-                        kSource);
+    requireUpdatable();
     finishPendingEdit();
     const int n = int(m_info.size());
     m_posBeforeAdd = m_pos;
@@ -171,11 +171,7 @@ void Recordset::CancelUpdate() {
 
 void Recordset::Delete() {
     requireOpen("Delete");
-    if (m_lock == adLockReadOnly)
-        throw lw::Error(err::kNotUpdatable,
-                        QStringLiteral("Current Recordset does not support updating. This may be a "
-                                       "limitation of the provider, or of the selected locktype."),
-                        kSource);
+    requireUpdatable();
     if (m_edit == adEditAdd) {
         CancelUpdate();
         return;
