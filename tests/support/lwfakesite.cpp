@@ -3,7 +3,10 @@
 //
 //   lwfakesite [--port N] [--offset SECONDS] [--zone PST] [--auctions FILE.json]
 //              [--auction ITEM[:ANSWER[:MINUTES]]]... [--fault COMMAND:KIND[:ARG]]...
+//              [--write-settings]
 //
+// --write-settings stores the site's address in the seven host settings (and as the page
+// the connection test opens) of the Lotwise whose data LOTWISE_HOME names, or the user's.
 // ANSWER is confirmed, congratulations, outbid, reserve, notconfirmed or unexpected;
 // MINUTES is the time left (default 60). KIND is slow (ARG ms), error (ARG status),
 // drop, malformed or truncated; COMMAND is TimeShow, ViewItem, MakeBid, AcceptBid or * .
@@ -11,6 +14,7 @@
 // quantity, bids, minutesLeft, seller, sellerRating, highBidder, bidKey, answer.
 #include "tests/support/FakeSite.h"
 
+#include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Clock.h"
 
 #include <QCommandLineParser>
@@ -99,6 +103,7 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("auctions"), QStringLiteral("JSON file with a list of auctions."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("auction"), QStringLiteral("An auction: ITEM[:ANSWER[:MINUTES]]."), QStringLiteral("SPEC")});
     parser.addOption({QStringLiteral("fault"), QStringLiteral("A fault: COMMAND:KIND[:ARG]."), QStringLiteral("SPEC")});
+    parser.addOption({QStringLiteral("write-settings"), QStringLiteral("Point Lotwise's site settings at this site.")});
     parser.process(app);
 
     FakeSite site;
@@ -135,11 +140,21 @@ int main(int argc, char** argv) {
     if (!site.listen(static_cast<quint16>(parser.value(QStringLiteral("port")).toUInt())))
         fail(QStringLiteral("cannot listen on port %1").arg(parser.value(QStringLiteral("port"))));
 
+    const bool write = parser.isSet(QStringLiteral("write-settings"));
     out() << "Lotwise fake auction site on http://" << site.hostAndPort() << "/\n"
-          << "Point Lotwise at it with these settings (section ProcessManager):\n";
+          << (write ? "Lotwise's settings (section ProcessManager) now point at it:\n"
+                    : "Point Lotwise at it with these settings (section ProcessManager):\n");
+    const QString section = QStringLiteral("ProcessManager");
+    QList<std::pair<QString, QString>> settings;
     for (const char* key : {"ItemHost", "ListingsHost", "SignInHost", "BidderItemsHost", "RelistingHost",
                             "FeedbackHost", "ContactHost"})
-        out() << "  " << key << "=" << site.hostAndPort() << "\n";
+        settings.append({QLatin1String(key), site.hostAndPort()});
+    settings.append({QStringLiteral("ConnectionTestSites"), QStringLiteral("http://") + site.hostAndPort() + u'/'});
+    for (const auto& [key, value] : settings) {
+        if (write)
+            LWTypeLibrary::LWSetSetting(section, key, value);
+        out() << "  " << key << "=" << value << "\n";
+    }
     out() << "Site time " << FakeSite::longDateText(site.siteTime(), QStringLiteral("")).trimmed()
           << ". Requests as they arrive:\n"
           << Qt::flush;
