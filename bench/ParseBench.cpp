@@ -28,31 +28,27 @@ QString padded(const QString& page) {
     return page.left(body) + filler + page.mid(body) + filler;
 }
 
-void ItemPage(benchmark::State& state) {
-    const QString page = padded(lw::test::FakeSite().itemPage(auction()));
+// Cleans a copy of `page` and parses it, as the engine does with every page it reads.
+template <class Parse>
+void parsePage(benchmark::State& state, const QString& page, Parse parse) {
     for (auto _ : state) {
         QString text = page;
         LWParseEngine::mMain::CleanHtml(text);
-        auto r = LWParseEngine::ParseItemPage(text);
-        if (!r.ok)
-            state.SkipWithError("item page did not parse");
-        benchmark::DoNotOptimize(r);
+        if (!parse(text))
+            state.SkipWithError("the page did not parse");
     }
     state.counters["page_bytes"] = double(page.size());
+}
+
+void ItemPage(benchmark::State& state) {
+    parsePage(state, padded(lw::test::FakeSite().itemPage(auction())),
+              [](const QString& t) { return LWParseEngine::ParseItemPage(t).ok; });
 }
 BENCHMARK(ItemPage)->Unit(benchmark::kMicrosecond);
 
 void BidAnswer(benchmark::State& state) {
-    const QString page = padded(lw::test::FakeSite().bidAnswerPage(auction(), QStringLiteral("bidder"), QStringLiteral("pw")));
-    for (auto _ : state) {
-        QString text = page;
-        LWParseEngine::mMain::CleanHtml(text);
-        auto r = LWParseEngine::ClassifyBidAnswer(text);
-        if (!r.success)
-            state.SkipWithError("bid answer did not classify");
-        benchmark::DoNotOptimize(r);
-    }
-    state.counters["page_bytes"] = double(page.size());
+    parsePage(state, padded(lw::test::FakeSite().bidAnswerPage(auction(), QStringLiteral("bidder"), QStringLiteral("pw"))),
+              [](const QString& t) { return LWParseEngine::ClassifyBidAnswer(t).success; });
 }
 BENCHMARK(BidAnswer)->Unit(benchmark::kMicrosecond);
 
