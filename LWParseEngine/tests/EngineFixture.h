@@ -6,7 +6,7 @@
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/mMain.h"
-#include "LWDataManager/Schema.h"
+#include "LWDataManager/cDataManager.h"
 #include "LWProcessManager/DownloadManagerCore.h"
 #include "LWProcessManager/LinkerRouting.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
@@ -15,10 +15,10 @@
 #include "tests/support/FakeSite.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
-#include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+#include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -59,54 +59,30 @@ protected:
     }
     bool sawStatus(const QString& text) const { return statuses.contains(text); }
 
-    // A database holding the tables the engine writes, built from the schema's own
-    // description, with the default basket; it becomes the engine's connection.
+    // A database as the data manager builds it (made once for the whole run and copied),
+    // opened as the engine's connection.
     void openDatabase() {
+        static const QByteArray fresh = [] {
+            TempHome once;
+            QStringList failed;
+            LWDataManager::cDataManager manager([&](const QString& text, const QString&) { failed << text; });
+            manager.getConnection(once.file(QStringLiteral("database.mdb")));
+            EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+            QFile file(once.file(QStringLiteral("database.mdb")));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const QString path = home.file(QStringLiteral("database.mdb"));
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(fresh) == fresh.size());
+        copy.close();
         db = lw::ado::Connection::create();
-        db->Create(home.file(QStringLiteral("database.mdb")));
-        lw::ado::Catalog catalog(*db);
-        namespace S = LWDataManager::schema;
-        for (const S::Table& t : S::tables()) {
-            const QString name = QString::fromLatin1(t.name);
-            if (!QStringList{QStringLiteral("Baskets"), QStringLiteral("Snipes"), QStringLiteral("Users"),
-                             QStringLiteral("WatchAuctions")}
-                     .contains(name))
-                continue;
-            lw::ado::Table table;
-            table.name = name;
-            for (const S::Column& c : t.columns) {
-                lw::ado::Column col;
-                col.name = QString::fromLatin1(c.name);
-                col.type = adoType(c.type);
-                col.definedSize = c.type == S::Type::Text ? c.size : 0;
-                col.defaultValue = QString::fromLatin1(c.defaultValue);
-                col.nullable = !c.required;
-                col.autoIncrement = c.type == S::Type::AutoNumber;
-                col.validationRule = QString::fromLatin1(c.rule);
-                table.columns << col;
-            }
-            for (const S::PrimaryKey& k : S::primaryKeys())
-                if (name == QLatin1String(k.table))
-                    table.indexes << lw::ado::Index{QStringLiteral("PrimaryKey"), k.columns, true, true, false,
-                                                    lw::ado::adIndexNullsDisallow};
-            catalog.appendTable(table);
-        }
-        run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense) VALUES (0, 'DEFAULT', 9999999, 9999999)"));
+        db->Open(path);
         LWParseEngine::mMain::SetConnection(db);
     }
-    static lw::ado::DataTypeEnum adoType(LWDataManager::schema::Type t) {
-        using T = LWDataManager::schema::Type;
-        switch (t) {
-        case T::Text: return lw::ado::adVarWChar;
-        case T::Memo: return lw::ado::adLongVarWChar;
-        case T::Long: case T::AutoNumber: return lw::ado::adInteger;
-        case T::Integer: return lw::ado::adSmallInt;
-        case T::Single: return lw::ado::adSingle;
-        case T::Currency: return lw::ado::adCurrency;
-        case T::DateTime: return lw::ado::adDate;
-        case T::YesNo: return lw::ado::adBoolean;
-        }
-        return lw::ado::adVariant;
+    // The rows a snipe needs: its watched auction and its account.
+    void addAuctionAndAccount(const QString& item, const QString& user) {
+        run(QStringLiteral("INSERT OR IGNORE INTO WatchAuctions (WAuc_Item) VALUES (?)"), {item});
+        run(QStringLiteral("INSERT OR IGNORE INTO Users (Usr_UserName, Usr_Password) VALUES (?, 'x')"), {user});
     }
     void run(const QString& sql, const QVariantList& params = {}) {
         db->Execute(sql, params, nullptr, lw::ado::adCmdText);

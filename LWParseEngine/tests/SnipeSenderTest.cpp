@@ -28,6 +28,7 @@ protected:
         addSnipe(QStringLiteral("1001"), QStringLiteral("bob"));
     }
     void addSnipe(const QString& item, const QString& bidder, const QString& status = QStringLiteral("WATCHING")) {
+        addAuctionAndAccount(item, bidder);
         run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) VALUES (?, ?, 12.5, ?)"),
             {item, bidder, status});
     }

@@ -52,6 +52,7 @@ TEST_F(WatchAuctionTest, AnItemPageFillsTheRowAndASecondParseUpdatesIt) {
     EXPECT_EQ(watched()[0], expected);
     EXPECT_EQ(site.requests()[0].rawQuery, QStringLiteral("ViewItem&item=2001"));
 
+    run(QStringLiteral("INSERT INTO Categories (Cat_Index, Cat_Name) VALUES (3, 'Lamps')"));
     run(QStringLiteral("UPDATE WatchAuctions SET WAuc_Comments = 'mine', WAuc_Category = 3"));
     site.auction(a.item)->title = QString(60, u'x');
     site.auction(a.item)->bids = 8;
@@ -142,6 +143,7 @@ protected:
             {index, maxItems, maxExpense});
     }
     void snipe(const QString& item, int basket, const QString& status, double maxBid = 10, int quantity = 1) {
+        addAuctionAndAccount(item, QStringLiteral("bob"));
         run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket, Sni_Status, Sni_MaximumBid, Sni_Quantity) "
                            "VALUES (?, 'bob', ?, ?, ?, ?)"),
             {item, basket, status, maxBid, quantity});
@@ -195,7 +197,7 @@ TEST_F(BasketsTest, NothingCancelledAsksForNoRefreshAndAnUnreadableTableIsAnErro
     cUpdateBaskets().Execute();
     EXPECT_TRUE(executed.isEmpty());
 
-    run(QStringLiteral("DROP TABLE Baskets"));
+    db->Close();
     EXPECT_THROW(cUpdateBaskets().Execute(), lw::Error);
     LWParseEngine::mMain::SetConnection(nullptr);
     EXPECT_THROW(cUpdateBaskets().Execute(), lw::Error);
