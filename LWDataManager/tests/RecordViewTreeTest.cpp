@@ -78,9 +78,11 @@ TEST_F(RecordViewTreeTest, EveryNodeHangsFromAnEarlierNodeAndEveryGridTagSplitsI
     EXPECT_EQ(views, 16);
     EXPECT_EQ(grids, 47);
     EXPECT_EQ(tree.childrenOf.value("Main").size(), 14);
-    for (auto it = tree.tagOfKey.cbegin(); it != tree.tagOfKey.cend(); ++it)
-        if (it.value() == "TABLE::")
+    for (auto it = tree.tagOfKey.cbegin(); it != tree.tagOfKey.cend(); ++it) {
+        if (it.value() == "TABLE::") {
             EXPECT_FALSE(tree.gridsOf.value(it.key()).isEmpty()) << it.key().toStdString() << " opens no grid";
+        }
+    }
 
     EXPECT_EQ(tree.gridKinds.size(), 16);
     for (const char* kind : {"BidHistory", "Category", "eMailTemplate"})

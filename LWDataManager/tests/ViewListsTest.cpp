@@ -5,6 +5,7 @@
 #include "LWDataManager/ViewLists.h"
 #include "LWDataManager/tests/ListRows.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempHome.h"
