@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <exception>
 
 namespace LWDataManager::store {
 
@@ -45,6 +45,31 @@ constexpr FieldDef kViewAlertFields[] = {
 };
 
 const QString kSource = QStringLiteral("LWDataManager.cDataManager");
+
+// Same fields (name, type, size) and the same rows in the same order, a value and an empty
+// field told apart.
+bool sameList(Recordset& a, Recordset& b) {
+    const int fields = a.Fields().Count();
+    if (fields != b.Fields().Count() || a.RecordCount() != b.RecordCount())
+        return false;
+    for (int i = 0; i < fields; ++i) {
+        const Field& fa = a.Fields().Item(i);
+        const Field& fb = b.Fields().Item(i);
+        if (fa.Name() != fb.Name() || fa.Type() != fb.Type() || fa.DefinedSize() != fb.DefinedSize())
+            return false;
+    }
+    if (a.RecordCount() == 0)
+        return true;
+    for (a.MoveFirst(), b.MoveFirst(); !a.Eof() && !b.Eof(); a.MoveNext(), b.MoveNext()) {
+        for (int i = 0; i < fields; ++i) {
+            const QVariant va = a.Fields().Item(i).Value();
+            const QVariant vb = b.Fields().Item(i).Value();
+            if (va.isNull() != vb.isNull() || va.toString() != vb.toString())
+                return false;
+        }
+    }
+    return a.Eof() && b.Eof();
+}
 
 } // namespace
 
@@ -112,17 +137,26 @@ void save(Recordset& rst, const ListLayout& layout) {
         temp = reserve.fileName();
     }
     QFile::remove(temp);
+
+    // The whole list is stored: a filter its holder has set hides rows, it does not drop them.
+    // The holder gets its filter and its place back either way.
+    const QString filter = rst.Filter();
+    const QVariant bookmark = rst.RecordCount() > 0 && !rst.Eof() && !rst.Bof() ? rst.Bookmark() : QVariant();
+    if (!filter.isEmpty())
+        rst.setFilter(adFilterNone);
+    std::exception_ptr failure;
     try {
-        const QVariant bookmark = rst.RecordCount() > 0 && !rst.Eof() && !rst.Bof() ? rst.Bookmark() : QVariant();
         rst.Save(temp, adPersistXML);
-        if (bookmark.isValid())
-            rst.setBookmark(bookmark);
-        QFile written(temp);
-        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
-            throw lw::Error(75, QStringLiteral("Cannot write %1").arg(temp), kSource);
     } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!filter.isEmpty())
+        rst.setFilter(filter);
+    if (bookmark.isValid())
+        rst.setBookmark(bookmark);
+    if (failure) {
         QFile::remove(temp);
-        throw;
+        std::rethrow_exception(failure);
     }
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
         const int e = errno;
@@ -137,6 +171,21 @@ RecordsetPtr buildAndSave(const ListLayout& layout, void (*addDefaults)(Recordse
     addDefaults(*rst);
     save(*rst, layout);
     return rst;
+}
+
+void rebuild(const ListLayout& layout, void (*addDefaults)(Recordset&)) {
+    auto rst = newList(layout);
+    addDefaults(*rst);
+    const QString path = filePath(layout);
+    if (fileExists(path)) {
+        try {
+            if (sameList(*openFile(path), *rst))
+                return;
+        } catch (const lw::Error&) {
+            // Unreadable: written anew below.
+        }
+    }
+    save(*rst, layout);
 }
 
 RecordsetPtr readOrBuild(const ListLayout& layout, void (*addDefaults)(Recordset&)) {

@@ -53,6 +53,10 @@ void save(Recordset& rst, const ListLayout& layout);
 // Builds the list from `addDefaults` and saves it, without sorting: the file keeps the rows
 // in the order they were added.
 RecordsetPtr buildAndSave(const ListLayout& layout, void (*addDefaults)(Recordset&));
+// Makes the list's file hold exactly the rows of `addDefaults`, in the order added. A file
+// that already holds them, field for field, is left as it is: a normal opening then writes
+// nothing and waits for no disk.
+void rebuild(const ListLayout& layout, void (*addDefaults)(Recordset&));
 // The read operation: the file when there is one, else the defaults built and saved; sorted.
 RecordsetPtr readOrBuild(const ListLayout& layout, void (*addDefaults)(Recordset&));
 

@@ -13,19 +13,17 @@ const QString kExpanded = QStringLiteral("False");
 constexpr const char* kNames[] = {"Parent", "Key", "Heading", "Image", "Tag", "Expanded"};
 } // namespace
 
-void cRecordView::UpdateRecordViews() { store::buildAndSave(store::kRecordViews, &AddDefaultRecordViews); }
+void cRecordView::UpdateRecordViews() {
+    store::rebuild(store::kRecordViews, &AddDefaultRecordViews);
+}
 
 lw::ado::RecordsetPtr cRecordView::rstRecordViews() {
     const auto& layout = store::kRecordViews;
-    const QString path = store::filePath(layout);
-    if (store::fileExists(path)) {
-        try {
-            auto rst = store::openFile(path);
-            store::sortAndRewind(*rst, layout);
-            return rst;
-        } catch (const lw::Error&) {
-            // Only defaults live in this file, so building them again loses nothing.
-        }
+    try {
+        return store::readOrBuild(layout, &AddDefaultRecordViews);
+    } catch (const lw::Error&) {
+        // An unreadable file or a failed save: only defaults live in this list, so building
+        // them again loses nothing.
     }
     auto rst = store::newList(layout);
     AddDefaultRecordViews(*rst);

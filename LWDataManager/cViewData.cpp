@@ -26,9 +26,13 @@ QString asideName(const QString& path) {
 
 } // namespace
 
-void cViewData::UpdateViewTables() { store::buildAndSave(store::kViewTables, &AddDefaultViewTables); }
+void cViewData::UpdateViewTables() {
+    store::rebuild(store::kViewTables, &AddDefaultViewTables);
+}
 
-void cViewData::UpdateViewColumns() { store::buildAndSave(store::kViewColumns, &AddDefaultViewColumns); }
+void cViewData::UpdateViewColumns() {
+    store::rebuild(store::kViewColumns, &AddDefaultViewColumns);
+}
 
 void cViewData::UpdateViewAlerts(const StatusFn& report) {
     const QString path = store::filePath(store::kViewAlerts);

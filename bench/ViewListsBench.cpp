@@ -4,6 +4,7 @@
 #include "LWDataManager/ViewLists.h"
 #include "platform/ado/Recordset.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -22,12 +23,26 @@ Home& home() {
     return h;
 }
 
+// A normal opening: the files already hold the defaults.
 void BM_RefreshViewLists(benchmark::State& state) {
     home();
     for (auto _ : state)
         LWDataManager::refreshViewLists();
 }
 BENCHMARK(BM_RefreshViewLists)->Unit(benchmark::kMillisecond);
+
+// An opening after the view manager stored its widths and sorts: all three lists are written.
+void BM_RefreshViewListsChanged(benchmark::State& state) {
+    home();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* key : {"VIEWTABLELIST", "VIEWCOLLIST", "RECORDVIEWLIST"})
+            QFile::remove(LWDataManager::viewListPath(QString::fromLatin1(key)));
+        state.ResumeTiming();
+        LWDataManager::refreshViewLists();
+    }
+}
+BENCHMARK(BM_RefreshViewListsChanged)->Unit(benchmark::kMillisecond);
 
 void BM_GetViewColumns(benchmark::State& state) {
     home();

@@ -72,6 +72,7 @@ TEST_F(ViewListsDatabaseTest, EveryGridRunsAndReadsItsKindsInterfaceFieldsFirstA
         ASSERT_TRUE(queryOf.contains(g.kind));
         const QString sql = withSiteTime(g.sql);
         EXPECT_FALSE(sql.contains("*EBAYTIME*"));
+        EXPECT_NO_THROW(lw::ado::requireReadOnly(conn->handle(), sql));
         QStringList got;
         ASSERT_NO_THROW(got = fieldsOf(sql));
         const QStringList want = fieldsOf(QStringLiteral("SELECT * FROM %1 WHERE 1=2").arg(queryOf.value(g.kind)));

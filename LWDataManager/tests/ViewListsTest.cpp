@@ -211,6 +211,17 @@ TEST_F(ViewListsTest, AKeyThatNamesNoListGivesNothingAndWritesNothing) {
     EXPECT_TRUE(viewListPath(QStringLiteral("viewtablelist")).isEmpty());
 }
 
+TEST_F(ViewListsTest, StoringAFilteredListKeepsEveryRow) {
+    storeAlert(QStringLiteral("First"), QStringLiteral("SELECT * FROM ISnipes"));
+    storeAlert(QStringLiteral("Second"), QStringLiteral("SELECT * FROM IWatchAuctions"));
+    auto alerts = getXMLFile(kAlertList);
+    alerts->setFilter(QStringLiteral("Name = 'Second'"));
+    ASSERT_EQ(alerts->RecordCount(), 1);
+    setXMLFile(kAlertList, alerts);
+    EXPECT_EQ(alerts->Filter(), "Name = 'Second'");
+    EXPECT_EQ(fileRows(kAlertList).size(), 2);
+}
+
 TEST_F(ViewListsTest, ListsComeBackSortedOnTheirFieldInAddedOrderForTies) {
     auto tables = getXMLFile(kViewTableList);  // no file yet: built, saved, served
     EXPECT_TRUE(QFile::exists(viewListPath(kViewTableList)));
