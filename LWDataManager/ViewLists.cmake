@@ -16,4 +16,5 @@ lw_add_test(viewlists_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/ListRows.h ${CMAKE_CURRENT_LIST_DIR}/tests/ListRows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ViewListsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/RecordViewTreeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ViewListsDatabaseTest.cpp
   LIBS LWDataManager)

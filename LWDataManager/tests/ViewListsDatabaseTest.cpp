@@ -4,13 +4,10 @@
 
 #include "LWDataManager/ViewListDefaults.h"
 #include "LWDataManager/ViewLists.h"
-#include "LWDataManager/cDataManager.h"
+#include "LWDataManager/tests/DataManagerFixture.h"
 #include "LWDataManager/tests/ListRows.h"
 #include "platform/Clock.h"
-#include "platform/ado/Connection.h"
 #include "platform/ado/JetSql.h"
-#include "platform/ado/Recordset.h"
-#include "tests/support/TempHome.h"
 
 #include <QHash>
 #include <gtest/gtest.h>
@@ -25,12 +22,12 @@ struct Grid {
     QString parent, heading, sql, kind;
 };
 
-class ViewListsDatabaseTest : public ::testing::Test {
+class ViewListsDatabaseTest : public LWDataManager::test::DataManagerFixture {
 protected:
     void SetUp() override {
-        cDataManager manager;
-        conn = manager.getConnection(home.file(QStringLiteral("database.mdb")));
+        conn = openFresh();
         ASSERT_TRUE(conn);
+        ASSERT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
         for (const auto& t : rowsOf(*getXMLFile(kViewTableList)))
             queryOf.insert(t.value("Name").toString(), t.value("InterfaceQuery").toString());
     }
@@ -56,8 +53,7 @@ protected:
 
     QString withSiteTime(const QString& sql) { return lw::ado::translateJetSql(sql, siteTime); }
 
-    lw::test::TempHome home;
-    lw::ado::ConnectionPtr conn;
+    LWTypeLibrary::ConnectionPtr conn;
     QHash<QString, QString> queryOf;  // kind -> interface query
     QDateTime siteTime = lw::wallTime(2024, 6, 1, 12, 30, 0);
 };
@@ -108,10 +104,12 @@ TEST_F(ViewListsDatabaseTest, EachKindsViewColumnsNameItsInterfaceFieldsByPositi
             EXPECT_EQ(position, i);
             EXPECT_EQ(fields.value(position), shippedField.value(QStringLiteral("%1/%2").arg(kind).arg(position)))
                 << "column " << position << " " << c.value("Heading").toString().toStdString();
-            if (c.value("TimeLeftCol").toBool())
+            if (c.value("TimeLeftCol").toBool()) {
                 EXPECT_EQ(fields.value(position), "Expr1");
-            if (fields.value(position).startsWith("REPLACE_"))
+            }
+            if (fields.value(position).startsWith("REPLACE_")) {
                 EXPECT_TRUE(fields.contains(fields.value(position).mid(8))) << "no raw value to sort on";
+            }
         }
     }
 }
@@ -125,8 +123,8 @@ TEST_F(ViewListsDatabaseTest, OpenAndClosedAuctionsSplitOnTheSiteTime) {
     const Row rows[] = {{"100", "2024-06-01 12:29:59"}, {"200", "2024-06-01 12:30:00"}, {"300", "2024-06-01 12:30:01"},
                         {"400", "2024-05-31 23:59:59"}, {"500", "2024-12-01 00:00:00"}};
     for (const Row& r : rows)
-        conn->Execute(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"),
-                      {QString::fromLatin1(r.item), QString::fromLatin1(r.endTime)});
+        run(conn, QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"),
+            {QString::fromLatin1(r.item), QString::fromLatin1(r.endTime)});
 
     auto items = [&](const QString& heading) {
         for (const Grid& g : grids()) {
@@ -162,9 +160,10 @@ TEST_F(ViewListsDatabaseTest, AnOpeningResetsTheDefaultListsAndKeepsTheAlerts) {
     setXMLFile(kAlertList, alerts);
     ASSERT_EQ(getXMLFile(kViewColList)->Fields().Item(QStringLiteral("Width")).Value().toInt(), 4321);
 
-    cDataManager manager;
-    auto again = manager.getConnection(home.file(QStringLiteral("database.mdb")));
-    ASSERT_TRUE(again);
+    ASSERT_TRUE(open());
+    EXPECT_EQ(statuses.mid(statuses.size() - 4),
+              QStringList({"Updating Record Views...", "Updating View Tables...", "Updating View Columns...",
+                           "Updating View Alerts..."}));
 
     EXPECT_EQ(getXMLFile(kViewColList)->Fields().Item(QStringLiteral("Width")).Value().toInt(), 1095);
     const auto kept = rowsOf(*getXMLFile(kAlertList));
