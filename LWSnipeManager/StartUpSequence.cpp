@@ -69,8 +69,9 @@ void StartUpSequence::run() {
 
     try {
         gConnection = shareManager.Connection();
-    } catch (...) {
-        // Whatever went wrong, the user is told where the database is.
+    } catch (const std::exception& e) {
+        // The user is told where the database is; the cause goes to the log.
+        qWarning("Opening the database failed: %s", qPrintable(DescriptionOf(e)));
     }
     if (!gConnection)
         throw lw::Error(121,

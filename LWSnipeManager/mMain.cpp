@@ -107,7 +107,7 @@ QStringList TerminateComponents() {
         try {
             sharer->Terminate();
         } catch (const std::exception& e) {
-            failures << DescriptionOf(e);
+            failures << DescriptionOf(e) + QLatin1Char(' ') + SourceOf(e);
         }
     }
     return failures;

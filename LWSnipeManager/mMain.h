@@ -73,7 +73,7 @@ QString DescriptionOf(const std::exception& e);
 QString SourceOf(const std::exception& e);
 
 // Calls Terminate on every component in gSharers, in share order, each one whatever the
-// others did; gives the failures' descriptions.
+// others did; gives each failure as its description, a blank and its source.
 QStringList TerminateComponents();
 
 // Writes the crash marker the launcher looks for, replacing an older one. Errors are ignored.

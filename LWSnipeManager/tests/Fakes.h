@@ -100,8 +100,8 @@ public:
     QStringList messages;
 
     void Terminate() override {
-        note(QStringLiteral("Terminate"));
         ++terminated;
+        note(QStringLiteral("Terminate"));
     }
     void SetLinker(LWTypeLibrary::cLinker* l) override {
         note(QStringLiteral("SetLinker"));

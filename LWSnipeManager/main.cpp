@@ -1,0 +1,28 @@
+// The main program, started by the launcher with "RUN" (or "SLEEP" for the tray).
+#include "LWSnipeManager/mMain.h"
+#include "LWSnipeManager/ui/Program.h"
+#include "LWSnipeManager/ui/SoundEffectPlayer.h"
+#include "LWSnipeManager/ui/WebEngineBrowser.h"
+#include "platform/Prompter.h"
+#include "platform/ui/WidgetPrompter.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    // Qt WebEngine shares its OpenGL contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lotwise"));
+    lw::WidgetPrompter prompter;
+    lw::Prompter::setInstance(&prompter);
+    LWSnipeManager::SoundEffectPlayer sounds;
+    LWSnipeManager::SoundPlayer::setInstance(&sounds);
+
+    LWSnipeManager::ProgramParts parts;
+    parts.browser = &LWSnipeManager::WebEngineBrowser::create;
+    const int code = LWSnipeManager::RunMain(app, QApplication::arguments().mid(1), std::move(parts));
+
+    LWSnipeManager::SoundPlayer::setInstance(nullptr);
+    lw::Prompter::setInstance(nullptr);
+    return code;
+}

@@ -1,0 +1,262 @@
+#include "FakeWebBrowser.h"
+#include "Fakes.h"
+#include "ShellFixture.h"
+
+#include "LWProcessManager/ProcessManagerCore.h"
+#include "LWSnipeManager/ui/SizeBar.h"
+#include "LWSnipeManager/ui/StatusManager.h"
+#include "LWSnipeManager/ui/frmBrowser.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "tests/support/FakeClock.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace LWSnipeManager;
+using namespace LWSnipeManager::test;
+using LWTypeLibrary::LWGetSetting;
+using LWTypeLibrary::LWSetSetting;
+
+namespace {
+
+class SiteClock : public LWTypeLibrary::IClock {
+public:
+    QDateTime Time() override { return lw::wallTime(2026, 5, 4, 21, 30, 15); }
+    QString TimeLeft(const QDateTime&) override { return {}; }
+};
+
+class SoundLog : public SoundPlayer {
+public:
+    void play(const QString& path) override { sounds << QFileInfo(path).fileName(); }
+    QStringList sounds;
+};
+
+class frmBrowserTest : public ShellFixture {
+public:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        SoundPlayer::setInstance(&sound);
+    }
+    void TearDown() override {
+        window.reset();
+        SoundPlayer::setInstance(nullptr);
+        ShellFixture::TearDown();
+    }
+    frmBrowser& load(LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes = {}) {
+        window = std::make_unique<frmBrowser>(frmBrowser::Parts{FakeWebBrowser::factory(browser),
+                                                                std::make_shared<SiteClock>()});
+        window->LoadData(processes, displays, {}, linker);
+        return *window;
+    }
+    template <class T>
+    T* find(const char* name) const {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    QString statusText() const { return find<QLabel>("StatusText")->text(); }
+
+    lw::test::ScopedFakeClock clock;
+    SoundLog sound;
+    LWTypeLibrary::cLinker linker;
+    LWTypeLibrary::Collection<LWTypeLibrary::IDisplay> displays;
+    FakeWebBrowser* browser = nullptr;
+    std::unique_ptr<frmBrowser> window;
+};
+
+} // namespace
+
+TEST_F(frmBrowserTest, LoadingItsDataStartsTheSchedulerTheRelayAndTheClock) {
+    LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes;
+    auto primary = std::make_shared<FakeProcess>("CHECKSNIPESTOSEND");
+    processes.Add(primary, "CHECKSNIPESTOSEND");
+    processes.Add(std::make_shared<FakeProcess>("REFRESHSNIPES", LWTypeLibrary::SystemProcessesSubject));
+    displays.Add(std::make_shared<FakeDisplay>("AlertViewer"), "AlertViewer");
+    load(processes);
+
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->Scheduler()->AllProcesses().Count(), 2);
+    EXPECT_TRUE(window->Scheduler()->IsTicking());
+    EXPECT_EQ(window->Displays().Count(), 1);
+    clock.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
+    EXPECT_EQ(primary->runs, 1);  // the scheduler runs while the window is hidden
+
+    EXPECT_EQ(find<QLabel>("Clock")->text(), QLocale().toString(lw::wallTime(2026, 5, 4, 21, 30, 15), QLocale::ShortFormat));
+
+    linker.StatusChange("Snipe sent.", 1);
+    EXPECT_EQ(statusText(), "Snipe sent.");
+    EXPECT_EQ(window->StatusWindow()->Status(), "Snipe sent.\r\n");
+
+    linker.NavigateText("<b>Bid</b>");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(browser->log, QStringList({"html <b>Bid</b> at http://cgi.ebay.com/"}));
+}
+
+TEST_F(frmBrowserTest, TheFirstShowSlidesThePanesInAndStoresTheirPlaces) {
+    load();
+    window->ShowForm();
+
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(browser->log.first(), "navigate https://www.lotwise.example/home/");
+    EXPECT_EQ(sound.sounds, QStringList({"swish.wav", "click.wav", "swish.wav", "click.wav", "swish.wav", "click.wav",
+                                         "swish.wav", "click.wav"}));
+    const struct {
+        const char* key;
+        double expected;
+    } stored[] = {{"ProcessSplitter", 0.74}, {"RecordSplitter", 0.2}, {"StatusSplitter", 0.8}, {"DownloadSplitter", 0.5}};
+    for (const auto& s : stored)
+        EXPECT_NEAR(LWGetSetting("Preferences\\MainDisplay", s.key, "").toDouble(), s.expected, 0.005) << s.key;
+    for (const char* pane : {"WebBrowser", "RecordViewer", "ProcessManager", "DownloadManager", "StatusManager"})
+        EXPECT_TRUE(find<QWidget>(pane)->isVisible()) << pane;
+}
+
+TEST_F(frmBrowserTest, AStoredFractionIsUsedByResizesButTheSlideStopsAtTheLimit) {
+    LWSetSetting("Preferences\\MainDisplay", "ProcessSplitter", "0.3");
+    LWSetSetting("Preferences\\MainDisplay", "RecordSplitter", "abc");
+    load();
+    window->ShowForm();
+    const int W = window->ScaleWidth();
+    auto* processes = find<SizeBar>("sBarProcesses");
+    EXPECT_EQ(processes->Left(), processes->MinLeft);
+    EXPECT_NEAR(LWGetSetting("Preferences\\MainDisplay", "ProcessSplitter", "").toDouble(),
+                double(processes->MinLeft) / W, 0.0001);
+
+    LWSetSetting("Preferences\\MainDisplay", "ProcessSplitter", "0.3");
+    window->resize(window->width() + 30, window->height());
+    EXPECT_EQ(processes->Left(), PositionOf(0.3, window->ScaleWidth()));
+    // A fraction that is not a number counts as its default.
+    EXPECT_EQ(find<SizeBar>("sBarRecords")->Left(), PositionOf(0.2, window->ScaleWidth()));
+}
+
+TEST_F(frmBrowserTest, UnloadingEndsEveryComponentWhateverFailsAndStoresThePlacement) {
+    auto a = std::make_shared<FakeSharer>("A");
+    a->failIn = {"Terminate"};
+    auto b = std::make_shared<FakeSharer>("B");
+    gSharers.Add(a, "A");
+    gSharers.Add(b, "B");
+    LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes;
+    processes.Add(std::make_shared<FakeProcess>("ALERTCHECK"), "ALERTCHECK");
+    load(processes);
+    window->ShowForm();
+    QSignalSpy unloaded(window.get(), &frmBrowser::unloaded);
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+
+    window->close();
+
+    EXPECT_EQ(a->terminated, 1);
+    EXPECT_EQ(b->terminated, 1);
+    EXPECT_EQ(prompts.prompter.last().text, "A failed in Terminate A");
+    EXPECT_EQ(prompts.prompter.last().title, "Lotwise Summit");
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_EQ(window->Scheduler()->AllProcesses().Count(), 0);
+    EXPECT_EQ(LWGetSetting("Preferences\\WebBarButtonVisible", "back", ""), "YES");
+    EXPECT_FALSE(LWGetSetting("Windows\\BROWSERWINDOW", "Width", "").isEmpty());
+    linker.StatusChange("too late", 1);
+    EXPECT_NE(statusText(), "too late");
+    EXPECT_FALSE(window->RestartRequested());
+}
+
+TEST_F(frmBrowserTest, ARestartRequestUnloadsTheWindowForTheLauncher) {
+    QFile launcher(LauncherPath());
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.close();
+    load();
+    linker.RestartRequested();
+    EXPECT_TRUE(window->IsUnloaded());
+    EXPECT_TRUE(window->RestartRequested());
+}
+
+TEST_F(frmBrowserTest, CompletedPagesFillTheAddressBarAndEnableAddAuctionOnItemPages) {
+    load();
+    auto* bar = find<QComboBox>("cboNavigateBar");
+    auto* auction = find<QToolButton>("auction");
+    const struct {
+        QString url;
+        bool listed;
+        bool auctionEnabled;
+    } cases[] = {
+        {"http://ab/", false, false},  // exactly 10 characters
+        {"http://abc/", true, false},
+        {"http://cgi.ebay.com/ws/eBayISAPI.dll?viewitem&ITEM=1234567", true, true},
+        {"http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&rd=1", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        const int before = bar->count();
+        browser->location = c.url + "#shown";
+        emit browser->DocumentComplete(c.url);
+        EXPECT_EQ(bar->count(), before + (c.listed ? 1 : 0));
+        EXPECT_EQ(auction->isEnabled(), c.auctionEnabled);
+        EXPECT_EQ(bar->currentText(), c.url + "#shown");
+    }
+}
+
+TEST_F(frmBrowserTest, DownloadProgressShowsInItsPanel) {
+    load();
+    auto* panel = find<QLabel>("progressbar");
+    const struct {
+        int progress, max;
+        bool visible;
+        QString text;
+    } cases[] = {
+        {250, 1000, true, "25%"},
+        {-1, 100, true, "25%"},  // the end of a download changes nothing
+        {0, 0, false, "0%"},
+        {999, 1000, true, "100%"},
+        {21474837, 100000000, false, "0%"},  // progress times 100 does not fit 32 bits
+    };
+    window->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.progress);
+        emit browser->ProgressChange(c.progress, c.max);
+        EXPECT_EQ(panel->isVisible(), c.visible);
+        EXPECT_EQ(panel->text(), c.text);
+    }
+}
+
+TEST_F(frmBrowserTest, TheAddressBarNavigatesAndTheWordSnipesAsksTheStandardProcesses) {
+    auto processes = std::make_shared<FakeSharer>("Standard Processes");
+    gSharers.Add(processes, "Standard Processes");
+    load();
+    auto* bar = find<QComboBox>("cboNavigateBar");
+    bar->setEditText("snipes");
+    QTest::keyClick(bar->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(processes->messages, QStringList({"SHOWSNIPES"}));
+    EXPECT_TRUE(browser->log.isEmpty());
+
+    bar->setEditText("example.invalid/page");
+    QTest::keyClick(bar->lineEdit(), Qt::Key_Return);
+    find<QPushButton>("cmdGo")->click();
+    EXPECT_EQ(browser->log, QStringList({"navigate example.invalid/page", "navigate example.invalid/page"}));
+}
+
+TEST_F(frmBrowserTest, TheStatusWindowTakesItsFontAndColoursFromTheSettingsWithDefaultsForBadValues) {
+    const struct {
+        const char* size;
+        const char* bold;
+        const char* back;
+        int pointSize;
+        bool isBold;
+        QColor base;
+    } cases[] = {
+        {"10.5", "True", "255", 10, true, QColor(255, 0, 0)},
+        {"11.5", "yes", "&H00FF0000", 12, false, QColor(0, 0, 255)},
+        {"big", "0", "white", 8, false, QColor(255, 255, 255)},
+    };
+    load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        LWSetSetting("Application\\StatusWindow\\Font", "Size", c.size);
+        LWSetSetting("Application\\StatusWindow\\Font", "Bold", c.bold);
+        LWSetSetting("Application\\StatusWindow", "BackColor", c.back);
+        window->RefreshStatusManager();
+        const QPlainTextEdit* text = window->StatusWindow()->TextWindow();
+        EXPECT_EQ(text->font().pointSize(), c.pointSize);
+        EXPECT_EQ(text->font().bold(), c.isBold);
+        EXPECT_EQ(text->palette().color(QPalette::Base), c.base);
+    }
+}

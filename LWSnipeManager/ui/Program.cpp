@@ -1,0 +1,176 @@
+#include "LWSnipeManager/ui/Program.h"
+
+#include "LWDataManager/cSharer.h"
+#include "LWProcessManager/ui/cSharer.h"
+#include "LWSnipeManager/ConfigPages.h"
+#include "LWSnipeManager/cSharer.h"
+#include "LWSnipeManager/mMain.h"
+#include "LWSnipeManager/ui/frmBrowser.h"
+#include "LWSnipeManager/ui/frmSplash.h"
+#include "LWTypeLibrary/cSharer.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/ProgramStarter.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace LWSnipeManager {
+
+namespace {
+
+// The windows of the start-up: the splash and the main window.
+class ShellHost final : public StartUpHost {
+public:
+    explicit ShellHost(ProgramParts& parts) : m_parts(parts) {}
+    ~ShellHost() override { delete m_splash; }
+
+    frmBrowser* MainWindow() const { return m_main.get(); }
+    std::unique_ptr<frmBrowser> TakeMainWindow() { return std::move(m_main); }
+
+    void ShowSplash() override {
+        m_splash = new frmSplash;
+        m_splash->show();
+        QCoreApplication::processEvents();
+    }
+    void SetStatus(const QString& text) override {
+        if (m_splash)
+            m_splash->SetStatus(text);
+    }
+    void Wait(int ms) override {
+        QEventLoop loop;
+        auto timer = lw::Clock::instance().createTimer([&loop] { loop.quit(); });
+        timer->start(ms);
+        loop.exec();
+    }
+    void LoadMainWindow() override {
+        frmBrowser::Parts parts{m_parts.browser, m_parts.clock ? m_parts.clock() : nullptr};
+        m_main = std::make_unique<frmBrowser>(std::move(parts));
+    }
+    void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
+                  const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
+                  const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus,
+                  LWTypeLibrary::cLinker& linker) override {
+        m_main->LoadData(processes, displays, viewMenus, linker);
+    }
+    void ShowForm() override { m_main->ShowForm(); }
+    // Without a tray the program sleeps minimised.
+    void Sleep() override { m_main->showMinimized(); }
+    void RunUpdateCheck() override {}
+    void UnloadSplash() override {
+        if (m_splash)
+            m_splash->close();
+    }
+    void UnloadAllWindows() override {
+        UnloadSplash();
+        if (m_main)
+            m_main->Unload();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+    }
+
+private:
+    ProgramParts& m_parts;
+    QPointer<frmSplash> m_splash;
+    std::unique_ptr<frmBrowser> m_main;
+};
+
+// SIGTERM and SIGINT reach the event loop through a socket pair.
+int g_signalFds[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalFds[0], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier> watchEndSignals(std::function<void()> onEnd) {
+    if (g_signalFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalFds) != 0)
+        return nullptr;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    auto notifier = std::make_unique<QSocketNotifier>(g_signalFds[1], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [onEnd = std::move(onEnd)] {
+        char byte;
+        [[maybe_unused]] const ssize_t got = ::read(g_signalFds[1], &byte, 1);
+        onEnd();
+    });
+    return notifier;
+}
+
+} // namespace
+
+std::vector<ComponentFactory> FixedComponents() {
+    return {
+        {QStringLiteral("LWSnipeManager.cSharer"), [] { return std::make_shared<cSharer>(); }},
+        {QStringLiteral("LWTypeLibrary.cSharer"), [] { return std::make_shared<LWTypeLibrary::cSharer>(); }},
+        {QStringLiteral("LWProcessManager.cSharer"), [] { return std::make_shared<LWProcessManager::cSharer>(); }},
+        {QStringLiteral("LWDataManager.cSharer"), [] { return std::make_shared<LWDataManager::cSharer>(); }},
+    };
+}
+
+int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts) {
+    const StartMode mode = ParseCommandLine(arguments);
+    if (mode == StartMode::Refused) {
+        lw::Prompter::instance().message(QString::fromLatin1(RefusedCommandLineText), ProjectName,
+                                         lw::PromptButtons::Ok, lw::PromptIcon::Critical);
+        return 1;
+    }
+    app.setQuitOnLastWindowClosed(false);
+    gConfigManager = std::make_shared<ConfigPages>();
+    if (parts.fixedComponents.empty())
+        parts.fixedComponents = FixedComponents();
+
+    ShellHost host(parts);
+    bool starting = true;
+    bool endRequested = false;
+    const auto notifier = watchEndSignals([&] {
+        endRequested = true;
+        if (!starting && host.MainWindow())
+            host.MainWindow()->close();
+    });
+
+    int exitCode = 0;
+    {
+        StartUpSequence startUp(host, std::move(parts.fixedComponents), mode);
+        const StartUpSequence::Outcome outcome = startUp.Start();
+        starting = false;
+        if (outcome == StartUpSequence::Outcome::Running) {
+            frmBrowser* window = host.MainWindow();
+            QObject::connect(window, &frmBrowser::unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+            QStringList names;
+            for (const auto& entry : gSharers.entries())
+                names << entry.key;
+            QTextStream(stdout) << "Lotwise is running: " << names.join(QStringLiteral(", ")) << Qt::endl;
+            if (endRequested)
+                window->close();
+            if (!window->IsUnloaded())
+                app.exec();
+            if (window->RestartRequested())
+                lw::ProgramStarter::instance().startDetached(LauncherPath(), {});
+        } else {
+            exitCode = 1;
+        }
+        // The window goes first (it holds the scheduler and the relay's ends), then the
+        // components, and the relay last.
+        host.TakeMainWindow().reset();
+        gSharers.Clear();
+        gUpdateables.Clear();
+        gConnection.reset();
+        gLinker = nullptr;
+    }
+    gConfigManager.reset();
+    return exitCode;
+}
+
+} // namespace LWSnipeManager

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "LWSnipeManager/ui/WebBrowser.h"
+
+class QWebEngineView;
+
+namespace LWSnipeManager {
+
+// The embedded browser over Qt WebEngine.
+class WebEngineBrowser : public WebBrowser {
+    Q_OBJECT
+public:
+    explicit WebEngineBrowser(QWidget* parent);
+    ~WebEngineBrowser() override;
+
+    QWidget* widget() override;
+    void Navigate(const QString& url) override;
+    void ShowHtml(const QString& html, const QUrl& baseUrl) override;
+    void GoBack() override;
+    void GoForward() override;
+    void Stop() override;
+    void Refresh() override;
+    QString LocationURL() const override;
+
+    static std::unique_ptr<WebBrowser> create(QWidget* parent) { return std::make_unique<WebEngineBrowser>(parent); }
+
+private:
+    QWebEngineView* m_view;
+};
+
+} // namespace LWSnipeManager

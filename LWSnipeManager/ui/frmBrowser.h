@@ -1,0 +1,143 @@
+#pragma once
+
+#include "LWSnipeManager/PaneLayout.h"
+#include "LWSnipeManager/RequestRelay.h"
+#include "LWSnipeManager/ui/WebBrowser.h"
+#include "LWTypeLibrary/Collection.h"
+#include "LWTypeLibrary/IClock.h"
+#include "LWTypeLibrary/IDisplay.h"
+#include "LWTypeLibrary/IProcess.h"
+#include "LWTypeLibrary/IViewMenu.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace lw { class Timer; }
+namespace LWTypeLibrary { class cLinker; }
+namespace LWProcessManager {
+class DownloadManager;
+class DownloadManagerCore;
+class ProcessManager;
+class ProcessManagerCore;
+} // namespace LWProcessManager
+
+namespace LWSnipeManager {
+
+class SizeBar;
+class StatusManager;
+
+// The main window: the embedded browser in the middle, the record viewer on the left, the
+// scheduler above the downloads on the right and the status window below the browser, each
+// behind a splitter bar whose place is kept as a fraction of the window's size.
+//
+// It is also what the relay's requests reach (ShellWindow): status texts, navigation, pages
+// from text, showing the window and unloading it.
+class frmBrowser : public QMainWindow, public ShellWindow {
+    Q_OBJECT
+public:
+    static constexpr int StatusBarHeight = 255;  // twips
+
+    struct Parts {
+        WebBrowserFactory browser;      // the embedded browser
+        LWTypeLibrary::IClockPtr clock;  // the site clock of the clock panel; none: no panel text
+    };
+
+    // Loads the window (placement restored from "BROWSERWINDOW") without showing it.
+    explicit frmBrowser(Parts parts, QWidget* parent = nullptr);
+    ~frmBrowser() override;
+
+    // Hands the window what the components offer and the relay whose requests it serves;
+    // starts the scheduler's tick and the clock panel.
+    void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
+                  const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
+                  const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus, LWTypeLibrary::cLinker& linker);
+    // Shows the window with the home page and slides the panes in from the edges.
+    void ShowForm();
+    // Applies the status window's font and colours from the settings.
+    void RefreshStatusManager();
+
+    // ShellWindow
+    void ShowStatusText(const QString& text) override;
+    void Navigate(const QString& url) override;
+    void ShowPage(const QString& html, const QUrl& baseUrl) override;
+    void ShowWindow() override;
+    void Unload() override;
+
+    bool IsUnloaded() const { return m_unloaded; }
+    // Whether the window was unloaded for a restart through the launcher.
+    bool RestartRequested() const { return m_restartLauncher || (m_relay && m_relay->RestartRequested()); }
+    bool IsShown() const { return m_shown; }
+    LWProcessManager::ProcessManagerCore* Scheduler() const;
+    LWProcessManager::DownloadManagerCore* Downloader() const;
+    StatusManager* StatusWindow() const { return m_statusManager; }
+    const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& Displays() const { return m_displays; }
+
+    // The window's inner size in twips.
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+
+signals:
+    // The window has been unloaded: its components are terminated.
+    void unloaded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildToolbars();
+    // Layout (frmBrowserLayout.cpp)
+    void ResizeHandling();
+    void ArrangePanes();
+    bool PlaceControl(QWidget* control, const TwipRect& rect);
+    void onMoveComplete(SizeBar* bar);
+    SplitterFractions StoredFractions() const;
+    Splitters currentBars() const;
+    // Browser and address bar (frmBrowserNavigation.cpp)
+    void connectBrowser();
+    void onDocumentComplete(const QString& url);
+    void onProgressChange(int progress, int progressMax);
+    void onClockTick();
+    void onToolbarAction(const QString& key);
+    void SaveToolbarButtonVisible(const QString& key, bool visible);
+
+    Parts m_parts;
+    QWidget* m_client = nullptr;
+    std::unique_ptr<WebBrowser> m_browser;
+    QToolBar* m_toolbar = nullptr;
+    QToolBar* m_tbAnimate = nullptr;
+    QToolButton* m_addAuction = nullptr;
+    QWidget* m_fraURL = nullptr;
+    QComboBox* m_navigateBar = nullptr;
+    QPushButton* m_go = nullptr;
+    QWidget* m_dBar = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_statusText = nullptr;
+    QLabel* m_progressPanel = nullptr;
+    QLabel* m_clockPanel = nullptr;
+    QWidget* m_recordViewer = nullptr;
+    LWProcessManager::ProcessManager* m_processPane = nullptr;
+    LWProcessManager::DownloadManager* m_downloadPane = nullptr;
+    StatusManager* m_statusManager = nullptr;
+    SizeBar* m_sBarRecords = nullptr;
+    SizeBar* m_sBarProcesses = nullptr;
+    SizeBar* m_sBarStatus = nullptr;
+    SizeBar* m_sBarDownloads = nullptr;
+    std::unique_ptr<lw::Timer> m_clockTimer;
+    std::unique_ptr<RequestRelay> m_relay;
+    LWTypeLibrary::cLinker* m_linker = nullptr;
+    LWTypeLibrary::Collection<LWTypeLibrary::IDisplay> m_displays;
+    bool m_shown = false;
+    bool m_unloaded = false;
+    bool m_restartLauncher = false;
+};
+
+} // namespace LWSnipeManager

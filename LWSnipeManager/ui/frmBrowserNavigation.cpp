@@ -1,0 +1,114 @@
+// The main window's browser side: the browser's events, the address bar, the navigation
+// buttons and the site clock in the status bar.
+#include "LWSnipeManager/ui/frmBrowser.h"
+
+#include "LWTypeLibrary/cLWGetSetting.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <limits>
+
+namespace LWSnipeManager {
+
+namespace {
+
+// Takes the address bar's Enter key, which runs the address bar's command.
+class EnterKeyFilter : public QObject {
+public:
+    EnterKeyFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_onEnter();
+        return true;
+    }
+
+private:
+    std::function<void()> m_onEnter;
+};
+
+} // namespace
+
+void frmBrowser::connectBrowser() {
+    connect(m_browser.get(), &WebBrowser::StatusTextChange, m_statusText, &QLabel::setText);
+    connect(m_browser.get(), &WebBrowser::ProgressChange, this,
+            [this](int progress, int progressMax) { onProgressChange(progress, progressMax); });
+    connect(m_browser.get(), &WebBrowser::DocumentComplete, this, [this](const QString& url) { onDocumentComplete(url); });
+    // The activity bar comes with its own control; DownloadBegin and DownloadComplete are
+    // the moments it starts and stops.
+
+    const auto navigateToText = [this] { m_browser->Navigate(m_navigateBar->currentText()); };
+    connect(m_go, &QPushButton::clicked, this, navigateToText);
+    connect(m_navigateBar, &QComboBox::activated, this, navigateToText);
+    m_navigateBar->lineEdit()->installEventFilter(new EnterKeyFilter(m_navigateBar, [this] {
+        const QString text = m_navigateBar->currentText();
+        if (m_relay)
+            m_relay->RunAddressBarCommand(text);
+        else
+            m_browser->Navigate(text);
+    }));
+}
+
+void frmBrowser::onDocumentComplete(const QString& url) {
+    if (url.size() > 10) {
+        const QSignalBlocker quiet(m_navigateBar);
+        m_navigateBar->addItem(url);
+    }
+    m_addAuction->setEnabled(url.contains(QLatin1String("ViewItem&item="), Qt::CaseInsensitive));
+    m_navigateBar->setEditText(m_browser->LocationURL());
+}
+
+void frmBrowser::onProgressChange(int progress, int progressMax) {
+    int percent = 0;
+    const qint64 scaled = static_cast<qint64>(progress) * 100;
+    if (progressMax != 0 && scaled <= std::numeric_limits<qint32>::max() &&
+        scaled >= std::numeric_limits<qint32>::min())
+        percent = static_cast<int>(std::nearbyint(static_cast<double>(scaled) / progressMax));
+    if (percent != 0) {
+        // A download that ends reports a negative progress: nothing changes.
+        if (percent < 1 || percent > 100)
+            return;
+        m_progressPanel->setVisible(true);
+    } else {
+        m_progressPanel->setVisible(false);
+    }
+    m_progressPanel->setText(QStringLiteral("%1%").arg(percent));
+}
+
+void frmBrowser::onClockTick() {
+    if (m_parts.clock)
+        m_clockPanel->setText(QLocale().toString(m_parts.clock->Time(), QLocale::ShortFormat));
+}
+
+void frmBrowser::onToolbarAction(const QString& key) {
+    try {
+        if (key == QLatin1String("back"))
+            m_browser->GoBack();
+        else if (key == QLatin1String("forward"))
+            m_browser->GoForward();
+        else if (key == QLatin1String("stop"))
+            m_browser->Stop();
+        else if (key == QLatin1String("refresh"))
+            m_browser->Refresh();
+    } catch (const std::exception&) {
+        // A browser command that fails does nothing.
+    }
+}
+
+void frmBrowser::SaveToolbarButtonVisible(const QString& key, bool visible) {
+    LWTypeLibrary::LWSetSetting(QStringLiteral("Preferences\\WebBarButtonVisible"), key,
+                                visible ? QStringLiteral("YES") : QStringLiteral("NO"));
+}
+
+} // namespace LWSnipeManager
