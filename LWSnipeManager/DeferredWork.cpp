@@ -150,10 +150,10 @@ std::optional<DeferredProblem> RestoreDatabaseAtStart() {
     // journal goes with it, so that SQLite completes or rolls back what the journal holds.
     const QString copy = lw::dataPath(QStringLiteral("database.restore"));
     RemoveDatabaseFiles(copy);
-    bool copied = QFile::copy(source, copy);
+    bool copied = CopyFile(source, copy);
     for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")})
         if (copied && QFile::exists(source + suffix))
-            copied = QFile::copy(source + suffix, copy + suffix);
+            copied = CopyFile(source + suffix, copy + suffix);
     if (!copied || QFileInfo(copy).size() != QFileInfo(source).size()) {
         RemoveDatabaseFiles(copy);
         return failed(QStringLiteral("it could not be copied"));

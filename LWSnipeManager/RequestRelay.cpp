@@ -1,11 +1,11 @@
 #include "LWSnipeManager/RequestRelay.h"
 
+#include "LWParseEngine/mMain.h"
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/IDownloadable.h"
 #include "LWTypeLibrary/IProcess.h"
 #include "LWTypeLibrary/IStatusManager.h"
-#include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
 
 namespace LWSnipeManager {
@@ -95,9 +95,8 @@ void RequestRelay::RunAddressBarCommand(const QString& text) {
 }
 
 QUrl RequestRelay::SiteBaseUrl() {
-    const QString host = LWTypeLibrary::LWGetSetting(QStringLiteral("ProcessManager"), QStringLiteral("ItemHost"),
-                                                     QStringLiteral("cgi.ebay.com"));
-    return QUrl(QStringLiteral("http://") + host + QLatin1Char('/'));
+    using LWParseEngine::mMain::SiteHost;
+    return QUrl(QStringLiteral("http://") + LWParseEngine::mMain::SiteHostName(SiteHost::Item) + QLatin1Char('/'));
 }
 
 } // namespace LWSnipeManager

@@ -100,6 +100,29 @@ QString SourceOf(const std::exception& e) {
     return error && !error->source().isEmpty() ? error->source() : ProjectName;
 }
 
+bool CopyFile(const QString& source, const QString& destination) {
+    if (source == destination)
+        return true;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QDir().mkpath(QFileInfo(destination).absolutePath());
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = in.read(buffer, sizeof buffer);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (out.write(buffer, got) != got)
+            return false;
+    }
+    return out.commit();
+}
+
 QStringList TerminateComponents() {
     QStringList failures;
     const auto sharers = gSharers;

@@ -76,6 +76,10 @@ QString SourceOf(const std::exception& e);
 // others did; gives each failure as its description, a blank and its source.
 QStringList TerminateComponents();
 
+// Copies a file, replacing `destination` only once the copy is complete and creating its
+// folder when missing. Copying a file onto itself copies nothing and succeeds.
+bool CopyFile(const QString& source, const QString& destination);
+
 // Writes the crash marker the launcher looks for, replacing an older one. Errors are ignored.
 void WriteCrashMarker();
 

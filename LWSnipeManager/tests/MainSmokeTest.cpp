@@ -40,9 +40,12 @@ TEST(MainProgram, StartsWithRunReachesTheRunningStateAndEndsCleanlyOnSigterm) {
         60000);
     ASSERT_TRUE(running) << out.toStdString() << main.readAllStandardError().toStdString();
 
-    // The database, the components and the lock of a running instance.
+    // The database, the view-definition files, the components and the lock of a running instance.
     EXPECT_TRUE(LWSnipeManager::IsProgramDatabase(home.file("database.mdb")));
-    for (const char* component : {"Application", "Core Interface Manager", "Process Manager", "DataManager"}) {
+    for (const char* file : {"viewtables.xml", "viewcolumns.xml", "recordviews.xml", "viewalerts.xml"})
+        EXPECT_TRUE(QFile::exists(home.file(file))) << file;
+    for (const char* component :
+         {"Application", "Core Interface Manager", "Process Manager", "Parsing Engine", "DataManager"}) {
         EXPECT_TRUE(out.contains(component)) << component;
         EXPECT_FALSE(versionOf(component).isEmpty()) << component;
     }

@@ -1,6 +1,8 @@
 #include "LWSnipeManager/ui/Program.h"
 
 #include "LWDataManager/cSharer.h"
+#include "LWParseEngine/cEBayClock.h"
+#include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/ui/cSharer.h"
 #include "LWSnipeManager/ConfigPages.h"
 #include "LWSnipeManager/cSharer.h"
@@ -115,6 +117,7 @@ std::vector<ComponentFactory> FixedComponents() {
         {QStringLiteral("LWSnipeManager.cSharer"), [] { return std::make_shared<cSharer>(); }},
         {QStringLiteral("LWTypeLibrary.cSharer"), [] { return std::make_shared<LWTypeLibrary::cSharer>(); }},
         {QStringLiteral("LWProcessManager.cSharer"), [] { return std::make_shared<LWProcessManager::cSharer>(); }},
+        {QStringLiteral("LWParseEngine.cSharer"), [] { return std::make_shared<LWParseEngine::cSharer>(); }},
         {QStringLiteral("LWDataManager.cSharer"), [] { return std::make_shared<LWDataManager::cSharer>(); }},
     };
 }
@@ -130,6 +133,8 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
     gConfigManager = std::make_shared<ConfigPages>();
     if (parts.fixedComponents.empty())
         parts.fixedComponents = FixedComponents();
+    if (!parts.clock)
+        parts.clock = [] { return std::make_shared<LWParseEngine::cEBayClock>(); };
 
     ShellHost host(parts);
     bool starting = true;

@@ -15,7 +15,7 @@ namespace LWSnipeManager {
 // What the program is made of beside the shell itself.
 struct ProgramParts {
     WebBrowserFactory browser;
-    // The site clock shown in the status bar.
+    // The site clock shown in the status bar; none: the parse engine's.
     std::function<LWTypeLibrary::IClockPtr()> clock;
     // The fixed components in share order; empty: FixedComponents().
     std::vector<ComponentFactory> fixedComponents;
