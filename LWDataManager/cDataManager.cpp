@@ -1,6 +1,7 @@
 #include "LWDataManager/cDataManager.h"
 
 #include "LWDataManager/Schema.h"
+#include "LWDataManager/ViewLists.h"
 #include "LWDataManager/cDataRoutines.h"
 #include "LWDataManager/cInterfaces.h"
 
@@ -13,24 +14,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
-#if __has_include("LWDataManager/ViewLists.h")
-#include "LWDataManager/ViewLists.h"
-#else
-// Until the view-definition lists are part of the library, the opening reports their steps
-// and serves no list.
-namespace LWDataManager {
-namespace {
-void refreshViewLists(const std::function<void(const QString&)>& reportStatus) {
-    for (const char* step : {"Updating Record Views...", "Updating View Tables...", "Updating View Columns...",
-                             "Updating View Alerts..."})
-        reportStatus(QLatin1String(step));
-}
-std::shared_ptr<lw::ado::Recordset> getXMLFile(const QString&) { return nullptr; }
-void setXMLFile(const QString&, const std::shared_ptr<lw::ado::Recordset>&) {}
-} // namespace
-} // namespace LWDataManager
-#endif
 
 namespace LWDataManager {
 
