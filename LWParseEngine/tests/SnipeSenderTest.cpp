@@ -56,11 +56,13 @@ protected:
 };
 
 TEST_F(SnipeSenderTest, AFullBidAsksForTheFormThenConfirmsAndRecordsTheSuccess) {
-    QLocale::setDefault(QLocale(QLocale::German));  // a comma would be this locale's separator
+    struct GermanLocale {  // a comma would be this locale's decimal separator
+        GermanLocale() { QLocale::setDefault(QLocale(QLocale::German)); }
+        ~GermanLocale() { QLocale::setDefault(QLocale::c()); }
+    } german;
     clock.clock.advance(4000);
     send();
     ASSERT_TRUE(lw::test::waitFor([&] { return executed.size() >= 2; }));
-    QLocale::setDefault(QLocale::c());
 
     const auto requests = site.requests();
     ASSERT_EQ(requests.size(), 2);

@@ -101,8 +101,12 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("offset"), QStringLiteral("Seconds the site's clock runs ahead of this machine."), QStringLiteral("SECONDS"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("zone"), QStringLiteral("Time zone name printed after times."), QStringLiteral("ZONE"), QStringLiteral("PST")});
     parser.addOption({QStringLiteral("auctions"), QStringLiteral("JSON file with a list of auctions."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("auction"), QStringLiteral("An auction: ITEM[:ANSWER[:MINUTES]]."), QStringLiteral("SPEC")});
-    parser.addOption({QStringLiteral("fault"), QStringLiteral("A fault: COMMAND:KIND[:ARG]."), QStringLiteral("SPEC")});
+    parser.addOption({QStringLiteral("auction"), QStringLiteral("An auction: ITEM[:ANSWER[:MINUTES]]. ANSWER: confirmed, congratulations, outbid, "
+                                     "reserve, notconfirmed or unexpected; MINUTES left, default 60."),
+                      QStringLiteral("SPEC")});
+    parser.addOption({QStringLiteral("fault"), QStringLiteral("A fault: COMMAND:KIND[:ARG]. COMMAND: TimeShow, ViewItem, MakeBid, AcceptBid or *; "
+                                     "KIND: slow (ARG ms), error (ARG status), drop, malformed or truncated."),
+                      QStringLiteral("SPEC")});
     parser.addOption({QStringLiteral("write-settings"), QStringLiteral("Point Lotwise's site settings at this site.")});
     parser.process(app);
 
