@@ -4,12 +4,12 @@
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Clock.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <memory>
 
 namespace LWParseEngine {
 namespace {
@@ -57,7 +57,7 @@ public:
         mode.clear();
         m_waiting.clear();
         m_running = false;
-        m_network.reset();
+        delete m_network;
     }
 
 private:
@@ -79,8 +79,9 @@ private:
             finish(false);
             return;
         }
+        // Owned by the application, so it goes before the application does.
         if (!m_network)
-            m_network = std::make_unique<QNetworkAccessManager>();
+            m_network = new QNetworkAccessManager(QCoreApplication::instance());
         QNetworkRequest request{QUrl(m_sites.takeFirst())};
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -111,7 +112,7 @@ private:
     bool m_running = false;
     QStringList m_sites;
     std::vector<std::function<void(bool)>> m_waiting;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    QPointer<QNetworkAccessManager> m_network;
 };
 
 } // namespace
