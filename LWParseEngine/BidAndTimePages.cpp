@@ -7,7 +7,7 @@ namespace LWParseEngine {
 
 TimePageResult ParseTimePage(const QString& text) {
     TimePageResult r;
-    const qsizetype p = text.indexOf(QLatin1String("BE..."), 0, Qt::CaseInsensitive);
+    const qsizetype p = mMain::FoldAscii(text).indexOf(QLatin1String("be..."));
     if (p < 0)
         return r;
     const qsizetype q = text.indexOf(u'>', p);
@@ -45,12 +45,13 @@ BidKeyResult ExtractBidKey(const QString& text) {
     BidKeyResult r;
     const QString notFound = QStringLiteral(
         "Connection fine, but could not find eBay's identifier for auction.  May be closed, nonexistant, locked, or other.");
-    const qsizetype a = text.indexOf(QLatin1String("name=key"), 0, Qt::CaseInsensitive);
+    const QString folded = mMain::FoldAscii(text);
+    const qsizetype a = folded.indexOf(QLatin1String("name=key"));
     if (a < 0) {
         r.comment = notFound;
         return r;
     }
-    const qsizetype v = text.indexOf(QLatin1String("value="), a + 1, Qt::CaseInsensitive);
+    const qsizetype v = folded.indexOf(QLatin1String("value="), a + 1);
     if (v < 0) {
         r.comment = notFound;
         return r;
@@ -75,14 +76,14 @@ BidKeyResult ExtractBidKey(const QString& text) {
 
 namespace {
 
-// "not confirmed" and "unconfirmed" say the opposite of "confirmed".
+// "not confirmed" and "unconfirmed" say the opposite of "confirmed". `text` is case-folded.
 bool saysConfirmed(const QString& text, bool* denied) {
-    static const QRegularExpression confirmed(QStringLiteral("confirmed"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression confirmed(QStringLiteral("confirmed"));
     bool found = false;
     *denied = false;
     for (auto it = confirmed.globalMatch(text); it.hasNext();) {
         const qsizetype at = it.next().capturedStart();
-        const QString before = text.mid(qMax<qsizetype>(0, at - 4), qMin<qsizetype>(at, 4)).toLower();
+        const QString before = text.mid(qMax<qsizetype>(0, at - 4), qMin<qsizetype>(at, 4));
         if (before.endsWith(QLatin1String("un")) || before == QLatin1String("not "))
             *denied = true;
         else
@@ -95,14 +96,15 @@ bool saysConfirmed(const QString& text, bool* denied) {
 
 BidAnswerResult ClassifyBidAnswer(const QString& text) {
     // The word "reserve" alone, so that "All rights reserved" in the page footer does not count.
-    static const QRegularExpression reserve(QStringLiteral("\\breserve\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reserve(QStringLiteral("\\breserve\\b"));
+    const QString folded = mMain::FoldAscii(text);
     bool denied = false;
-    const bool confirmed = saysConfirmed(text, &denied);
-    if (!denied && (confirmed || text.contains(QLatin1String("CONGRATULATIONS"), Qt::CaseInsensitive)))
+    const bool confirmed = saysConfirmed(folded, &denied);
+    if (!denied && (confirmed || folded.contains(QLatin1String("congratulations"))))
         return {true, QStringLiteral("Snipe was sent perfectly.  No problems to report.")};
-    if (text.contains(QLatin1String("You have been outbid"), Qt::CaseInsensitive))
+    if (folded.contains(QLatin1String("you have been outbid")))
         return {false, QStringLiteral("Snipe was sent, but another bidder had a higher bid in reserve.")};
-    if (reserve.match(text).hasMatch())
+    if (reserve.match(folded).hasMatch())
         return {false, QStringLiteral("Snipe was sent, but the seller had a reserve price you did not meet.")};
     return {false, QStringLiteral("Snipe was sent, but an unexpected response came back from eBay.")};
 }

@@ -13,9 +13,28 @@ struct MissingMarker {
     QString marker;
 };
 
-qsizetype find(const QString& text, QLatin1String marker, qsizetype from,
-               Qt::CaseSensitivity cs = Qt::CaseInsensitive) {
-    const qsizetype at = from < 0 ? -1 : text.indexOf(marker, from, cs);
+// The page and its case-folded copy: marker searches ignore letter case (but for the one
+// exact search) and run over the folded copy, whose positions are the page's.
+struct Page {
+    explicit Page(const QString& t) : text(t), folded(mMain::FoldAscii(t)) {}
+    const QString& text;
+    const QString folded;
+};
+
+// The first `marker` at or after `from`, without regard to case.
+qsizetype indexOf(const Page& page, QLatin1String marker, qsizetype from) {
+    return from < 0 ? -1 : page.folded.indexOf(mMain::FoldAscii(QString(marker)), from);
+}
+
+qsizetype find(const Page& page, QLatin1String marker, qsizetype from) {
+    const qsizetype at = indexOf(page, marker, from);
+    if (at < 0)
+        throw MissingMarker{marker};
+    return at;
+}
+
+qsizetype findExact(const QString& text, QLatin1String marker, qsizetype from) {
+    const qsizetype at = from < 0 ? -1 : text.indexOf(marker, from);
     if (at < 0)
         throw MissingMarker{marker};
     return at;
@@ -30,7 +49,7 @@ qsizetype findBack(const QString& text, QChar c, qsizetype atOrBefore) {
 
 // The text from `from` up to the next "<".
 QString upToTag(const QString& text, qsizetype from) {
-    return text.mid(from, find(text, QLatin1String("<"), from) - from);
+    return text.mid(from, findExact(text, QLatin1String("<"), from) - from);
 }
 
 struct TooLarge {};
@@ -44,11 +63,11 @@ int whole(float v) {
 
 // The user name that stands between the two tags before the feedback link at or after
 // `from`: "<a ...>name</a> (<a ...ViewFeedback...>".
-QString nameBeforeFeedbackLink(const QString& text, qsizetype from, qsizetype* at) {
-    const qsizetype link = find(text, QLatin1String("ViewFeedback"), from);
-    const qsizetype g1 = findBack(text, u'>', link) - 1;
-    *at = findBack(text, u'>', g1) + 1;
-    return upToTag(text, *at);
+QString nameBeforeFeedbackLink(const Page& page, qsizetype from, qsizetype* at) {
+    const qsizetype link = find(page, QLatin1String("ViewFeedback"), from);
+    const qsizetype g1 = findBack(page.text, u'>', link) - 1;
+    *at = findBack(page.text, u'>', g1) + 1;
+    return upToTag(page.text, *at);
 }
 
 } // namespace
@@ -56,35 +75,36 @@ QString nameBeforeFeedbackLink(const QString& text, qsizetype from, qsizetype* a
 ItemPageResult ParseItemPage(const QString& text) {
     ItemPageResult r;
     ParsedAuction& a = r.auction;
+    const Page page(text);
     QString step = QStringLiteral("Auction Description");
     try {
-        const qsizetype title = text.indexOf(QLatin1String(") - "), 0, Qt::CaseInsensitive);
+        const qsizetype title = indexOf(page, QLatin1String(") - "), 0);
         if (title <= 0)
             return r;  // the site's error page: nothing to report
         a.Description = upToTag(text, title + 4).trimmed();
 
         step = QStringLiteral("Auction Price");
-        const qsizetype price = find(text, QLatin1String("B>"), find(text, QLatin1String("CURRENTLY"), 0) + 1) + 2;
+        const qsizetype price = find(page, QLatin1String("B>"), find(page, QLatin1String("CURRENTLY"), 0) + 1) + 2;
         a.Price = mMain::FirstNumber(upToTag(text, price));
         qsizetype cursor = price;
 
         step = QStringLiteral("Auction Quantity");
         const qsizetype quantity =
-            find(text, QLatin1String("B>"), find(text, QLatin1String("QUANTITY"), cursor) + 1) + 2;
+            find(page, QLatin1String("B>"), find(page, QLatin1String("QUANTITY"), cursor) + 1) + 2;
         a.Quantity = whole(mMain::FirstNumber(upToTag(text, quantity)));
         cursor = quantity;
 
         step = QStringLiteral("Number of Bids");
-        const qsizetype bidsLabel = text.indexOf(QLatin1String("# OF BIDS"), 0, Qt::CaseInsensitive);
+        const qsizetype bidsLabel = indexOf(page, QLatin1String("# OF BIDS"), 0);
         if (bidsLabel >= 0) {
-            const qsizetype bids = find(text, QLatin1String("B>"), bidsLabel) + 2;
+            const qsizetype bids = find(page, QLatin1String("B>"), bidsLabel) + 2;
             a.Bids = whole(mMain::FirstNumber(upToTag(text, bids)));
             cursor = bids;
         }
 
         step = QStringLiteral("Auction Start Date");
-        const qsizetype font = find(text, QLatin1String("<font"), find(text, QLatin1String("Started"), 0));
-        const qsizetype start = find(text, QLatin1String(">"), font) + 1;
+        const qsizetype font = find(page, QLatin1String("<font"), find(page, QLatin1String("Started"), 0));
+        const qsizetype start = find(page, QLatin1String(">"), font) + 1;
         QString startText = upToTag(text, start);
         if (startText.size() < 4)
             throw MissingMarker{QStringLiteral("time zone")};
@@ -95,9 +115,9 @@ ItemPageResult ParseItemPage(const QString& text) {
         cursor = start;
 
         step = QStringLiteral("Auction End Time");
-        const qsizetype end = find(text, QLatin1String("Ends"), 0) + 5;
+        const qsizetype end = find(page, QLatin1String("Ends"), 0) + 5;
         // Only a capital T (the zone's last letter) ends the date: "Oct" has a small one.
-        const qsizetype zone = find(text, QLatin1String("T"), end, Qt::CaseSensitive);
+        const qsizetype zone = findExact(text, QLatin1String("T"), end);
         const qsizetype blank = findBack(text, u' ', zone);
         if (blank < end)
             throw MissingMarker{QStringLiteral("end time")};
@@ -111,7 +131,7 @@ ItemPageResult ParseItemPage(const QString& text) {
         cursor = end;
 
         step = QStringLiteral("Auction Seller");
-        a.Seller = nameBeforeFeedbackLink(text, find(text, QLatin1String("SELLER (RATING)"), 0), &cursor);
+        a.Seller = nameBeforeFeedbackLink(page, find(page, QLatin1String("SELLER (RATING)"), 0), &cursor);
 
         step = QStringLiteral("High Bidder");
         if (a.Bids == 0) {
@@ -119,8 +139,8 @@ ItemPageResult ParseItemPage(const QString& text) {
         } else if (a.Quantity > 1) {
             a.HighBidder = DutchAuctionMarker;
         } else {
-            const qsizetype high = text.indexOf(QLatin1String("HIGH BID"), cursor, Qt::CaseInsensitive);
-            a.HighBidder = high < 0 ? UnknownBidderMarker : nameBeforeFeedbackLink(text, high + 1, &cursor);
+            const qsizetype high = indexOf(page, QLatin1String("HIGH BID"), cursor);
+            a.HighBidder = high < 0 ? UnknownBidderMarker : nameBeforeFeedbackLink(page, high + 1, &cursor);
         }
     } catch (const MissingMarker& m) {
         r.failure = {step, QStringLiteral("The page has no \"%1\" where it was expected.").arg(m.marker)};

@@ -303,6 +303,14 @@ QDateTime ToSiteDate(const QString& text) {
     return QDateTime(date, time, Qt::UTC);
 }
 
+QString FoldAscii(const QString& text) {
+    QString folded = text;
+    for (QChar& c : folded)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return folded;
+}
+
 QString PageTextFromBytes(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);

@@ -29,6 +29,10 @@ QDateTime ToSiteDate(const QString& text);
 QDateTime ZeroDate();
 inline bool IsNoDate(const QDateTime& t) { return !t.isValid() || t == ZeroDate(); }
 
+// The text with A-Z made a-z and nothing else changed, so positions in it are positions in
+// the text: searching it for a lower-case marker is the case-blind search of the page.
+QString FoldAscii(const QString& text);
+
 // The page file's bytes as text: UTF-8 when they are valid UTF-8, else Latin-1. Carriage
 // returns (alone or before a line feed) are dropped; a lone line feed stays.
 QString PageTextFromBytes(const QByteArray& bytes);
