@@ -1,6 +1,7 @@
 #include "LWParseEngine/cErrHandler.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 
+#include <QDir>
 #include <QFile>
 
 using LWParseEngine::cErrHandler;
@@ -117,6 +118,34 @@ TEST_F(ErrorReportTest, WithReportingOffOnlyTheStatusLineIsShown) {
     cErrHandler().ReportError(5, QStringLiteral("boom"), QStringLiteral("src"), QStringLiteral("page"), QStringLiteral("u"));
     EXPECT_EQ(statuses, QStringList{QStringLiteral("boom")});
     EXPECT_FALSE(QFile::exists(cErrHandler::ErrorFile()));
+}
+
+} // namespace
+
+namespace {
+
+class PageFilesTest : public lw::test::EngineFixture {};
+
+TEST_F(PageFilesTest, AFileThatCannotBeReadGivesTwoStatusLinesAndNoText) {
+    EXPECT_EQ(LWParseEngine::mMain::ReadPageFile(home.file(QStringLiteral("missing.htm"))), QString());
+    ASSERT_EQ(statuses.size(), 2);
+    EXPECT_EQ(statuses[1], QStringLiteral("Error Opening Web Response"));
+}
+
+TEST_F(PageFilesTest, ReportFilesStayInsideReportsAndReplaceEarlierOnes) {
+    using LWParseEngine::mMain::ReportsFolder;
+    using LWParseEngine::mMain::WriteReportFile;
+    WriteReportFile(QStringLiteral("first"), QStringLiteral("1001.htm"));
+    WriteReportFile(QStringLiteral("second"), QStringLiteral("1001.htm"));
+    QFile f(ReportsFolder() + QStringLiteral("/1001.htm"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("second\r\n"));
+
+    WriteReportFile(QStringLiteral("x"), QStringLiteral("../../escape.htm"));
+    WriteReportFile(QStringLiteral("y"), QStringLiteral("a b/..htm"));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("escape.htm"))));
+    EXPECT_TRUE(QFile::exists(ReportsFolder() + QStringLiteral("/escape.htm")));
+    EXPECT_EQ(QDir(ReportsFolder()).entryList(QDir::Files).size(), 3);
 }
 
 } // namespace
