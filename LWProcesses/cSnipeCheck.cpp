@@ -1,0 +1,143 @@
+#include "LWProcesses/cSnipeCheck.h"
+
+#include "LWParseEngine/cEBayClock.h"
+#include "LWParseEngine/cNetManager.h"
+#include "LWProcesses/cSnipe.h"
+#include "LWProcesses/mMain.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+
+namespace LWProcesses {
+
+using LWParseEngine::cEBayClock;
+
+cSnipeCheck::cSnipeCheck() : m_clock(std::make_shared<cEBayClock>()) {}
+
+cSnipeCheck::~cSnipeCheck() = default;
+
+void cSnipeCheck::Execute() {
+    try {
+        check();
+    } catch (const lw::Error& e) {
+        failure(e.description());
+    } catch (const std::exception& e) {
+        failure(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void cSnipeCheck::failure(const QString& description) {
+    mMain::Status(description);
+    mMain::CompleteProcess(Key());
+}
+
+void cSnipeCheck::check() {
+    if (mMain::MinuteBoundaries(mMain::LastRefresh(), lw::Clock::instance().now()) > RefreshMinutes)
+        mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));  // may run at once, in here
+
+    // The list of this moment: a refresh during the walk puts a new one in place, which
+    // the next run walks.
+    const SnipeListPtr list = mMain::PendingSnipes();
+    if (!list)
+        return;
+
+    // The local clock was set since the offset was measured: the site time is reckoned
+    // past the change meanwhile, and measured again.
+    if (clockJumped() && !(m_jumpAsked && m_jumpAskedFor == cEBayClock::LastSynchronized())) {
+        m_jumpAsked = true;
+        m_jumpAskedFor = cEBayClock::LastSynchronized();
+        requestSync();
+    }
+
+    const int warningSeconds = mMain::WarningMinutes() * 60;
+    bool nearing = false;
+    for (const auto& entry : *list) {
+        if (entry->Busy)
+            continue;
+        QDateTime now = mMain::SiteNow();
+        if (!entry->NearingCompletion(now, warningSeconds))
+            continue;
+        const bool stale = offsetStaleFor(*entry, now, warningSeconds);
+        if (stale && !entry->SyncAsked) {
+            entry->SyncAsked = true;
+            requestSync();
+        }
+        now = mMain::SiteNow();
+        // An offset never measured in this run may be an hour out (the machine was off
+        // over a daylight-saving change): the first measurement is waited for a little.
+        const bool unmeasured = cEBayClock::SecondsSinceSynchronized() < 0;
+        if (!entry->Complete(now) || (unmeasured && syncOutstanding())) {
+            nearing = true;
+            continue;
+        }
+        send(*entry, now);
+        if (!entry->Busy && entry->NearingCompletion(mMain::SiteNow(), warningSeconds))
+            nearing = true;  // not due by its row after all, or to be tried again
+    }
+
+    if (nearing && !m_monitoring) {
+        mMain::Status(QStringLiteral("At least one Snipe is about to execute.  Monitoring internet and program status..."));
+        m_monitoring = true;
+    } else if (nearing) {
+        netCheck();
+    } else if (m_monitoring) {
+        mMain::Status(QStringLiteral("No Snipes due to be executed soon.  Continuing normal operation."));
+        m_monitoring = false;
+    }
+}
+
+// One snipe's failure is reported and does not hold up the others of the same run.
+void cSnipeCheck::send(cSnipe& entry, const QDateTime& now) {
+    QString failed;
+    try {
+        entry.SendSnipe(now);
+        return;
+    } catch (const lw::Error& e) {
+        failed = e.description();
+    } catch (const std::exception& e) {
+        failed = QString::fromLocal8Bit(e.what());
+    }
+    // Not handed over: the next run tries again while the auction runs.
+    if (!entry.InFlight && !entry.Ended(mMain::SiteNow()))
+        entry.Busy = false;
+    failure(failed);
+}
+
+void cSnipeCheck::netCheck() {
+    if (LWParseEngine::cNetDetector::NetDetected())
+        return;
+    if (mMain::AutoConnect()) {
+        mMain::Status(QStringLiteral("No connection detected.  Attempting to connect now..."));
+        if (LWParseEngine::cNetDetector::ConnectToInternet())
+            mMain::Status(QStringLiteral("Connection successfully established."));
+        else
+            mMain::Status(QStringLiteral("Connection not established.  Will attempt again in a few seconds."));
+        return;
+    }
+    mMain::Status(QStringLiteral("No connection detected.  Please resolve as soon as possible!"));
+}
+
+bool cSnipeCheck::clockJumped() const { return mMain::ClockDriftMs() != 0; }
+
+bool cSnipeCheck::offsetStaleFor(const cSnipe& entry, const QDateTime& now, int warningSeconds) const {
+    const qint64 since = cEBayClock::SecondsSinceSynchronized();
+    if (since < 0 || clockJumped())
+        return true;
+    const qint64 inWindowMs = entry.SendTime.addSecs(-warningSeconds).msecsTo(now);
+    return since * 1000 > inWindowMs;
+}
+
+bool cSnipeCheck::syncOutstanding() const {
+    return m_syncAskedMs >= 0 && cEBayClock::LastSynchronized() == m_syncBasisAtAsk &&
+           lw::Clock::instance().monotonicMs() - m_syncAskedMs < SyncWaitMs;
+}
+
+void cSnipeCheck::requestSync() {
+    if (syncOutstanding())
+        return;
+    m_syncAskedMs = lw::Clock::instance().monotonicMs();
+    m_syncBasisAtAsk = cEBayClock::LastSynchronized();
+    mMain::RequestProcess(QStringLiteral("SYNCHCLOCK"));
+}
+
+} // namespace LWProcesses

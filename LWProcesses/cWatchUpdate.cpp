@@ -1,0 +1,68 @@
+#include "LWProcesses/cWatchUpdate.h"
+
+#include "LWDataManager/cDataRoutines.h"
+#include "LWParseEngine/cNetManager.h"
+#include "LWParseEngine/cWatchAuctionGetter.h"
+#include "LWProcesses/mMain.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Error.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+
+#include <vector>
+
+namespace LWProcesses {
+
+const QString cWatchUpdate::ViewName = QStringLiteral("QWatAucsToUpdate");
+
+const QString cWatchUpdate::ViewText = QStringLiteral(
+    "SELECT WatchAuctions.* FROM WatchAuctions "
+    "WHERE WatchAuctions.WAuc_LastUpdate < WatchAuctions.WAuc_EndTime OR WatchAuctions.WAuc_LastUpdate IS NULL");
+
+void cWatchUpdate::Execute() {
+    // A failure is reported here and still frees the scheduler's queue.
+    try {
+        update();
+    } catch (const lw::Error& e) {
+        mMain::Status(e.description());
+    } catch (const std::exception& e) {
+        mMain::Status(QString::fromLocal8Bit(e.what()));
+    }
+    mMain::CompleteProcess(Key());
+}
+
+void cWatchUpdate::Cancel() {
+    if (auto* linker = mMain::Linker())
+        linker->CancelDownloadRequested();
+}
+
+void cWatchUpdate::update() {
+    const LWTypeLibrary::ConnectionPtr connection = mMain::Connection();
+    if (!connection)
+        throw lw::Error(91, QStringLiteral("No database connection to update the watched auctions from."),
+                        QStringLiteral("LWProcesses.cWatchUpdate"));
+    LWDataManager::cDataRoutines::LWEnsureView(ViewName, ViewVersion, ViewText, connection);
+    const lw::ado::RecordsetPtr rs = connection->Execute(ViewName, {}, nullptr, lw::ado::adCmdTable);
+    if (rs->Eof()) {
+        mMain::Status(QStringLiteral("No Watch Auctions Needing an Update."));
+        return;
+    }
+    if (!LWParseEngine::cNetDetector::NetDetected()) {
+        mMain::Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
+        return;
+    }
+    std::vector<QString> items;
+    for (; !rs->Eof(); rs->MoveNext())
+        items.push_back(rs->Collect(QStringLiteral("WAuc_Item")).toString());
+    rs->Close();
+    LWTypeLibrary::cLinker* linker = mMain::Linker();
+    if (!linker)
+        return;
+    for (const QString& item : items) {
+        auto getter = std::make_shared<LWParseEngine::cWatchAuctionGetter>();
+        getter->SetAuction(item);
+        linker->DownloadRequested(getter);
+    }
+}
+
+} // namespace LWProcesses

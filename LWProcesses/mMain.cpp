@@ -1,0 +1,114 @@
+#include "LWProcesses/mMain.h"
+
+#include "LWParseEngine/cEBayClock.h"
+#include "LWParseEngine/mMain.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Clock.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace LWProcesses::mMain {
+namespace {
+
+// A moment at which the offset was known to hold: the wall and the monotonic time then.
+struct ClockReference {
+    bool taken = false;
+    QDateTime measurement;  // cEBayClock::LastSynchronized() it belongs to
+    QDateTime wall;
+    qint64 monotonicMs = 0;
+};
+
+struct State {
+    LWTypeLibrary::cLinker* linker = nullptr;
+    LWTypeLibrary::ConnectionPtr connection;
+    SnipeListPtr pending;
+    QDateTime lastRefresh = ZeroDate();
+    ClockReference reference;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+qint64 minuteNumber(const QDateTime& t) {
+    const qint64 secs = t.toSecsSinceEpoch();
+    return secs >= 0 ? secs / 60 : (secs - 59) / 60;
+}
+
+} // namespace
+
+LWTypeLibrary::cLinker* Linker() { return state().linker; }
+void SetLinker(LWTypeLibrary::cLinker* linker) { state().linker = linker; }
+LWTypeLibrary::ConnectionPtr Connection() { return state().connection; }
+void SetConnection(LWTypeLibrary::ConnectionPtr connection) { state().connection = std::move(connection); }
+
+SnipeListPtr PendingSnipes() { return state().pending; }
+void SetPendingSnipes(SnipeListPtr list) { state().pending = std::move(list); }
+
+QDateTime LastRefresh() { return state().lastRefresh; }
+void SetLastRefresh(const QDateTime& localTime) { state().lastRefresh = localTime; }
+QDateTime ZeroDate() { return lw::wallTime(1899, 12, 30); }
+
+void Status(const QString& text) {
+    if (auto* linker = Linker())
+        linker->StatusChange(text, 1);
+}
+
+void RequestProcess(const QString& key) {
+    if (auto* linker = Linker())
+        linker->ExecuteProcess(key);
+}
+
+void CompleteProcess(const QString& key) {
+    if (auto* linker = Linker())
+        linker->ProcessComplete(key);
+}
+
+int WarningMinutesFromText(const QString& text) {
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+))"));
+    const QRegularExpressionMatch m = leading.match(text);
+    if (!m.hasMatch())
+        return DefaultWarningMinutes;
+    const double minutes = std::clamp(m.captured(1).toDouble(), 0.0, double(MaxWarningMinutes));
+    return static_cast<int>(std::nearbyint(minutes));
+}
+
+int WarningMinutes() {
+    return WarningMinutesFromText(LWTypeLibrary::LWGetSetting(SettingsSection, QStringLiteral("SnipeMinutesWarning"),
+                                                              QString::number(DefaultWarningMinutes)));
+}
+
+bool AutoConnect() {
+    return LWParseEngine::mMain::SettingIsTrue(SettingsSection, QStringLiteral("AutoConnect"), QStringLiteral("FALSE"));
+}
+
+qint64 ClockDriftMs() {
+    const lw::Clock& clock = lw::Clock::instance();
+    const QDateTime wall = clock.now();
+    const qint64 monotonic = clock.monotonicMs();
+    ClockReference& ref = state().reference;
+    // Taken at the first use after each measurement, at most a tick after it.
+    const QDateTime measurement = LWParseEngine::cEBayClock::LastSynchronized();
+    if (!ref.taken || ref.measurement != measurement)
+        ref = {true, measurement, wall, monotonic};
+    const qint64 drift = ref.wall.msecsTo(wall) - (monotonic - ref.monotonicMs);
+    return std::llabs(drift) < ClockJumpMs ? 0 : drift;
+}
+
+QDateTime SiteNow() {
+    // A clock object loads the stored offset when none was measured in this run yet.
+    const LWParseEngine::cEBayClock clock;
+    const qint64 drift = ClockDriftMs();
+    return lw::Clock::instance().now().addSecs(LWParseEngine::cEBayClock::Offset()).addMSecs(-drift);
+}
+
+qint64 MinuteBoundaries(const QDateTime& from, const QDateTime& to) { return minuteNumber(to) - minuteNumber(from); }
+
+void ResetForTesting() { state() = State{}; }
+
+} // namespace LWProcesses::mMain

@@ -1,0 +1,141 @@
+// The plug-in as the program takes it in: found and created by the shell's loader in the
+// program's Components folder, shared with the database the data manager opens, its
+// processes run by the real scheduler, its bids carried by the real download manager to the
+// fake site. This program does not link the plug-in's code: everything goes through its file.
+#include "LWParseEngine/cEBayClock.h"
+#include "LWParseEngine/cNetManager.h"
+#include "LWParseEngine/mMain.h"
+#include "LWProcessManager/DownloadManagerCore.h"
+#include "LWProcessManager/LinkerRouting.h"
+#include "LWProcessManager/ProcessManagerCore.h"
+#include "LWSnipeManager/cComponentLoader.h"
+#include "LWSnipeManager/cShareManager.h"
+#include "LWSnipeManager/mMain.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Folders.h"
+#include "platform/Secrets.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeSite.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+using lw::wallTime;
+
+class PluginEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LWSnipeManager::ResetProgramState();
+        lw::setProgramFolderForTesting(QStringLiteral(LW_BIN_DIR));
+        LWParseEngine::cEBayClock::ResetForTesting();
+        LWParseEngine::cNetManager::ResetForTesting();
+        ASSERT_TRUE(site.listen());
+        site.setClockOffset(-25);  // the site's clock runs behind this machine's
+        for (auto host : {LWParseEngine::mMain::SiteHost::Item, LWParseEngine::mMain::SiteHost::Listings,
+                          LWParseEngine::mMain::SiteHost::SignIn, LWParseEngine::mMain::SiteHost::BidderItems,
+                          LWParseEngine::mMain::SiteHost::Relisting, LWParseEngine::mMain::SiteHost::Feedback,
+                          LWParseEngine::mMain::SiteHost::Contact})
+            LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
+                                        site.hostAndPort());
+        LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
+                                    QStringLiteral("True"));
+    }
+    void TearDown() override {
+        LWParseEngine::mMain::SetLinker(nullptr);
+        LWParseEngine::mMain::SetConnection(nullptr);
+        LWParseEngine::cNetManager::ResetForTesting();
+        LWParseEngine::cEBayClock::ResetForTesting();
+        lw::setProgramFolderForTesting(QString());
+        LWSnipeManager::ResetProgramState();
+    }
+    void run(const QString& sql, const QVariantList& params) { db->Execute(sql, params, nullptr, lw::ado::adCmdText); }
+    void tick() {
+        clock.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(lw::test::waitFor([&] { return downloads.RunningCount() == 0 && downloads.WaitingCount() == 0; }));
+    }
+
+    lw::test::TempHome home;
+    lw::test::ScopedPrompter prompts;
+    lw::test::ScopedFakeClock clock{wallTime(2026, 11, 1, 9, 30, 0)};
+    lw::test::FakeSite site;
+    LWProcessManager::DownloadManagerCore downloads{5};
+    LWProcessManager::ProcessManagerCore scheduler;
+    lw::ado::ConnectionPtr db;
+};
+
+TEST_F(PluginEndToEnd, ASnipeSavedInTheDatabaseIsBidOnceAtItsMomentAndRecordedAsSent) {
+    LWSnipeManager::cComponentLoader loader;
+    const auto sharers = loader.GetSharers(LWSnipeManager::ComponentsFolder());
+    LWTypeLibrary::ISharerPtr processes;
+    for (const auto& s : sharers)
+        if (s->Name() == QLatin1String("Standard Processes"))
+            processes = s;
+    ASSERT_TRUE(processes) << "Components/LWProcesses.so was not loaded";
+
+    LWSnipeManager::cShareManager host;
+    db = host.Connection();
+    ASSERT_TRUE(db);
+    LWTypeLibrary::cLinker& linker = *host.Linker();
+    LWProcessManager::RouteLinker(linker, &downloads, &scheduler);
+    QStringList statuses;
+    QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
+                     [&](QString& s, short&) { statuses << s; });
+    // In the program the parse engine's own component is handed both.
+    LWParseEngine::mMain::SetLinker(&linker);
+    LWParseEngine::mMain::SetConnection(db);
+    host.Share(processes);
+    ASSERT_EQ(host.Processes().Count(), 3);
+    for (const auto& p : host.Processes())
+        scheduler.Add(p);
+    scheduler.Add(std::make_shared<LWParseEngine::cEBayClock>());
+    scheduler.RefreshRecords();
+    processes->Execute();
+
+    // What the snipe editor leaves: the account, the watched auction, the snipe.
+    const QDateTime end = wallTime(2026, 11, 1, 9, 50, 15);  // by the site's clock
+    const QDateTime due = end.addSecs(-12);
+    run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES (?, ?)"),
+        {QStringLiteral("carol"), lw::protectSecret(QStringLiteral("c-pass"))});
+    site.setAccount(QStringLiteral("carol"), QStringLiteral("c-pass"));
+    run(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"), {QStringLiteral("777"), end});
+    lw::test::FakeAuction auction;
+    auction.item = QStringLiteral("777");
+    auction.end = end;
+    site.addAuction(auction);
+    run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_SnipeTime) VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("777"), QStringLiteral("carol"), 42.5, 12});
+    linker.ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
+
+    while (site.siteTime() < end.addSecs(60))
+        tick();
+
+    const auto bids = site.requests(QStringLiteral("AcceptBid"));
+    ASSERT_EQ(bids.size(), 1);
+    EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), 1);
+    // The tick that sent it was the first past the moment (times at the site to the second).
+    const QDateTime at = wallTime(2026, 11, 1, 9, 30, 0).addMSecs(bids[0].monotonicMs).addSecs(site.clockOffset());
+    EXPECT_GT(at, due);
+    EXPECT_LE(at, due.addMSecs(2500));
+    EXPECT_EQ(bids[0].value(QStringLiteral("userid")), QStringLiteral("carol"));
+    EXPECT_EQ(bids[0].value(QStringLiteral("maxbid")), QStringLiteral("42.50"));
+    auto rs = db->Execute(QStringLiteral("SELECT Sni_Status, Sni_DateSubmitted FROM Snipes"), {}, nullptr, lw::ado::adCmdText);
+    EXPECT_EQ(rs->Collect(0).toString(), QStringLiteral("SUCCESSFULLY SENT"));
+    EXPECT_EQ(rs->Collect(1).toDateTime(), at.addMSecs(-at.time().msec()));  // by the site's clock
+    EXPECT_EQ(LWParseEngine::cEBayClock::Offset(), -25);
+
+    statuses.clear();
+    processes->ReceiveMessage(QStringLiteral("SHOWSNIPES"));
+    EXPECT_EQ(statuses.value(0), QStringLiteral("0 Snipes to Send within the hour."));
+}
+
+} // namespace

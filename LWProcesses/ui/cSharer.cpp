@@ -1,0 +1,47 @@
+#include "LWProcesses/ui/cSharer.h"
+
+#include "LWProcesses/SnipeSummary.h"
+#include "LWProcesses/Version.h"
+#include "LWProcesses/cSnipeCheck.h"
+#include "LWProcesses/cSnipeRefresh.h"
+#include "LWProcesses/cWatchUpdate.h"
+#include "LWProcesses/mMain.h"
+#include "LWProcesses/ui/cConfigurations.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+
+namespace LWProcesses {
+
+void cSharer::SetLinker(LWTypeLibrary::cLinker* linker) { mMain::SetLinker(linker); }
+
+void cSharer::SetConnection(LWTypeLibrary::ConnectionPtr connection) { mMain::SetConnection(std::move(connection)); }
+
+LWTypeLibrary::Collection<LWTypeLibrary::IProcess> cSharer::GetProcesses() {
+    LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes;
+    processes.Add(std::make_shared<cWatchUpdate>());
+    processes.Add(std::make_shared<cSnipeCheck>());
+    processes.Add(std::make_shared<cSnipeRefresh>());
+    return processes;
+}
+
+LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> cSharer::GetConfigs() {
+    LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> configs;
+    configs.Add(std::make_shared<cConfigurations>());
+    return configs;
+}
+
+short cSharer::Major() const { return kVersionMajor; }
+short cSharer::Minor() const { return kVersionMinor; }
+short cSharer::Revision() const { return kVersionRevision; }
+
+void cSharer::ReceiveMessage(const QString& msg) {
+    if (msg == QLatin1String("SHOWSNIPES"))
+        ShowSnipes();
+}
+
+QString cSharer::UpdateSource() const {
+    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"),
+                                       QStringLiteral("https://www.lotwise.example")) +
+           QStringLiteral("/download/components/version1/genprocessdata.xml");
+}
+
+} // namespace LWProcesses
