@@ -92,6 +92,18 @@ private:
     int m_count = 0;
 };
 
+// The first primary process of every tick: when the tick began.
+class TickMark : public IProcess {
+public:
+    QDateTime last;
+    void Execute() override { last = lw::Clock::instance().now(); }
+    void Cancel() override {}
+    QString Key() const override { return QStringLiteral("TICKMARK"); }
+    QString Subject() const override { return LWTypeLibrary::PrimaryProcessesSubject; }
+    QString Description() const override { return {}; }
+    QString Name() const override { return {}; }
+};
+
 // The parse engine's part in sharing: the renewed connection reaches the bid sender.
 class ParseEngineStandIn : public LWTypeLibrary::ISharer {
 public:
@@ -117,6 +129,7 @@ public:
 
 struct Result {
     std::vector<qint64> latencies;  // ms
+    std::vector<qint64> afterTick;  // ms from the start of the tick that sent it to the AcceptBid
     int acceptBids = 0;
     int renewals = 0;
     int maxWaiting = 0;
@@ -154,6 +167,8 @@ Result runScenario(bool loaded) {
     host.Share(parse);
     host.Share(component);
     LWSnipeManager::gSharers = host.Sharers();
+    auto tickMark = std::make_shared<TickMark>();
+    scheduler.Add(tickMark);
     if (loaded) {
         scheduler.Add(std::make_shared<RenewalEveryTick>());
         scheduler.Add(std::make_shared<AlertCheck>(linker));
@@ -196,12 +211,21 @@ Result runScenario(bool loaded) {
         updates.start(5000);
         linker.ExecuteProcess(QStringLiteral("WATCHAUCTIONUPDATE"));
     }
+    QHash<QString, QDateTime> handedOver;
+    QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
+                     [&](const LWTypeLibrary::IDownloadablePtr& d) {
+                         const QString key = d->ItemData().Key;
+                         if (key.startsWith(QLatin1String("SNIPEREQUEST:")))
+                             handedOver.insert(key.section(u':', 1, 1), tickMark->last);
+                     });
     QObject::connect(&site, &lw::test::FakeSite::requestArrived, [&](const lw::test::FakeRequest& r) {
         if (r.command != QLatin1String("AcceptBid"))
             return;
         ++result.acceptBids;
-        const QDateTime at = lw::Clock::instance().now().addSecs(site.clockOffset());
-        result.latencies.push_back(planned.value(r.value(QStringLiteral("item"))).msecsTo(at));
+        const QDateTime now = lw::Clock::instance().now();
+        const QString item = r.value(QStringLiteral("item"));
+        result.latencies.push_back(planned.value(item).msecsTo(now.addSecs(site.clockOffset())));
+        result.afterTick.push_back(handedOver.value(item).msecsTo(now));
     });
     linker.ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
     scheduler.RefreshRecords();
@@ -219,6 +243,7 @@ Result runScenario(bool loaded) {
 
 void report(const char* name, Result r) {
     std::sort(r.latencies.begin(), r.latencies.end());
+    std::sort(r.afterTick.begin(), r.afterTick.end());
     if (r.latencies.size() < size_t(kSnipes)) {
         std::printf("%-7s only %zu of %d bids arrived\n", name, r.latencies.size(), kSnipes);
         return;
@@ -229,6 +254,9 @@ void report(const char* name, Result r) {
                 "  (connection renewals %d, largest waiting queue %d)\n",
                 name, r.acceptBids, static_cast<long long>(r.latencies.front()), median,
                 static_cast<long long>(r.latencies.back()), r.renewals, r.maxWaiting);
+    std::printf("%-7s        of which from the start of the sending tick: min %lld ms, median %lld ms, max %lld ms\n",
+                "", static_cast<long long>(r.afterTick.front()), static_cast<long long>(r.afterTick[n / 2]),
+                static_cast<long long>(r.afterTick.back()));
 }
 
 } // namespace
