@@ -17,13 +17,8 @@ cSnipeCheck::cSnipeCheck() : m_clock(std::make_shared<cEBayClock>()) {}
 cSnipeCheck::~cSnipeCheck() = default;
 
 void cSnipeCheck::Execute() {
-    try {
-        check();
-    } catch (const lw::Error& e) {
-        failure(e.description());
-    } catch (const std::exception& e) {
-        failure(QString::fromLocal8Bit(e.what()));
-    }
+    if (const auto failed = mMain::FailureOf([this] { check(); }))
+        failure(*failed);
 }
 
 void cSnipeCheck::failure(const QString& description) {
@@ -88,19 +83,13 @@ void cSnipeCheck::check() {
 
 // One snipe's failure is reported and does not hold up the others of the same run.
 void cSnipeCheck::send(cSnipe& entry, const QDateTime& now) {
-    QString failed;
-    try {
-        entry.SendSnipe(now);
+    const auto failed = mMain::FailureOf([&] { entry.SendSnipe(now); });
+    if (!failed)
         return;
-    } catch (const lw::Error& e) {
-        failed = e.description();
-    } catch (const std::exception& e) {
-        failed = QString::fromLocal8Bit(e.what());
-    }
     // Not handed over: the next run tries again while the auction runs.
     if (!entry.InFlight && !entry.Ended(mMain::SiteNow()))
         entry.Busy = false;
-    failure(failed);
+    failure(*failed);
 }
 
 void cSnipeCheck::netCheck() {

@@ -24,13 +24,8 @@ const QString cSnipeRefresh::ProcedureText = QStringLiteral(
     "AND WatchAuctions.WAuc_EndTime > :eBayTime AND Snipes.Sni_Status = 'WATCHING'");
 
 void cSnipeRefresh::Execute() {
-    try {
-        refresh();
-    } catch (const lw::Error& e) {
-        mMain::Status(e.description());
-    } catch (const std::exception& e) {
-        mMain::Status(QString::fromLocal8Bit(e.what()));
-    }
+    if (const auto failure = mMain::FailureOf([this] { refresh(); }))
+        mMain::Status(*failure);
     // Also after a refresh that got through: the scheduler's queue is free at once, and a
     // clock synchronisation the snipe check asked for does not wait for another process.
     mMain::CompleteProcess(Key());

@@ -21,13 +21,8 @@ const QString cWatchUpdate::ViewText = QStringLiteral(
 
 void cWatchUpdate::Execute() {
     // A failure is reported here and still frees the scheduler's queue.
-    try {
-        update();
-    } catch (const lw::Error& e) {
-        mMain::Status(e.description());
-    } catch (const std::exception& e) {
-        mMain::Status(QString::fromLocal8Bit(e.what()));
-    }
+    if (const auto failure = mMain::FailureOf([this] { update(); }))
+        mMain::Status(*failure);
     mMain::CompleteProcess(Key());
 }
 

@@ -5,6 +5,7 @@
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -67,6 +68,19 @@ void RequestProcess(const QString& key) {
 void CompleteProcess(const QString& key) {
     if (auto* linker = Linker())
         linker->ProcessComplete(key);
+}
+
+std::optional<QString> FailureOf(const std::function<void()>& work) {
+    try {
+        work();
+        return std::nullopt;
+    } catch (const lw::Error& e) {
+        return e.description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
 }
 
 int WarningMinutesFromText(const QString& text) {

@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace LWTypeLibrary { class cLinker; }
 
@@ -43,6 +45,9 @@ QDateTime ZeroDate();  // 30 December 1899
 void Status(const QString& text);
 void RequestProcess(const QString& key);
 void CompleteProcess(const QString& key);
+
+// Runs `work`; the description of its failure, or nothing when it got through.
+std::optional<QString> FailureOf(const std::function<void()>& work);
 
 // --- settings of section GenProcesses -------------------------------------------------
 inline const QString SettingsSection = QStringLiteral("GenProcesses");

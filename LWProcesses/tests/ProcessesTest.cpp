@@ -153,12 +153,7 @@ class WatchUpdate : public RecordedRelay {
 protected:
     void SetUp() override {
         RecordedRelay::SetUp();
-        QFile file(home.file(QStringLiteral("database.mdb")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(freshDatabase());
-        file.close();
-        db = lw::ado::Connection::create();
-        db->Open(home.file(QStringLiteral("database.mdb")));
+        db = openFreshDatabase(home);
         mMain::SetConnection(db);
     }
     void addAuction(const QString& item, const QVariant& end, const QVariant& lastUpdate) {

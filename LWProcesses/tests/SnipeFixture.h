@@ -49,6 +49,17 @@ inline QByteArray freshDatabase() {
     return bytes;
 }
 
+// A fresh database in `home`, opened.
+inline lw::ado::ConnectionPtr openFreshDatabase(const lw::test::TempHome& home) {
+    QFile file(home.file(QStringLiteral("database.mdb")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(freshDatabase());
+    file.close();
+    auto db = lw::ado::Connection::create();
+    db->Open(home.file(QStringLiteral("database.mdb")));
+    return db;
+}
+
 struct Event {
     QDateTime at;  // local time
     QString text;
@@ -72,12 +83,7 @@ protected:
             setSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host), site.hostAndPort());
         setSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"), QStringLiteral("True"));
 
-        QFile file(home.file(QStringLiteral("database.mdb")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(freshDatabase());
-        file.close();
-        db = lw::ado::Connection::create();
-        db->Open(home.file(QStringLiteral("database.mdb")));
+        db = openFreshDatabase(home);
 
         LWProcessManager::RouteLinker(linker, &downloads, &scheduler);
         auto* events = linker.events();
