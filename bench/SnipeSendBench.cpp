@@ -13,6 +13,7 @@
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/mMain.h"
+#include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/DownloadManagerCore.h"
 #include "LWProcessManager/LinkerRouting.h"
 #include "LWProcessManager/ProcessManagerCore.h"
@@ -93,38 +94,26 @@ private:
 };
 
 // The first primary process of every tick: when the tick began.
+// Also counts the connections the renewal handed over.
 class TickMark : public IProcess {
 public:
     QDateTime last;
-    void Execute() override { last = lw::Clock::instance().now(); }
+    int renewals = 0;
+    void Execute() override {
+        last = lw::Clock::instance().now();
+        const LWTypeLibrary::ConnectionPtr now = LWProcesses::mMain::Connection();
+        if (m_connection && now != m_connection)
+            ++renewals;
+        m_connection = now;
+    }
     void Cancel() override {}
     QString Key() const override { return QStringLiteral("TICKMARK"); }
     QString Subject() const override { return LWTypeLibrary::PrimaryProcessesSubject; }
     QString Description() const override { return {}; }
     QString Name() const override { return {}; }
-};
 
-// The parse engine's part in sharing: the renewed connection reaches the bid sender.
-class ParseEngineStandIn : public LWTypeLibrary::ISharer {
-public:
-    int connections = 0;
-    void Terminate() override {}
-    void SetLinker(LWTypeLibrary::cLinker* linker) override { LWParseEngine::mMain::SetLinker(linker); }
-    void SetConnection(LWTypeLibrary::ConnectionPtr c) override {
-        ++connections;
-        LWParseEngine::mMain::SetConnection(std::move(c));
-    }
-    LWTypeLibrary::Collection<IProcess> GetProcesses() override { return {}; }
-    LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> GetConfigs() override { return {}; }
-    LWTypeLibrary::Collection<LWTypeLibrary::IDisplay> GetDisplays() override { return {}; }
-    LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu> GetViewMenus() override { return {}; }
-    short Major() const override { return 1; }
-    short Minor() const override { return 0; }
-    short Revision() const override { return 0; }
-    QString Description() const override { return {}; }
-    void Execute() override {}
-    QString Name() const override { return QStringLiteral("Parsing Engine"); }
-    void ReceiveMessage(const QString&) override {}
+private:
+    LWTypeLibrary::ConnectionPtr m_connection;
 };
 
 struct Result {
@@ -162,7 +151,7 @@ Result runScenario(bool loaded) {
     QObject::connect(&downloads, &LWProcessManager::DownloadManagerCore::waitingAdded,
                      [&] { result.maxWaiting = std::max(result.maxWaiting, downloads.WaitingCount()); });
 
-    auto parse = std::make_shared<ParseEngineStandIn>();
+    auto parse = std::make_shared<LWParseEngine::cSharer>();
     auto component = std::make_shared<LWProcesses::cSharer>();
     host.Share(parse);
     host.Share(component);
@@ -175,7 +164,6 @@ Result runScenario(bool loaded) {
     }
     for (const auto& p : host.Processes())
         scheduler.Add(p);
-    scheduler.Add(std::make_shared<LWParseEngine::cEBayClock>());
 
     // The clock measured once, before the queue fills.
     linker.ExecuteProcess(QStringLiteral("SYNCHCLOCK"));
@@ -230,7 +218,7 @@ Result runScenario(bool loaded) {
     linker.ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
     scheduler.RefreshRecords();
     lw::test::waitFor([&] { return result.acceptBids >= kSnipes; }, 90000);
-    result.renewals = parse->connections - 1;
+    result.renewals = tickMark->renewals;
     updates.stop();
     downloads.Cancel();
     LWSnipeManager::gSharers.Clear();

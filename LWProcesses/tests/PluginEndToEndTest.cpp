@@ -1,10 +1,12 @@
 // The plug-in as the program takes it in: found and created by the shell's loader in the
-// program's Components folder, shared with the database the data manager opens, its
-// processes run by the real scheduler, its bids carried by the real download manager to the
-// fake site. This program does not link the plug-in's code: everything goes through its file.
+// program's Components folder, shared after the parse engine with the database the data
+// manager opens, its processes run by the real scheduler, its bids carried by the real
+// download manager to the fake site. This program does not link the plug-in's code:
+// everything goes through its file.
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/mMain.h"
+#include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/DownloadManagerCore.h"
 #include "LWProcessManager/LinkerRouting.h"
 #include "LWProcessManager/ProcessManagerCore.h"
@@ -90,14 +92,17 @@ TEST_F(PluginEndToEnd, ASnipeSavedInTheDatabaseIsBidOnceAtItsMomentAndRecordedAs
     QStringList statuses;
     QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
                      [&](QString& s, short&) { statuses << s; });
-    // In the program the parse engine's own component is handed both.
-    LWParseEngine::mMain::SetLinker(&linker);
-    LWParseEngine::mMain::SetConnection(db);
+    // Shared as the program shares them: the parse engine first, the plug-ins last.
+    host.Share(std::make_shared<LWParseEngine::cSharer>());
     host.Share(processes);
-    ASSERT_EQ(host.Processes().Count(), 3);
-    for (const auto& p : host.Processes())
+    QStringList keys;
+    for (const auto& p : host.Processes()) {
+        keys << p->Key();
         scheduler.Add(p);
-    scheduler.Add(std::make_shared<LWParseEngine::cEBayClock>());
+    }
+    ASSERT_TRUE(keys.contains(QStringLiteral("SYNCHCLOCK")));
+    ASSERT_TRUE(keys.contains(QStringLiteral("CHECKSNIPESTOSEND")));
+    ASSERT_TRUE(keys.contains(QStringLiteral("REFRESHSNIPES")));
     scheduler.RefreshRecords();
     processes->Execute();
 
