@@ -192,9 +192,8 @@ TEST_F(FreshSchema, DefaultsAndRulesHoldForNewRows) {
         EXPECT_EQ(failureOf([&] { run(connection, QLatin1String(sql)); }), 0) << sql;
 }
 
-// The catalog still lets SQLite number a Long key column (requests-to-catalog); enabled once
-// it no longer does.
-TEST_F(FreshSchema, DISABLED_InventoryRowNeedsItsIndexFromTheCaller) {
+// The database numbers only AutoNumber columns; Inv_Index is a Long.
+TEST_F(FreshSchema, InventoryRowNeedsItsIndexFromTheCaller) {
     EXPECT_NE(failureOf([&] { run(connection, QStringLiteral("INSERT INTO Inventory (Inv_Description) VALUES ('x')")); }), 0);
 }
 

@@ -80,6 +80,29 @@ TEST_F(Opening, OlderVersionGainsAMissingColumnAtTheEndAndKeepsItsRows) {
     EXPECT_EQ(value(c, QStringLiteral("SELECT count(*) FROM TaxRates")).toInt(), 53);
 }
 
+// Files written before Long keys stopped being declared "INTEGER" let the database number
+// Inv_Index; the structure update declares it anew and keeps the rows.
+TEST_F(Opening, OlderVersionStopsTheDatabaseNumberingInventory) {
+    {
+        auto c = openFresh();
+        QString sql = value(c, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Inventory'")).toString();
+        ASSERT_TRUE(sql.contains(QLatin1String("\"Inv_Index\" INT ")));
+        sql.replace(QLatin1String("\"Inv_Index\" INT "), QLatin1String("\"Inv_Index\" INTEGER "));
+        run(c, QStringLiteral("DROP TABLE Inventory"));  // its core row comes back with the update
+        run(c, sql);
+        run(c, QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (5, 'kept')"));
+        run(c, QStringLiteral("INSERT INTO Inventory (Inv_Description) VALUES ('numbered')"));  // gets 6
+        setVersion(c, 10);
+    }
+    auto c = open();
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(c, QStringLiteral("SELECT Inv_Index, Inv_Description FROM Inventory ORDER BY 1")),
+              (QStringList{QStringLiteral("0|DEFAULT"), QStringLiteral("5|kept"), QStringLiteral("6|numbered")}));
+    EXPECT_NE(failureOf([&] { run(c, QStringLiteral("INSERT INTO Inventory (Inv_Description) VALUES ('x')")); }), 0);
+    EXPECT_EQ(lw::ado::Catalog(*c).table(QStringLiteral("Inventory")).column(QStringLiteral("Inv_Index"))->type,
+              lw::ado::adInteger);
+}
+
 TEST_F(Opening, ForeignSqliteFileGetsTheWholeSchemaBesideItsOwnTables) {
     {
         auto c = lw::ado::Connection::create();

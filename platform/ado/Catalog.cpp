@@ -177,6 +177,18 @@ const Column* autoNumberColumn(const Table& t)
     return nullptr;
 }
 
+// True when SQLite keeps the one-column primary key of `t` as its rowid and so numbers a row
+// inserted without it: right for an AutoNumber only. Tables written when Long columns were still
+// declared "INTEGER" are like that; they have no index of their own for the key.
+bool databaseNumbersLongKey(sqlite3* db, const Table& t)
+{
+    const Index* pk = t.primaryKey();
+    if (!pk || pk->columns.size() != 1 || autoNumberColumn(t))
+        return false;
+    return scalar(db, QStringLiteral("SELECT count(*) FROM pragma_index_list(?1) WHERE origin = 'pk'"),
+                  {t.name}) == QLatin1String("0");
+}
+
 // A table as appended: primary and unique keys become indexes, an AutoNumber column the
 // primary key when none is given.
 Table normalized(const Table& given)
@@ -423,7 +435,10 @@ void Catalog::appendIndex(const QString& tableName, const Index& given)
     }
     if (index.primaryKey) {
         index.unique = true;
-        if (pk && same(pk->name, index.name) && sameColumns(pk->columns, index.columns))
+        // The same key again changes nothing, unless the table still lets the database
+        // number its Long key: then the rebuild below declares it anew.
+        if (pk && same(pk->name, index.name) && sameColumns(pk->columns, index.columns)
+            && !databaseNumbersLongKey(m_db, t))
             return;
         if (const Column* autoCol = autoNumberColumn(t);
             autoCol && !sameColumns(index.columns, {autoCol->name}))

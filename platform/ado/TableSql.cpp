@@ -48,8 +48,10 @@ QString columnSql(const Column& c, const Index* pk)
         if (!pk || pk->columns.size() != 1 || !inKey)
             refuse(QStringLiteral("The AutoNumber column '%1' must be the table's primary key.")
                        .arg(c.name));
-        return sql + QStringLiteral(" NOT NULL CONSTRAINT %1 PRIMARY KEY AUTOINCREMENT")
-                         .arg(quoteIdentifier(pk->name));
+        // Exactly "INTEGER": SQLite numbers only its rowid alias.
+        return quoteIdentifier(c.name)
+               + QStringLiteral(" INTEGER NOT NULL CONSTRAINT %1 PRIMARY KEY AUTOINCREMENT")
+                     .arg(quoteIdentifier(pk->name));
     }
     if (!c.nullable || inKey)
         sql += QLatin1String(" NOT NULL");

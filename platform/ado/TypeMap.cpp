@@ -92,7 +92,7 @@ QString declTypeFor(DataTypeEnum type, long size) {
     case adVarWChar: return size > 0 ? QStringLiteral("TEXT(%1)").arg(size) : QStringLiteral("LONGTEXT");
     case adWChar: return QStringLiteral("CHAR(%1)").arg(size > 0 ? size : 1);
     case adLongVarWChar: return QStringLiteral("LONGTEXT");
-    case adInteger: return QStringLiteral("INTEGER");
+    case adInteger: return QStringLiteral("INT");
     case adSmallInt: return QStringLiteral("SMALLINT");
     case adUnsignedTinyInt: return QStringLiteral("TINYINT");
     case adBigInt: return QStringLiteral("BIGINT");

@@ -5,10 +5,12 @@
 //
 // Column declarations (the catalog writes them, the recordset reads them back through
 // sqlite3_column_decltype): Text n "TEXT(n)", Memo "LONGTEXT", fixed text "CHAR(n)",
-// Long "INTEGER", Integer "SMALLINT", Byte "TINYINT", Single "REAL", Double "DOUBLE",
+// Long "INT", Integer "SMALLINT", Byte "TINYINT", Single "REAL", Double "DOUBLE",
 // Currency "CURRENCY REAL", Yes/No "BOOLEAN", Date/Time "DATETIME", binary "BLOB". Each keeps
 // the SQLite affinity the type needs (Currency must be REAL so that arithmetic in views is not
-// integer arithmetic).
+// integer arithmetic). Long is not "INTEGER": a one-column primary key declared exactly so
+// becomes SQLite's rowid, which numbers a row inserted without it; only an AutoNumber
+// ("INTEGER PRIMARY KEY AUTOINCREMENT", written by the catalog) may be numbered that way.
 //
 // Stored values: dates are ISO text 'YYYY-MM-DD HH:MM:SS' read back as QDateTime holding the
 // wall-clock fields in Qt::UTC spec (see platform/Clock.h); Yes/No is 0/1 read back as bool;

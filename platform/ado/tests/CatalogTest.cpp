@@ -125,6 +125,94 @@ TEST_F(CatalogTest, NewRowsTakeDefaultsAndMeetEveryConstraint)
     EXPECT_EQ(failure(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('BOB')")), err::kProviderError);
 }
 
+// A Long key comes from the caller, fresh and after a rebuild; only an AutoNumber is numbered
+// by the database, and explicit values go in as given.
+TEST_F(CatalogTest, OnlyAnAutoNumberKeyIsNumberedByTheDatabase)
+{
+    Table inventory;
+    inventory.name = QStringLiteral("Inventory");
+    inventory.columns = {column(QStringLiteral("Inv_Index"), adInteger, 0, {}, true),
+                         column(QStringLiteral("Inv_Description"), adVarWChar, 50)};
+    inventory.indexes = {primaryKey({QStringLiteral("Inv_Index")})};
+    catalog().appendTable(inventory);
+    exec(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('1')"));
+
+    struct Case { const char* what; const char* sql; long number; };
+    const Case cases[] = {
+        {"Long key missing", "INSERT INTO Inventory (Inv_Description) VALUES ('x')", err::kProviderError},
+        {"Long key Null", "INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (NULL, 'x')", err::kProviderError},
+        {"Long key given", "INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (7, 'x')", 0},
+        {"Long key zero", "INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (0, 'y')", 0},
+        {"AutoNumber missing", "INSERT INTO Bids (Bid_Auction) VALUES ('1')", 0},
+        {"AutoNumber zero", "INSERT INTO Bids (Bid_Index, Bid_Auction) VALUES (0, '1')", 0},
+        {"AutoNumber given", "INSERT INTO Bids (Bid_Index, Bid_Auction) VALUES (40, '1')", 0},
+        {"AutoNumber after a given one", "INSERT INTO Bids (Bid_Auction) VALUES ('1')", 0},
+    };
+    // The AutoNumber counter outlives deleted rows and the rebuild.
+    const char* const bidsAfter[] = {"0,1,40,41", "0,40,42,43"};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "fresh table" : "rebuilt table");
+        for (const Case& c : cases)
+            EXPECT_EQ(failure(QLatin1String(c.sql)), c.number) << c.what << ": " << lastError.toStdString();
+        EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Inv_Index) FROM (SELECT Inv_Index FROM Inventory ORDER BY 1)")),
+                  QStringLiteral("0,7"));
+        EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Bid_Index) FROM (SELECT Bid_Index FROM Bids ORDER BY 1)")),
+                  QLatin1String(bidsAfter[round]));
+
+        const Table t = catalog().table(QStringLiteral("Inventory"));
+        const Column* key = t.column(QStringLiteral("Inv_Index"));
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->type, adInteger);
+        EXPECT_FALSE(key->autoIncrement);
+        EXPECT_FALSE(key->nullable);
+        ASSERT_NE(t.primaryKey(), nullptr);
+        EXPECT_EQ(t.primaryKey()->columns, QStringList{QStringLiteral("Inv_Index")});
+        EXPECT_TRUE(catalog().table(QStringLiteral("Bids")).column(QStringLiteral("Bid_Index"))->autoIncrement);
+        EXPECT_EQ(conn->Execute(QStringLiteral("SELECT Inv_Index, Bid_Index FROM Inventory, Bids"))->Fields()[0].Type(),
+                  adInteger);
+
+        exec(QStringLiteral("DELETE FROM Inventory"));
+        exec(QStringLiteral("DELETE FROM Bids"));
+        catalog().setColumnDefault(QStringLiteral("Inventory"), QStringLiteral("Inv_Description"), QStringLiteral("\"NEW\""));
+        catalog().setColumnDefault(QStringLiteral("Bids"), QStringLiteral("Bid_Auction"), QStringLiteral("\"1\""));
+    }
+}
+
+// A table whose Long key SQLite still numbers (as the catalog once declared it) is declared
+// anew when its primary key is appended again, keeping its rows and relationships; after that
+// the same key again changes nothing.
+TEST_F(CatalogTest, LongKeyNumberedByTheDatabaseIsDeclaredAnewWhenItsKeyIsAppended)
+{
+    exec(QStringLiteral(
+        "CREATE TABLE \"Inventory\" (\"Inv_Index\" INTEGER NOT NULL, \"Inv_Description\" TEXT(50) "
+        "COLLATE NOCASE CONSTRAINT \"Inv_Description:size\" CHECK (length(\"Inv_Description\") <= 50), "
+        "CONSTRAINT \"PrimaryKey\" PRIMARY KEY (\"Inv_Index\"))"));
+    Table lots;
+    lots.name = QStringLiteral("Lots");
+    lots.columns = {column(QStringLiteral("Lot_Inventory"), adInteger, 0, {}, true)};
+    lots.keys = {relationship(QStringLiteral("InventoryLots"), QStringLiteral("Lot_Inventory"),
+                              QStringLiteral("Inventory"), QStringLiteral("Inv_Index"))};
+    catalog().appendTable(lots);
+    exec(QStringLiteral("INSERT INTO Inventory VALUES (3, 'a')"));
+    exec(QStringLiteral("INSERT INTO Inventory (Inv_Description) VALUES ('numbered')")); // the fault: 4
+    exec(QStringLiteral("INSERT INTO Lots VALUES (3), (4)"));
+
+    catalog().appendIndex(QStringLiteral("Inventory"), primaryKey({QStringLiteral("Inv_Index")}));
+    EXPECT_EQ(failure(QStringLiteral("INSERT INTO Inventory (Inv_Description) VALUES ('x')")), err::kProviderError);
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Inv_Index || Inv_Description) FROM "
+                                   "(SELECT * FROM Inventory ORDER BY 1)")),
+              QStringLiteral("3a,4numbered"));
+    EXPECT_EQ(failure(QStringLiteral("DELETE FROM Inventory WHERE Inv_Index = 4")), err::kIntegrityViolation);
+    const Table t = catalog().table(QStringLiteral("Inventory"));
+    EXPECT_EQ(t.column(QStringLiteral("Inv_Index"))->type, adInteger);
+    ASSERT_NE(t.primaryKey(), nullptr);
+    EXPECT_EQ(t.primaryKey()->name, QStringLiteral("PrimaryKey"));
+
+    const QString before = value(QStringLiteral("PRAGMA schema_version"));
+    catalog().appendIndex(QStringLiteral("Inventory"), primaryKey({QStringLiteral("Inv_Index")}));
+    EXPECT_EQ(value(QStringLiteral("PRAGMA schema_version")), before);
+}
+
 TEST_F(CatalogTest, RelationshipCascadesKeyChangesAndRefusesDeletingReferencedRows)
 {
     exec(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('100')"));
