@@ -60,9 +60,14 @@ int cEBayClock::Offset() { return shared().offset; }
 QDateTime cEBayClock::LastSynchronized() { return shared().syncedAt; }
 
 qint64 cEBayClock::SecondsSinceSynchronized() {
+    const qint64 ms = MsSinceSynchronized();
+    return ms < 0 ? -1 : ms / 1000;
+}
+
+qint64 cEBayClock::MsSinceSynchronized() {
     if (!shared().syncedAtMs)
         return -1;
-    return (lw::Clock::instance().monotonicMs() - *shared().syncedAtMs) / 1000;
+    return lw::Clock::instance().monotonicMs() - *shared().syncedAtMs;
 }
 
 void cEBayClock::ResetForTesting() { shared() = {}; }
@@ -94,7 +99,7 @@ LWTypeLibrary::DownloadItemType cEBayClock::ItemData() const {
     d.Description = QStringLiteral("Synchronize Clock");
     d.Key = QStringLiteral("SYNCHRONIZECLOCK");
     d.Url = mMain::SiteUrl(mMain::SiteHost::Item, QStringLiteral("TimeShow"));
-    d.Priority = LWTypeLibrary::eDownloadPriorityNormal;
+    d.Priority = LWTypeLibrary::eDownloadPriorityHigh;
     return d;
 }
 

@@ -40,6 +40,9 @@ public:
     // Seconds since that measurement, counted on the monotonic clock so that setting the
     // machine's clock does not make a stale offset look fresh; -1 when there was none.
     static qint64 SecondsSinceSynchronized();
+    // The same in milliseconds: with LastSynchronized it gives the wall and the monotonic
+    // time of the measurement itself.
+    static qint64 MsSinceSynchronized();
 
     // IProcess "SYNCHCLOCK"
     void Execute() override;
@@ -49,7 +52,8 @@ public:
     QString Description() const override { return QStringLiteral("Synchronizes the Clock with eBay's Official Time."); }
     QString Name() const override { return QStringLiteral("Synchronize eBay Clock"); }
 
-    // IDownloadable: the official time page.
+    // IDownloadable: the official time page, asked for at high priority: one small page
+    // that a snipe about to be sent waits for must not queue behind page reads.
     LWTypeLibrary::DownloadItemType ItemData() const override;
     void Error(const QString& description) override;
     void Complete(const QString& fileName) override;

@@ -60,7 +60,7 @@ void cSnipeCheck::check() {
         now = mMain::SiteNow();
         // An offset never measured in this run may be an hour out (the machine was off
         // over a daylight-saving change): the first measurement is waited for a little.
-        const bool unmeasured = cEBayClock::SecondsSinceSynchronized() < 0;
+        const bool unmeasured = cEBayClock::MsSinceSynchronized() < 0;
         if (!entry->Complete(now) || (unmeasured && syncOutstanding())) {
             nearing = true;
             continue;
@@ -109,11 +109,11 @@ void cSnipeCheck::netCheck() {
 bool cSnipeCheck::clockJumped() const { return mMain::ClockDriftMs() != 0; }
 
 bool cSnipeCheck::offsetStaleFor(const cSnipe& entry, const QDateTime& now, int warningSeconds) const {
-    const qint64 since = cEBayClock::SecondsSinceSynchronized();
-    if (since < 0 || clockJumped())
+    const qint64 sinceMs = cEBayClock::MsSinceSynchronized();
+    if (sinceMs < 0 || clockJumped())
         return true;
     const qint64 inWindowMs = entry.SendTime.addSecs(-warningSeconds).msecsTo(now);
-    return since * 1000 > inWindowMs;
+    return sinceMs > inWindowMs;
 }
 
 bool cSnipeCheck::syncOutstanding() const {

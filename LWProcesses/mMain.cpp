@@ -18,7 +18,6 @@ namespace {
 // A moment at which the offset was known to hold: the wall and the monotonic time then.
 struct ClockReference {
     bool taken = false;
-    QDateTime measurement;  // cEBayClock::LastSynchronized() it belongs to
     QDateTime wall;
     qint64 monotonicMs = 0;
 };
@@ -106,10 +105,13 @@ qint64 ClockDriftMs() {
     const QDateTime wall = clock.now();
     const qint64 monotonic = clock.monotonicMs();
     ClockReference& ref = state().reference;
-    // Taken at the first use after each measurement, at most a tick after it.
-    const QDateTime measurement = LWParseEngine::cEBayClock::LastSynchronized();
-    if (!ref.taken || ref.measurement != measurement)
-        ref = {true, measurement, wall, monotonic};
+    // The measurement itself is the reference, so a clock set right after it is seen too;
+    // before any measurement in this run, the first time the site time was asked for here.
+    const qint64 sinceMs = LWParseEngine::cEBayClock::MsSinceSynchronized();
+    if (sinceMs >= 0)
+        ref = {true, LWParseEngine::cEBayClock::LastSynchronized(), monotonic - sinceMs};
+    else if (!ref.taken)
+        ref = {true, wall, monotonic};
     const qint64 drift = ref.wall.msecsTo(wall) - (monotonic - ref.monotonicMs);
     return std::llabs(drift) < ClockJumpMs ? 0 : drift;
 }

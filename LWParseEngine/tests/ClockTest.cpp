@@ -1,5 +1,6 @@
 #include "LWParseEngine/cErrHandler.h"
 #include "LWParseEngine/tests/EngineFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <QFile>
 
@@ -25,6 +26,7 @@ TEST_F(ClockTest, ASyncWithTheSiteAheadStoresTheOffsetAndRecordsWhen) {
     cEBayClock c;
     EXPECT_FALSE(c.IsSynchronized());
     EXPECT_EQ(cEBayClock::SecondsSinceSynchronized(), -1);
+    EXPECT_EQ(cEBayClock::MsSinceSynchronized(), -1);
 
     synchronise();
     EXPECT_EQ(cEBayClock::Offset(), 3);
@@ -41,6 +43,50 @@ TEST_F(ClockTest, ASyncWithTheSiteAheadStoresTheOffsetAndRecordsWhen) {
     clock.clock.advance(90 * 1000);
     clock.clock.setNow(wallTime(2027, 1, 1));  // the machine's clock set: the age is not fooled
     EXPECT_EQ(cEBayClock::SecondsSinceSynchronized(), 90);
+    EXPECT_EQ(cEBayClock::MsSinceSynchronized(), 90 * 1000);
+    clock.clock.advance(999);
+    EXPECT_EQ(cEBayClock::SecondsSinceSynchronized(), 90);
+    EXPECT_EQ(cEBayClock::MsSinceSynchronized(), 90 * 1000 + 999);
+}
+
+// A snipe about to be sent waits for this measurement: it must not queue behind page reads.
+TEST_F(ClockTest, TheTimePageGoesOutAtOnceWhileEveryPlaceOfTheDownloadQueueIsTaken) {
+    struct Reader : LWTypeLibrary::IDownloadable {
+        LWTypeLibrary::DownloadItemType item;
+        std::shared_ptr<int> answered;  // outlives the test body if it stops early
+        LWTypeLibrary::DownloadItemType ItemData() const override { return item; }
+        void Error(const QString&) override { ++*answered; }
+        void Complete(const QString&) override { ++*answered; }
+    };
+    lw::test::LoopbackHttpServer slowSite;
+    slowSite.setHandler([](const lw::test::LoopbackHttpServer::Request&) {
+        lw::test::LoopbackHttpServer::Response held;
+        held.body = "a page";
+        held.hold = true;
+        return held;
+    });
+    const auto answered = std::make_shared<int>(0);
+    const int reads = downloads.MaxDownloads() + 3;
+    for (int i = 0; i < reads; ++i) {
+        auto reader = std::make_shared<Reader>();
+        reader->item.Key = QStringLiteral("PAGE%1").arg(i);
+        reader->item.Url = slowSite.url(QStringLiteral("/page%1").arg(i));
+        reader->answered = answered;
+        downloads.Download(reader);
+    }
+    ASSERT_TRUE(lw::test::waitFor([&] { return slowSite.heldCount() == downloads.MaxDownloads(); }));
+    site.setClockOffset(3);
+
+    synchronise();
+    EXPECT_EQ(cEBayClock::Offset(), 3);
+    EXPECT_EQ(slowSite.heldCount(), downloads.MaxDownloads());  // every read still held
+    EXPECT_EQ(*answered, 0);
+
+    slowSite.releaseAll();
+    EXPECT_TRUE(lw::test::waitFor([&] {
+        slowSite.releaseAll();
+        return *answered == reads;
+    }));
 }
 
 TEST_F(ClockTest, ARefreshOfTheSnipesIsAskedOnlyWhenTheOffsetMovedMoreThanTenSeconds) {
@@ -91,6 +137,7 @@ TEST_F(ClockTest, APageItCannotUseLeavesTheOffsetAndStillCompletes) {
         EXPECT_EQ(cEBayClock::Offset(), 7) << c.page;
         EXPECT_EQ(storedOffset(), QStringLiteral("7"));
         EXPECT_EQ(cEBayClock::SecondsSinceSynchronized(), -1);
+        EXPECT_EQ(cEBayClock::MsSinceSynchronized(), -1);
         if (c.status) {
             EXPECT_TRUE(sawStatus(QString::fromLatin1(c.status))) << statuses.join(u'|').toStdString();
         }

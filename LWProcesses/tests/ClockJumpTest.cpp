@@ -12,18 +12,24 @@ protected:
     const QDateTime end = wallTime(2026, 3, 10, 12, 10, 30);
     const QDateTime due = end.addSecs(-30);
 
-    // A snipe inside its monitoring window, the offset measured once; then the local clock
-    // is set by the parameter while the site's time is unchanged.
-    void jumpInsideTheWindow() {
+    void addTheSnipe() {
         addAccount(QStringLiteral("alice"));
         addAuction(QStringLiteral("1001"), end);
         addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
+    }
+    // The local clock is set by the parameter while the site's time is unchanged.
+    void setTheLocalClock() {
+        clock.clock.setNow(now().addSecs(GetParam()));
+        site.setClockOffset(site.clockOffset() - GetParam());
+    }
+    // A snipe inside its monitoring window, the offset measured once; then the clock is set.
+    void jumpInsideTheWindow() {
+        addTheSnipe();
         runUntilSite(due.addSecs(-100));
         ASSERT_EQ(count(QStringLiteral("TimeShow")), 1);
         ASSERT_EQ(count(QStringLiteral("MakeBid")), 0);
         ASSERT_EQ(LWParseEngine::cEBayClock::Offset(), SiteOffset);
-        clock.clock.setNow(now().addSecs(GetParam()));
-        site.setClockOffset(site.clockOffset() - GetParam());
+        setTheLocalClock();
     }
     // One bid, sent on the tick after its moment (arrival times are kept to the second).
     void expectOneBidAtItsMoment() {
@@ -57,6 +63,22 @@ TEST_P(ClockJump, WhenTheClockCannotBeMeasuredAgainTheBidIsTimedPastTheChange) {
 
     EXPECT_EQ(count(QStringLiteral("TimeShow")), 2);  // asked once more, not again and again
     EXPECT_EQ(LWParseEngine::cEBayClock::Offset(), SiteOffset);  // still the old offset
+    expectOneBidAtItsMoment();
+}
+
+// The clock is set between the measurement and the check's next run: the check must
+// not take the changed clock for the one the offset was measured against.
+TEST_P(ClockJump, AClockSetRightAfterTheMeasurementIsSeenAsWell) {
+    addTheSnipe();
+    while (LWParseEngine::cEBayClock::MsSinceSynchronized() < 0 && now() < due)
+        tick();
+    ASSERT_EQ(count(QStringLiteral("TimeShow")), 1);
+    ASSERT_EQ(LWParseEngine::cEBayClock::Offset(), SiteOffset);
+    setTheLocalClock();
+    runUntilSite(due.addSecs(60));
+
+    EXPECT_EQ(count(QStringLiteral("TimeShow")), 2);
+    EXPECT_EQ(LWParseEngine::cEBayClock::Offset(), SiteOffset - GetParam());
     expectOneBidAtItsMoment();
 }
 
