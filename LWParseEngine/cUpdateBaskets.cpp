@@ -39,6 +39,16 @@ bool cancelWaiting(lw::ado::Connection& connection, const QVariant& basket, cons
 } // namespace
 
 void cUpdateBaskets::Execute() {
+    try {
+        cancelOverLimit();
+    } catch (...) {
+        mMain::CompleteProcess(Key());
+        throw;
+    }
+    mMain::CompleteProcess(Key());
+}
+
+void cUpdateBaskets::cancelOverLimit() {
     const auto connection = mMain::Connection();
     if (!connection)
         throw lw::Error(3704, QStringLiteral("Operation is not allowed when the object is closed."), Name());

@@ -8,6 +8,10 @@ namespace LWParseEngine {
 // of items or of money (measured on their maximum bids), its snipes still waiting are
 // cancelled with the reason in their comments, and "REFRESHSNIPES" is requested so they are
 // not sent. Stateless; a table that cannot be read is an error for the caller of Execute.
+//
+// Every successful bid asks for it, so it reports its own completion, also after a
+// failure: the scheduler's queue would otherwise stay held by it, and the refresh and the
+// clock measurement the next snipe needs would wait behind it.
 class cUpdateBaskets : public LWTypeLibrary::IProcess {
 public:
     void Execute() override;
@@ -19,6 +23,9 @@ public:
                               "maximum price or number of successful snipes.");
     }
     QString Name() const override { return QStringLiteral("Snipe Basket Update"); }
+
+private:
+    void cancelOverLimit();
 };
 
 } // namespace LWParseEngine

@@ -191,16 +191,20 @@ TEST_F(BasketsTest, MaximumBidsThatMakeTheMoneyLimitExactlyCancelToo) {
     EXPECT_EQ(of(QStringLiteral("c1")).value(0), QStringLiteral("WATCHING"));
 }
 
+// Each run, also a failed one, reports its completion, so the scheduler's queue moves on.
 TEST_F(BasketsTest, NothingCancelledAsksForNoRefreshAndAnUnreadableTableIsAnError) {
+    const QString key = QStringLiteral("SNIPEBASKETUPDATE");
     basket(1, 1, 1000);
     snipe(QStringLiteral("a1"), 1, QStringLiteral("SUCCESSFULLY SENT"));  // at its limit, nothing waiting
     cUpdateBaskets().Execute();
     EXPECT_TRUE(executed.isEmpty());
+    EXPECT_EQ(completed, QStringList{key});
 
     db->Close();
     EXPECT_THROW(cUpdateBaskets().Execute(), lw::Error);
     LWParseEngine::mMain::SetConnection(nullptr);
     EXPECT_THROW(cUpdateBaskets().Execute(), lw::Error);
+    EXPECT_EQ(completed, QStringList({key, key, key}));
 }
 
 } // namespace

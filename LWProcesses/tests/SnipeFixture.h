@@ -3,11 +3,12 @@
 // The snipe engine wired as the program wires it, against the fake auction site: the real
 // scheduler ticking every 2.5 s on a fake clock, the real download manager, the parse
 // engine's clock and bid sender, and a database as the data manager builds it. The
-// component's three processes and the site clock's "SYNCHCLOCK" are registered with the
-// scheduler. Every relay event is recorded with the local time it came at.
+// component's three processes and the parse engine's two ("SYNCHCLOCK" and the basket
+// limits, which every successful bid asks for) are registered with the scheduler. Every relay event is recorded with the local time it came at.
 #include "LWDataManager/cDataManager.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
+#include "LWParseEngine/cUpdateBaskets.h"
 #include "LWParseEngine/mMain.h"
 #include "LWProcessManager/DownloadManagerCore.h"
 #include "LWProcessManager/LinkerRouting.h"
@@ -101,7 +102,8 @@ protected:
         refresh = std::make_shared<cSnipeRefresh>();
         for (const LWTypeLibrary::IProcessPtr& p :
              {LWTypeLibrary::IProcessPtr(watchUpdate), LWTypeLibrary::IProcessPtr(check),
-              LWTypeLibrary::IProcessPtr(refresh), LWTypeLibrary::IProcessPtr(std::make_shared<LWParseEngine::cEBayClock>())})
+              LWTypeLibrary::IProcessPtr(refresh), LWTypeLibrary::IProcessPtr(std::make_shared<LWParseEngine::cEBayClock>()),
+              LWTypeLibrary::IProcessPtr(std::make_shared<LWParseEngine::cUpdateBaskets>())})
             scheduler.Add(p);
         scheduler.RefreshRecords();  // starts the tick
     }

@@ -164,6 +164,29 @@ TEST_F(SnipeTimeline, TwoAccountsOnOneAuctionAreBothSentEachAtItsMoment) {
     EXPECT_EQ(status(QStringLiteral("1001"), QStringLiteral("bob")), QStringLiteral("SUCCESSFULLY SENT"));
 }
 
+// A successful bid asks for the basket limits; the processes asked for after it (the
+// refresh the snipe editor asks for on saving, the clock measurement of the next window)
+// must still run, or the next snipe never reaches the pending list.
+TEST_F(SnipeTimeline, AfterASuccessfulBidTheNextSnipeSavedIsStillSentAtItsMoment) {
+    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
+    runUntilSite(due.addSecs(10));
+    ASSERT_EQ(status(QStringLiteral("1001"), QStringLiteral("alice")), QStringLiteral("SUCCESSFULLY SENT"));
+    ASSERT_EQ(executedCount(QStringLiteral("SNIPEBASKETUPDATE")), 1);
+
+    const QDateTime nextEnd = due.addSecs(20 * 60);
+    addAuction(QStringLiteral("1002"), nextEnd);
+    addSnipe(QStringLiteral("1002"), QStringLiteral("alice"));
+    linker.ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
+    runUntilSite(nextEnd.addSecs(10));
+
+    ASSERT_EQ(bids().size(), 2);
+    EXPECT_EQ(bids()[1].value(QStringLiteral("item")), QStringLiteral("1002"));
+    EXPECT_LE(arrival(bids()[1]), nextEnd.addSecs(-30).addMSecs(2500));
+    EXPECT_EQ(count(QStringLiteral("TimeShow")), 2);  // one measurement for each window
+    EXPECT_EQ(status(QStringLiteral("1002"), QStringLiteral("alice")), QStringLiteral("SUCCESSFULLY SENT"));
+    EXPECT_EQ(scheduler.CurrentProcess(), nullptr);
+}
+
 TEST_F(SnipeTimeline, TheMonitoringWindowFollowsTheMinutesSet) {
     linker.ExecuteProcess(QStringLiteral("SYNCHCLOCK"));
     settle();
