@@ -1,30 +1,14 @@
 #pragma once
 
-#include "LWTypeLibrary/IConfiguration.h"
-
-#include <QPointer>
+#include "LWProcesses/ui/frmConfigurations.h"
+#include "LWTypeLibrary/ui/ConfigPage.h"
 
 namespace LWProcesses {
 
-class frmConfigurations;
-
-// The settings page "Standard Processes" as the settings window takes it: one page
-// window, created and filled on first use.
-class cConfigurations : public LWTypeLibrary::IConfiguration {
+// The settings page "Standard Processes".
+class cConfigurations : public LWTypeLibrary::ConfigPage<frmConfigurations> {
 public:
-    ~cConfigurations() override;
-    void Save() override;
-    void Show() override;
-    void Hide() override;
-    void Move(int left, int top, int width, int height) override;
-    void Load() override;
-    void Unload() override;
-    QWidget* hWnd() override;
-    QString Name() const override { return QStringLiteral("Standard Processes"); }
-
-private:
-    frmConfigurations* page();
-    QPointer<frmConfigurations> m_page;
+    cConfigurations() : ConfigPage(QStringLiteral("Standard Processes")) {}
 };
 
 } // namespace LWProcesses
