@@ -27,7 +27,10 @@ void cSnipeCheck::failure(const QString& description) {
 }
 
 void cSnipeCheck::check() {
-    if (mMain::MinuteBoundaries(mMain::LastRefresh(), lw::Clock::instance().now()) > RefreshMinutes)
+    // A local clock set back past the last refresh would hold the next one off by as much,
+    // and a snipe entering the hour meanwhile would not be in the list at its moment.
+    const qint64 sinceRefresh = mMain::MinuteBoundaries(mMain::LastRefresh(), lw::Clock::instance().now());
+    if (sinceRefresh > RefreshMinutes || sinceRefresh < 0)
         mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));  // may run at once, in here
 
     // The list of this moment: a refresh during the walk puts a new one in place, which

@@ -66,6 +66,33 @@ TEST_P(ClockJump, WhenTheClockCannotBeMeasuredAgainTheBidIsTimedPastTheChange) {
     expectOneBidAtItsMoment();
 }
 
+// The pending list is refreshed every half hour of the local clock. Set back by an hour,
+// and with no measurement to show it, the next refresh must not wait for the local clock
+// to catch up again: a snipe that enters the hour meanwhile would miss its auction.
+TEST_P(ClockJump, ASnipeEnteringTheHourAfterTheClockWasSetIsStillSent) {
+    linker.ExecuteProcess(QStringLiteral("SYNCHCLOCK"));
+    settle();
+    ASSERT_EQ(LWParseEngine::cEBayClock::Offset(), SiteOffset);
+    lw::test::FakeFault down;
+    down.kind = lw::test::FakeFault::HttpError;
+    down.status = 503;
+    site.setFault(QStringLiteral("TimeShow"), down);
+    const QDateTime laterEnd = end.addSecs(70 * 60);  // its moment is 80 minutes away
+    addAccount(QStringLiteral("alice"));
+    addAuction(QStringLiteral("1002"), laterEnd);
+    addSnipe(QStringLiteral("1002"), QStringLiteral("alice"));
+    runUntilSite(end.addSecs(-300));
+    ASSERT_TRUE(mMain::PendingSnipes());
+    ASSERT_EQ(mMain::PendingSnipes()->Count(), 0);
+    setTheLocalClock();
+    runUntilSite(laterEnd.addSecs(10));
+
+    ASSERT_EQ(bids().size(), 1);
+    const QDateTime at = bids()[0].siteTime;
+    EXPECT_GE(at, laterEnd.addSecs(-30));
+    EXPECT_LE(at, laterEnd.addSecs(-30).addMSecs(2500));
+}
+
 // The clock is set between the measurement and the check's next run: the check must
 // not take the changed clock for the one the offset was measured against.
 TEST_P(ClockJump, AClockSetRightAfterTheMeasurementIsSeenAsWell) {

@@ -58,6 +58,7 @@ TEST_F(SnipeCheckRefreshRule, ARefreshIsAskedForOnceMoreThanThirtyMinuteBoundari
         {wallTime(2026, 3, 10, 10, 0, 0), wallTime(2026, 3, 10, 10, 31, 0), true},
         {wallTime(2026, 3, 10, 9, 59, 59), wallTime(2026, 3, 10, 10, 30, 0), true},
         {mMain::ZeroDate(), wallTime(2026, 3, 10, 10, 0, 0), true},  // never refreshed
+        {wallTime(2026, 3, 10, 10, 20, 0), wallTime(2026, 3, 10, 9, 25, 0), true},  // the clock was set back
     };
     cSnipeCheck check;
     for (const auto& c : cases) {
