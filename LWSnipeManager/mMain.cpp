@@ -4,6 +4,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/ProductSite.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,8 +62,7 @@ QString ComponentsFolder() { return lw::programFolder() + QStringLiteral("/Compo
 QString LauncherPath() { return lw::programFolder() + QStringLiteral("/lwlaunch"); }
 
 QString ProductSite() {
-    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"),
-                                       QStringLiteral("https://www.lotwise.example"));
+    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"), lw::defaultProductSite());
 }
 
 bool FileExists(const QString& path) {

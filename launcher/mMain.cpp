@@ -4,6 +4,7 @@
 #include "launcher/LauncherWindows.h"
 #include "launcher/cComponent.h"
 #include "platform/Error.h"
+#include "platform/ProductSite.h"
 #include "platform/ProgramStarter.h"
 #include "platform/Prompter.h"
 
@@ -20,7 +21,6 @@ namespace lwlaunch {
 namespace {
 
 const QString kSource = QStringLiteral("lwlaunch");
-const QString kDefaultProductSite = QStringLiteral("https://www.lotwise.example");
 constexpr int kMainWaitTries = 15;
 constexpr int kMainWaitMs = 1000;
 
@@ -233,7 +233,7 @@ void mMain::StartMain() {
 bool mMain::backupHasRecords() const { return !ListRecords(m_options.folders.backup()).isEmpty(); }
 
 QString mMain::productSite() const {
-    return GetLauncherSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"), kDefaultProductSite);
+    return GetLauncherSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"), lw::defaultProductSite());
 }
 
 bool mMain::IgnoreWarnings() {

@@ -8,6 +8,7 @@
 #include "LWProcesses/mMain.h"
 #include "LWProcesses/ui/cConfigurations.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/ProductSite.h"
 
 namespace LWProcesses {
 
@@ -39,8 +40,7 @@ void cSharer::ReceiveMessage(const QString& msg) {
 }
 
 QString cSharer::UpdateSource() const {
-    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"),
-                                       QStringLiteral("https://www.lotwise.example")) +
+    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"), lw::defaultProductSite()) +
            QStringLiteral("/download/components/version1/genprocessdata.xml");
 }
 
