@@ -18,7 +18,10 @@ const QString kFailed = QStringLiteral("ERROR SENDING");
 } // namespace
 
 QString cSnipeSender::AmountText(double amount) {
-    const qint64 cents = std::llround(amount * 100.0);  // halves away from zero
+    // Money is kept to four decimals: rounded to those first, a half cent such as 1.005,
+    // whose nearest double lies just below it, still goes up. Halves away from zero.
+    const qint64 tenThousandths = std::llround(amount * 10000.0);
+    const qint64 cents = tenThousandths >= 0 ? (tenThousandths + 50) / 100 : -((50 - tenThousandths) / 100);
     const qint64 whole = std::llabs(cents) / 100;
     return QStringLiteral("%1%2.%3")
         .arg(cents < 0 ? QStringLiteral("-") : QString())

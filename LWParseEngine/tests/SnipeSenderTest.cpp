@@ -181,7 +181,9 @@ TEST(SnipeSenderAmount, HasTwoDecimalsAndAPoint) {
     const struct {
         double in;
         const char* out;
-    } cases[] = {{12.5, "12.50"}, {0, "0.00"}, {1234.567, "1234.57"}, {0.005, "0.01"}, {99.994, "99.99"}, {1e6, "1000000.00"}};
+    } cases[] = {{12.5, "12.50"}, {0, "0.00"}, {1234.567, "1234.57"}, {0.005, "0.01"}, {99.994, "99.99"}, {1e6, "1000000.00"},
+                 // Half a cent as the database keeps it, though the nearest double lies just below.
+                 {1.005, "1.01"}, {4.445, "4.45"}, {1234.5650, "1234.57"}};
     for (const auto& c : cases)
         EXPECT_EQ(cSnipeSender::AmountText(c.in), QLatin1String(c.out)) << c.in;
 }
