@@ -3,6 +3,10 @@
 #include "LWProcessManager/Library.h"
 #include "LWProcessManager/ProcessManagerCore.h"
 
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -61,6 +65,17 @@ QString failureText(QNetworkReply* reply) {
 
 bool sameKey(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// When this run began. A read's file older than that was left by a run that ended before
+// its requester had it (a crash, a power cut); a bid's answer may echo the password.
+const QDateTime kRunStarted = QDateTime::currentDateTimeUtc();
+
+void removeReadsOfEarlierRuns() {
+    const QDir folder(lw::dataPath(QStringLiteral("TEMP")));
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("download-*.tmp")}, QDir::Files | QDir::Hidden))
+        if (file.lastModified() < kRunStarted)
+            QFile::remove(file.absoluteFilePath());
+}
+
 } // namespace
 
 int MaxDownloadsFromText(const QString& text) { return std::max(1, LeadingWholeNumber(text, 5)); }
@@ -71,7 +86,9 @@ DownloadManagerCore::DownloadManagerCore(QObject* parent)
     : DownloadManagerCore(MaxDownloadsFromText(ProcessSetting(QStringLiteral("MaxDownloads"), QStringLiteral("5"))), parent) {}
 
 DownloadManagerCore::DownloadManagerCore(int maxDownloads, QObject* parent)
-    : QObject(parent), m_maxDownloads(std::max(1, maxDownloads)) {}
+    : QObject(parent), m_maxDownloads(std::max(1, maxDownloads)) {
+    removeReadsOfEarlierRuns();
+}
 
 DownloadManagerCore::~DownloadManagerCore() {
     for (auto& t : m_running) {

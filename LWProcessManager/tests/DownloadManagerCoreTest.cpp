@@ -165,6 +165,29 @@ TEST_F(DownloadManagerCoreTest, FileLivesInTempUntilCompleteReturns) {
     EXPECT_FALSE(QFile::exists(r->fileName));
 }
 
+// A run that ended before its requesters had their files (a crash, a power cut) leaves
+// them in TEMP; a bid's answer among them may echo the account's password.
+TEST_F(DownloadManagerCoreTest, ReadsLeftInTempByAnEarlierRunGoWhenTheDownloaderIsMade) {
+    QDir().mkpath(home.path() + "/TEMP");
+    const auto make = [&](const QString& name, const QDateTime& modified) {
+        QFile f(home.path() + "/TEMP/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<input name=pass value=secret>");
+        f.flush();
+        EXPECT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        return f.fileName();
+    };
+    const QDateTime earlier = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QString left = make("download-Ab12Cd.tmp", earlier);
+    const QString ofThisRun = make("download-Ef34Gh.tmp", QDateTime::currentDateTimeUtc());
+    const QString notOurs = make("notes.txt", earlier);
+
+    DownloadManagerCore core(5);
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_TRUE(QFile::exists(ofThisRun));
+    EXPECT_TRUE(QFile::exists(notOurs));
+}
+
 // Every way a request can end answers it exactly once.
 TEST_F(DownloadManagerCoreTest, DuplicateKeyGetsErrorAtOnceWhetherWaitingOrRunning) {
     DownloadManagerCore core(1);
