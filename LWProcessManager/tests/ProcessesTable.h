@@ -1,25 +1,26 @@
 #pragma once
 
+#include "LWDataManager/cDataManager.h"
 #include "LWProcessManager/Library.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
 #include <QDir>
+#include <QStringList>
+#include <gtest/gtest.h>
 
 namespace LWProcessManager::test {
 
-// A database holding table Processes as the data manager declares it, handed to this
-// library as its connection for the fixture's lifetime.
+// The program's database as the data manager builds it in `folder` (table Processes with
+// its defaults, core rows and relationships), handed to this library as its connection for
+// the fixture's lifetime.
 class ProcessesTable {
 public:
     explicit ProcessesTable(const QString& folder) {
-        connection = lw::ado::Connection::create();
-        connection->Create(QDir(folder).filePath(QStringLiteral("processes.mdb")));
-        connection->Execute(QStringLiteral(
-            "CREATE TABLE Processes (Prc_Key TEXT(50) COLLATE NOCASE NOT NULL PRIMARY KEY, "
-            "Prc_LastExecution DATETIME, Prc_TimerDelay INTEGER DEFAULT 0, "
-            "Prc_ChildProcess TEXT(50) COLLATE NOCASE, Prc_ResetOnChange BOOLEAN NOT NULL DEFAULT 1, "
-            "Prc_Enabled BOOLEAN NOT NULL DEFAULT 1)"));
+        QStringList failed;
+        LWDataManager::cDataManager manager([&](const QString& text, const QString&) { failed << text; });
+        connection = manager.getConnection(QDir(folder).filePath(QStringLiteral("database.mdb")));
+        EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
         SetConnection(connection);
     }
     ~ProcessesTable() { SetConnection(nullptr); }
