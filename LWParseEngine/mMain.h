@@ -34,6 +34,9 @@ bool SettingIsTrue(const QString& section, const QString& key, const QString& de
 // The seven hosts of the auction site, each a setting of section "ProcessManager" that
 // holds a host name with an optional ":port".
 enum class SiteHost { Item, Listings, SignIn, BidderItems, Relisting, Feedback, Contact };
+inline constexpr SiteHost AllSiteHosts[] = {SiteHost::Item,        SiteHost::Listings,  SiteHost::SignIn,
+                                            SiteHost::BidderItems, SiteHost::Relisting, SiteHost::Feedback,
+                                            SiteHost::Contact};
 QString SiteHostSetting(SiteHost host);  // "ItemHost", ...
 QString SiteHostName(SiteHost host);
 using QueryValues = QList<std::pair<QString, QString>>;

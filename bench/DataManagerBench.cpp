@@ -5,7 +5,6 @@
 
 #include "platform/ado/Connection.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -47,11 +46,3 @@ void BM_ReopenCurrentDatabase(benchmark::State& state) {
 BENCHMARK(BM_ReopenCurrentDatabase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

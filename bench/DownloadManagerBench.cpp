@@ -6,7 +6,6 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -115,11 +114,3 @@ void BM_HighPriorityReachesServerPastFiveSlowReads(benchmark::State& state) {
 BENCHMARK(BM_HighPriorityReachesServerPastFiveSlowReads)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

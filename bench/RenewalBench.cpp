@@ -5,7 +5,6 @@
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cSharer.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -25,11 +24,3 @@ void BM_Renewal(benchmark::State& state) {
 BENCHMARK(BM_Renewal)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

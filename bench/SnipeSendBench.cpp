@@ -135,8 +135,7 @@ Result runScenario(bool loaded) {
     lw::test::FakeSite site;
     site.listen();
     site.setClockOffset(3);
-    using Host = LWParseEngine::mMain::SiteHost;
-    for (Host h : {Host::Item, Host::Listings, Host::SignIn, Host::BidderItems, Host::Relisting, Host::Feedback, Host::Contact})
+    for (auto h : LWParseEngine::mMain::AllSiteHosts)
         LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(h),
                                     site.hostAndPort());
     LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"), QStringLiteral("True"));

@@ -9,6 +9,7 @@
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/FreshDatabase.h"
 #include "tests/support/TempHome.h"
 
 #include <QFile>
@@ -40,18 +41,7 @@ protected:
 
     // A database as a fresh build leaves it, copied from one built once for the whole run.
     LWTypeLibrary::ConnectionPtr openFresh() {
-        static const QByteArray fresh = [] {
-            lw::test::TempHome once;
-            QStringList built;
-            cDataManager manager([&](const QString& text, const QString&) { built << text; });
-            manager.getConnection(once.file(QStringLiteral("database.mdb")));
-            EXPECT_TRUE(built.isEmpty()) << built.join(QLatin1Char('\n')).toStdString();
-            QFile file(once.file(QStringLiteral("database.mdb")));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }();
-        QFile copy(dbPath());
-        EXPECT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(fresh) == fresh.size());
-        copy.close();
+        EXPECT_TRUE(lw::test::writeFreshDatabase(dbPath()));
         return open();
     }
 

@@ -1,6 +1,7 @@
 #include "LWParseEngine/cErrHandler.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/RecordingRequester.h"
 
 #include <QFile>
 
@@ -51,13 +52,6 @@ TEST_F(ClockTest, ASyncWithTheSiteAheadStoresTheOffsetAndRecordsWhen) {
 
 // A snipe about to be sent waits for this measurement: it must not queue behind page reads.
 TEST_F(ClockTest, TheTimePageGoesOutAtOnceWhileEveryPlaceOfTheDownloadQueueIsTaken) {
-    struct Reader : LWTypeLibrary::IDownloadable {
-        LWTypeLibrary::DownloadItemType item;
-        std::shared_ptr<int> answered;  // outlives the test body if it stops early
-        LWTypeLibrary::DownloadItemType ItemData() const override { return item; }
-        void Error(const QString&) override { ++*answered; }
-        void Complete(const QString&) override { ++*answered; }
-    };
     lw::test::LoopbackHttpServer slowSite;
     slowSite.setHandler([](const lw::test::LoopbackHttpServer::Request&) {
         lw::test::LoopbackHttpServer::Response held;
@@ -65,13 +59,11 @@ TEST_F(ClockTest, TheTimePageGoesOutAtOnceWhileEveryPlaceOfTheDownloadQueueIsTak
         held.hold = true;
         return held;
     });
-    const auto answered = std::make_shared<int>(0);
+    const auto answered = std::make_shared<int>(0);  // outlives the test body if it stops early
     const int reads = downloads.MaxDownloads() + 3;
     for (int i = 0; i < reads; ++i) {
-        auto reader = std::make_shared<Reader>();
-        reader->item.Key = QStringLiteral("PAGE%1").arg(i);
-        reader->item.Url = slowSite.url(QStringLiteral("/page%1").arg(i));
-        reader->answered = answered;
+        auto reader = lw::test::recordingRequest(QStringLiteral("PAGE%1").arg(i), slowSite.url(QStringLiteral("/page%1").arg(i)));
+        reader->onAnswer = [answered] { ++*answered; };
         downloads.Download(reader);
     }
     ASSERT_TRUE(lw::test::waitFor([&] { return slowSite.heldCount() == downloads.MaxDownloads(); }));

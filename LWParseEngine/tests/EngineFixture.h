@@ -6,13 +6,13 @@
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/mMain.h"
-#include "LWDataManager/cDataManager.h"
 #include "LWProcessManager/DownloadManagerCore.h"
 #include "LWProcessManager/LinkerRouting.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeSite.h"
+#include "tests/support/FreshDatabase.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 #include "platform/ado/Connection.h"
@@ -28,10 +28,7 @@ class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(site.listen());
-        for (auto host : {LWParseEngine::mMain::SiteHost::Item, LWParseEngine::mMain::SiteHost::Listings,
-                          LWParseEngine::mMain::SiteHost::SignIn, LWParseEngine::mMain::SiteHost::BidderItems,
-                          LWParseEngine::mMain::SiteHost::Relisting, LWParseEngine::mMain::SiteHost::Feedback,
-                          LWParseEngine::mMain::SiteHost::Contact})
+        for (auto host : LWParseEngine::mMain::AllSiteHosts)
             setSetting(LWParseEngine::mMain::SiteHostSetting(host), site.hostAndPort());
         setSetting(QStringLiteral("ConnectionTestSites"), QStringLiteral("http://") + site.hostAndPort() + u'/');
         LWProcessManager::RouteLinker(linker, &downloads, nullptr);
@@ -62,21 +59,7 @@ protected:
     // A database as the data manager builds it (made once for the whole run and copied),
     // opened as the engine's connection.
     void openDatabase() {
-        static const QByteArray fresh = [] {
-            TempHome once;
-            QStringList failed;
-            LWDataManager::cDataManager manager([&](const QString& text, const QString&) { failed << text; });
-            manager.getConnection(once.file(QStringLiteral("database.mdb")));
-            EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
-            QFile file(once.file(QStringLiteral("database.mdb")));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }();
-        const QString path = home.file(QStringLiteral("database.mdb"));
-        QFile copy(path);
-        ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(fresh) == fresh.size());
-        copy.close();
-        db = lw::ado::Connection::create();
-        db->Open(path);
+        db = openFreshDatabase(home.file(QStringLiteral("database.mdb")));
         LWParseEngine::mMain::SetConnection(db);
     }
     // The rows a snipe needs: its watched auction and its account.

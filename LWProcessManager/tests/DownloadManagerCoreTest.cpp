@@ -5,6 +5,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingRequester.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 
@@ -20,35 +21,8 @@ using lw::test::waitFor;
 
 namespace {
 
-// A requester that records every answer it gets, and what the file held at that moment.
-struct Requester : IDownloadable {
-    DownloadItemType item;
-    QStringList answers;  // "complete:<content>" or "error:<text>"
-    QString fileName;
-    std::function<void()> onAnswer;
-
-    DownloadItemType ItemData() const override { return item; }
-    void Error(const QString& description) override {
-        answers << QStringLiteral("error:") + description;
-        if (onAnswer) onAnswer();
-    }
-    void Complete(const QString& file) override {
-        fileName = file;
-        QFile f(file);
-        answers << QStringLiteral("complete:") + (file.isEmpty() ? QString() : (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<unreadable>")));
-        if (onAnswer) onAnswer();
-    }
-};
-
-std::shared_ptr<Requester> request(const QString& key, const QString& url,
-                                   DownloadPriority priority = eDownloadPriorityNormal) {
-    auto r = std::make_shared<Requester>();
-    r->item.Key = key;
-    r->item.Description = QStringLiteral("Get ") + key;
-    r->item.Url = url;
-    r->item.Priority = priority;
-    return r;
-}
+using Requester = lw::test::RecordingRequester;
+using lw::test::recordingRequest;
 
 class DownloadManagerCoreTest : public ::testing::Test {
 protected:
@@ -80,7 +54,7 @@ TEST_F(DownloadManagerCoreTest, LimitStartsFiveAndEachFinishedReadStartsTheOldes
     std::vector<std::shared_ptr<Requester>> rs;
     for (int i = 0; i < 7; ++i) {
         // Low and normal requests are served alike, in arrival order.
-        rs.push_back(request(QStringLiteral("R%1").arg(i), url(QStringLiteral("R%1").arg(i)),
+        rs.push_back(recordingRequest(QStringLiteral("R%1").arg(i), url(QStringLiteral("R%1").arg(i)),
                              i % 2 ? eDownloadPriorityLow : eDownloadPriorityNormal));
         core.Download(rs.back());
     }
@@ -111,11 +85,11 @@ TEST_F(DownloadManagerCoreTest, HighPriorityStartsPastTheLimitAndTakesAPlaceWhil
     DownloadManagerCore core(5);
     std::vector<std::shared_ptr<Requester>> rs;
     for (int i = 0; i < 6; ++i) {
-        rs.push_back(request(QStringLiteral("N%1").arg(i), url(QStringLiteral("N%1").arg(i))));
+        rs.push_back(recordingRequest(QStringLiteral("N%1").arg(i), url(QStringLiteral("N%1").arg(i))));
         core.Download(rs.back());
     }
     ASSERT_TRUE(serverSaw(5));
-    auto bid = request(QStringLiteral("SNIPEREQUEST:1"), url(QStringLiteral("bid")), eDownloadPriorityHigh);
+    auto bid = recordingRequest(QStringLiteral("SNIPEREQUEST:1"), url(QStringLiteral("bid")), eDownloadPriorityHigh);
     core.Download(bid);
     EXPECT_EQ(core.RunningCount(), 6);
     ASSERT_TRUE(serverSaw(6));
@@ -137,11 +111,11 @@ TEST_F(DownloadManagerCoreTest, HighPriorityIsNotHeldBackByTheNetworkLayersOwnPe
     DownloadManagerCore core(10);
     std::vector<std::shared_ptr<Requester>> rs;
     for (int i = 0; i < 8; ++i) {
-        rs.push_back(request(QStringLiteral("N%1").arg(i), url(QStringLiteral("N%1").arg(i))));
+        rs.push_back(recordingRequest(QStringLiteral("N%1").arg(i), url(QStringLiteral("N%1").arg(i))));
         core.Download(rs.back());
     }
     ASSERT_TRUE(serverSaw(6));
-    auto bid = request(QStringLiteral("SNIPEREQUEST:2"), url(QStringLiteral("bid")), eDownloadPriorityHigh);
+    auto bid = recordingRequest(QStringLiteral("SNIPEREQUEST:2"), url(QStringLiteral("bid")), eDownloadPriorityHigh);
     core.Download(bid);
     ASSERT_TRUE(waitFor([&] { return server.paths().contains("/bid"); }, 3000));
     server.releaseAll();
@@ -154,7 +128,7 @@ TEST_F(DownloadManagerCoreTest, HighPriorityIsNotHeldBackByTheNetworkLayersOwnPe
 TEST_F(DownloadManagerCoreTest, FileLivesInTempUntilCompleteReturns) {
     holdAll = false;
     DownloadManagerCore core(5);
-    auto r = request(QStringLiteral("GETWATCH1"), url(QStringLiteral("item?x=1")));
+    auto r = recordingRequest(QStringLiteral("GETWATCH1"), url(QStringLiteral("item?x=1")));
     bool existedDuringComplete = false;
     r->onAnswer = [&] { existedDuringComplete = QFile::exists(r->fileName); };
     core.Download(r);
@@ -191,13 +165,13 @@ TEST_F(DownloadManagerCoreTest, ReadsLeftInTempByAnEarlierRunGoWhenTheDownloader
 // Every way a request can end answers it exactly once.
 TEST_F(DownloadManagerCoreTest, DuplicateKeyGetsErrorAtOnceWhetherWaitingOrRunning) {
     DownloadManagerCore core(1);
-    auto running = request(QStringLiteral("A"), url(QStringLiteral("a")));
-    auto waiting = request(QStringLiteral("B"), url(QStringLiteral("b")));
+    auto running = recordingRequest(QStringLiteral("A"), url(QStringLiteral("a")));
+    auto waiting = recordingRequest(QStringLiteral("B"), url(QStringLiteral("b")));
     core.Download(running);
     core.Download(waiting);
     for (const char* key : {"a", "B"}) {
         for (DownloadPriority p : {eDownloadPriorityNormal, eDownloadPriorityHigh}) {
-            auto dup = request(QString::fromLatin1(key), url(QStringLiteral("dup")), p);
+            auto dup = recordingRequest(QString::fromLatin1(key), url(QStringLiteral("dup")), p);
             core.Download(dup);
             ASSERT_EQ(dup->answers.size(), 1);
             EXPECT_TRUE(dup->answers[0].startsWith("error:")) << dup->answers[0].toStdString();
@@ -218,9 +192,9 @@ TEST_F(DownloadManagerCoreTest, CancelAnswersWhatItDropsButKeepsABidInFlight) {
     DownloadManagerCore core(1);
     int completes = 0;
     QObject::connect(&core, &DownloadManagerCore::DownloadsComplete, [&] { ++completes; });
-    auto running = request(QStringLiteral("A"), url(QStringLiteral("a")));
-    auto waiting = request(QStringLiteral("B"), url(QStringLiteral("b")));
-    auto bid = request(QStringLiteral("SNIPECONFIRM:1"), url(QStringLiteral("confirm")), eDownloadPriorityHigh);
+    auto running = recordingRequest(QStringLiteral("A"), url(QStringLiteral("a")));
+    auto waiting = recordingRequest(QStringLiteral("B"), url(QStringLiteral("b")));
+    auto bid = recordingRequest(QStringLiteral("SNIPECONFIRM:1"), url(QStringLiteral("confirm")), eDownloadPriorityHigh);
     core.Download(running);
     core.Download(waiting);
     core.Download(bid);
@@ -281,10 +255,10 @@ TEST_F(DownloadManagerCoreTest, FailedReadsAreAnsweredOnceWithTheirTextAndTheNex
     DownloadManagerCore core(1);
     std::vector<std::shared_ptr<Requester>> rs;
     for (size_t i = 0; i < cases.size(); ++i) {
-        rs.push_back(request(QStringLiteral("K%1").arg(i), cases[i].url));
+        rs.push_back(recordingRequest(QStringLiteral("K%1").arg(i), cases[i].url));
         core.Download(rs.back());
     }
-    auto after = request(QStringLiteral("AFTER"), url(QStringLiteral("after")));
+    auto after = recordingRequest(QStringLiteral("AFTER"), url(QStringLiteral("after")));
     core.Download(after);
     ASSERT_TRUE(waitFor([&] { return !after->answers.isEmpty(); }));
     waitFor([] { return false; }, 100);
@@ -304,8 +278,8 @@ TEST_F(DownloadManagerCoreTest, AReadWithNowhereToStoreItFailsOnceAndTheNextStil
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     DownloadManagerCore core(1);
-    auto first = request(QStringLiteral("A"), url(QStringLiteral("a")));
-    auto second = request(QStringLiteral("B"), url(QStringLiteral("b")));
+    auto first = recordingRequest(QStringLiteral("A"), url(QStringLiteral("a")));
+    auto second = recordingRequest(QStringLiteral("B"), url(QStringLiteral("b")));
     core.Download(first);
     core.Download(second);
     ASSERT_TRUE(waitFor([&] { return !second->answers.isEmpty(); }));
@@ -333,8 +307,8 @@ TEST_F(DownloadManagerCoreTest, ProgressShowsPercentForAKnownLengthAndBytesOther
     QObject::connect(&core, &DownloadManagerCore::runningAdded,
                      [&](const QString& key, const QString&) { rows << "+" + key; });
     QObject::connect(&core, &DownloadManagerCore::runningRemoved, [&](const QString& key) { rows << "-" + key; });
-    auto known = request(QStringLiteral("KNOWN"), url(QStringLiteral("known")));
-    auto unknown = request(QStringLiteral("UNKNOWN"), url(QStringLiteral("unknown")));
+    auto known = recordingRequest(QStringLiteral("KNOWN"), url(QStringLiteral("known")));
+    auto unknown = recordingRequest(QStringLiteral("UNKNOWN"), url(QStringLiteral("unknown")));
     core.Download(known);
     core.Download(unknown);
     const bool partial = waitFor([&] { return progress["KNOWN"].contains("25.00%") && progress["UNKNOWN"].contains("50"); }, 2000);
@@ -356,10 +330,10 @@ TEST_F(DownloadManagerCoreTest, DisabledRequestIsAnsweredEmptyUnshownAndLeavesIt
                      [&](const QString& key, const QString&) { shown << "wait:" + key; });
     QObject::connect(&core, &DownloadManagerCore::runningAdded,
                      [&](const QString& key, const QString&) { shown << "run:" + key; });
-    auto first = request(QStringLiteral("A"), url(QStringLiteral("a")));
-    auto off = request(QStringLiteral("OFF"), url(QStringLiteral("off")));
+    auto first = recordingRequest(QStringLiteral("A"), url(QStringLiteral("a")));
+    auto off = recordingRequest(QStringLiteral("OFF"), url(QStringLiteral("off")));
     off->item.Enabled = false;
-    auto last = request(QStringLiteral("C"), url(QStringLiteral("c")));
+    auto last = recordingRequest(QStringLiteral("C"), url(QStringLiteral("c")));
     core.Download(first);
     core.Download(off);
     core.Download(last);
@@ -373,7 +347,7 @@ TEST_F(DownloadManagerCoreTest, DisabledRequestIsAnsweredEmptyUnshownAndLeavesIt
     EXPECT_EQ(server.paths(), (QList<QByteArray>{"/a", "/c"}));
     EXPECT_EQ(shown, (QStringList{"wait:A", "run:A", "wait:C", "run:C"}));
 
-    auto highOff = request(QStringLiteral("HOFF"), url(QStringLiteral("hoff")), eDownloadPriorityHigh);
+    auto highOff = recordingRequest(QStringLiteral("HOFF"), url(QStringLiteral("hoff")), eDownloadPriorityHigh);
     highOff->item.Enabled = false;
     core.Download(highOff);
     EXPECT_EQ(highOff->answers, QStringList{"complete:"});  // before Download returns
@@ -386,7 +360,7 @@ TEST_F(DownloadManagerCoreTest, RequesterMayAskAgainFromInsideComplete) {
     DownloadManagerCore core(5);
     cLinker& l = linker;
     LWProcessManager::RouteLinker(l, &core, nullptr);
-    auto first = request(QStringLiteral("SNIPEREQUEST:7"), url(QStringLiteral("bid")), eDownloadPriorityHigh);
+    auto first = recordingRequest(QStringLiteral("SNIPEREQUEST:7"), url(QStringLiteral("bid")), eDownloadPriorityHigh);
     auto self = first;
     first->onAnswer = [&] {
         if (first->answers.size() == 1) {
@@ -406,7 +380,7 @@ TEST_F(DownloadManagerCoreTest, CollectionIsTakenInOrderAndCancelThroughTheLinke
     Collection<IDownloadable> batch;
     std::vector<std::shared_ptr<Requester>> rs;
     for (int i = 0; i < 3; ++i) {
-        rs.push_back(request(QStringLiteral("COMPONENT:%1").arg(i), url(QStringLiteral("c%1").arg(i))));
+        rs.push_back(recordingRequest(QStringLiteral("COMPONENT:%1").arg(i), url(QStringLiteral("c%1").arg(i))));
         batch.Add(rs.back());
     }
     linker.DownloadsRequested(batch);

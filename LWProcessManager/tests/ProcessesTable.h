@@ -1,26 +1,21 @@
 #pragma once
 
-#include "LWDataManager/cDataManager.h"
 #include "LWProcessManager/Library.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/FreshDatabase.h"
 
 #include <QDir>
-#include <QStringList>
-#include <gtest/gtest.h>
 
 namespace LWProcessManager::test {
 
-// The program's database as the data manager builds it in `folder` (table Processes with
-// its defaults, core rows and relationships), handed to this library as its connection for
+// The program's database as the data manager builds it (table Processes with its defaults,
+// core rows and relationships), in `folder`, handed to this library as its connection for
 // the fixture's lifetime.
 class ProcessesTable {
 public:
-    explicit ProcessesTable(const QString& folder) {
-        QStringList failed;
-        LWDataManager::cDataManager manager([&](const QString& text, const QString&) { failed << text; });
-        connection = manager.getConnection(QDir(folder).filePath(QStringLiteral("database.mdb")));
-        EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+    explicit ProcessesTable(const QString& folder)
+        : connection(lw::test::openFreshDatabase(QDir(folder).filePath(QStringLiteral("database.mdb")))) {
         SetConnection(connection);
     }
     ~ProcessesTable() { SetConnection(nullptr); }

@@ -42,10 +42,7 @@ protected:
         LWParseEngine::cNetManager::ResetForTesting();
         ASSERT_TRUE(site.listen());
         site.setClockOffset(-25);  // the site's clock runs behind this machine's
-        for (auto host : {LWParseEngine::mMain::SiteHost::Item, LWParseEngine::mMain::SiteHost::Listings,
-                          LWParseEngine::mMain::SiteHost::SignIn, LWParseEngine::mMain::SiteHost::BidderItems,
-                          LWParseEngine::mMain::SiteHost::Relisting, LWParseEngine::mMain::SiteHost::Feedback,
-                          LWParseEngine::mMain::SiteHost::Contact})
+        for (auto host : LWParseEngine::mMain::AllSiteHosts)
             LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
                                         site.hostAndPort());
         LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),

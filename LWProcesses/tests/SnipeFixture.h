@@ -5,7 +5,6 @@
 // engine's clock and bid sender, and a database as the data manager builds it. The
 // component's three processes and the parse engine's two ("SYNCHCLOCK" and the basket
 // limits, which every successful bid asks for) are registered with the scheduler. Every relay event is recorded with the local time it came at.
-#include "LWDataManager/cDataManager.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/cUpdateBaskets.h"
@@ -25,6 +24,7 @@
 #include "platform/ado/Recordset.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeSite.h"
+#include "tests/support/FreshDatabase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
@@ -38,27 +38,9 @@ namespace LWProcesses::test {
 
 using lw::wallTime;
 
-// A database as a fresh build of the data manager leaves it, built once for the run.
-inline QByteArray freshDatabase() {
-    static const QByteArray bytes = [] {
-        lw::test::TempHome once;
-        LWDataManager::cDataManager manager([](const QString&, const QString&) {});
-        manager.getConnection(once.file(QStringLiteral("database.mdb")));
-        QFile file(once.file(QStringLiteral("database.mdb")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
-    return bytes;
-}
-
 // A fresh database in `home`, opened.
 inline lw::ado::ConnectionPtr openFreshDatabase(const lw::test::TempHome& home) {
-    QFile file(home.file(QStringLiteral("database.mdb")));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(freshDatabase());
-    file.close();
-    auto db = lw::ado::Connection::create();
-    db->Open(home.file(QStringLiteral("database.mdb")));
-    return db;
+    return lw::test::openFreshDatabase(home.file(QStringLiteral("database.mdb")));
 }
 
 struct Event {
@@ -77,10 +59,7 @@ protected:
         LWParseEngine::cNetManager::ResetForTesting();
         ASSERT_TRUE(site.listen());
         site.setClockOffset(SiteOffset);
-        for (auto host : {LWParseEngine::mMain::SiteHost::Item, LWParseEngine::mMain::SiteHost::Listings,
-                          LWParseEngine::mMain::SiteHost::SignIn, LWParseEngine::mMain::SiteHost::BidderItems,
-                          LWParseEngine::mMain::SiteHost::Relisting, LWParseEngine::mMain::SiteHost::Feedback,
-                          LWParseEngine::mMain::SiteHost::Contact})
+        for (auto host : LWParseEngine::mMain::AllSiteHosts)
             setSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host), site.hostAndPort());
         setSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"), QStringLiteral("True"));
 

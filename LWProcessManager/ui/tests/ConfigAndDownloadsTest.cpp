@@ -6,6 +6,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingRequester.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 
@@ -67,14 +68,6 @@ TEST(ProcessManagerSettingsPage, ShowsTheDefaultsAndSavesBothChoices) {
     page->Unload();
 }
 
-struct Requester : IDownloadable {
-    DownloadItemType item;
-    int answers = 0;
-    DownloadItemType ItemData() const override { return item; }
-    void Error(const QString&) override { ++answers; }
-    void Complete(const QString&) override { ++answers; }
-};
-
 QStringList rows(QTreeWidget* list) {
     QStringList out;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -104,12 +97,10 @@ TEST(DownloadManagerControl, ListsWaitingAndRunningRequestsWithProgress) {
     EXPECT_EQ(waiting->headerItem()->text(2), "Download Waiting Queue");
     EXPECT_EQ(running->headerItem()->text(2), "Download Running Queue");
 
-    std::vector<std::shared_ptr<Requester>> rs;
+    std::vector<std::shared_ptr<lw::test::RecordingRequester>> rs;
     for (const char* key : {"GETWATCH1", "GETWATCH2"}) {
-        auto r = std::make_shared<Requester>();
-        r->item.Key = key;
+        auto r = lw::test::recordingRequest(QString::fromLatin1(key), server.url("/" + QString::fromLatin1(key)));
         r->item.Description = QStringLiteral("Get Watch Auction ") + QString::fromLatin1(key).mid(8);
-        r->item.Url = server.url("/" + QString::fromLatin1(key));
         rs.push_back(r);
         control.Download(r);
     }
@@ -117,11 +108,11 @@ TEST(DownloadManagerControl, ListsWaitingAndRunningRequestsWithProgress) {
     EXPECT_EQ(rows(running), QStringList{"GETWATCH1||Get Watch Auction 1|0%"});
     ASSERT_TRUE(lw::test::waitFor([&] { return rows(running) == QStringList{"GETWATCH1||Get Watch Auction 1|40.00%"}; }));
     server.releaseAll();
-    ASSERT_TRUE(lw::test::waitFor([&] { return rs[0]->answers == 1 && rows(running).value(0).startsWith("GETWATCH2"); }));
+    ASSERT_TRUE(lw::test::waitFor([&] { return rs[0]->answers.size() == 1 && rows(running).value(0).startsWith("GETWATCH2"); }));
     EXPECT_TRUE(rows(waiting).isEmpty());
     control.Cancel();
     EXPECT_TRUE(rows(running).isEmpty());
-    EXPECT_EQ(rs[1]->answers, 1);
+    EXPECT_EQ(rs[1]->answers.size(), 1);
 }
 
 } // namespace

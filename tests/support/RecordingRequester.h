@@ -1,0 +1,51 @@
+#pragma once
+
+// A download requester for tests of code that hands requests to the download manager.
+#include "LWTypeLibrary/IDownloadable.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace lw::test {
+
+// Records every answer it gets, and what the file held at that moment.
+struct RecordingRequester : LWTypeLibrary::IDownloadable {
+    LWTypeLibrary::DownloadItemType item;
+    QStringList answers;  // "complete:<content>" or "error:<text>"
+    QString fileName;
+    std::function<void()> onAnswer;  // after each answer is recorded
+
+    LWTypeLibrary::DownloadItemType ItemData() const override { return item; }
+    void Error(const QString& description) override {
+        answers << QStringLiteral("error:") + description;
+        if (onAnswer)
+            onAnswer();
+    }
+    void Complete(const QString& file) override {
+        fileName = file;
+        QFile f(file);
+        answers << QStringLiteral("complete:") +
+                       (file.isEmpty() ? QString()
+                                       : (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                                                      : QStringLiteral("<unreadable>")));
+        if (onAnswer)
+            onAnswer();
+    }
+};
+
+// A request for `url` under `key`, described as "Get <key>".
+inline std::shared_ptr<RecordingRequester> recordingRequest(
+    const QString& key, const QString& url,
+    LWTypeLibrary::DownloadPriority priority = LWTypeLibrary::eDownloadPriorityNormal) {
+    auto r = std::make_shared<RecordingRequester>();
+    r->item.Key = key;
+    r->item.Description = QStringLiteral("Get ") + key;
+    r->item.Url = url;
+    r->item.Priority = priority;
+    return r;
+}
+
+} // namespace lw::test
