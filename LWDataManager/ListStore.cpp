@@ -21,26 +21,27 @@ using namespace lw::ado;
 namespace {
 
 constexpr FieldDef kViewTableFields[] = {
-    {"SortAscending", adBoolean, 0}, {"SortColumn", adInteger, 0}, {"Name", adVarWChar, 25},
+    {"SortAscending", adBoolean, 0},    {"SortColumn", adInteger, 0},    {"Name", adVarWChar, 25},
     {"InterfaceQuery", adVarWChar, 25}, {"Description", adVarWChar, 25},
 };
 
 constexpr FieldDef kViewColumnFields[] = {
-    {"Interface", adVarWChar, 25}, {"Column", adSmallInt, 0},     {"DefaultWidth", adInteger, 0},
-    {"Width", adInteger, 0},       {"Heading", adVarWChar, 25},   {"DisplayCol", adBoolean, 0},
-    {"AuctionCol", adBoolean, 0},  {"DescriptionCol", adBoolean, 0}, {"EndTimeCol", adBoolean, 0},
-    {"TimeLeftCol", adBoolean, 0}, {"StartTimeCol", adBoolean, 0}, {"BidsCol", adBoolean, 0},
+    {"Interface", adVarWChar, 25},   {"Column", adSmallInt, 0},        {"DefaultWidth", adInteger, 0},
+    {"Width", adInteger, 0},         {"Heading", adVarWChar, 25},      {"DisplayCol", adBoolean, 0},
+    {"AuctionCol", adBoolean, 0},    {"DescriptionCol", adBoolean, 0}, {"EndTimeCol", adBoolean, 0},
+    {"TimeLeftCol", adBoolean, 0},   {"StartTimeCol", adBoolean, 0},   {"BidsCol", adBoolean, 0},
     {"PrimaryKeyCol", adBoolean, 0}, {"StatusCol", adBoolean, 0},
 };
 
 constexpr FieldDef kRecordViewFields[] = {
-    {"Order", adInteger, 0},     {"Parent", adVarWChar, 25}, {"Key", adVarWChar, 25},
-    {"Heading", adVarWChar, 25}, {"Image", adVarWChar, 25},  {"Tag", adVarWChar, 255},
-    {"Expanded", adVarWChar, 25},
+    {"Order", adInteger, 0},   {"Parent", adVarWChar, 25}, {"Key", adVarWChar, 25},      {"Heading", adVarWChar, 25},
+    {"Image", adVarWChar, 25}, {"Tag", adVarWChar, 255},   {"Expanded", adVarWChar, 25},
 };
 
 constexpr FieldDef kViewAlertFields[] = {
-    {"Name", adVarWChar, 25}, {"Enabled", adBoolean, 0}, {"CommandText", adVarWChar, 255},
+    {"Name", adVarWChar, 25},
+    {"Enabled", adBoolean, 0},
+    {"CommandText", adVarWChar, 255},
     {"Interface", adVarWChar, 25},
 };
 

@@ -17,7 +17,7 @@ using lw::ado::RecordsetPtr;
 struct FieldDef {
     const char* name;
     lw::ado::DataTypeEnum type;
-    int size;  // defined size of a text field; 0 otherwise
+    int size; // defined size of a text field; 0 otherwise
 };
 
 struct ListLayout {

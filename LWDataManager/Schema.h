@@ -16,10 +16,10 @@ enum class Type { Text, Memo, Long, AutoNumber, Integer, Single, Currency, DateT
 struct Column {
     const char* name;
     Type type;
-    int size;                  // Text: its length; Memo: 500 for the one sized memo, else 0
-    const char* defaultValue;  // "" for none
+    int size;                 // Text: its length; Memo: 500 for the one sized memo, else 0
+    const char* defaultValue; // "" for none
     bool required;
-    const char* rule;          // "" for none
+    const char* rule; // "" for none
 };
 
 struct Table {
@@ -29,7 +29,7 @@ struct Table {
 
 struct PrimaryKey {
     const char* table;
-    QStringList columns;  // in key order
+    QStringList columns; // in key order
 };
 
 struct Relationship {
@@ -38,7 +38,7 @@ struct Relationship {
     const char* column;
     const char* relatedTable;
     const char* relatedColumn;
-    bool cascade;  // update and delete carried to the referring rows; otherwise refused
+    bool cascade; // update and delete carried to the referring rows; otherwise refused
 };
 
 struct RetiredKey {

@@ -71,7 +71,7 @@ const std::vector<RetiredKey>& relationshipsToDrop() {
         std::vector<RetiredKey> list;
         for (const Relationship& r : relationships()) {
             list.push_back({r.name, r.table});
-            if (list.size() == 4)  // the retired one has its old place among them
+            if (list.size() == 4) // the retired one has its old place among them
                 list.push_back({"AuctionsBidHistory", "BidHistory"});
         }
         return list;
@@ -82,15 +82,14 @@ const std::vector<RetiredKey>& relationshipsToDrop() {
 const std::vector<CoreRow>& coreRows() {
     static const std::vector<CoreRow> all = [] {
         const std::pair<const char*, double> rates[] = {
-            {"AK", 0},     {"AL", 4},    {"AR", 5.125}, {"AZ", 5.6},  {"CA", 6},     {"CO", 2.9},
-            {"CT", 6},     {"DC", 5.75}, {"FL", 6},     {"GA", 4},    {"HI", 4},     {"IA", 5},
-            {"ID", 5},     {"IL", 6.25}, {"IN", 5},     {"KS", 4.9},  {"KY", 6},     {"LA", 4},
-            {"MA", 5},     {"MD", 5},    {"ME", 5},     {"MI", 6},    {"MN", 6.5},   {"MO", 4.225},
-            {"MS", 7},     {"MT", 0},    {"NC", 4},     {"ND", 5},    {"NE", 5},     {"NJ", 6},
-            {"NM", 5},     {"NV", 6.5},  {"NY", 4},     {"OH", 5},    {"OK", 4.5},   {"OR", 0},
-            {"OTHER", 0},  {"PA", 6},    {"PR", 0},     {"RI", 7},    {"SC", 5},     {"SD", 4},
-            {"TN", 6},     {"TX", 6.25}, {"UNKNOWN", 0.1}, {"UT", 4.75}, {"VA", 3.5}, {"VI", 0},
-            {"VT", 5},     {"WA", 6.5},  {"WI", 5},     {"WV", 6},    {"WY", 4},
+            {"AK", 0},    {"AL", 4},    {"AR", 5.125},    {"AZ", 5.6},  {"CA", 6},   {"CO", 2.9}, {"CT", 6},
+            {"DC", 5.75}, {"FL", 6},    {"GA", 4},        {"HI", 4},    {"IA", 5},   {"ID", 5},   {"IL", 6.25},
+            {"IN", 5},    {"KS", 4.9},  {"KY", 6},        {"LA", 4},    {"MA", 5},   {"MD", 5},   {"ME", 5},
+            {"MI", 6},    {"MN", 6.5},  {"MO", 4.225},    {"MS", 7},    {"MT", 0},   {"NC", 4},   {"ND", 5},
+            {"NE", 5},    {"NJ", 6},    {"NM", 5},        {"NV", 6.5},  {"NY", 4},   {"OH", 5},   {"OK", 4.5},
+            {"OR", 0},    {"OTHER", 0}, {"PA", 6},        {"PR", 0},    {"RI", 7},   {"SC", 5},   {"SD", 4},
+            {"TN", 6},    {"TX", 6.25}, {"UNKNOWN", 0.1}, {"UT", 4.75}, {"VA", 3.5}, {"VI", 0},   {"VT", 5},
+            {"WA", 6.5},  {"WI", 5},    {"WV", 6},        {"WY", 4},
         };
         std::vector<CoreRow> rows;
         for (const auto& [state, rate] : rates)
@@ -99,8 +98,8 @@ const std::vector<CoreRow>& coreRows() {
         rows.push_back({"Categories",
                         {"Cat_Index", "Cat_Name", "Cat_SellerCategory", "Cat_BidderCategory", "Cat_WatchCategory"},
                         {0, dflt, true, true, true}});
-        rows.push_back({"Baskets", {"Bas_Index", "Bas_Name", "Bas_MaxItems", "Bas_MaxExpense"},
-                        {0, dflt, 9999999, 9999999}});
+        rows.push_back(
+            {"Baskets", {"Bas_Index", "Bas_Name", "Bas_MaxItems", "Bas_MaxExpense"}, {0, dflt, 9999999, 9999999}});
         rows.push_back({"Inventory", {"Inv_Index", "Inv_Description", "Inv_Quantity"}, {0, dflt, 9999999}});
         rows.push_back({"ListingCategories", {"LisC_Index", "LisC_Name"}, {0, dflt}});
         return rows;

@@ -18,8 +18,7 @@ using SchemaReporter = std::function<void(const QString& text, const QString& ti
 SchemaReporter promptReporter();
 
 // "Error <number> (<description>) in procedure <procedure> of Class Module <module>"
-QString procedureErrorText(long number, const QString& description, const QString& procedure,
-                           const QString& module);
+QString procedureErrorText(long number, const QString& description, const QString& procedure, const QString& module);
 
 // The failure as a numbered error: an lw::Error as it is, anything else as a provider error
 // of `source`.

@@ -19,15 +19,23 @@ const QString kModule = QStringLiteral("cDataManager");
 
 lw::ado::DataTypeEnum adoType(schema::Type type) {
     switch (type) {
-    case schema::Type::Text: return lw::ado::adVarWChar;
-    case schema::Type::Memo: return lw::ado::adLongVarWChar;
+    case schema::Type::Text:
+        return lw::ado::adVarWChar;
+    case schema::Type::Memo:
+        return lw::ado::adLongVarWChar;
     case schema::Type::Long:
-    case schema::Type::AutoNumber: return lw::ado::adInteger;
-    case schema::Type::Integer: return lw::ado::adSmallInt;
-    case schema::Type::Single: return lw::ado::adSingle;
-    case schema::Type::Currency: return lw::ado::adCurrency;
-    case schema::Type::DateTime: return lw::ado::adDate;
-    case schema::Type::YesNo: return lw::ado::adBoolean;
+    case schema::Type::AutoNumber:
+        return lw::ado::adInteger;
+    case schema::Type::Integer:
+        return lw::ado::adSmallInt;
+    case schema::Type::Single:
+        return lw::ado::adSingle;
+    case schema::Type::Currency:
+        return lw::ado::adCurrency;
+    case schema::Type::DateTime:
+        return lw::ado::adDate;
+    case schema::Type::YesNo:
+        return lw::ado::adBoolean;
     }
     return lw::ado::adVarWChar;
 }
@@ -82,36 +90,45 @@ bool cDataManager::CreateTables() {
 }
 
 bool cDataManager::DeleteRelationships() {
-    return withKeyBuilder(m_reporter, *m_catalog, [](cDBTable& builder) {
-        for (const schema::RetiredKey& key : schema::relationshipsToDrop())
-            builder.DeleteKey(QLatin1String(key.name), QLatin1String(key.table));
-        return true;
-    }, [this](const std::exception& e) { reportProcedureFailure(e, "DeleteRelationships"); });
+    return withKeyBuilder(
+        m_reporter, *m_catalog,
+        [](cDBTable& builder) {
+            for (const schema::RetiredKey& key : schema::relationshipsToDrop())
+                builder.DeleteKey(QLatin1String(key.name), QLatin1String(key.table));
+            return true;
+        },
+        [this](const std::exception& e) { reportProcedureFailure(e, "DeleteRelationships"); });
 }
 
 bool cDataManager::CreateIndexes() {
-    return withKeyBuilder(m_reporter, *m_catalog, [](cDBTable& builder) {
-        bool ok = true;
-        for (const schema::PrimaryKey& key : schema::primaryKeys())
-            ok = builder.AddIndex(QStringLiteral("PrimaryKey"), QLatin1String(key.table), key.columns, true, true,
-                                  false, lw::ado::adIndexNullsDisallow) &&
-                 ok;
-        return ok;
-    }, [this](const std::exception& e) { reportStepFailure(e, QStringLiteral("Error In CreateIndexes")); });
+    return withKeyBuilder(
+        m_reporter, *m_catalog,
+        [](cDBTable& builder) {
+            bool ok = true;
+            for (const schema::PrimaryKey& key : schema::primaryKeys())
+                ok = builder.AddIndex(QStringLiteral("PrimaryKey"), QLatin1String(key.table), key.columns, true, true,
+                                      false, lw::ado::adIndexNullsDisallow) &&
+                     ok;
+            return ok;
+        },
+        [this](const std::exception& e) { reportStepFailure(e, QStringLiteral("Error In CreateIndexes")); });
 }
 
 bool cDataManager::CreateKeys() {
-    return withKeyBuilder(m_reporter, *m_catalog, [](cDBTable& builder) {
-        bool ok = true;
-        for (const schema::Relationship& r : schema::relationships()) {
-            const auto rule = r.cascade ? lw::ado::adRICascade : lw::ado::adRINone;
-            ok = builder.AddKey(QLatin1String(r.name), QLatin1String(r.table), QLatin1String(r.column),
-                                QLatin1String(r.relatedTable), QLatin1String(r.relatedColumn), lw::ado::adKeyForeign,
-                                rule, rule) &&
-                 ok;
-        }
-        return ok;
-    }, [this](const std::exception& e) { reportStepFailure(e, QStringLiteral("Error In CreateKeys")); });
+    return withKeyBuilder(
+        m_reporter, *m_catalog,
+        [](cDBTable& builder) {
+            bool ok = true;
+            for (const schema::Relationship& r : schema::relationships()) {
+                const auto rule = r.cascade ? lw::ado::adRICascade : lw::ado::adRINone;
+                ok = builder.AddKey(QLatin1String(r.name), QLatin1String(r.table), QLatin1String(r.column),
+                                    QLatin1String(r.relatedTable), QLatin1String(r.relatedColumn),
+                                    lw::ado::adKeyForeign, rule, rule) &&
+                     ok;
+            }
+            return ok;
+        },
+        [this](const std::exception& e) { reportStepFailure(e, QStringLiteral("Error In CreateKeys")); });
 }
 
 bool cDataManager::AddCoreRecords() {
@@ -129,8 +146,8 @@ bool cDataManager::AddCoreRecords() {
             const QString table = QLatin1String(row.table);
             const QString sql = QStringLiteral("INSERT INTO [%1] ([%2]) SELECT %3 WHERE NOT EXISTS "
                                                "(SELECT 1 FROM [%1] WHERE [%4] = ?)")
-                                    .arg(table, row.columns.join(QStringLiteral("], [")), marks.join(QStringLiteral(", ")),
-                                         row.columns.first());
+                                    .arg(table, row.columns.join(QStringLiteral("], [")),
+                                         marks.join(QStringLiteral(", ")), row.columns.first());
             try {
                 connection.Execute(sql, QVariantList(row.values) << row.values.first());
             } catch (const std::exception& e) {

@@ -8,7 +8,7 @@
 namespace LWDataManager::defaults {
 
 struct ViewTable {
-    const char* name;           // the record kind, compared exactly
+    const char* name; // the record kind, compared exactly
     const char* description;
     const char* interfaceQuery; // stored query whose fields the kind's views show
     int sortColumn;             // 1-based among the kind's view columns
@@ -35,21 +35,19 @@ struct FlagName {
 };
 // In the order of the list's fields.
 inline constexpr FlagName kColumnFlags[] = {
-    {DisplayCol, "DisplayCol"},       {AuctionCol, "AuctionCol"},
-    {DescriptionCol, "DescriptionCol"}, {EndTimeCol, "EndTimeCol"},
-    {TimeLeftCol, "TimeLeftCol"},     {StartTimeCol, "StartTimeCol"},
-    {BidsCol, "BidsCol"},             {PrimaryKeyCol, "PrimaryKeyCol"},
-    {StatusCol, "StatusCol"},
+    {DisplayCol, "DisplayCol"}, {AuctionCol, "AuctionCol"},       {DescriptionCol, "DescriptionCol"},
+    {EndTimeCol, "EndTimeCol"}, {TimeLeftCol, "TimeLeftCol"},     {StartTimeCol, "StartTimeCol"},
+    {BidsCol, "BidsCol"},       {PrimaryKeyCol, "PrimaryKeyCol"}, {StatusCol, "StatusCol"},
 };
 
 struct ViewColumn {
-    const char* kind;   // the view table's name
-    int column;         // 0-based position in the interface query's fields
-    int defaultWidth;   // twips
-    int width;          // twips
+    const char* kind; // the view table's name
+    int column;       // 0-based position in the interface query's fields
+    int defaultWidth; // twips
+    int width;        // twips
     const char* heading;
-    unsigned flags;     // ColumnFlag bits
-    const char* field;  // the interface query's field at `column`; not stored in the list
+    unsigned flags;    // ColumnFlag bits
+    const char* field; // the interface query's field at `column`; not stored in the list
 };
 
 // A node of the record-view tree: a folder, a view or the auctions-window entry.
@@ -70,9 +68,9 @@ struct RecordGrid {
     const char* kind;
 };
 
-std::span<const ViewTable> viewTables();     // 19, in the order added
-std::span<const ViewColumn> viewColumns();   // 155, in the order added
-std::span<const RecordNode> recordNodes();   // 30, added before every grid
-std::span<const RecordGrid> recordGrids();   // 47, added after the nodes
+std::span<const ViewTable> viewTables();   // 19, in the order added
+std::span<const ViewColumn> viewColumns(); // 155, in the order added
+std::span<const RecordNode> recordNodes(); // 30, added before every grid
+std::span<const RecordGrid> recordGrids(); // 47, added after the nodes
 
 } // namespace LWDataManager::defaults

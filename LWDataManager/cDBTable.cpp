@@ -19,9 +19,7 @@ lw::ado::Catalog& cDBTable::catalog() {
     return *m_catalog;
 }
 
-void cDBTable::Load(lw::ado::Catalog& catalog) {
-    m_catalog = &catalog;
-}
+void cDBTable::Load(lw::ado::Catalog& catalog) { m_catalog = &catalog; }
 
 void cDBTable::LoadTable(const QString& tableName, lw::ado::Catalog& catalog) {
     Load(catalog);

@@ -31,8 +31,8 @@ public:
     void DeleteColumn(const QString& name);
     void Save();
 
-    bool AddIndex(const QString& name, const QString& table, const QStringList& columns, bool primaryKey,
-                  bool unique, bool clustered, lw::ado::AllowNullsEnum nulls);
+    bool AddIndex(const QString& name, const QString& table, const QStringList& columns, bool primaryKey, bool unique,
+                  bool clustered, lw::ado::AllowNullsEnum nulls);
     bool AddKey(const QString& name, const QString& table, const QString& column, const QString& relatedTable,
                 const QString& relatedColumn, lw::ado::KeyTypeEnum keyType, lw::ado::RuleEnum updateRule,
                 lw::ado::RuleEnum deleteRule);

@@ -42,9 +42,7 @@ cDataManager::cDataManager(SchemaReporter reporter, QObject* parent)
 
 cDataManager::~cDataManager() = default;
 
-void cDataManager::ReportStatus(const QString& text) {
-    emit StatusChange(text);
-}
+void cDataManager::ReportStatus(const QString& text) { emit StatusChange(text); }
 
 LWTypeLibrary::ConnectionPtr cDataManager::getConnection(const QString& sDataBase) {
     // The catalog serves the structure steps of this call only.

@@ -12,7 +12,7 @@
 namespace lw::ado {
 class Catalog;
 class Recordset;
-}
+} // namespace lw::ado
 
 namespace LWDataManager {
 

@@ -17,8 +17,7 @@ bool isOpen(const LWTypeLibrary::ConnectionPtr& connection) {
 }
 
 // Runs `f` and reports whether it got through; these routines never pass a failure on.
-template <class F>
-bool attempt(F&& f) {
+template <class F> bool attempt(F&& f) {
     try {
         f();
         return true;
@@ -100,8 +99,8 @@ short cDataRoutines::LWGetMetaVersion(const QString& sObject, const LWTypeLibrar
         return 0;
     short version = 0;
     attempt([&] {
-        auto rs = oConnection->Execute(QStringLiteral("SELECT MT_Version FROM MetaTable WHERE MT_Object = ?"),
-                                       {sObject});
+        auto rs =
+            oConnection->Execute(QStringLiteral("SELECT MT_Version FROM MetaTable WHERE MT_Object = ?"), {sObject});
         if (rs->Eof())
             return;
         bool ok = false;
@@ -112,7 +111,8 @@ short cDataRoutines::LWGetMetaVersion(const QString& sObject, const LWTypeLibrar
     return version;
 }
 
-bool cDataRoutines::LWSetMetaVersion(const QString& sObject, short Value, const LWTypeLibrary::ConnectionPtr& oConnection) {
+bool cDataRoutines::LWSetMetaVersion(const QString& sObject, short Value,
+                                     const LWTypeLibrary::ConnectionPtr& oConnection) {
     if (!isOpen(oConnection))
         return false;
     return attempt([&] {

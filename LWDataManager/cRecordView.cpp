@@ -13,9 +13,7 @@ const QString kExpanded = QStringLiteral("False");
 constexpr const char* kNames[] = {"Parent", "Key", "Heading", "Image", "Tag", "Expanded"};
 } // namespace
 
-void cRecordView::UpdateRecordViews() {
-    store::rebuild(store::kRecordViews, &AddDefaultRecordViews);
-}
+void cRecordView::UpdateRecordViews() { store::rebuild(store::kRecordViews, &AddDefaultRecordViews); }
 
 lw::ado::RecordsetPtr cRecordView::rstRecordViews() {
     const auto& layout = store::kRecordViews;

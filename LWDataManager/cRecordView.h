@@ -2,7 +2,9 @@
 
 #include "platform/ado/Types.h"
 
-namespace lw::ado { class Recordset; }
+namespace lw::ado {
+class Recordset;
+}
 
 namespace LWDataManager {
 

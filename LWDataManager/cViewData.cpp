@@ -26,26 +26,22 @@ QString asideName(const QString& path) {
 
 } // namespace
 
-void cViewData::UpdateViewTables() {
-    store::rebuild(store::kViewTables, &AddDefaultViewTables);
-}
+void cViewData::UpdateViewTables() { store::rebuild(store::kViewTables, &AddDefaultViewTables); }
 
-void cViewData::UpdateViewColumns() {
-    store::rebuild(store::kViewColumns, &AddDefaultViewColumns);
-}
+void cViewData::UpdateViewColumns() { store::rebuild(store::kViewColumns, &AddDefaultViewColumns); }
 
 void cViewData::UpdateViewAlerts(const StatusFn& report) {
     const QString path = store::filePath(store::kViewAlerts);
     if (store::fileExists(path)) {
         try {
             store::openFile(path);
-            return;  // readable: the user's alerts stay exactly as stored
+            return; // readable: the user's alerts stay exactly as stored
         } catch (const lw::Error&) {
             // The alerts are the user's own work: keep the bad file for them to recover from.
             const QString aside = asideName(path);
             if (!QFile::rename(path, aside))
-                throw lw::Error(75, QStringLiteral("The alert list %1 cannot be read and cannot be moved aside.")
-                                        .arg(path),
+                throw lw::Error(75,
+                                QStringLiteral("The alert list %1 cannot be read and cannot be moved aside.").arg(path),
                                 QStringLiteral("LWDataManager.cViewData"));
             if (report)
                 report(QStringLiteral("The alert list could not be read; it was kept as %1 and a new, empty "
@@ -67,12 +63,11 @@ lw::ado::RecordsetPtr cViewData::rstViewColumns() {
 lw::ado::RecordsetPtr cViewData::rstViewAlerts() { return store::readOrBuild(store::kViewAlerts, &addNoRows); }
 
 void cViewData::AddDefaultViewTables(lw::ado::Recordset& rst) {
-    static constexpr const char* kNames[] = {"Name", "Description", "SortAscending", "SortColumn",
-                                             "InterfaceQuery"};
+    static constexpr const char* kNames[] = {"Name", "Description", "SortAscending", "SortColumn", "InterfaceQuery"};
     for (const auto& t : defaults::viewTables())
         store::addRow(rst, kNames,
-                      {QString::fromLatin1(t.name), QString::fromLatin1(t.description), t.sortAscending,
-                       t.sortColumn, QString::fromLatin1(t.interfaceQuery)});
+                      {QString::fromLatin1(t.name), QString::fromLatin1(t.description), t.sortAscending, t.sortColumn,
+                       QString::fromLatin1(t.interfaceQuery)});
 }
 
 void cViewData::AddDefaultViewColumns(lw::ado::Recordset& rst) {

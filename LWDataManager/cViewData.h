@@ -5,7 +5,9 @@
 #include <QString>
 #include <functional>
 
-namespace lw::ado { class Recordset; }
+namespace lw::ado {
+class Recordset;
+}
 
 namespace LWDataManager {
 

@@ -29,7 +29,7 @@ TimePageResult ParseTimePage(const QString& text) {
         r.failure.description = QStringLiteral("The site's time text \"%1\" is too short.").arg(t);
         return r;
     }
-    t.chop(4);  // the blank and the three-letter time zone
+    t.chop(4); // the blank and the three-letter time zone
     r.siteTime = mMain::ToSiteDate(t);
     if (mMain::IsNoDate(r.siteTime)) {
         r.siteTime = QDateTime();
@@ -43,8 +43,8 @@ TimePageResult ParseTimePage(const QString& text) {
 
 BidKeyResult ExtractBidKey(const QString& text) {
     BidKeyResult r;
-    const QString notFound = QStringLiteral(
-        "Connection fine, but could not find eBay's identifier for auction.  May be closed, nonexistant, locked, or other.");
+    const QString notFound = QStringLiteral("Connection fine, but could not find eBay's identifier for auction.  May "
+                                            "be closed, nonexistant, locked, or other.");
     const QString folded = mMain::FoldAscii(text);
     const qsizetype a = folded.indexOf(QLatin1String("name=key"));
     if (a < 0) {

@@ -55,7 +55,7 @@ QString upToTag(const QString& text, qsizetype from) {
 struct TooLarge {};
 
 int whole(float v) {
-    const double r = std::nearbyint(static_cast<double>(v));  // halves to the even neighbour
+    const double r = std::nearbyint(static_cast<double>(v)); // halves to the even neighbour
     if (r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min())
         throw TooLarge{};
     return static_cast<int>(r);
@@ -80,7 +80,7 @@ ItemPageResult ParseItemPage(const QString& text) {
     try {
         const qsizetype title = indexOf(page, QLatin1String(") - "), 0);
         if (title <= 0)
-            return r;  // the site's error page: nothing to report
+            return r; // the site's error page: nothing to report
         a.Description = upToTag(text, title + 4).trimmed();
 
         step = QStringLiteral("Auction Price");
@@ -108,7 +108,7 @@ ItemPageResult ParseItemPage(const QString& text) {
         QString startText = upToTag(text, start);
         if (startText.size() < 4)
             throw MissingMarker{QStringLiteral("time zone")};
-        startText.chop(4);  // the blank and the time zone
+        startText.chop(4); // the blank and the time zone
         a.StartDate = mMain::ToSiteDate(startText);
         if (mMain::IsNoDate(a.StartDate))
             a.StartDate = QDateTime();

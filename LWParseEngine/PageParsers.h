@@ -19,7 +19,7 @@ struct TimePageResult {
     bool ok = false;
     QDateTime siteTime;
     ParseFailure failure;
-    QString processed;  // the text as far as the parse got, for the error report
+    QString processed; // the text as far as the parse got, for the error report
 };
 TimePageResult ParseTimePage(const QString& text);
 
@@ -27,8 +27,8 @@ TimePageResult ParseTimePage(const QString& text);
 struct BidKeyResult {
     bool ok = false;
     QString key;
-    QString comment;      // the outcome text when the key was not found
-    QString description;  // set when the page could not be read as a form
+    QString comment;     // the outcome text when the key was not found
+    QString description; // set when the page could not be read as a form
 };
 BidKeyResult ExtractBidKey(const QString& text);
 
@@ -50,7 +50,7 @@ struct ParsedAuction {
     QString Description;
     int Quantity = 0;
     int Bids = 0;
-    QDateTime StartDate;  // null when the page's text is no date
+    QDateTime StartDate; // null when the page's text is no date
     QDateTime EndTime;
     QString Seller;
     QString HighBidder;
@@ -58,7 +58,7 @@ struct ParsedAuction {
 struct ItemPageResult {
     bool ok = false;
     ParsedAuction auction;
-    ParseFailure failure;  // empty step: not an item page (the site's error page)
+    ParseFailure failure; // empty step: not an item page (the site's error page)
 };
 ItemPageResult ParseItemPage(const QString& text);
 

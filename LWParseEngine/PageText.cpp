@@ -28,9 +28,7 @@ void CleanHtml(QString& text) {
     StripComments(text);
     // Line breaks, apostrophes, quotes and tabs all go; one pass does what removing each
     // kind in turn would.
-    text.removeIf([](QChar c) {
-        return c == u'\r' || c == u'\n' || c == u'\'' || c == u'"' || c == u'\t';
-    });
+    text.removeIf([](QChar c) { return c == u'\r' || c == u'\n' || c == u'\'' || c == u'"' || c == u'\t'; });
     if (!text.contains(u'&'))
         return;
     // In turn: "&#38;nbsp;" becomes "&nbsp;" only after blanks were decoded, so it stays.
@@ -142,7 +140,7 @@ float FirstNumber(const QString& text) {
         qsizetype mantissaEnd = i;
         const double v = readNumber(t, i, &mantissaEnd);
         if (!std::isfinite(v) || v > FLT_MAX)
-            return 0;  // too large for the single-precision result
+            return 0; // too large for the single-precision result
         if (v > 0)
             return static_cast<float>(v);
         // A zero read: every later start inside the same digits reads zero as well.
@@ -198,7 +196,7 @@ QDateTime ToSiteDate(const QString& text) {
     QVarLengthArray<Number, 4> numbers;
     int month = 0;
     int hour = -1, minute = 0, second = 0;
-    int ampm = 0;  // 1 AM, 2 PM
+    int ampm = 0; // 1 AM, 2 PM
     const qsizetype n = text.size();
     if (n > 100)
         return {};
@@ -216,7 +214,7 @@ QDateTime ToSiteDate(const QString& text) {
             if (j - i > 4)
                 return {};
             const int value = text.mid(i, j - i).toInt();
-            if (j < n && text[j] == u':') {  // a time: h:mm[:ss]
+            if (j < n && text[j] == u':') { // a time: h:mm[:ss]
                 if (hour >= 0)
                     return {};
                 hour = value;
@@ -279,11 +277,11 @@ QDateTime ToSiteDate(const QString& text) {
     } else {
         if (numbers.size() != 3)
             return {};
-        if (numbers[0].digits > 2) {  // 2002-12-10
+        if (numbers[0].digits > 2) { // 2002-12-10
             y = numbers[0].value;
             m = numbers[1].value;
             d = numbers[2].value;
-        } else {  // 12/10/2002: month before day
+        } else { // 12/10/2002: month before day
             m = numbers[0].value;
             d = numbers[1].value;
             y = fullYear(numbers[2].value, numbers[2].digits);

@@ -19,8 +19,8 @@ const QString kKey = QStringLiteral("SYNCHCLOCK");
 
 struct SharedClock {
     int offset = 0;
-    std::optional<qint64> syncedAtMs;  // monotonic
-    QDateTime syncedAt;                // local wall time
+    std::optional<qint64> syncedAtMs; // monotonic
+    QDateTime syncedAt;               // local wall time
 };
 SharedClock& shared() {
     static SharedClock s;
@@ -43,7 +43,7 @@ cEBayClock::cEBayClock() {
             .trimmed()
             .toDouble(&ok);
     if (ok && std::isfinite(stored) && std::abs(stored) <= std::numeric_limits<int>::max())
-        shared().offset = static_cast<int>(std::nearbyint(stored));  // halves to the even neighbour
+        shared().offset = static_cast<int>(std::nearbyint(stored)); // halves to the even neighbour
 }
 
 QDateTime cEBayClock::Time() { return localNowToTheSecond().addSecs(shared().offset); }
@@ -112,7 +112,8 @@ void cEBayClock::Complete(const QString& fileName) {
     try {
         parseTimePage(fileName);
     } catch (const lw::Error& e) {
-        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Clock Synchronize"), QString(), ItemData().Url);
+        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Clock Synchronize"), QString(),
+                               ItemData().Url);
     } catch (const std::exception& e) {
         mMain::ReportPageError(0, QString::fromLocal8Bit(e.what()), QStringLiteral("Clock Synchronize"), QString(),
                                ItemData().Url);
@@ -136,8 +137,9 @@ void cEBayClock::parseTimePage(const QString& fileName) {
     }
     const qint64 seconds = localNowToTheSecond().secsTo(page.siteTime);
     if (seconds > std::numeric_limits<int>::max() || seconds < std::numeric_limits<int>::min()) {
-        mMain::ReportPageError(6, QStringLiteral("Overflow: the site's time %1 is too far from this machine's.")
-                                      .arg(page.siteTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+        mMain::ReportPageError(6,
+                               QStringLiteral("Overflow: the site's time %1 is too far from this machine's.")
+                                   .arg(page.siteTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
                                QStringLiteral("Clock Synchronize"), page.processed, ItemData().Url);
         return;
     }

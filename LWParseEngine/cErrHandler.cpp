@@ -22,8 +22,8 @@ QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPerce
 
 QString cErrHandler::ErrorFile() { return lw::dataPath(QStringLiteral("error.htm")); }
 
-void cErrHandler::ReportError(long Number, const QString& Description, const QString& Source,
-                              const QString& Response, const QString& URL) {
+void cErrHandler::ReportError(long Number, const QString& Description, const QString& Source, const QString& Response,
+                              const QString& URL) {
     // An address, a failure text or a page may carry a password as a query value.
     const QString url = mMain::WithoutPassword(URL);
     const QString description = mMain::WithoutPassword(Description);
@@ -32,11 +32,11 @@ void cErrHandler::ReportError(long Number, const QString& Description, const QSt
 
     QString noAmp = description;
     QString sourceNoAmp = source;
-    m_reportUrl = setting("SupportSite", "http://www.lotwise.org") + QStringLiteral("/cgi-sys/FormMail.cgi?recipient=") +
-                  encoded(setting("SupportAddress", "support@lotwise.org")) +
-                  QStringLiteral("&subject=ERROR%20ALERT&Number=") + QString::number(Number) +
-                  QStringLiteral("&Description=") + encoded(noAmp.remove(u'&')) + QStringLiteral("&Source=") +
-                  encoded(sourceNoAmp.remove(u'&')) + QStringLiteral("&URL=") + encoded(url);
+    m_reportUrl =
+        setting("SupportSite", "http://www.lotwise.org") + QStringLiteral("/cgi-sys/FormMail.cgi?recipient=") +
+        encoded(setting("SupportAddress", "support@lotwise.org")) + QStringLiteral("&subject=ERROR%20ALERT&Number=") +
+        QString::number(Number) + QStringLiteral("&Description=") + encoded(noAmp.remove(u'&')) +
+        QStringLiteral("&Source=") + encoded(sourceNoAmp.remove(u'&')) + QStringLiteral("&URL=") + encoded(url);
 
     mMain::Status(description);
     if (!mMain::SettingIsTrue(kSection, QStringLiteral("ErrReporting"), QStringLiteral("True")))
@@ -46,7 +46,8 @@ void cErrHandler::ReportError(long Number, const QString& Description, const QSt
     if (!file.open(QIODevice::WriteOnly))
         return;
     const QString lines = QString::number(Number) + QStringLiteral("\r\n") + description + QStringLiteral("\r\n") +
-                          source + QStringLiteral("\r\n") + url + QStringLiteral("\r\n") + response + QStringLiteral("\r\n");
+                          source + QStringLiteral("\r\n") + url + QStringLiteral("\r\n") + response +
+                          QStringLiteral("\r\n");
     file.write(lines.toUtf8());
     file.commit();
 }

@@ -18,7 +18,9 @@ const QString kSection = QStringLiteral("ProcessManager");
 constexpr qint64 kStaleMs = 60 * 1000;
 constexpr int kTestTimeoutMs = 15 * 1000;
 
-bool alwaysConnected() { return mMain::SettingIsTrue(kSection, QStringLiteral("AlwaysConnected"), QStringLiteral("False")); }
+bool alwaysConnected() {
+    return mMain::SettingIsTrue(kSection, QStringLiteral("AlwaysConnected"), QStringLiteral("False"));
+}
 
 // The machine's one connection state, and the test that refreshes it.
 class NetState {
@@ -43,7 +45,7 @@ public:
             return;
         m_running = true;
         readSystemState();
-        if (flags == 0) {  // the system knows of no network at all: nothing to test
+        if (flags == 0) { // the system knows of no network at all: nothing to test
             finish(false);
             return;
         }
@@ -64,7 +66,8 @@ private:
     void readSystemState() {
         // The network information backend is loaded once; without one the machine is
         // taken to be on a local network and the test pages decide.
-        static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+        static const bool loaded =
+            QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
         const auto* info = loaded ? QNetworkInformation::instance() : nullptr;
         if (info && info->reachability() == QNetworkInformation::Reachability::Disconnected) {
             flags = 0;

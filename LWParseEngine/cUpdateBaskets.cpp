@@ -32,7 +32,7 @@ bool cancelWaiting(lw::ado::Connection& connection, const QVariant& basket, cons
                            {reason, basket}, &affected, lw::ado::adCmdText);
         return affected > 0;
     } catch (const lw::Error&) {
-        return false;  // locked rows: the next run tries again
+        return false; // locked rows: the next run tries again
     }
 }
 
@@ -52,8 +52,8 @@ void cUpdateBaskets::cancelOverLimit() {
     const auto connection = mMain::Connection();
     if (!connection)
         throw lw::Error(3704, QStringLiteral("Operation is not allowed when the object is closed."), Name());
-    const auto baskets = connection->Execute(QStringLiteral("SELECT Bas_Index, Bas_MaxItems, Bas_MaxExpense FROM Baskets"),
-                                             {}, nullptr, lw::ado::adCmdText);
+    const auto baskets = connection->Execute(
+        QStringLiteral("SELECT Bas_Index, Bas_MaxItems, Bas_MaxExpense FROM Baskets"), {}, nullptr, lw::ado::adCmdText);
     bool cancelled = false;
     for (; !baskets->Eof(); baskets->MoveNext()) {
         const QVariant basket = baskets->Collect(0);

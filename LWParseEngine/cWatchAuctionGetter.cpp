@@ -41,8 +41,8 @@ bool cWatchAuctionGetter::ParseWatchAuction(QString& Response) {
     ItemPageResult page = ParseItemPage(Response);
     if (!page.ok) {
         if (!page.failure.step.isEmpty())
-            mMain::ReportPageError(13, page.failure.description, QStringLiteral("Get Watch Auction: ") + page.failure.step,
-                                   Response, url());
+            mMain::ReportPageError(13, page.failure.description,
+                                   QStringLiteral("Get Watch Auction: ") + page.failure.step, Response, url());
         return false;
     }
     page.auction.Item = m_auction;
@@ -95,7 +95,8 @@ bool cWatchAuctionGetter::store(const ParsedAuction& a) {
                                            a.HighBidder,
                                            a.Seller}
                                    .join(QStringLiteral(", "));
-        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Watch Auction Save: ") + step, values, url());
+        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Watch Auction Save: ") + step, values,
+                               url());
         return false;
     }
 }

@@ -56,13 +56,20 @@ bool SettingIsTrue(const QString& section, const QString& key, const QString& de
 
 QString SiteHostSetting(SiteHost host) {
     switch (host) {
-    case SiteHost::Item: return QStringLiteral("ItemHost");
-    case SiteHost::Listings: return QStringLiteral("ListingsHost");
-    case SiteHost::SignIn: return QStringLiteral("SignInHost");
-    case SiteHost::BidderItems: return QStringLiteral("BidderItemsHost");
-    case SiteHost::Relisting: return QStringLiteral("RelistingHost");
-    case SiteHost::Feedback: return QStringLiteral("FeedbackHost");
-    case SiteHost::Contact: return QStringLiteral("ContactHost");
+    case SiteHost::Item:
+        return QStringLiteral("ItemHost");
+    case SiteHost::Listings:
+        return QStringLiteral("ListingsHost");
+    case SiteHost::SignIn:
+        return QStringLiteral("SignInHost");
+    case SiteHost::BidderItems:
+        return QStringLiteral("BidderItemsHost");
+    case SiteHost::Relisting:
+        return QStringLiteral("RelistingHost");
+    case SiteHost::Feedback:
+        return QStringLiteral("FeedbackHost");
+    case SiteHost::Contact:
+        return QStringLiteral("ContactHost");
     }
     return {};
 }
@@ -70,13 +77,27 @@ QString SiteHostSetting(SiteHost host) {
 QString SiteHostName(SiteHost host) {
     QString fallback;
     switch (host) {
-    case SiteHost::Item: fallback = QStringLiteral("cgi.ebay.com"); break;
-    case SiteHost::Listings: fallback = QStringLiteral("cgi6.ebay.com"); break;
-    case SiteHost::SignIn: fallback = QStringLiteral("signin.ebay.com"); break;
-    case SiteHost::BidderItems: fallback = QStringLiteral("cgi1.ebay.com"); break;
-    case SiteHost::Relisting: fallback = QStringLiteral("cgi5.ebay.com"); break;
-    case SiteHost::Feedback: fallback = QStringLiteral("feedback.ebay.com"); break;
-    case SiteHost::Contact: fallback = QStringLiteral("contact.ebay.com"); break;
+    case SiteHost::Item:
+        fallback = QStringLiteral("cgi.ebay.com");
+        break;
+    case SiteHost::Listings:
+        fallback = QStringLiteral("cgi6.ebay.com");
+        break;
+    case SiteHost::SignIn:
+        fallback = QStringLiteral("signin.ebay.com");
+        break;
+    case SiteHost::BidderItems:
+        fallback = QStringLiteral("cgi1.ebay.com");
+        break;
+    case SiteHost::Relisting:
+        fallback = QStringLiteral("cgi5.ebay.com");
+        break;
+    case SiteHost::Feedback:
+        fallback = QStringLiteral("feedback.ebay.com");
+        break;
+    case SiteHost::Contact:
+        fallback = QStringLiteral("contact.ebay.com");
+        break;
     }
     return LWTypeLibrary::LWGetSetting(QStringLiteral("ProcessManager"), SiteHostSetting(host), fallback).trimmed();
 }
@@ -89,7 +110,8 @@ QString SiteUrl(SiteHost host, const QString& command, const QueryValues& values
 }
 
 QString WithoutPassword(const QString& text) {
-    static const QRegularExpression pass(QStringLiteral("(pass=)[^&\\s\"'<>]*"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pass(QStringLiteral("(pass=)[^&\\s\"'<>]*"),
+                                         QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     return out.replace(pass, QStringLiteral("\\1"));
 }

@@ -7,7 +7,9 @@
 #include <QString>
 #include <utility>
 
-namespace LWTypeLibrary { class cLinker; }
+namespace LWTypeLibrary {
+class cLinker;
+}
 
 // The parse engine's main module: the state its objects share within the process (the
 // host's relay and the database connection, handed over by the component), the site
@@ -23,8 +25,8 @@ void SetConnection(LWTypeLibrary::ConnectionPtr connection);
 
 // A status line (level 1). Nothing happens while no relay is set.
 void Status(const QString& text);
-void RequestProcess(const QString& key);   // Linker()->ExecuteProcess
-void CompleteProcess(const QString& key);  // Linker()->ProcessComplete
+void RequestProcess(const QString& key);  // Linker()->ExecuteProcess
+void CompleteProcess(const QString& key); // Linker()->ProcessComplete
 
 // A setting that holds a truth value: "True"/"False" in any case, or a number (0 false).
 // Any other stored text cannot be read: raises lw::Error 13 "Type mismatch".
@@ -37,7 +39,7 @@ enum class SiteHost { Item, Listings, SignIn, BidderItems, Relisting, Feedback, 
 inline constexpr SiteHost AllSiteHosts[] = {SiteHost::Item,        SiteHost::Listings,  SiteHost::SignIn,
                                             SiteHost::BidderItems, SiteHost::Relisting, SiteHost::Feedback,
                                             SiteHost::Contact};
-QString SiteHostSetting(SiteHost host);  // "ItemHost", ...
+QString SiteHostSetting(SiteHost host); // "ItemHost", ...
 QString SiteHostName(SiteHost host);
 using QueryValues = QList<std::pair<QString, QString>>;
 // "http://<host><path>?<command>&key=value...", every value URL-encoded. The command is

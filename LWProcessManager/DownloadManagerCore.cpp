@@ -23,7 +23,7 @@ struct DownloadManagerCore::Transfer {
     QString key;
     bool high = false;
     QNetworkReply* reply = nullptr;
-    QTemporaryFile file;  // removed with the Transfer
+    QTemporaryFile file; // removed with the Transfer
     bool writeFailed = false;
     QString writeFailure;
     qint64 received = 0;
@@ -83,7 +83,8 @@ int MaxDownloadsFromText(const QString& text) { return std::max(1, LeadingWholeN
 QString DownloadManagerCore::CancelledText() { return QStringLiteral("Download request cancelled."); }
 
 DownloadManagerCore::DownloadManagerCore(QObject* parent)
-    : DownloadManagerCore(MaxDownloadsFromText(ProcessSetting(QStringLiteral("MaxDownloads"), QStringLiteral("5"))), parent) {}
+    : DownloadManagerCore(MaxDownloadsFromText(ProcessSetting(QStringLiteral("MaxDownloads"), QStringLiteral("5"))),
+                          parent) {}
 
 DownloadManagerCore::DownloadManagerCore(int maxDownloads, QObject* parent)
     : QObject(parent), m_maxDownloads(std::max(1, maxDownloads)) {
@@ -121,7 +122,8 @@ bool DownloadManagerCore::accept(const IDownloadablePtr& item) {
         return false;
     }
     if (isPending(d.Key)) {
-        answerError(item, QStringLiteral("A download request with the key \"%1\" is already waiting or running.").arg(d.Key));
+        answerError(item,
+                    QStringLiteral("A download request with the key \"%1\" is already waiting or running.").arg(d.Key));
         return false;
     }
     if (d.Priority == LWTypeLibrary::eDownloadPriorityHigh) {
@@ -174,7 +176,8 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
     }
     const QUrl url(d.Url, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         answerError(item, QStringLiteral("The address of \"%1\" is not an http or https address.").arg(d.Description));
         checkDownloadsDone();
         return;
@@ -204,7 +207,7 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
     connect(t->reply, &QNetworkReply::readyRead, this, [this, t] {
         const QByteArray data = t->reply->readAll();
         if (!store(t, data)) {
-            t->reply->abort();  // finishes the read as failed
+            t->reply->abort(); // finishes the read as failed
             return;
         }
         t->received += data.size();
@@ -222,9 +225,10 @@ void DownloadManagerCore::onProgress(Transfer* t) {
     const qint64 total = known ? length.toLongLong() : -1;
     const qint64 received = t->received;
     // Without a length from the server the growing byte count is all there is to show.
-    const QString text = total > 0
-        ? QLocale().toString(100.0 * static_cast<double>(received) / static_cast<double>(total), 'f', 2) + QLatin1Char('%')
-        : QString::number(received);
+    const QString text =
+        total > 0 ? QLocale().toString(100.0 * static_cast<double>(received) / static_cast<double>(total), 'f', 2) +
+                        QLatin1Char('%')
+                  : QString::number(received);
     emit progressChanged(t->key, text);
 }
 
@@ -262,7 +266,7 @@ void DownloadManagerCore::onFinished(Transfer* t) {
         return;
     QNetworkReply* reply = owned->reply;
     reply->disconnect(this);
-    store(owned.get(), reply->readAll());  // also makes the file of an empty body
+    store(owned.get(), reply->readAll()); // also makes the file of an empty body
     if (!owned->writeFailed && !owned->file.flush()) {
         owned->writeFailed = true;
         owned->writeFailure = QStringLiteral("Cannot write the downloaded file: %1").arg(owned->file.errorString());
@@ -276,7 +280,7 @@ void DownloadManagerCore::onFinished(Transfer* t) {
         answerComplete(owned->item, owned->file.fileName());
     else
         answerError(owned->item, failure);
-    owned.reset();  // the file goes once the requester has had it
+    owned.reset(); // the file goes once the requester has had it
 
     checkDownloadsDone();
     startDownloads();

@@ -4,7 +4,9 @@
 
 #include <QString>
 
-namespace LWTypeLibrary { class cLinker; }
+namespace LWTypeLibrary {
+class cLinker;
+}
 
 namespace LWProcessManager {
 

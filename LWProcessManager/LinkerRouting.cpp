@@ -17,7 +17,8 @@ void RouteLinker(LWTypeLibrary::cLinker& linker, DownloadManagerCore* downloads,
                          [downloads](const LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable>& items) {
                              downloads->DownloadCollection(items);
                          });
-        QObject::connect(events, &cLinkerEvents::CancelDownloadRequested, downloads, [downloads] { downloads->Cancel(); });
+        QObject::connect(events, &cLinkerEvents::CancelDownloadRequested, downloads,
+                         [downloads] { downloads->Cancel(); });
     }
     if (processes) {
         QObject::connect(events, &cLinkerEvents::ExecuteProcess, processes,

@@ -1,6 +1,8 @@
 #pragma once
 
-namespace LWTypeLibrary { class cLinker; }
+namespace LWTypeLibrary {
+class cLinker;
+}
 
 namespace LWProcessManager {
 

@@ -89,7 +89,8 @@ void ProcessManagerCore::Cancel() {
         try {
             current->Cancel();
         } catch (const std::exception& e) {
-            ReportStatus(QStringLiteral("Process '%1' could not be cancelled: %2").arg(current->Name(), QString::fromUtf8(e.what())));
+            ReportStatus(QStringLiteral("Process '%1' could not be cancelled: %2")
+                             .arg(current->Name(), QString::fromUtf8(e.what())));
         }
     }
 }
@@ -115,7 +116,8 @@ void ProcessManagerCore::runNextProcess() {
 }
 
 void ProcessManagerCore::ProcessComplete(const QString& key) {
-    setStatus(Enabled() ? QStringLiteral("Status: Watching Processes") : QStringLiteral("Status: Auto-Execution Paused"));
+    setStatus(Enabled() ? QStringLiteral("Status: Watching Processes")
+                        : QStringLiteral("Status: Auto-Execution Paused"));
     m_current.reset();
     runNextProcess();
 
@@ -171,7 +173,9 @@ void ProcessManagerCore::execute(const IProcessPtr& process) {
     ReportStatus(QStringLiteral("Process '%1' failed: %2").arg(process->Name(), failure));
 }
 
-bool ProcessManagerCore::Enabled() const { return SettingIsTrue(ProcessSetting(QStringLiteral("IsRunning"), QStringLiteral("True")), true); }
+bool ProcessManagerCore::Enabled() const {
+    return SettingIsTrue(ProcessSetting(QStringLiteral("IsRunning"), QStringLiteral("True")), true);
+}
 
 void ProcessManagerCore::SetRunning(bool on) {
     emit runningChanged(on);

@@ -6,7 +6,9 @@
 #include <QObject>
 #include <memory>
 
-namespace lw { class Timer; }
+namespace lw {
+class Timer;
+}
 
 namespace LWProcessManager {
 

@@ -12,8 +12,8 @@ namespace LWProcessManager {
 class cProcessDetail {
 public:
     QString Key;
-    QString ChildProcess;     // empty: none
-    QDateTime LastExecution;  // null: never run
+    QString ChildProcess;    // empty: none
+    QDateTime LastExecution; // null: never run
     bool Enabled = true;
     QDateTime NextExecution;
 

@@ -14,12 +14,12 @@ const QString kSource = QStringLiteral("LWProcesses.cSnipe");
 
 // The row is looked up by both parts of its key and must still be watching: a snipe
 // cancelled, moved to another account or deleted since the refresh is not sent.
-const QString kRowQuery = QStringLiteral(
-    "SELECT Snipes.Sni_Auction, Snipes.Sni_Bidder, Snipes.Sni_MaximumBid, Snipes.Sni_Quantity, "
-    "Snipes.Sni_SnipeTime, Users.Usr_Password, WatchAuctions.WAuc_EndTime "
-    "FROM (Users INNER JOIN Snipes ON Users.Usr_UserName = Snipes.Sni_Bidder) "
-    "INNER JOIN WatchAuctions ON WatchAuctions.WAuc_Item = Snipes.Sni_Auction "
-    "WHERE Snipes.Sni_Auction = ? AND Snipes.Sni_Bidder = ? AND Snipes.Sni_Status = 'WATCHING'");
+const QString kRowQuery =
+    QStringLiteral("SELECT Snipes.Sni_Auction, Snipes.Sni_Bidder, Snipes.Sni_MaximumBid, Snipes.Sni_Quantity, "
+                   "Snipes.Sni_SnipeTime, Users.Usr_Password, WatchAuctions.WAuc_EndTime "
+                   "FROM (Users INNER JOIN Snipes ON Users.Usr_UserName = Snipes.Sni_Bidder) "
+                   "INNER JOIN WatchAuctions ON WatchAuctions.WAuc_Item = Snipes.Sni_Auction "
+                   "WHERE Snipes.Sni_Auction = ? AND Snipes.Sni_Bidder = ? AND Snipes.Sni_Status = 'WATCHING'");
 
 } // namespace
 
@@ -38,8 +38,7 @@ cSnipe::SendResult cSnipe::SendSnipe(const QDateTime& currentTime) {
     const LWTypeLibrary::ConnectionPtr connection = mMain::Connection();
     if (!connection)
         throw lw::Error(91, QStringLiteral("No database connection to read snipe %1 from.").arg(Auction), kSource);
-    const lw::ado::RecordsetPtr rs =
-        connection->Execute(kRowQuery, {Auction, Bidder}, nullptr, lw::ado::adCmdText);
+    const lw::ado::RecordsetPtr rs = connection->Execute(kRowQuery, {Auction, Bidder}, nullptr, lw::ado::adCmdText);
     if (rs->Eof())
         return SendResult::NotWatching;
 

@@ -13,7 +13,7 @@ public:
 
     QString Auction;
     QString Bidder;
-    QDateTime SendTime;  // end time less the snipe's seconds
+    QDateTime SendTime; // end time less the snipe's seconds
     QDateTime EndTime;
     // Set when a send of this entry begins. Cleared again only when the entry turns out
     // not to be due yet, when a send failed before the bid was handed over while the
@@ -37,9 +37,9 @@ public:
     bool Ended(const QDateTime& currentTime) const;
 
     enum class SendResult {
-        HandedOver,   // the bid went to the download manager
-        NotWatching,  // no "WATCHING" row of this auction and account: nothing is sent
-        NotDue,       // the row as it stands now is not due yet: the entry waits
+        HandedOver,  // the bid went to the download manager
+        NotWatching, // no "WATCHING" row of this auction and account: nothing is sent
+        NotDue,      // the row as it stands now is not due yet: the entry waits
     };
     // Reads the row of this auction and account again and, when it is still watching and
     // due at `currentTime`, hands a bid for it to the download manager. Failures before the

@@ -7,7 +7,6 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
-
 namespace LWProcesses {
 
 using LWParseEngine::cEBayClock;
@@ -31,7 +30,7 @@ void cSnipeCheck::check() {
     // and a snipe entering the hour meanwhile would not be in the list at its moment.
     const qint64 sinceRefresh = mMain::MinuteBoundaries(mMain::LastRefresh(), lw::Clock::instance().now());
     if (sinceRefresh > RefreshMinutes || sinceRefresh < 0)
-        mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));  // may run at once, in here
+        mMain::RequestProcess(QStringLiteral("REFRESHSNIPES")); // may run at once, in here
 
     // The list of this moment: a refresh during the walk puts a new one in place, which
     // the next run walks.
@@ -70,11 +69,12 @@ void cSnipeCheck::check() {
         }
         send(*entry, now);
         if (!entry->Busy && entry->NearingCompletion(mMain::SiteNow(), warningSeconds))
-            nearing = true;  // not due by its row after all, or to be tried again
+            nearing = true; // not due by its row after all, or to be tried again
     }
 
     if (nearing && !m_monitoring) {
-        mMain::Status(QStringLiteral("At least one Snipe is about to execute.  Monitoring internet and program status..."));
+        mMain::Status(
+            QStringLiteral("At least one Snipe is about to execute.  Monitoring internet and program status..."));
         m_monitoring = true;
     } else if (nearing) {
         netCheck();

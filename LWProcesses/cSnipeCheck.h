@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <memory>
 
-namespace LWParseEngine { class cEBayClock; }
+namespace LWParseEngine {
+class cEBayClock;
+}
 
 namespace LWProcesses {
 
@@ -56,9 +58,9 @@ private:
 
     std::shared_ptr<LWParseEngine::cEBayClock> m_clock;
     bool m_monitoring = false;
-    qint64 m_syncAskedMs = -1;     // monotonic time of the last request
-    QDateTime m_syncBasisAtAsk;    // the last synchronisation known when it was made
-    QDateTime m_jumpAskedFor;      // the synchronisation after which a clock jump was reported
+    qint64 m_syncAskedMs = -1;  // monotonic time of the last request
+    QDateTime m_syncBasisAtAsk; // the last synchronisation known when it was made
+    QDateTime m_jumpAskedFor;   // the synchronisation after which a clock jump was reported
     bool m_jumpAsked = false;
 };
 

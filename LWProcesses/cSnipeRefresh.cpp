@@ -67,7 +67,7 @@ void cSnipeRefresh::refresh() {
         if (!entry->InFlight) {
             entry->EndTime = end;
             entry->SendTime = end.addSecs(-seconds);
-            entry->Busy = false;  // selected, so watching: due again if it was not sent
+            entry->Busy = false; // selected, so watching: due again if it was not sent
         }
         list->TryAdd(entry, key);
     }

@@ -8,7 +8,7 @@ namespace LWProcesses {
 // whose bid is on its way keeps its entry, so that no refresh can make it due again.
 class cSnipeRefresh : public LWTypeLibrary::IProcess {
 public:
-    static const QString ProcedureName;   // "QSnipesToSendHour"
+    static const QString ProcedureName; // "QSnipesToSendHour"
     static const QString ProcedureText;
     static constexpr short ProcedureVersion = 1;
 

@@ -8,7 +8,7 @@ namespace LWProcesses {
 // was never fetched or was last fetched before its end.
 class cWatchUpdate : public LWTypeLibrary::IProcess {
 public:
-    static const QString ViewName;  // "QWatAucsToUpdate"
+    static const QString ViewName; // "QWatAucsToUpdate"
     static const QString ViewText;
     static constexpr short ViewVersion = 2;
 

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
-namespace LWTypeLibrary { class cLinker; }
+namespace LWTypeLibrary {
+class cLinker;
+}
 
 namespace LWProcesses {
 
@@ -38,7 +40,7 @@ void SetPendingSnipes(SnipeListPtr list);
 // The local wall time at which the last refresh reached its end; the zero date until then.
 QDateTime LastRefresh();
 void SetLastRefresh(const QDateTime& localTime);
-QDateTime ZeroDate();  // 30 December 1899
+QDateTime ZeroDate(); // 30 December 1899
 
 // A status line (level 1), a process request and a completion, through the relay when
 // there is one.

@@ -6,9 +6,9 @@ namespace LWSnipeManager {
 
 // How the program was asked to start.
 enum class StartMode {
-    Refused,  // not started by the launcher
-    Run,      // "RUN": show the main window
-    Sleep,    // "SLEEP": start in the tray
+    Refused, // not started by the launcher
+    Run,     // "RUN": show the main window
+    Sleep,   // "SLEEP": start in the tray
 };
 
 // The start mode from the program's arguments (without the program's own name). The whole

@@ -99,7 +99,8 @@ bool IsProgramDatabase(const QString& path, QString* why) {
 
 std::optional<DeferredProblem> RemovePluginFileAtStart() {
     const QString title = QStringLiteral("Remove Plugin");
-    const QString path = LWTypeLibrary::LWGetSetting(QStringLiteral("Plugins"), QStringLiteral("RemoveFile"), NoneValue);
+    const QString path =
+        LWTypeLibrary::LWGetSetting(QStringLiteral("Plugins"), QStringLiteral("RemoveFile"), NoneValue);
     if (path == NoneValue)
         return std::nullopt;
     if (auto problem = clearRequest(QStringLiteral("Plugins"), QStringLiteral("RemoveFile"), NoneValue, title))
@@ -113,11 +114,12 @@ std::optional<DeferredProblem> RemovePluginFileAtStart() {
 
 std::optional<DeferredProblem> ResetDatabaseAtStart() {
     const QString title = QStringLiteral("Emergency Reset Database");
-    const QString value = LWTypeLibrary::LWGetSetting(ApplicationSection, QStringLiteral("ResetDatabase"),
-                                                      QStringLiteral("FALSE"));
+    const QString value =
+        LWTypeLibrary::LWGetSetting(ApplicationSection, QStringLiteral("ResetDatabase"), QStringLiteral("FALSE"));
     if (value == QLatin1String("FALSE"))
         return std::nullopt;
-    if (auto problem = clearRequest(ApplicationSection, QStringLiteral("ResetDatabase"), QStringLiteral("FALSE"), title))
+    if (auto problem =
+            clearRequest(ApplicationSection, QStringLiteral("ResetDatabase"), QStringLiteral("FALSE"), title))
         return problem;
     if (value != QLatin1String("TRUE"))
         return std::nullopt;
@@ -130,7 +132,8 @@ std::optional<DeferredProblem> ResetDatabaseAtStart() {
 
 std::optional<DeferredProblem> RestoreDatabaseAtStart() {
     const QString title = QStringLiteral("Restore Database Backup");
-    const QString source = LWTypeLibrary::LWGetSetting(ApplicationSection, QStringLiteral("RestoreDatabase"), NoneValue);
+    const QString source =
+        LWTypeLibrary::LWGetSetting(ApplicationSection, QStringLiteral("RestoreDatabase"), NoneValue);
     if (source == NoneValue)
         return std::nullopt;
     if (auto problem = clearRequest(ApplicationSection, QStringLiteral("RestoreDatabase"), NoneValue, title))

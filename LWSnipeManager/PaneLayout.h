@@ -53,8 +53,8 @@ struct AllSplitterLimits {
 // The rows above the panes.
 struct TopRows {
     TwipRect toolbar, tbAnimate, fraURL;
-    TwipRect cmdGo, dBar;          // inside fraURL
-    int navigateBarLeft = 25;      // cboNavigateBar, inside fraURL; its height stays
+    TwipRect cmdGo, dBar;     // inside fraURL
+    int navigateBarLeft = 25; // cboNavigateBar, inside fraURL; its height stays
     int navigateBarTop = 150;
     int navigateBarWidth = 0;
 };

@@ -18,9 +18,8 @@ RequestRelay::RequestRelay(LWTypeLibrary::cLinker& linker, ShellWindow& window,
     : QObject(parent), m_linker(linker), m_window(window), m_scheduler(scheduler), m_downloader(downloader),
       m_statusWindow(statusWindow) {
     cLinkerEvents* events = linker.events();
-    connect(events, &cLinkerEvents::DownloadRequested, this, [this](const LWTypeLibrary::IDownloadablePtr& item) {
-        guarded([&] { m_downloader.Download(item); });
-    });
+    connect(events, &cLinkerEvents::DownloadRequested, this,
+            [this](const LWTypeLibrary::IDownloadablePtr& item) { guarded([&] { m_downloader.Download(item); }); });
     connect(events, &cLinkerEvents::CancelDownloadRequested, this, [this] { guarded([&] { m_downloader.Cancel(); }); });
     connect(events, &cLinkerEvents::DownloadsRequested, this,
             [this](const LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable>& items) {
@@ -47,8 +46,7 @@ RequestRelay::RequestRelay(LWTypeLibrary::cLinker& linker, ShellWindow& window,
 
 RequestRelay::~RequestRelay() = default;
 
-template <class F>
-void RequestRelay::guarded(F&& f) {
+template <class F> void RequestRelay::guarded(F&& f) {
     try {
         f();
     } catch (const std::exception& e) {

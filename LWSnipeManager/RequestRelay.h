@@ -54,8 +54,7 @@ private:
     void onStatusChange(const QString& status);
     void onRestartRequested();
     void onPlaySound(const QString& file);
-    template <class F>
-    void guarded(F&& f);
+    template <class F> void guarded(F&& f);
 
     LWTypeLibrary::cLinker& m_linker;
     ShellWindow& m_window;

@@ -15,15 +15,14 @@ namespace {
 
 void report(const std::optional<DeferredProblem>& problem) {
     if (problem)
-        lw::Prompter::instance().message(problem->text, problem->title, lw::PromptButtons::Ok,
-                                         lw::PromptIcon::Warning);
+        lw::Prompter::instance().message(problem->text, problem->title, lw::PromptButtons::Ok, lw::PromptIcon::Warning);
 }
 
 } // namespace
 
 StartUpSequence::StartUpSequence(StartUpHost& host, std::vector<ComponentFactory> fixedComponents, StartMode mode)
-    : m_host(host), m_fixed(std::move(fixedComponents)), m_mode(mode),
-      m_lock(lw::InstanceLock::mainProgramLockPath()) {}
+    : m_host(host), m_fixed(std::move(fixedComponents)), m_mode(mode), m_lock(lw::InstanceLock::mainProgramLockPath()) {
+}
 
 StartUpSequence::~StartUpSequence() = default;
 
@@ -58,7 +57,8 @@ bool StartUpSequence::waitForPreviousInstance() {
 
 void StartUpSequence::run() {
     cShareManager shareManager;
-    QObject::connect(&shareManager, &cShareManager::StatusChange, [this](const QString& text) { m_host.SetStatus(text); });
+    QObject::connect(&shareManager, &cShareManager::StatusChange,
+                     [this](const QString& text) { m_host.SetStatus(text); });
     m_linker = shareManager.Linker();
 
     report(RemovePluginFileAtStart());

@@ -14,7 +14,9 @@
 #include <memory>
 #include <vector>
 
-namespace LWTypeLibrary { class cLinker; }
+namespace LWTypeLibrary {
+class cLinker;
+}
 
 namespace LWSnipeManager {
 
@@ -45,7 +47,7 @@ public:
 
 // A fixed component of the program, created by its maker in the share order.
 struct ComponentFactory {
-    QString progId;  // e.g. "LWProcessManager.cSharer"
+    QString progId; // e.g. "LWProcessManager.cSharer"
     std::function<LWTypeLibrary::ISharerPtr()> create;
 };
 

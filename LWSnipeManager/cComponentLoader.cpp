@@ -31,10 +31,10 @@ Creation createSharer(const QString& path, LWTypeLibrary::ISharerPtr& sharer) {
     void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return Creation::Failed;
-    auto abi = reinterpret_cast<LWTypeLibrary::PluginAbiVersionFn>(
-        ::dlsym(handle, LWTypeLibrary::PluginAbiVersionSymbol));
-    auto factory = reinterpret_cast<LWTypeLibrary::PluginFactoryFn>(
-        ::dlsym(handle, LWTypeLibrary::PluginFactorySymbol));
+    auto abi =
+        reinterpret_cast<LWTypeLibrary::PluginAbiVersionFn>(::dlsym(handle, LWTypeLibrary::PluginAbiVersionSymbol));
+    auto factory =
+        reinterpret_cast<LWTypeLibrary::PluginFactoryFn>(::dlsym(handle, LWTypeLibrary::PluginFactorySymbol));
     if (!abi || !factory || abi() != LW_PLUGIN_ABI_VERSION)
         return Creation::ClassMissing;
     LWTypeLibrary::ISharer* raw = factory();
@@ -142,9 +142,7 @@ bool cComponentLoader::IsRegistered(const QString& path) {
     return registry.Value().toString() == LibraryName(path);
 }
 
-void cComponentLoader::MarkRegistered(const QString& path) {
-    markRegistry(path).SetValue(LibraryName(path));
-}
+void cComponentLoader::MarkRegistered(const QString& path) { markRegistry(path).SetValue(LibraryName(path)); }
 
 void cComponentLoader::UnmarkRegistered(const QString& path) { markRegistry(path).DeleteKey(); }
 

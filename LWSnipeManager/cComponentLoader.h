@@ -45,7 +45,7 @@ public:
     static bool IsRegistered(const QString& path);
     static void MarkRegistered(const QString& path);
     static void UnmarkRegistered(const QString& path);
-    static QString LibraryName(const QString& path);  // file name without its extension
+    static QString LibraryName(const QString& path); // file name without its extension
     static QString MarkKey(const QString& path);
 
     static constexpr int RemoveAttempts = 5;

@@ -9,8 +9,7 @@ namespace LWSnipeManager {
 namespace {
 
 // Runs one step of sharing; a failing step is passed over.
-template <class F>
-void step(F&& f) {
+template <class F> void step(F&& f) {
     try {
         f();
     } catch (...) {
@@ -19,8 +18,7 @@ void step(F&& f) {
 
 } // namespace
 
-cShareManager::cShareManager(QObject* parent)
-    : QObject(parent), m_linker(std::make_shared<LWTypeLibrary::cLinker>()) {}
+cShareManager::cShareManager(QObject* parent) : QObject(parent), m_linker(std::make_shared<LWTypeLibrary::cLinker>()) {}
 
 cShareManager::~cShareManager() = default;
 

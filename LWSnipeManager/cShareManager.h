@@ -10,7 +10,9 @@
 #include <QObject>
 #include <memory>
 
-namespace LWTypeLibrary { class cLinker; }
+namespace LWTypeLibrary {
+class cLinker;
+}
 
 namespace LWSnipeManager {
 

@@ -62,7 +62,8 @@ QString ComponentsFolder() { return lw::programFolder() + QStringLiteral("/Compo
 QString LauncherPath() { return lw::programFolder() + QStringLiteral("/lwlaunch"); }
 
 QString ProductSite() {
-    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"), lw::defaultProductSite());
+    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"),
+                                       lw::defaultProductSite());
 }
 
 bool FileExists(const QString& path) {

@@ -10,7 +10,9 @@
 #include <memory>
 #include <exception>
 
-namespace LWTypeLibrary { class cLinker; }
+namespace LWTypeLibrary {
+class cLinker;
+}
 
 // The shell's main module: the program-wide state its windows and processes share, and the
 // small file procedures used across the shell.
@@ -58,8 +60,8 @@ QString LauncherPath();
 QString ProductSite();
 
 // --- file procedures ----------------------------------------------------------------------
-bool FileExists(const QString& path);    // a file (not a folder) is there
-bool FolderExists(const QString& path);  // a folder is there
+bool FileExists(const QString& path);   // a file (not a folder) is there
+bool FolderExists(const QString& path); // a folder is there
 // Creates the folder (and its parents) when missing; raises lw::Error 75 when it cannot.
 void EnsureFolder(const QString& path);
 // The text after the last slash (the whole text when there is none).
@@ -92,7 +94,7 @@ public:
     virtual ~SoundPlayer() = default;
     virtual void play(const QString& path) = 0;
     static SoundPlayer& instance();
-    static void setInstance(SoundPlayer* player);  // not owned; nullptr restores silence
+    static void setInstance(SoundPlayer* player); // not owned; nullptr restores silence
 };
 
 } // namespace LWSnipeManager

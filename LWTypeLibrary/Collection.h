@@ -11,8 +11,7 @@ namespace LWTypeLibrary {
 // An ordered collection of shared objects, each optionally filed under a string key.
 // Enumeration follows insertion order; keys compare without regard to case; adding a
 // key that is already present fails.
-template <class T>
-class Collection {
+template <class T> class Collection {
 public:
     using Ptr = std::shared_ptr<T>;
     struct Entry {
@@ -20,7 +19,7 @@ public:
         Ptr item;
     };
 
-    static constexpr long DuplicateKeyError = 457;  // "This key is already associated with an element"
+    static constexpr long DuplicateKeyError = 457; // "This key is already associated with an element"
 
     void Add(Ptr item, const QString& key = QString()) {
         if (!key.isEmpty() && Contains(key))
@@ -70,9 +69,13 @@ public:
     public:
         explicit const_iterator(typename std::vector<Entry>::const_iterator it) : m_it(it) {}
         const Ptr& operator*() const { return m_it->item; }
-        const_iterator& operator++() { ++m_it; return *this; }
+        const_iterator& operator++() {
+            ++m_it;
+            return *this;
+        }
         bool operator!=(const const_iterator& o) const { return m_it != o.m_it; }
         bool operator==(const const_iterator& o) const { return m_it == o.m_it; }
+
     private:
         typename std::vector<Entry>::const_iterator m_it;
     };

@@ -28,7 +28,7 @@ using IConfigurationPtr = std::shared_ptr<IConfiguration>;
 class IConfigManager {
 public:
     virtual ~IConfigManager() = default;
-    virtual void Add(IConfigurationPtr config) = 0;  // a second page of one name fails
+    virtual void Add(IConfigurationPtr config) = 0; // a second page of one name fails
     virtual void Remove(const QString& key) = 0;
     virtual void Show() = 0;
 };

@@ -15,7 +15,7 @@ public:
     virtual bool IsVisible() const = 0;
     virtual void Show() = 0;
     virtual void Unload() = 0;
-    virtual void Move(int left, int top, int width, int height) = 0;  // twips
+    virtual void Move(int left, int top, int width, int height) = 0; // twips
     virtual void Hide() = 0;
 };
 using IDisplayPtr = std::shared_ptr<IDisplay>;

@@ -8,9 +8,9 @@
 namespace LWTypeLibrary {
 
 enum DownloadPriority : int {
-    eDownloadPriorityLow = 0,     // queued; served like Normal
-    eDownloadPriorityNormal = 1,  // queued; first come, first served under the limit
-    eDownloadPriorityHigh = 2,    // started at once, outside the queue and the limit
+    eDownloadPriorityLow = 0,    // queued; served like Normal
+    eDownloadPriorityNormal = 1, // queued; first come, first served under the limit
+    eDownloadPriorityHigh = 2,   // started at once, outside the queue and the limit
 };
 
 // What a requester asks the download manager for.
@@ -19,9 +19,9 @@ struct DownloadItemType {
     bool Synchronous = false;
     bool UseCache = false;
     QString Url;
-    QString Key;  // unique among pending requests
+    QString Key; // unique among pending requests
     DownloadPriority Priority = eDownloadPriorityNormal;
-    bool Enabled = true;  // false: completed at once with an empty file name
+    bool Enabled = true; // false: completed at once with an empty file name
 };
 
 // A download requester. ItemData is read again at every step and must not change while

@@ -18,8 +18,8 @@ public:
     virtual ~IProcess() = default;
     virtual void Execute() = 0;
     virtual void Cancel() = 0;
-    virtual QString Key() const = 0;          // upper-case word, unique in the system
-    virtual QString Subject() const = 0;      // scheduling class
+    virtual QString Key() const = 0;     // upper-case word, unique in the system
+    virtual QString Subject() const = 0; // scheduling class
     virtual QString Description() const = 0;
     virtual QString Name() const = 0;
 };

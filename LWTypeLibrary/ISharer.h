@@ -5,7 +5,9 @@
 #include <QString>
 #include <memory>
 
-namespace lw::ado { class Connection; }
+namespace lw::ado {
+class Connection;
+}
 
 namespace LWTypeLibrary {
 
@@ -24,7 +26,7 @@ class ISharer {
 public:
     virtual ~ISharer() = default;
     virtual void Terminate() = 0;
-    virtual void SetLinker(cLinker* linker) = 0;  // the one relay; outlives every component
+    virtual void SetLinker(cLinker* linker) = 0; // the one relay; outlives every component
     virtual void SetConnection(ConnectionPtr connection) = 0;
     virtual Collection<IProcess> GetProcesses() = 0;
     virtual Collection<IConfiguration> GetConfigs() = 0;

@@ -16,8 +16,8 @@ public:
     virtual QString Caption() const = 0;
     virtual QString Key() const = 0;
     // `row` and `rowSel` are 0-based positions among the view's records.
-    virtual void Execute(const QString& commandText, const QString& interfaceName,
-                         ConnectionPtr connection, int row, int rowSel) = 0;
+    virtual void Execute(const QString& commandText, const QString& interfaceName, ConnectionPtr connection, int row,
+                         int rowSel) = 0;
 };
 using IViewMenuPtr = std::shared_ptr<IViewMenu>;
 

@@ -60,10 +60,8 @@ using PluginFactoryFn = ISharer* (*)();
 
 } // namespace LWTypeLibrary
 
-#define LW_DECLARE_PLUGIN(SharerClass)                                                             \
-    extern "C" __attribute__((visibility("default"))) int LWPluginAbiVersion() {                  \
-        return LW_PLUGIN_ABI_VERSION;                                                              \
-    }                                                                                              \
-    extern "C" __attribute__((visibility("default"))) LWTypeLibrary::ISharer* LWCreateSharer() {  \
-        return new SharerClass();                                                                  \
+#define LW_DECLARE_PLUGIN(SharerClass)                                                                                 \
+    extern "C" __attribute__((visibility("default"))) int LWPluginAbiVersion() { return LW_PLUGIN_ABI_VERSION; }       \
+    extern "C" __attribute__((visibility("default"))) LWTypeLibrary::ISharer* LWCreateSharer() {                       \
+        return new SharerClass();                                                                                      \
     }

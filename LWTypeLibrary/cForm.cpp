@@ -27,9 +27,7 @@ void writeNumber(cRegistry& reg, const char* name, int value) {
 
 } // namespace
 
-QString cForm::WindowKey(const QString& Key) {
-    return QStringLiteral("Software\\Lotwise\\Windows\\") + Key + u'\\';
-}
+QString cForm::WindowKey(const QString& Key) { return QStringLiteral("Software\\Lotwise\\Windows\\") + Key + u'\\'; }
 
 void cForm::GetPosition(const QString& Key) {
     cRegistry reg = windowRegistry(Key);

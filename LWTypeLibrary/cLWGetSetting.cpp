@@ -17,9 +17,7 @@ cRegistry settingRegistry(const QString& Section, const QString& Key) {
 
 } // namespace
 
-QString SettingsKey(const QString& Section) {
-    return QStringLiteral("Software\\Lotwise\\") + Section + u'\\';
-}
+QString SettingsKey(const QString& Section) { return QStringLiteral("Software\\Lotwise\\") + Section + u'\\'; }
 
 QString LWGetSetting(const QString& Section, const QString& Key, const QString& Default) {
     cRegistry reg = settingRegistry(Section, Key);

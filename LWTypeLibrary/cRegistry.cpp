@@ -69,9 +69,7 @@ QString textForm(const QVariant& v) {
 
 } // namespace
 
-void cRegistry::raise(long number, const QString& description) const {
-    throw lw::Error(number, description, kSource);
-}
+void cRegistry::raise(long number, const QString& description) const { throw lw::Error(number, description, kSource); }
 
 QString cRegistry::setValueFailure(const QVariant& v) const {
     return QStringLiteral("Failed to set registry value Key: '%1',Section: '%2',Key: '%3' to value: '%4'")

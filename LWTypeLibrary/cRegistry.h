@@ -10,10 +10,10 @@ namespace LWTypeLibrary {
 
 // Registry roots, with their Windows numbers.
 enum ERegistryClassConstants : qint32 {
-    HKEY_CLASSES_ROOT = -2147483647 - 1,  // 0x80000000
-    HKEY_CURRENT_USER = -2147483647,      // 0x80000001
-    HKEY_LOCAL_MACHINE = -2147483646,     // 0x80000002
-    HKEY_USERS = -2147483645,             // 0x80000003
+    HKEY_CLASSES_ROOT = -2147483647 - 1, // 0x80000000
+    HKEY_CURRENT_USER = -2147483647,     // 0x80000001
+    HKEY_LOCAL_MACHINE = -2147483646,    // 0x80000002
+    HKEY_USERS = -2147483645,            // 0x80000003
 };
 
 enum ERegistryValueTypes : qint32 {
@@ -41,8 +41,8 @@ enum ERegistryValueTypes : qint32 {
 class cRegistry {
 public:
     static constexpr long ErrFailed = 26001;
-    static constexpr long ErrSetValue = lw::objectError(26001 + 1048);   // 0x800469A9
-    static constexpr long ErrEnumerate = lw::objectError(26002 + 1048);  // 0x800469AA
+    static constexpr long ErrSetValue = lw::objectError(26001 + 1048);  // 0x800469A9
+    static constexpr long ErrEnumerate = lw::objectError(26002 + 1048); // 0x800469AA
 
     // True when the key exists and can be read. Never fails.
     bool KeyExists() const;

@@ -27,7 +27,7 @@ public:
     int Capacity() const { return m_capacity; }
 
 private:
-    int m_position = 1;  // 1-based index of the next free character
+    int m_position = 1; // 1-based index of the next free character
     int m_capacity = 0;
     QString m_buffer;
 };

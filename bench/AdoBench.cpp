@@ -32,9 +32,10 @@ struct Database {
         conn->Execute(QStringLiteral("DELETE FROM WatchAuctions"));
         conn->BeginTrans();
         for (int i = 0; i < kRows; ++i)
-            conn->Execute(QStringLiteral("INSERT INTO WatchAuctions VALUES (?, ?, ?, 1, ?, ?, ?, 'seller', 'bidder', ?)"),
-                          {QString::number(1000000 + i), QStringLiteral("Auction number %1").arg(i), i * 0.25, i % 7,
-                           lw::wallTime(2002, 12, 10, 15, 33, 3), lw::wallTime(2002, 12, 17, 15, 33, 3), i % 2 == 0});
+            conn->Execute(
+                QStringLiteral("INSERT INTO WatchAuctions VALUES (?, ?, ?, 1, ?, ?, ?, 'seller', 'bidder', ?)"),
+                {QString::number(1000000 + i), QStringLiteral("Auction number %1").arg(i), i * 0.25, i % 7,
+                 lw::wallTime(2002, 12, 10, 15, 33, 3), lw::wallTime(2002, 12, 17, 15, 33, 3), i % 2 == 0});
         conn->CommitTrans();
     }
     QTemporaryDir dir;

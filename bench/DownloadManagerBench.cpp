@@ -12,9 +12,9 @@
 #include <vector>
 
 using namespace LWTypeLibrary;
-using LWProcessManager::DownloadManagerCore;
 using lw::test::LoopbackHttpServer;
 using lw::test::waitFor;
+using LWProcessManager::DownloadManagerCore;
 
 namespace {
 
@@ -26,7 +26,8 @@ struct CountingRequester : IDownloadable {
     void Complete(const QString&) override { ++*answered; }
 };
 
-std::shared_ptr<CountingRequester> makeRequest(const QString& key, const QString& url, DownloadPriority p, int* answered) {
+std::shared_ptr<CountingRequester> makeRequest(const QString& key, const QString& url, DownloadPriority p,
+                                               int* answered) {
     auto r = std::make_shared<CountingRequester>();
     r->item.Key = key;
     r->item.Description = key;
@@ -74,11 +75,12 @@ void BM_HighPriorityReachesServerPastFiveSlowReads(benchmark::State& state) {
     });
     for (auto _ : state) {
         ++round;
-        const int target = answered + 7;  // five slow, the waiting one and the bid
+        const int target = answered + 7; // five slow, the waiting one and the bid
         const int before = static_cast<int>(server.requests().size());
         for (int i = 0; i < 5; ++i)
             core.Download(makeRequest(QStringLiteral("SLOW%1-%2").arg(round).arg(i),
-                                      server.url(QStringLiteral("/slow%1").arg(i)), eDownloadPriorityNormal, &answered));
+                                      server.url(QStringLiteral("/slow%1").arg(i)), eDownloadPriorityNormal,
+                                      &answered));
         core.Download(makeRequest(QStringLiteral("WAIT%1").arg(round), server.url(QStringLiteral("/waiting")),
                                   eDownloadPriorityNormal, &answered));
         waitFor([&] { return server.requests().size() >= before + 5; });
@@ -104,13 +106,19 @@ void BM_HighPriorityReachesServerPastFiveSlowReads(benchmark::State& state) {
     if (delays.empty())
         return;
     std::sort(delays.begin(), delays.end());
-    auto at = [&](double q) { return delays[std::min(delays.size() - 1, static_cast<size_t>(q * static_cast<double>(delays.size())))]; };
+    auto at = [&](double q) {
+        return delays[std::min(delays.size() - 1, static_cast<size_t>(q * static_cast<double>(delays.size())))];
+    };
     state.counters["p50_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["worst_ms"] = delays.back();
     state.counters["worst_call_ms"] = *std::max_element(callMs.begin(), callMs.end());
-    state.counters["over_5ms"] = static_cast<double>(std::count_if(delays.begin(), delays.end(), [](double d) { return d > 5.0; }));
+    state.counters["over_5ms"] =
+        static_cast<double>(std::count_if(delays.begin(), delays.end(), [](double d) { return d > 5.0; }));
 }
-BENCHMARK(BM_HighPriorityReachesServerPastFiveSlowReads)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_HighPriorityReachesServerPastFiveSlowReads)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
 
 } // namespace

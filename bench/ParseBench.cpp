@@ -29,8 +29,7 @@ QString padded(const QString& page) {
 }
 
 // Cleans a copy of `page` and parses it, as the engine does with every page it reads.
-template <class Parse>
-void parsePage(benchmark::State& state, const QString& page, Parse parse) {
+template <class Parse> void parsePage(benchmark::State& state, const QString& page, Parse parse) {
     for (auto _ : state) {
         QString text = page;
         LWParseEngine::mMain::CleanHtml(text);
@@ -47,7 +46,8 @@ void ItemPage(benchmark::State& state) {
 BENCHMARK(ItemPage)->Unit(benchmark::kMicrosecond);
 
 void BidAnswer(benchmark::State& state) {
-    parsePage(state, padded(lw::test::FakeSite().bidAnswerPage(auction(), QStringLiteral("bidder"), QStringLiteral("pw"))),
+    parsePage(state,
+              padded(lw::test::FakeSite().bidAnswerPage(auction(), QStringLiteral("bidder"), QStringLiteral("pw"))),
               [](const QString& t) { return LWParseEngine::ClassifyBidAnswer(t).success; });
 }
 BENCHMARK(BidAnswer)->Unit(benchmark::kMicrosecond);

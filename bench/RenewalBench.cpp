@@ -13,7 +13,7 @@ namespace {
 void BM_Renewal(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("LOTWISE_HOME", home.path().toUtf8());
-    LWSnipeManager::OpenDatabase(LWSnipeManager::DatabasePath());  // the database exists, as it does at a renewal
+    LWSnipeManager::OpenDatabase(LWSnipeManager::DatabasePath()); // the database exists, as it does at a renewal
     for (int i = 0; i < 8; ++i)
         LWSnipeManager::gSharers.Add(std::make_shared<LWTypeLibrary::cSharer>(), QStringLiteral("Component %1").arg(i));
     auto reset = std::make_shared<LWSnipeManager::cDataReset>();

@@ -27,8 +27,8 @@ Home& home() {
 void BM_GetSetting(benchmark::State& state) {
     home();
     for (auto _ : state)
-        benchmark::DoNotOptimize(LWTypeLibrary::LWGetSetting(QStringLiteral("Section7\\Sub"), QStringLiteral("Key9"),
-                                                             QString()));
+        benchmark::DoNotOptimize(
+            LWTypeLibrary::LWGetSetting(QStringLiteral("Section7\\Sub"), QStringLiteral("Key9"), QString()));
 }
 BENCHMARK(BM_GetSetting);
 

@@ -75,9 +75,9 @@ public:
         if (++m_count >= 6) {
             m_count = 0;
             if (auto db = LWProcesses::mMain::Connection())
-                for (const char* sql : {"SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_EndTime < '2100-01-01'",
-                                        "SELECT COUNT(*) FROM Snipes WHERE Sni_Status = 'ERROR SENDING'",
-                                        "SELECT * FROM ISnipes"})
+                for (const char* sql :
+                     {"SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_EndTime < '2100-01-01'",
+                      "SELECT COUNT(*) FROM Snipes WHERE Sni_Status = 'ERROR SENDING'", "SELECT * FROM ISnipes"})
                     db->Execute(QLatin1String(sql), {}, nullptr, lw::ado::adCmdText);
         }
         m_linker.ProcessComplete(Key());
@@ -117,8 +117,8 @@ private:
 };
 
 struct Result {
-    std::vector<qint64> latencies;  // ms
-    std::vector<qint64> afterTick;  // ms from the start of the tick that sent it to the AcceptBid
+    std::vector<qint64> latencies; // ms
+    std::vector<qint64> afterTick; // ms from the start of the tick that sent it to the AcceptBid
     int acceptBids = 0;
     int renewals = 0;
     int maxWaiting = 0;
@@ -138,7 +138,8 @@ Result runScenario(bool loaded) {
     for (auto h : LWParseEngine::mMain::AllSiteHosts)
         LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(h),
                                     site.hostAndPort());
-    LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"), QStringLiteral("True"));
+    LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
+                                QStringLiteral("True"));
 
     LWSnipeManager::cShareManager host;
     const lw::ado::ConnectionPtr db = host.Connection();
@@ -168,8 +169,11 @@ Result runScenario(bool loaded) {
     linker.ExecuteProcess(QStringLiteral("SYNCHCLOCK"));
     lw::test::waitFor([] { return LWParseEngine::cEBayClock::Offset() == 3; });
 
-    auto run = [&](const QString& sql, const QVariantList& params) { db->Execute(sql, params, nullptr, lw::ado::adCmdText); };
-    run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('dave', ?)"), {lw::protectSecret("d-pass")});
+    auto run = [&](const QString& sql, const QVariantList& params) {
+        db->Execute(sql, params, nullptr, lw::ado::adCmdText);
+    };
+    run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('dave', ?)"),
+        {lw::protectSecret("d-pass")});
     const QDateTime siteStart = site.siteTime();
     const QDateTime first = siteStart.addSecs(20);
     QHash<QString, QDateTime> planned;
@@ -182,7 +186,8 @@ Result runScenario(bool loaded) {
         a.end = moment.addSecs(10);
         site.addAuction(a);
         run(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"), {item, a.end});
-        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_SnipeTime) VALUES (?, 'dave', 12, 10)"),
+        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_SnipeTime) VALUES (?, "
+                           "'dave', 12, 10)"),
             {item});
     }
     QTimer updates;
@@ -194,7 +199,8 @@ Result runScenario(bool loaded) {
         slow.kind = lw::test::FakeFault::Slow;
         slow.delayMs = 2000;
         site.setFault(QStringLiteral("ViewItem"), slow);
-        QObject::connect(&updates, &QTimer::timeout, [&] { linker.ExecuteProcess(QStringLiteral("WATCHAUCTIONUPDATE")); });
+        QObject::connect(&updates, &QTimer::timeout,
+                         [&] { linker.ExecuteProcess(QStringLiteral("WATCHAUCTIONUPDATE")); });
         updates.start(5000);
         linker.ExecuteProcess(QStringLiteral("WATCHAUCTIONUPDATE"));
     }

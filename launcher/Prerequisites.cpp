@@ -51,10 +51,9 @@ bool webEngineInstalled() {
     QString helper = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
     if (helper.isEmpty())
         helper = exes + QStringLiteral("/QtWebEngineProcess");
-    return QFileInfo(libs + QStringLiteral("/libQt6WebEngineWidgets.so.6")).isFile()
-           && QFileInfo(libs + QStringLiteral("/libQt6WebEngineCore.so.6")).isFile()
-           && QFileInfo(helper).isExecutable()
-           && QFileInfo(data + QStringLiteral("/resources/qtwebengine_resources.pak")).isFile();
+    return QFileInfo(libs + QStringLiteral("/libQt6WebEngineWidgets.so.6")).isFile() &&
+           QFileInfo(libs + QStringLiteral("/libQt6WebEngineCore.so.6")).isFile() && QFileInfo(helper).isExecutable() &&
+           QFileInfo(data + QStringLiteral("/resources/qtwebengine_resources.pak")).isFile();
 }
 
 bool libzipLoads() {
@@ -69,7 +68,7 @@ cReqComponent row(const char* key, const QString& name, const QString& package, 
     c.Status = QStringLiteral("Not Detected");
     c.Package = package;
     c.Description = what + QStringLiteral("  It is provided by the Debian package %1: install it (as administrator: "
-                                         "apt-get install %1), then start Lotwise again.")
+                                          "apt-get install %1), then start Lotwise again.")
                                .arg(package);
     c.Enabled = false;
     c.DisabledMessage = QStringLiteral("%1 cannot be installed from here.").arg(name);
@@ -122,7 +121,8 @@ std::vector<cReqComponent> missingPrerequisites(const PrerequisiteProbe& probe) 
 }
 
 QString GetLauncherSetting(const QString& section, const QString& name, const QString& defaultValue) {
-    const auto value = lw::Registry::value(lw::RegistryHive::CurrentUser, QStringLiteral("Software\\Lotwise\\") + section, name);
+    const auto value =
+        lw::Registry::value(lw::RegistryHive::CurrentUser, QStringLiteral("Software\\Lotwise\\") + section, name);
     if (!value || value->text.isEmpty())
         return defaultValue;
     return value->text;

@@ -67,7 +67,8 @@ bool mMain::Main() {
 }
 
 bool mMain::CheckPrerequisites() {
-    if (settingIsTrue(GetLauncherSetting(QStringLiteral("Launcher"), QStringLiteral("Confirmed"), QStringLiteral("False"))))
+    if (settingIsTrue(
+            GetLauncherSetting(QStringLiteral("Launcher"), QStringLiteral("Confirmed"), QStringLiteral("False"))))
         return true;
     const std::vector<cReqComponent> missing = missingPrerequisites(m_options.probe);
     if (missing.empty()) {
@@ -90,8 +91,8 @@ void mMain::waitMs(int ms) const {
 void mMain::WaitForMain() {
     if (!QFileInfo(m_options.folders.mainProgram()).isFile())
         raise(121, QStringLiteral("You seem to be missing the main executable for this program.  Please download a "
-                                  "new copy at: ")
-                       + productSite());
+                                  "new copy at: ") +
+                       productSite());
     // The running main program holds this lock; once we can take it, the program has ended.
     lw::InstanceLock mainLock(lw::InstanceLock::mainProgramLockPath(m_options.folders.data));
     for (int tries = 0; tries < kMainWaitTries; ++tries) {
@@ -126,7 +127,8 @@ void mMain::ErrorLogCheck() {
 }
 
 void mMain::ApplyPendingUpdates() {
-    handleRecords(m_options.folders.temp(), &mMain::obeyRecord, QStringLiteral("Some component updates were not installed:"));
+    handleRecords(m_options.folders.temp(), &mMain::obeyRecord,
+                  QStringLiteral("Some component updates were not installed:"));
 }
 
 void mMain::handleRecords(const QString& folder, RecordHandler handle, const QString& heading) {
@@ -243,15 +245,13 @@ bool mMain::IgnoreWarnings() {
                                         "sure you already have them installed on your computer.  Are you sure you "
                                         "want to continue?"),
                          QStringLiteral("Continue without Components"), lw::PromptButtons::YesNo,
-                         lw::PromptIcon::Warning)
-        != lw::PromptAnswer::Yes)
+                         lw::PromptIcon::Warning) != lw::PromptAnswer::Yes)
         return false;
     if (prompter.message(QStringLiteral("Okay, we'll trust you and go ahead anyway.  Would you like to turn off this "
                                         "component checking so you don't get this message every time you run "
                                         "Lotwise?"),
                          QStringLiteral("Turn off Component Checks"), lw::PromptButtons::YesNo,
-                         lw::PromptIcon::Question)
-        == lw::PromptAnswer::Yes)
+                         lw::PromptIcon::Question) == lw::PromptAnswer::Yes)
         SaveLauncherSetting(QStringLiteral("Launcher"), QStringLiteral("Confirmed"), QStringLiteral("True"));
     reportingErrors([this] {
         WaitForMain();

@@ -25,7 +25,7 @@ public:
         LaunchFolders folders;
         LauncherWindows* windows = nullptr;
         PrerequisiteProbe probe = probePrerequisite;
-        Sleeper sleep;  // empty: really wait
+        Sleeper sleep; // empty: really wait
     };
 
     explicit mMain(Options options);
@@ -75,8 +75,7 @@ private:
     void handleRecords(const QString& folder, RecordHandler handle, const QString& heading);
     void obeyRecord(cComponent& component, QStringList& problems);
     void rollBackRecord(cComponent& component, QStringList& problems);
-    void setAside(const QString& recordFile, const cComponent& component, const QString& reason,
-                  QStringList& problems);
+    void setAside(const QString& recordFile, const cComponent& component, const QString& reason, QStringList& problems);
     void reportProblems(const QStringList& problems, const QString& what) const;
     void waitMs(int ms) const;
 

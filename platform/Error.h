@@ -11,8 +11,8 @@ namespace lw {
 class Error : public std::runtime_error {
 public:
     Error(long number, const QString& description, const QString& source = QString())
-        : std::runtime_error(description.toStdString()),
-          m_number(number), m_description(description), m_source(source) {}
+        : std::runtime_error(description.toStdString()), m_number(number), m_description(description),
+          m_source(source) {}
 
     long number() const { return m_number; }
     const QString& description() const { return m_description; }

@@ -74,8 +74,6 @@ QString configFolder() {
     return ensured(xdgBase("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Lotwise"));
 }
 
-QString dataPath(const QString& relative) {
-    return QDir::cleanPath(dataFolder() + u'/' + relative);
-}
+QString dataPath(const QString& relative) { return QDir::cleanPath(dataFolder() + u'/' + relative); }
 
 } // namespace lw

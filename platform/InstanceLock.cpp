@@ -27,8 +27,9 @@ bool InstanceLock::tryLock() {
     int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int err = errno;
-        throw Error(75, QStringLiteral("Cannot open the lock file %1: %2")
-                            .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(err))),
+        throw Error(75,
+                    QStringLiteral("Cannot open the lock file %1: %2")
+                        .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(err))),
                     QStringLiteral("InstanceLock"));
     }
     int rc;
@@ -40,8 +41,9 @@ bool InstanceLock::tryLock() {
         ::close(fd);
         if (err == EWOULDBLOCK)
             return false;
-        throw Error(75, QStringLiteral("Cannot lock %1: %2")
-                            .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(err))),
+        throw Error(75,
+                    QStringLiteral("Cannot lock %1: %2")
+                        .arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(err))),
                     QStringLiteral("InstanceLock"));
     }
     m_fd = fd;

@@ -39,8 +39,6 @@ ProgramStarter& ProgramStarter::instance() {
     return p ? *p : g_real;
 }
 
-void ProgramStarter::setInstance(ProgramStarter* starter) {
-    g_installed.store(starter);
-}
+void ProgramStarter::setInstance(ProgramStarter* starter) { g_installed.store(starter); }
 
 } // namespace lw

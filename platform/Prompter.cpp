@@ -57,9 +57,7 @@ Prompter& Prompter::instance() {
     return p ? *p : g_default;
 }
 
-void Prompter::setInstance(Prompter* prompter) {
-    g_installed.store(prompter);
-}
+void Prompter::setInstance(Prompter* prompter) { g_installed.store(prompter); }
 
 PromptAnswer Prompter::cancelAnswer(PromptButtons buttons) {
     switch (buttons) {

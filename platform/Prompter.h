@@ -18,12 +18,10 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    virtual PromptAnswer message(const QString& text, const QString& title,
-                                 PromptButtons buttons = PromptButtons::Ok,
+    virtual PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons = PromptButtons::Ok,
                                  PromptIcon icon = PromptIcon::Information) = 0;
     // The text entered, or nullopt when cancelled.
-    virtual std::optional<QString> input(const QString& prompt, const QString& title,
-                                         const QString& defaultText) = 0;
+    virtual std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     // `filter` in Qt's form: "Text files (*.txt);;All files (*)".
     virtual std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual std::optional<QString> saveFile(const QString& title, const QString& dir, const QString& filter) = 0;

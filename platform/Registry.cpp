@@ -70,17 +70,11 @@ std::optional<QString> decodeValueName(const QString& key) {
     return decodeName(key);
 }
 
-QStringList splitPath(const QString& path) {
-    return path.split(u'\\', Qt::SkipEmptyParts);
-}
+QStringList splitPath(const QString& path) { return path.split(u'\\', Qt::SkipEmptyParts); }
 
-QString fold(const QString& name) {
-    return name.toCaseFolded();
-}
+QString fold(const QString& name) { return name.toCaseFolded(); }
 
-QString join(const QString& group, const QString& key) {
-    return group.isEmpty() ? key : group + u'/' + key;
-}
+QString join(const QString& group, const QString& key) { return group.isEmpty() ? key : group + u'/' + key; }
 
 // --- the hive as last read ------------------------------------------------------------------
 //
@@ -90,7 +84,7 @@ QString join(const QString& group, const QString& key) {
 struct Node {
     QString stored;                                        // the group's name as stored
     std::map<QString, Node> groups;                        // by folded name
-    std::map<QString, std::pair<QString, QString>> values;  // folded INI key -> (stored key, text)
+    std::map<QString, std::pair<QString, QString>> values; // folded INI key -> (stored key, text)
 };
 
 // A text stored by another writer through QSettings may come back as a list or other type.
@@ -150,9 +144,9 @@ std::shared_ptr<const Node> snapshot(const QString& file) {
 // The hive as the caller's next write will find it, and where a key path lies in it.
 struct Resolved {
     std::shared_ptr<const Node> root;
-    const Node* node = nullptr;  // null when the key does not exist
+    const Node* node = nullptr; // null when the key does not exist
     const Node* parent = nullptr;
-    QString group;               // the QSettings group, in the spelling already stored where it exists
+    QString group; // the QSettings group, in the spelling already stored where it exists
 };
 
 Resolved resolve(const QString& file, const QString& path) {
@@ -195,14 +189,11 @@ QString valueKey(const Resolved& r, const QString& name) {
 // --- value text -------------------------------------------------------------------------
 
 const QRegularExpression& markerPattern() {
-    static const QRegularExpression re(
-        QStringLiteral("^(sz|expand_sz|multi_sz|dword|dword_be|hex|hex\\((\\d+)\\)):"));
+    static const QRegularExpression re(QStringLiteral("^(sz|expand_sz|multi_sz|dword|dword_be|hex|hex\\((\\d+)\\)):"));
     return re;
 }
 
-QString hex8(quint32 n) {
-    return QStringLiteral("%1").arg(n, 8, 16, QLatin1Char('0'));
-}
+QString hex8(quint32 n) { return QStringLiteral("%1").arg(n, 8, 16, QLatin1Char('0')); }
 
 QString encodeValue(const RegistryValue& v) {
     switch (v.type) {
@@ -283,9 +274,7 @@ bool finish(QSettings& s) {
     return s.status() == QSettings::NoError;
 }
 
-bool onlyChild(const Node* parent) {
-    return parent && parent->values.empty() && parent->groups.size() == 1;
-}
+bool onlyChild(const Node* parent) { return parent && parent->values.empty() && parent->groups.size() == 1; }
 
 } // namespace
 
@@ -320,9 +309,8 @@ std::optional<quint32> RegistryValue::number() const {
 }
 
 QString Registry::hiveFile(RegistryHive hive) {
-    return configFolder() +
-           (hive == RegistryHive::CurrentUser ? QStringLiteral("/HKEY_CURRENT_USER.ini")
-                                              : QStringLiteral("/HKEY_LOCAL_MACHINE.ini"));
+    return configFolder() + (hive == RegistryHive::CurrentUser ? QStringLiteral("/HKEY_CURRENT_USER.ini")
+                                                               : QStringLiteral("/HKEY_LOCAL_MACHINE.ini"));
 }
 
 bool Registry::keyExists(RegistryHive hive, const QString& path) {

@@ -55,7 +55,7 @@ bool readAll(int fd, unsigned char* buf, size_t n) {
         got += static_cast<size_t>(r);
     }
     unsigned char extra;
-    return ::read(fd, &extra, 1) == 0;  // exactly the key, nothing more
+    return ::read(fd, &extra, 1) == 0; // exactly the key, nothing more
 }
 
 bool writeAll(int fd, const unsigned char* buf, size_t n) {
@@ -82,7 +82,7 @@ bool readKey(const QByteArray& path, Key& key) {
     }
     struct stat st {};
     if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
-        ::fchmod(fd, 0600);  // someone widened it; only its owner may read the key
+        ::fchmod(fd, 0600); // someone widened it; only its owner may read the key
     const bool ok = readAll(fd, key.bytes, sizeof key.bytes);
     ::close(fd);
     if (!ok)
@@ -100,7 +100,7 @@ void createKey(const QByteArray& path) {
     if (!QDir().mkpath(dir))
         keyFailure(QStringLiteral("The folder of the password key cannot be made"), dir, errno);
     QByteArray tmpl = path + ".XXXXXX";
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);  // mode 0600
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC); // mode 0600
     if (fd < 0)
         keyFailure(QStringLiteral("The password key file cannot be made"), QString::fromLocal8Bit(path), errno);
     Key key;
@@ -136,13 +136,9 @@ void loadKey(const QString& keyFile, Key& key, bool create) {
 
 } // namespace
 
-QString secretKeyFile() {
-    return QDir(configFolder()).filePath(QStringLiteral("password.key"));
-}
+QString secretKeyFile() { return QDir(configFolder()).filePath(QStringLiteral("password.key")); }
 
-bool isProtectedSecret(const QString& stored) {
-    return stored.startsWith(kMarker);
-}
+bool isProtectedSecret(const QString& stored) { return stored.startsWith(kMarker); }
 
 QString protectSecret(const QString& plain, const QString& keyFile) {
     if (plain.isEmpty())
@@ -171,10 +167,9 @@ QString unprotectSecret(const QString& stored, const QString& keyFile) {
         throw Error(kSecretOpenError, QStringLiteral("A stored password is damaged."), kSource);
     QByteArray message(box.size() - overhead, '\0');
     const auto* in = reinterpret_cast<const unsigned char*>(box.constData());
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
-                                   in + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(box.size()) - crypto_secretbox_NONCEBYTES,
-                                   in, key.bytes) != 0)
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()), in + crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(box.size()) - crypto_secretbox_NONCEBYTES, in,
+                                   key.bytes) != 0)
         throw Error(kSecretOpenError,
                     QStringLiteral("A stored password cannot be read with this user's key: it must be entered again."),
                     kSource);

@@ -21,8 +21,8 @@ namespace lw {
 inline constexpr int kProtectedSecretWidth = 330;
 
 // Error numbers of this unit.
-inline constexpr long kSecretKeyError = 31001;     // key file missing its bytes or unusable
-inline constexpr long kSecretOpenError = 31002;    // protected value damaged or under another key
+inline constexpr long kSecretKeyError = 31001;  // key file missing its bytes or unusable
+inline constexpr long kSecretOpenError = 31002; // protected value damaged or under another key
 
 // The key file: "password.key" in the config folder.
 QString secretKeyFile();

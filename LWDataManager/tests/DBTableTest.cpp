@@ -48,7 +48,8 @@ TEST_F(DBTable, NewTableIsStoredAtSaveWithItsColumnsInOrder) {
     cDBTable b = builder();
     b.LoadTable(QStringLiteral("Items"), *catalog);
     b.AddColumn(QStringLiteral("Itm_Index"), adInteger, 0, QString(), true, true, QString());
-    b.AddColumn(QStringLiteral("Itm_Flag"), adVarWChar, 1, QStringLiteral("\"n\""), true, false, QStringLiteral("\"y\" OR \"n\""));
+    b.AddColumn(QStringLiteral("Itm_Flag"), adVarWChar, 1, QStringLiteral("\"n\""), true, false,
+                QStringLiteral("\"y\" OR \"n\""));
     // The same name again only sets the rule and the default of the first.
     b.AddColumn(QStringLiteral("Itm_Flag"), adInteger, 0, QStringLiteral("\"y\""), false, false, QString());
     b.AddColumn(QStringLiteral("Itm_Price"), adCurrency, 0, QStringLiteral("0"), false, false, QStringLiteral(" > 0"));
@@ -84,15 +85,21 @@ TEST_F(DBTable, ExistingTableGetsAMissingColumnAtOnceAndLast) {
 TEST_F(DBTable, ExistingColumnKeepsItsTypeAndGetsOnlyRuleAndGivenDefault) {
     makeItems();
     connection->Execute(QStringLiteral("INSERT INTO Items (Itm_Key, Itm_Note) VALUES ('k', 'ok')"));
-    const struct { const char* dflt; const char* rule; const char* wantDefault; const char* wantRule; } cases[] = {
+    const struct {
+        const char* dflt;
+        const char* rule;
+        const char* wantDefault;
+        const char* wantRule;
+    } cases[] = {
         {"\"ok\"", "\"ok\" Or \"bad\"", "\"ok\"", "\"ok\" Or \"bad\""},
-        {"", "", "\"ok\"", ""},  // an empty default keeps the current one; an empty rule removes it
+        {"", "", "\"ok\"", ""}, // an empty default keeps the current one; an empty rule removes it
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.rule);
         cDBTable b = builder();
         b.LoadTable(QStringLiteral("Items"), *catalog);
-        b.AddColumn(QStringLiteral("Itm_Note"), adInteger, 0, QLatin1String(k.dflt), true, false, QLatin1String(k.rule));
+        b.AddColumn(QStringLiteral("Itm_Note"), adInteger, 0, QLatin1String(k.dflt), true, false,
+                    QLatin1String(k.rule));
         b.Save();
         const Column c = column(QStringLiteral("Items"), QStringLiteral("Itm_Note"));
         EXPECT_EQ(c.type, adVarWChar);
@@ -135,8 +142,10 @@ TEST_F(DBTable, IndexesAndKeysByName) {
     cDBTable keys = builder();
     keys.Load(*catalog);
     const QStringList pk{QStringLiteral("Itm_Key")};
-    EXPECT_TRUE(keys.AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Items"), pk, true, true, false, adIndexNullsDisallow));
-    EXPECT_TRUE(keys.AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Items"), pk, true, true, false, adIndexNullsDisallow));
+    EXPECT_TRUE(keys.AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Items"), pk, true, true, false,
+                              adIndexNullsDisallow));
+    EXPECT_TRUE(keys.AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Items"), pk, true, true, false,
+                              adIndexNullsDisallow));
     EXPECT_TRUE(keys.AddIndex(QStringLiteral("PrimaryKey"), QStringLiteral("Kinds"), {QStringLiteral("Knd_Note")}, true,
                               true, false, adIndexNullsDisallow));
     EXPECT_EQ(catalog->table(QStringLiteral("Items")).indexes.size(), 1);
@@ -146,7 +155,8 @@ TEST_F(DBTable, IndexesAndKeysByName) {
     EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
     // A second key of the same name is refused and the first stays.
     EXPECT_FALSE(keys.AddKey(QStringLiteral("KindsItems"), QStringLiteral("Items"), QStringLiteral("Itm_Key"),
-                             QStringLiteral("Kinds"), QStringLiteral("Knd_Note"), adKeyForeign, adRICascade, adRICascade));
+                             QStringLiteral("Kinds"), QStringLiteral("Knd_Note"), adKeyForeign, adRICascade,
+                             adRICascade));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].endsWith(QStringLiteral(") in procedure AddKey of Class Module cDBTable")));
     const Key* kept = catalog->table(QStringLiteral("Items")).key(QStringLiteral("KindsItems"));

@@ -21,12 +21,12 @@ namespace LWDataManager::test {
 
 // The progress texts of an opening, in order.
 inline QStringList structureTexts() {
-    return {QStringLiteral("Updating Database Tables..."), QStringLiteral("Removing Relationships..."),
+    return {QStringLiteral("Updating Database Tables..."),  QStringLiteral("Removing Relationships..."),
             QStringLiteral("Updating Database Indexes..."), QStringLiteral("Creating Latest Relationships..."),
-            QStringLiteral("Adding Core Records..."), QStringLiteral("Updating Database Metadata...")};
+            QStringLiteral("Adding Core Records..."),       QStringLiteral("Updating Database Metadata...")};
 }
 inline QStringList afterOpeningTexts() {
-    return {QStringLiteral("Database Opened."), QStringLiteral("Updating Interfaces..."),
+    return {QStringLiteral("Database Opened."),         QStringLiteral("Updating Interfaces..."),
             QStringLiteral("Updating Record Views..."), QStringLiteral("Updating View Tables..."),
             QStringLiteral("Updating View Columns..."), QStringLiteral("Updating View Alerts...")};
 }
@@ -34,8 +34,8 @@ inline QStringList afterOpeningTexts() {
 class DataManagerFixture : public ::testing::Test {
 protected:
     lw::test::TempHome home;
-    QStringList reports;   // what the schema build reported
-    QStringList statuses;  // progress texts of the last opening
+    QStringList reports;  // what the schema build reported
+    QStringList statuses; // progress texts of the last opening
 
     QString dbPath() const { return home.file(QStringLiteral("database.mdb")); }
 
@@ -75,8 +75,7 @@ protected:
     }
 
     // The error number of `f`; 0 when it succeeds.
-    template <typename F>
-    static long failureOf(F&& f) {
+    template <typename F> static long failureOf(F&& f) {
         try {
             f();
         } catch (const lw::Error& e) {

@@ -39,7 +39,12 @@ TEST_F(DataRoutines, MetaVersionIsZeroUntilSetAndOneRowPerObject) {
 }
 
 TEST_F(DataRoutines, EnsureViewReplacesOnlyForAHigherVersion) {
-    const struct { int recorded; int given; bool replaced; int after; } cases[] = {
+    const struct {
+        int recorded;
+        int given;
+        bool replaced;
+        int after;
+    } cases[] = {
         {2, 2, false, 2},
         {1, 2, true, 2},
         {3, 2, false, 3},
@@ -91,9 +96,12 @@ TEST_F(DataRoutines, ProceduresAndViewsAreToldApart) {
 }
 
 TEST_F(DataRoutines, TableExistsAnswersForTablesAndViewsByExactName) {
-    const struct { const char* name; bool exists; } cases[] = {
-        {"MetaTable", true}, {"metatable", true}, {"ISnipes", true},
-        {"Snipe_", false}, {"Snipes%", false}, {"Snipes'", false}, {"NoSuchTable", false},
+    const struct {
+        const char* name;
+        bool exists;
+    } cases[] = {
+        {"MetaTable", true}, {"metatable", true}, {"ISnipes", true},      {"Snipe_", false},
+        {"Snipes%", false},  {"Snipes'", false},  {"NoSuchTable", false},
     };
     for (const auto& k : cases)
         EXPECT_EQ(cDataRoutines::LWTableExists(QLatin1String(k.name), c), k.exists) << k.name;

@@ -10,7 +10,8 @@ namespace expected {
 struct Column {
     const char* table;
     const char* name;
-    const char* type;  // "Text 50", "Memo", "Long Integer", "AutoNumber", "Integer", "Single", "Currency", "Date/Time", "Yes/No"
+    const char*
+        type; // "Text 50", "Memo", "Long Integer", "AutoNumber", "Integer", "Single", "Currency", "Date/Time", "Yes/No"
     const char* defaultValue;
     bool required;
     const char* rule;
@@ -60,7 +61,8 @@ inline const std::vector<Column> columns = {
     {"Cancellations", "BidC_Auction", "Text 50", "", true, ""},
     {"Cancellations", "BidC_Bidder", "Text 50", "", true, ""},
     {"Cancellations", "BidC_Purpose", "Text 50", "", true, ""},
-    {"Cancellations", "BidC_Status", "Text 50", "\"Waiting Confirmation\"", true, "\"Waiting Confirmation\" Or \"Ready to Send\" Or \"Successfully Executed\" Or \"Error Executing\""},
+    {"Cancellations", "BidC_Status", "Text 50", "\"Waiting Confirmation\"", true,
+     "\"Waiting Confirmation\" Or \"Ready to Send\" Or \"Successfully Executed\" Or \"Error Executing\""},
     {"Cancellations", "BidC_CancelDate", "Date/Time", "", false, ""},
     {"Categories", "Cat_Index", "AutoNumber", "", true, ""},
     {"Categories", "Cat_Name", "Text 50", "", false, ""},
@@ -80,7 +82,8 @@ inline const std::vector<Column> columns = {
     {"eBayUsers", "Bid_FeedBackRating", "Integer", "0", false, ""},
     {"eMailMessages", "Mes_Index", "AutoNumber", "", true, ""},
     {"eMailMessages", "Mes_Auction", "Text 50", "", false, ""},
-    {"eMailMessages", "Mes_Status", "Text 25", "\"WAITING CONFIRMATION\"", true, "\"WAITING CONFIRMATION\" Or \"READY TO SEND\" Or \"SUCCESSFULLY SENT\" or \"ERROR SENDING\""},
+    {"eMailMessages", "Mes_Status", "Text 25", "\"WAITING CONFIRMATION\"", true,
+     "\"WAITING CONFIRMATION\" Or \"READY TO SEND\" Or \"SUCCESSFULLY SENT\" or \"ERROR SENDING\""},
     {"eMailMessages", "Mes_TimesSent", "Long Integer", "0", false, ""},
     {"eMailMessages", "Mes_LastSent", "Date/Time", "", false, ""},
     {"eMailMessages", "Mes_Sender", "Text 50", "", true, ""},
@@ -95,7 +98,8 @@ inline const std::vector<Column> columns = {
     {"FeedBacks", "FBk_Sender", "Text 50", "", true, ""},
     {"FeedBacks", "FBk_FeedBackText", "Text 80", "", true, ""},
     {"FeedBacks", "FBk_FeedBackType", "Text 50", "\"POSITIVE\"", true, "\"POSITIVE\" Or \"NEUTRAL\" Or \"NEGATIVE\""},
-    {"FeedBacks", "FBk_Status", "Text 50", "\"Waiting Confirmation\"", true, "\"Waiting Confirmation\" Or \"Ready to Send\" Or \"Successfully Sent\" or \"Error Sending\""},
+    {"FeedBacks", "FBk_Status", "Text 50", "\"Waiting Confirmation\"", true,
+     "\"Waiting Confirmation\" Or \"Ready to Send\" Or \"Successfully Sent\" or \"Error Sending\""},
     {"FeedBacks", "FBk_DateSent", "Date/Time", "", false, ""},
     {"Inventory", "Inv_Index", "Long Integer", "", true, ""},
     {"Inventory", "Inv_Description", "Text 250", "", false, ""},
@@ -118,7 +122,8 @@ inline const std::vector<Column> columns = {
     {"Inventory", "Inv_OriginalCost", "Single", "0", false, ""},
     {"Inventory", "Inv_ImageURL", "Text 50", "", false, ""},
     {"Listings", "Lis_Index", "AutoNumber", "", true, ""},
-    {"Listings", "Lis_Status", "Text 50", "\"HOLDING\"", true, "\"HOLDING\" Or \"WATCHING\" Or \"READY TO SEND\" Or \"WAITING CONFIRMATION\""},
+    {"Listings", "Lis_Status", "Text 50", "\"HOLDING\"", true,
+     "\"HOLDING\" Or \"WATCHING\" Or \"READY TO SEND\" Or \"WAITING CONFIRMATION\""},
     {"Listings", "Lis_LastListed", "Date/Time", "", false, ""},
     {"Listings", "Lis_TimesSent", "Long Integer", "0", true, ""},
     {"Listings", "Lis_SubPeriod", "Long Integer", "0", true, ""},
@@ -174,7 +179,8 @@ inline const std::vector<Column> columns = {
     {"Processes", "Prc_Enabled", "Yes/No", "True", true, ""},
     {"Relistings", "Rel_Index", "AutoNumber", "", true, ""},
     {"Relistings", "Rel_Auction", "Text 50", "", true, ""},
-    {"Relistings", "Rel_Status", "Text 50", "\"Waiting Confirmation\"", true, "\"Waiting Confirmation\" Or \"Ready to Execute\" Or \"Successfully Executed\" Or \"Error Executing\""},
+    {"Relistings", "Rel_Status", "Text 50", "\"Waiting Confirmation\"", true,
+     "\"Waiting Confirmation\" Or \"Ready to Execute\" Or \"Successfully Executed\" Or \"Error Executing\""},
     {"Relistings", "Rel_DateRelisted", "Date/Time", "", false, ""},
     {"Relistings", "Rel_NewAuction", "Text 50", "", false, ""},
     {"SellerAuctions", "SAuc_Item", "Text 50", "", true, ""},
@@ -196,7 +202,8 @@ inline const std::vector<Column> columns = {
     {"Snipes", "Sni_MaximumBid", "Currency", "0", true, ""},
     {"Snipes", "Sni_Quantity", "Integer", "1", true, ""},
     {"Snipes", "Sni_SnipeTime", "Long Integer", "30", true, ""},
-    {"Snipes", "Sni_Status", "Text 50", "\"WATCHING\"", true, "\"WATCHING\" Or \"SUCCESSFULLY SENT\" Or \"ERROR SENDING\" Or \"CANCELLED\""},
+    {"Snipes", "Sni_Status", "Text 50", "\"WATCHING\"", true,
+     "\"WATCHING\" Or \"SUCCESSFULLY SENT\" Or \"ERROR SENDING\" Or \"CANCELLED\""},
     {"Snipes", "Sni_DateSubmitted", "Date/Time", "", false, ""},
     {"Snipes", "Sni_Basket", "Long Integer", "0", true, ""},
     {"Snipes", "Sni_SystemComments", "Text 100", "", false, ""},
@@ -204,7 +211,7 @@ inline const std::vector<Column> columns = {
     {"TaxRates", "TxR_SalesTax", "Single", "", false, ""},
     {"Users", "Usr_UserName", "Text 50", "\"NEW USER\"", true, ""},
     {"Users", "Usr_NameForEmails", "Text 50", "", false, ""},
-    {"Users", "Usr_Password", "Text 330", "", true, ""},  // wide enough for the protected form
+    {"Users", "Usr_Password", "Text 330", "", true, ""}, // wide enough for the protected form
     {"Users", "Usr_eMailAddress", "Text 50", "", false, ""},
     {"Users", "Usr_EBayEMailAddress", "Text 50", "", false, ""},
     {"Users", "Usr_FirstName", "Text 50", "", false, ""},
@@ -303,7 +310,13 @@ inline const std::vector<Relationship> relationships = {
 };
 
 inline const std::vector<std::pair<const char*, double>> taxRates = {
-    {"AK", 0}, {"AL", 4}, {"AR", 5.125}, {"AZ", 5.6}, {"CA", 6}, {"CO", 2.9}, {"CT", 6}, {"DC", 5.75}, {"FL", 6}, {"GA", 4}, {"HI", 4}, {"IA", 5}, {"ID", 5}, {"IL", 6.25}, {"IN", 5}, {"KS", 4.9}, {"KY", 6}, {"LA", 4}, {"MA", 5}, {"MD", 5}, {"ME", 5}, {"MI", 6}, {"MN", 6.5}, {"MO", 4.225}, {"MS", 7}, {"MT", 0}, {"NC", 4}, {"ND", 5}, {"NE", 5}, {"NJ", 6}, {"NM", 5}, {"NV", 6.5}, {"NY", 4}, {"OH", 5}, {"OK", 4.5}, {"OR", 0}, {"OTHER", 0}, {"PA", 6}, {"PR", 0}, {"RI", 7}, {"SC", 5}, {"SD", 4}, {"TN", 6}, {"TX", 6.25}, {"UNKNOWN", 0.1}, {"UT", 4.75}, {"VA", 3.5}, {"VI", 0}, {"VT", 5}, {"WA", 6.5}, {"WI", 5}, {"WV", 6}, {"WY", 4}};
+    {"AK", 0}, {"AL", 4},   {"AR", 5.125}, {"AZ", 5.6},  {"CA", 6},        {"CO", 2.9},  {"CT", 6},   {"DC", 5.75},
+    {"FL", 6}, {"GA", 4},   {"HI", 4},     {"IA", 5},    {"ID", 5},        {"IL", 6.25}, {"IN", 5},   {"KS", 4.9},
+    {"KY", 6}, {"LA", 4},   {"MA", 5},     {"MD", 5},    {"ME", 5},        {"MI", 6},    {"MN", 6.5}, {"MO", 4.225},
+    {"MS", 7}, {"MT", 0},   {"NC", 4},     {"ND", 5},    {"NE", 5},        {"NJ", 6},    {"NM", 5},   {"NV", 6.5},
+    {"NY", 4}, {"OH", 5},   {"OK", 4.5},   {"OR", 0},    {"OTHER", 0},     {"PA", 6},    {"PR", 0},   {"RI", 7},
+    {"SC", 5}, {"SD", 4},   {"TN", 6},     {"TX", 6.25}, {"UNKNOWN", 0.1}, {"UT", 4.75}, {"VA", 3.5}, {"VI", 0},
+    {"VT", 5}, {"WA", 6.5}, {"WI", 5},     {"WV", 6},    {"WY", 4}};
 
 struct View {
     const char* name;
@@ -311,24 +324,53 @@ struct View {
 };
 
 inline const std::vector<View> interfaceViews = {
-{"IBidderAuctions", {"Auc_Item", "Auc_Description", "REPLACE_Auc_Price", "Auc_Quantity", "Auc_Bids", "Auc_Bidder", "Auc_Seller", "Auc_EndTime", "Expr1", "Auc_LastUpdate", "Auc_Comments", "Cat_Name", "BLANK", "Auc_Price"}},
-    {"IBidderTransactions", {"BTrn_Auction", "Auc_Description", "Auc_EndTime", "BTrn_Bidder", "REPLACE_Auc_Price", "BTrn_Quantity", "BTrn_Shipping", "BTrn_SalesTax", "BTrn_DatePaid", "BTrn_DateReceived", "BTrn_PaymentType", "BTrn_PaymentID", "BLANK", "Auc_Price"}},
-    {"IBidHistory", {"ABid_Auction", "Auc_Description", "ABid_Bidder", "REPLACE_ABid_Price", "ABid_Quantity", "ABid_BidDate", "BLANK", "ABid_Price"}},
+    {"IBidderAuctions",
+     {"Auc_Item", "Auc_Description", "REPLACE_Auc_Price", "Auc_Quantity", "Auc_Bids", "Auc_Bidder", "Auc_Seller",
+      "Auc_EndTime", "Expr1", "Auc_LastUpdate", "Auc_Comments", "Cat_Name", "BLANK", "Auc_Price"}},
+    {"IBidderTransactions",
+     {"BTrn_Auction", "Auc_Description", "Auc_EndTime", "BTrn_Bidder", "REPLACE_Auc_Price", "BTrn_Quantity",
+      "BTrn_Shipping", "BTrn_SalesTax", "BTrn_DatePaid", "BTrn_DateReceived", "BTrn_PaymentType", "BTrn_PaymentID",
+      "BLANK", "Auc_Price"}},
+    {"IBidHistory",
+     {"ABid_Auction", "Auc_Description", "ABid_Bidder", "REPLACE_ABid_Price", "ABid_Quantity", "ABid_BidDate", "BLANK",
+      "ABid_Price"}},
     {"IBlackList", {"Blk_UserName", "REPLACE_Blk_MaxBid", "Blk_Notes", "BLANK", "Blk_MaxBid"}},
-    {"ICancellations", {"BidC_Auction", "Auc_Description", "REPLACE_Auc_Price", "Auc_EndTime", "Expr1", "BidC_Bidder", "BidC_Purpose", "BidC_Status", "BidC_CancelDate", "BLANK", "Auc_Price"}},
+    {"ICancellations",
+     {"BidC_Auction", "Auc_Description", "REPLACE_Auc_Price", "Auc_EndTime", "Expr1", "BidC_Bidder", "BidC_Purpose",
+      "BidC_Status", "BidC_CancelDate", "BLANK", "Auc_Price"}},
     {"ICategories", {"Cat_Index", "Cat_Name", "Cat_SellerCategory", "Cat_BidderCategory", "Cat_WatchCategory"}},
-    {"IEBayUsers", {"Bid_UserName", "Bid_FeedBackRating", "Bid_eMailAddress", "Bid_FirstName", "Bid_LastName", "Bid_Address", "Bid_City", "Bid_State", "Bid_Zip", "Bid_Country", "Bid_Phone"}},
-    {"IFeedBacks", {"FBk_Auction", "Auc_Description", "FBk_Sender", "FBk_Recipient", "FBk_FeedBackText", "FBk_FeedBackType", "FBk_Status", "FBk_DateSent"}},
-    {"IInventoryItems", {"Inv_Index", "Inv_Description", "Inv_Quantity", "Inv_OnHold", "Inv_OriginalCost", "Inv_ImageURL"}},
+    {"IEBayUsers",
+     {"Bid_UserName", "Bid_FeedBackRating", "Bid_eMailAddress", "Bid_FirstName", "Bid_LastName", "Bid_Address",
+      "Bid_City", "Bid_State", "Bid_Zip", "Bid_Country", "Bid_Phone"}},
+    {"IFeedBacks",
+     {"FBk_Auction", "Auc_Description", "FBk_Sender", "FBk_Recipient", "FBk_FeedBackText", "FBk_FeedBackType",
+      "FBk_Status", "FBk_DateSent"}},
+    {"IInventoryItems",
+     {"Inv_Index", "Inv_Description", "Inv_Quantity", "Inv_OnHold", "Inv_OriginalCost", "Inv_ImageURL"}},
     {"ILogEvents", {"Evt_Index", "Evt_Description", "Evt_TimeExecuted", "Evt_AlertLevel"}},
     {"IRelistings", {"Rel_Index", "Rel_Auction", "Auc_Description", "Rel_Status", "Rel_DateRelisted"}},
-    {"ISellerAuctions", {"SAuc_Item", "Auc_Description", "REPLACE_Auc_Price", "Auc_Quantity", "Auc_StartDate", "Auc_EndTime", "Expr1", "Auc_Bidder", "Auc_Seller", "Inv_Description", "SAuc_Relist", "Auc_LastUpdate", "Auc_Comments", "Cat_Name", "BLANK", "Auc_Price"}},
-    {"ISellerTransactions", {"STrn_Auction", "Auc_Description", "Auc_EndTime", "Auc_Seller", "STrn_HighBidder", "REPLACE_Auc_Price", "STrn_Quantity", "STrn_Shipping", "STrn_SalesTax", "STrn_DatePaid", "STrn_DateSent", "STrn_ShipmentCode", "STrn_PaymentType", "BLANK", "Auc_Price"}},
-    {"ISnipes", {"Sni_Auction", "WAuc_Description", "WAuc_EndTime", "Expr1", "REPLACE_WAuc_Price", "REPLACE_Sni_MaximumBid", "Sni_Quantity", "WAuc_HighBidder", "Sni_Bidder", "Sni_SnipeTime", "Bas_Name", "Sni_Status", "Sni_DateSubmitted", "BLANK", "WAuc_Price", "Sni_MaximumBid"}},
+    {"ISellerAuctions",
+     {"SAuc_Item", "Auc_Description", "REPLACE_Auc_Price", "Auc_Quantity", "Auc_StartDate", "Auc_EndTime", "Expr1",
+      "Auc_Bidder", "Auc_Seller", "Inv_Description", "SAuc_Relist", "Auc_LastUpdate", "Auc_Comments", "Cat_Name",
+      "BLANK", "Auc_Price"}},
+    {"ISellerTransactions",
+     {"STrn_Auction", "Auc_Description", "Auc_EndTime", "Auc_Seller", "STrn_HighBidder", "REPLACE_Auc_Price",
+      "STrn_Quantity", "STrn_Shipping", "STrn_SalesTax", "STrn_DatePaid", "STrn_DateSent", "STrn_ShipmentCode",
+      "STrn_PaymentType", "BLANK", "Auc_Price"}},
+    {"ISnipes",
+     {"Sni_Auction", "WAuc_Description", "WAuc_EndTime", "Expr1", "REPLACE_WAuc_Price", "REPLACE_Sni_MaximumBid",
+      "Sni_Quantity", "WAuc_HighBidder", "Sni_Bidder", "Sni_SnipeTime", "Bas_Name", "Sni_Status", "Sni_DateSubmitted",
+      "BLANK", "WAuc_Price", "Sni_MaximumBid"}},
     {"ITaxRates", {"TxR_State", "TxR_SalesTax"}},
-    {"IUsers", {"Usr_UserName", "Usr_NameForEmails", "Usr_FirstName", "Usr_LastName", "Usr_eMailAddress", "Usr_EBayEMailAddress", "Usr_Address", "Usr_City", "Usr_State", "Usr_Zip", "Usr_Country", "Usr_Phone"}},
-    {"IWatchAuctions", {"WAuc_Item", "WAuc_Description", "REPLACE_WAuc_Price", "WAuc_Quantity", "WAuc_Bids", "WAuc_StartDate", "WAuc_EndTime", "Expr1", "WAuc_HighBidder", "WAuc_Seller", "Cat_Name", "WAuc_Comments", "WAuc_LastUpdate", "BLANK", "WAuc_Price"}},
-    {"IEMailMessages", {"Mes_Index", "MTp_Name", "Mes_Sender", "Mes_Recipient", "Mes_Status", "Mes_LastSent", "Mes_TimesSent"}},
+    {"IUsers",
+     {"Usr_UserName", "Usr_NameForEmails", "Usr_FirstName", "Usr_LastName", "Usr_eMailAddress", "Usr_EBayEMailAddress",
+      "Usr_Address", "Usr_City", "Usr_State", "Usr_Zip", "Usr_Country", "Usr_Phone"}},
+    {"IWatchAuctions",
+     {"WAuc_Item", "WAuc_Description", "REPLACE_WAuc_Price", "WAuc_Quantity", "WAuc_Bids", "WAuc_StartDate",
+      "WAuc_EndTime", "Expr1", "WAuc_HighBidder", "WAuc_Seller", "Cat_Name", "WAuc_Comments", "WAuc_LastUpdate",
+      "BLANK", "WAuc_Price"}},
+    {"IEMailMessages",
+     {"Mes_Index", "MTp_Name", "Mes_Sender", "Mes_Recipient", "Mes_Status", "Mes_LastSent", "Mes_TimesSent"}},
     {"IEMailTemplates", {"MTp_Index", "MTp_Name", "MTp_Subject", "MTp_Body"}},
 };
 

@@ -12,15 +12,24 @@ namespace {
 
 QString typeName(const lw::ado::Column& c) {
     switch (c.type) {
-    case lw::ado::adVarWChar: return QStringLiteral("Text %1").arg(c.definedSize);
-    case lw::ado::adLongVarWChar: return QStringLiteral("Memo");
-    case lw::ado::adInteger: return c.autoIncrement ? QStringLiteral("AutoNumber") : QStringLiteral("Long Integer");
-    case lw::ado::adSmallInt: return QStringLiteral("Integer");
-    case lw::ado::adSingle: return QStringLiteral("Single");
-    case lw::ado::adCurrency: return QStringLiteral("Currency");
-    case lw::ado::adDate: return QStringLiteral("Date/Time");
-    case lw::ado::adBoolean: return QStringLiteral("Yes/No");
-    default: return QStringLiteral("type %1").arg(int(c.type));
+    case lw::ado::adVarWChar:
+        return QStringLiteral("Text %1").arg(c.definedSize);
+    case lw::ado::adLongVarWChar:
+        return QStringLiteral("Memo");
+    case lw::ado::adInteger:
+        return c.autoIncrement ? QStringLiteral("AutoNumber") : QStringLiteral("Long Integer");
+    case lw::ado::adSmallInt:
+        return QStringLiteral("Integer");
+    case lw::ado::adSingle:
+        return QStringLiteral("Single");
+    case lw::ado::adCurrency:
+        return QStringLiteral("Currency");
+    case lw::ado::adDate:
+        return QStringLiteral("Date/Time");
+    case lw::ado::adBoolean:
+        return QStringLiteral("Yes/No");
+    default:
+        return QStringLiteral("type %1").arg(int(c.type));
     }
 }
 
@@ -130,13 +139,18 @@ TEST_F(FreshSchema, InterfaceViewsHaveTheirFieldsInOrder) {
             want << QLatin1String(f);
         EXPECT_EQ(got, want);
     }
-    EXPECT_EQ(value(connection, QStringLiteral("SELECT MT_Version FROM MetaTable WHERE MT_Object = 'Interfaces'")).toInt(), 6);
-    EXPECT_EQ(value(connection, QStringLiteral("SELECT MT_Version FROM MetaTable WHERE MT_Object = 'CoreTables'")).toInt(), 11);
+    EXPECT_EQ(
+        value(connection, QStringLiteral("SELECT MT_Version FROM MetaTable WHERE MT_Object = 'Interfaces'")).toInt(),
+        6);
+    EXPECT_EQ(
+        value(connection, QStringLiteral("SELECT MT_Version FROM MetaTable WHERE MT_Object = 'CoreTables'")).toInt(),
+        11);
     EXPECT_EQ(value(connection, QStringLiteral("SELECT count(*) FROM MetaTable")).toInt(), 2);
 }
 
 TEST_F(FreshSchema, HoldsTheCoreRows) {
-    const QStringList rates = rows(connection, QStringLiteral("SELECT TxR_State, TxR_SalesTax FROM TaxRates ORDER BY TxR_State"));
+    const QStringList rates =
+        rows(connection, QStringLiteral("SELECT TxR_State, TxR_SalesTax FROM TaxRates ORDER BY TxR_State"));
     ASSERT_EQ(rates.size(), 53);
     ASSERT_EQ(expected::taxRates.size(), 53u);
     for (size_t i = 0; i < expected::taxRates.size(); ++i) {
@@ -144,7 +158,10 @@ TEST_F(FreshSchema, HoldsTheCoreRows) {
         EXPECT_EQ(row[0], QLatin1String(expected::taxRates[i].first));
         EXPECT_NEAR(row[1].toDouble(), expected::taxRates[i].second, 1e-5) << row[0].toStdString();
     }
-    const struct { const char* sql; const char* row; } defaults[] = {
+    const struct {
+        const char* sql;
+        const char* row;
+    } defaults[] = {
         {"SELECT Cat_Index, Cat_Name, Cat_SellerCategory, Cat_BidderCategory, Cat_WatchCategory FROM Categories",
          "0|DEFAULT|true|true|true"},
         {"SELECT Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense FROM Baskets", "0|DEFAULT|9999999|9999999"},
@@ -161,20 +178,26 @@ TEST_F(FreshSchema, DefaultsAndRulesHoldForNewRows) {
     run(connection, QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('100', 'bob')"));
     run(connection, QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('1')"));
     run(connection, QStringLiteral("INSERT INTO eBayUsers (Bid_UserName) VALUES ('b')"));
-    EXPECT_EQ(rows(connection, QStringLiteral("SELECT Auc_Bidder, Auc_Category, Auc_Price, Auc_Quantity FROM Auctions")),
-              QStringList{QStringLiteral("NO BIDS|0|0|1")});
+    EXPECT_EQ(
+        rows(connection, QStringLiteral("SELECT Auc_Bidder, Auc_Category, Auc_Price, Auc_Quantity FROM Auctions")),
+        QStringList{QStringLiteral("NO BIDS|0|0|1")});
     EXPECT_EQ(rows(connection, QStringLiteral("SELECT Bid_eMailAddress, Bid_State, Bid_FeedBackRating FROM eBayUsers")),
               QStringList{QStringLiteral("UNKNOWN|UNKNOWN|0")});
-    EXPECT_EQ(rows(connection, QStringLiteral("SELECT Sni_Status, Sni_SnipeTime, Sni_Quantity, Sni_Basket FROM Snipes")),
-              QStringList{QStringLiteral("WATCHING|30|1|0")});
+    EXPECT_EQ(
+        rows(connection, QStringLiteral("SELECT Sni_Status, Sni_SnipeTime, Sni_Quantity, Sni_Basket FROM Snipes")),
+        QStringList{QStringLiteral("WATCHING|30|1|0")});
     EXPECT_EQ(value(connection, QStringLiteral("SELECT Usr_State FROM Users")).toString(), QStringLiteral("UNKNOWN"));
 
     // Each row below breaks one rule only: its parents exist.
-    const struct { const char* sql; } refused[] = {
+    const struct {
+        const char* sql;
+    } refused[] = {
         {"UPDATE Snipes SET Sni_Status = 'SENT'"},
         {"INSERT INTO Users (Usr_UserName) VALUES ('nopass')"},
-        {"INSERT INTO Cancellations (BidC_Auction, BidC_Bidder, BidC_Purpose, BidC_Status) VALUES ('1','b','p','Ready to Execute')"},
-        {"INSERT INTO FeedBacks (FBk_Auction, FBk_Recipient, FBk_Sender, FBk_FeedBackText, FBk_FeedBackType) VALUES ('1','b','bob','t','GOOD')"},
+        {"INSERT INTO Cancellations (BidC_Auction, BidC_Bidder, BidC_Purpose, BidC_Status) VALUES ('1','b','p','Ready "
+         "to Execute')"},
+        {"INSERT INTO FeedBacks (FBk_Auction, FBk_Recipient, FBk_Sender, FBk_FeedBackText, FBk_FeedBackType) VALUES "
+         "('1','b','bob','t','GOOD')"},
         {"INSERT INTO Relistings (Rel_Auction, Rel_Status) VALUES ('1', 'Ready to Send')"},
         {"INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket) VALUES ('1', 'bob', 0)"},
         {"INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket) VALUES ('100', 'nobody', 0)"},
@@ -184,8 +207,10 @@ TEST_F(FreshSchema, DefaultsAndRulesHoldForNewRows) {
         EXPECT_NE(failureOf([&] { run(connection, QLatin1String(r.sql)); }), 0) << r.sql;
     // The same rows with an allowed value go in.
     const char* accepted[] = {
-        "INSERT INTO Cancellations (BidC_Auction, BidC_Bidder, BidC_Purpose, BidC_Status) VALUES ('1','b','p','Ready to Send')",
-        "INSERT INTO FeedBacks (FBk_Auction, FBk_Recipient, FBk_Sender, FBk_FeedBackText, FBk_FeedBackType) VALUES ('1','b','bob','t','NEUTRAL')",
+        "INSERT INTO Cancellations (BidC_Auction, BidC_Bidder, BidC_Purpose, BidC_Status) VALUES ('1','b','p','Ready "
+        "to Send')",
+        "INSERT INTO FeedBacks (FBk_Auction, FBk_Recipient, FBk_Sender, FBk_FeedBackText, FBk_FeedBackType) VALUES "
+        "('1','b','bob','t','NEUTRAL')",
         "INSERT INTO Relistings (Rel_Auction, Rel_Status) VALUES ('1', 'Ready to Execute')",
     };
     for (const char* sql : accepted)
@@ -194,7 +219,8 @@ TEST_F(FreshSchema, DefaultsAndRulesHoldForNewRows) {
 
 // The database numbers only AutoNumber columns; Inv_Index is a Long.
 TEST_F(FreshSchema, InventoryRowNeedsItsIndexFromTheCaller) {
-    EXPECT_NE(failureOf([&] { run(connection, QStringLiteral("INSERT INTO Inventory (Inv_Description) VALUES ('x')")); }), 0);
+    EXPECT_NE(
+        failureOf([&] { run(connection, QStringLiteral("INSERT INTO Inventory (Inv_Description) VALUES ('x')")); }), 0);
 }
 
 } // namespace

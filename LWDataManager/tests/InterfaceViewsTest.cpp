@@ -35,7 +35,10 @@ protected:
 };
 
 TEST_F(InterfaceViews, ListTheRowsTheirRecordKindsShow) {
-    const struct { const char* sql; QStringList want; } cases[] = {
+    const struct {
+        const char* sql;
+        QStringList want;
+    } cases[] = {
         {"SELECT WAuc_Item, REPLACE_WAuc_Price, Cat_Name FROM IWatchAuctions ORDER BY WAuc_Item",
          {QStringLiteral("W1|.50|Toys"), QStringLiteral("W2|12.00|DEFAULT")}},
         {"SELECT Sni_Auction, REPLACE_WAuc_Price, REPLACE_Sni_MaximumBid, Bas_Name, Sni_Status FROM ISnipes",
@@ -43,7 +46,8 @@ TEST_F(InterfaceViews, ListTheRowsTheirRecordKindsShow) {
         {"SELECT SAuc_Item, REPLACE_Auc_Price, Inv_Description, Cat_Name FROM ISellerAuctions",
          {QStringLiteral("A1|3.00||DEFAULT")}},
         {"SELECT Auc_Item FROM IBidderAuctions", {QStringLiteral("A1"), QStringLiteral("A1")}},
-        {"SELECT Cat_Index, Cat_Name FROM ICategories ORDER BY Cat_Index", {QStringLiteral("0|DEFAULT"), QStringLiteral("5|Toys")}},
+        {"SELECT Cat_Index, Cat_Name FROM ICategories ORDER BY Cat_Index",
+         {QStringLiteral("0|DEFAULT"), QStringLiteral("5|Toys")}},
     };
     for (const auto& k : cases)
         EXPECT_EQ(rows(c, QLatin1String(k.sql)), k.want) << k.sql;
@@ -91,7 +95,7 @@ TEST_F(InterfaceViews, PlainSqliteToolReadsTheDatabaseAndEveryView) {
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (sqlite3.isEmpty())
         GTEST_SKIP() << "the sqlite3 command-line tool is not installed";
-    c.reset();  // the file as the program leaves it
+    c.reset(); // the file as the program leaves it
     QString script = QStringLiteral("PRAGMA integrity_check;\nPRAGMA foreign_key_check;\n");
     for (const LWDataManager::InterfaceQuery& q : LWDataManager::interfaceQueries())
         script += QStringLiteral("SELECT '%1', count(*) FROM (SELECT * FROM %1);\n").arg(q.name);

@@ -11,8 +11,8 @@ namespace {
 QVariant moneyOf(const char* valueSql) {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
-    const QByteArray sql = "SELECT " + LWDataManager::moneyText(QStringLiteral("x")).toUtf8() +
-                           " FROM (SELECT " + valueSql + " AS x)";
+    const QByteArray sql =
+        "SELECT " + LWDataManager::moneyText(QStringLiteral("x")).toUtf8() + " FROM (SELECT " + valueSql + " AS x)";
     sqlite3_stmt* stmt = nullptr;
     QVariant result = QStringLiteral("<error>");
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
@@ -27,15 +27,14 @@ QVariant moneyOf(const char* valueSql) {
 } // namespace
 
 TEST(MoneyText, TwoDecimalsNoLeadingZeroNoThousandsSeparator) {
-    const struct { const char* value; QVariant shown; } cases[] = {
-        {"0.5", QStringLiteral(".50")},
-        {"0", QStringLiteral(".00")},
-        {"10", QStringLiteral("10.00")},
-        {"1234.5", QStringLiteral("1234.50")},
-        {"12.999", QStringLiteral("13.00")},
-        {"-0.5", QStringLiteral("-.50")},
-        {"-12.5", QStringLiteral("-12.50")},
-        {"NULL", QVariant()},
+    const struct {
+        const char* value;
+        QVariant shown;
+    } cases[] = {
+        {"0.5", QStringLiteral(".50")},      {"0", QStringLiteral(".00")},
+        {"10", QStringLiteral("10.00")},     {"1234.5", QStringLiteral("1234.50")},
+        {"12.999", QStringLiteral("13.00")}, {"-0.5", QStringLiteral("-.50")},
+        {"-12.5", QStringLiteral("-12.50")}, {"NULL", QVariant()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(moneyOf(c.value), c.shown) << c.value;

@@ -16,8 +16,10 @@ protected:
     // Everything a later opening could change: the schema text and every table's rows.
     QStringList snapshot(const LWTypeLibrary::ConnectionPtr& c) {
         QStringList out = rows(c, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
-        for (const QString& table : rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
-            out << table + QStringLiteral(":") + rows(c, QStringLiteral("SELECT * FROM [%1] ORDER BY 1, 2").arg(table)).join(QLatin1Char(';'));
+        for (const QString& table :
+             rows(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+            out << table + QStringLiteral(":") +
+                       rows(c, QStringLiteral("SELECT * FROM [%1] ORDER BY 1, 2").arg(table)).join(QLatin1Char(';'));
         return out;
     }
     static void setVersion(const LWTypeLibrary::ConnectionPtr& c, int version) {
@@ -54,15 +56,19 @@ TEST_F(Opening, OlderVersionGainsAMissingColumnAtTheEndAndKeepsItsRows) {
         lw::ado::Catalog(*c).dropColumn(QStringLiteral("Snipes"), QStringLiteral("Sni_SystemComments"));
         run(c, QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item) VALUES ('1')"));
         run(c, QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('bob', 'p')"));
-        run(c, QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('1', 'bob', 12.5)"));
+        run(c,
+            QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('1', 'bob', 12.5)"));
         run(c, QStringLiteral("UPDATE TaxRates SET TxR_SalesTax = 9 WHERE TxR_State = 'CA'"));
         run(c, QStringLiteral("DELETE FROM TaxRates WHERE TxR_State = 'WY'"));
-        lw::ado::Catalog(*c).setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_SnipeTime"), QStringLiteral("45"));
-        lw::ado::Catalog(*c).setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_Bidder"), QStringLiteral("\"bob\""));
+        lw::ado::Catalog(*c).setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_SnipeTime"),
+                                              QStringLiteral("45"));
+        lw::ado::Catalog(*c).setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_Bidder"),
+                                              QStringLiteral("\"bob\""));
         setVersion(c, 10);
     }
     auto c = open();
-    EXPECT_EQ(statuses, QStringList{QStringLiteral("Verifying Database Structure...")} + structureTexts() + afterOpeningTexts());
+    EXPECT_EQ(statuses,
+              QStringList{QStringLiteral("Verifying Database Structure...")} + structureTexts() + afterOpeningTexts());
     EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(version(c), 11);
 
@@ -88,10 +94,10 @@ TEST_F(Opening, OlderVersionStopsTheDatabaseNumberingInventory) {
         QString sql = value(c, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Inventory'")).toString();
         ASSERT_TRUE(sql.contains(QLatin1String("\"Inv_Index\" INT ")));
         sql.replace(QLatin1String("\"Inv_Index\" INT "), QLatin1String("\"Inv_Index\" INTEGER "));
-        run(c, QStringLiteral("DROP TABLE Inventory"));  // its core row comes back with the update
+        run(c, QStringLiteral("DROP TABLE Inventory")); // its core row comes back with the update
         run(c, sql);
         run(c, QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (5, 'kept')"));
-        run(c, QStringLiteral("INSERT INTO Inventory (Inv_Description) VALUES ('numbered')"));  // gets 6
+        run(c, QStringLiteral("INSERT INTO Inventory (Inv_Description) VALUES ('numbered')")); // gets 6
         setVersion(c, 10);
     }
     auto c = open();
@@ -111,7 +117,8 @@ TEST_F(Opening, ForeignSqliteFileGetsTheWholeSchemaBesideItsOwnTables) {
         run(c, QStringLiteral("INSERT INTO Notes VALUES ('keep me')"));
     }
     auto c = open();
-    EXPECT_EQ(statuses.mid(0, 2), (QStringList{QStringLiteral("Verifying Database Structure..."), structureTexts().first()}));
+    EXPECT_EQ(statuses.mid(0, 2),
+              (QStringList{QStringLiteral("Verifying Database Structure..."), structureTexts().first()}));
     EXPECT_EQ(version(c), 11);
     EXPECT_EQ(value(c, QStringLiteral("SELECT n FROM Notes")).toString(), QStringLiteral("keep me"));
     EXPECT_EQ(value(c, QStringLiteral("SELECT count(*) FROM TaxRates")).toInt(), 53);
@@ -155,7 +162,8 @@ TEST_F(Opening, ProtectedPasswordRoundTripsAndTheFileNeverHoldsItInClear) {
                           {lw::protectSecret(widest)});
                   }),
                   0);
-        const QString stored = value(c, QStringLiteral("SELECT Usr_Password FROM Users WHERE Usr_UserName = 'bob'")).toString();
+        const QString stored =
+            value(c, QStringLiteral("SELECT Usr_Password FROM Users WHERE Usr_UserName = 'bob'")).toString();
         EXPECT_NE(stored, password);
         EXPECT_EQ(lw::unprotectSecret(stored), password);
         // Nothing the views show carries it.

@@ -16,7 +16,7 @@ namespace {
 
 struct Tree {
     QHash<QString, QString> tagOfKey{{"Main", "FOLDER:MAIN"}};
-    QHash<QString, QStringList> gridsOf;  // view key -> grid headings in tab order
+    QHash<QString, QStringList> gridsOf; // view key -> grid headings in tab order
     QHash<QString, QStringList> childrenOf;
     QSet<QString> gridKinds;
 };
@@ -91,7 +91,7 @@ TEST_F(RecordViewTreeTest, EveryNodeHangsFromAnEarlierNodeAndEveryGridTagSplitsI
     // Tabs follow list order even where a view's grids are spread through the list.
     EXPECT_EQ(tree.gridsOf.value("FEEDBACKSALL"),
               QStringList({"All Messages", "Need Confirmation", "Ready to Send", "Success", "Error"}));
-    EXPECT_EQ(tree.gridsOf.value("SNIPESALL"), QStringList({"All Snipes", "Open Auctions", "Closed Auctions",
-                                                            "Watching", "Success", "Error"}));
+    EXPECT_EQ(tree.gridsOf.value("SNIPESALL"),
+              QStringList({"All Snipes", "Open Auctions", "Closed Auctions", "Watching", "Success", "Error"}));
     EXPECT_EQ(tree.childrenOf.value("SALEAUCS"), QStringList({"SALEAUCSFORSALE", "SALEAUCSTRANS"}));
 }

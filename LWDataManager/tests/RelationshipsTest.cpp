@@ -77,8 +77,13 @@ TEST_F(Relationships, RowsBreakingOneLeaveOutOnlyThatOneWithOneMessageAndAreTrie
 
 TEST_F(Relationships, RetiredRelationshipIsDroppedByTheUpdate) {
     lw::ado::Catalog catalog(*c);
-    lw::ado::Key retired{QStringLiteral("AuctionsBidHistory"), lw::ado::adKeyForeign, {QStringLiteral("ABid_Auction")},
-                         QStringLiteral("Auctions"), {QStringLiteral("Auc_Item")}, lw::ado::adRINone, lw::ado::adRINone};
+    lw::ado::Key retired{QStringLiteral("AuctionsBidHistory"),
+                         lw::ado::adKeyForeign,
+                         {QStringLiteral("ABid_Auction")},
+                         QStringLiteral("Auctions"),
+                         {QStringLiteral("Auc_Item")},
+                         lw::ado::adRINone,
+                         lw::ado::adRINone};
     catalog.appendKey(QStringLiteral("BidHistory"), retired);
     run(c, QStringLiteral("UPDATE MetaTable SET MT_Version = 10 WHERE MT_Object = 'CoreTables'"));
     c.reset();

@@ -45,8 +45,8 @@ protected:
             if (!row.value("Key").toString().trimmed().isEmpty())
                 continue;
             const QStringList parts = row.value("Tag").toString().trimmed().split(':');
-            out.push_back({row.value("Parent").toString(), row.value("Heading").toString(), parts.value(1),
-                           parts.value(2)});
+            out.push_back(
+                {row.value("Parent").toString(), row.value("Heading").toString(), parts.value(1), parts.value(2)});
         }
         return out;
     }
@@ -54,7 +54,7 @@ protected:
     QString withSiteTime(const QString& sql) { return lw::ado::translateJetSql(sql, siteTime); }
 
     LWTypeLibrary::ConnectionPtr conn;
-    QHash<QString, QString> queryOf;  // kind -> interface query
+    QHash<QString, QString> queryOf; // kind -> interface query
     QDateTime siteTime = lw::wallTime(2024, 6, 1, 12, 30, 0);
 };
 
@@ -81,7 +81,7 @@ TEST_F(ViewListsDatabaseTest, EachKindsViewColumnsNameItsInterfaceFieldsByPositi
     QHash<QString, QList<QVariantMap>> columnsOf;
     for (const auto& c : rowsOf(*getXMLFile(kViewColList)))
         columnsOf[c.value("Interface").toString()] << c;
-    QHash<QString, QString> shippedField;  // "kind/column" -> field the column is meant to show
+    QHash<QString, QString> shippedField; // "kind/column" -> field the column is meant to show
     for (const auto& c : defaults::viewColumns())
         shippedField.insert(QStringLiteral("%1/%2").arg(QLatin1String(c.kind)).arg(c.column), QLatin1String(c.field));
 
@@ -120,8 +120,11 @@ TEST_F(ViewListsDatabaseTest, OpenAndClosedAuctionsSplitOnTheSiteTime) {
         const char* item;
         const char* endTime;
     };
-    const Row rows[] = {{"100", "2024-06-01 12:29:59"}, {"200", "2024-06-01 12:30:00"}, {"300", "2024-06-01 12:30:01"},
-                        {"400", "2024-05-31 23:59:59"}, {"500", "2024-12-01 00:00:00"}};
+    const Row rows[] = {{"100", "2024-06-01 12:29:59"},
+                        {"200", "2024-06-01 12:30:00"},
+                        {"300", "2024-06-01 12:30:01"},
+                        {"400", "2024-05-31 23:59:59"},
+                        {"500", "2024-12-01 00:00:00"}};
     for (const Row& r : rows)
         run(conn, QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"),
             {QString::fromLatin1(r.item), QString::fromLatin1(r.endTime)});
@@ -153,7 +156,8 @@ TEST_F(ViewListsDatabaseTest, AnOpeningResetsTheDefaultListsAndKeepsTheAlerts) {
     auto alerts = getXMLFile(kAlertList);
     alerts->AddNew();
     alerts->Fields().Item(QStringLiteral("Name")).setValue(QStringLiteral("Ending soon"));
-    alerts->Fields().Item(QStringLiteral("CommandText"))
+    alerts->Fields()
+        .Item(QStringLiteral("CommandText"))
         .setValue(QStringLiteral("SELECT * FROM ISnipes WHERE WAuc_EndTime < #*EBAYTIME*#"));
     alerts->Fields().Item(QStringLiteral("Interface")).setValue(QStringLiteral("Snipe"));
     alerts->Update();
@@ -161,9 +165,8 @@ TEST_F(ViewListsDatabaseTest, AnOpeningResetsTheDefaultListsAndKeepsTheAlerts) {
     ASSERT_EQ(getXMLFile(kViewColList)->Fields().Item(QStringLiteral("Width")).Value().toInt(), 4321);
 
     ASSERT_TRUE(open());
-    EXPECT_EQ(statuses.mid(statuses.size() - 4),
-              QStringList({"Updating Record Views...", "Updating View Tables...", "Updating View Columns...",
-                           "Updating View Alerts..."}));
+    EXPECT_EQ(statuses.mid(statuses.size() - 4), QStringList({"Updating Record Views...", "Updating View Tables...",
+                                                              "Updating View Columns...", "Updating View Alerts..."}));
 
     EXPECT_EQ(getXMLFile(kViewColList)->Fields().Item(QStringLiteral("Width")).Value().toInt(), 1095);
     const auto kept = rowsOf(*getXMLFile(kAlertList));

@@ -52,13 +52,19 @@ protected:
 };
 
 QVariantMap expectedViewTable(const defaults::ViewTable& t) {
-    return {{"Name", t.name}, {"Description", t.description}, {"InterfaceQuery", t.interfaceQuery},
-            {"SortColumn", t.sortColumn}, {"SortAscending", t.sortAscending}};
+    return {{"Name", t.name},
+            {"Description", t.description},
+            {"InterfaceQuery", t.interfaceQuery},
+            {"SortColumn", t.sortColumn},
+            {"SortAscending", t.sortAscending}};
 }
 
 QVariantMap expectedViewColumn(const defaults::ViewColumn& c) {
-    QVariantMap row{{"Interface", c.kind}, {"Column", c.column}, {"DefaultWidth", c.defaultWidth},
-                    {"Width", c.width}, {"Heading", c.heading}};
+    QVariantMap row{{"Interface", c.kind},
+                    {"Column", c.column},
+                    {"DefaultWidth", c.defaultWidth},
+                    {"Width", c.width},
+                    {"Heading", c.heading}};
     for (const auto& f : defaults::kColumnFlags)
         if (c.flags & f.flag)
             row.insert(QString::fromLatin1(f.field), true);
@@ -94,8 +100,8 @@ TEST_F(ViewListsTest, OpeningWritesExactlyTheDefaultsInOrderAndKeepsTheAlerts) {
     QStringList statuses;
     refreshViewLists([&](const QString& s) { statuses << s; });
 
-    EXPECT_EQ(statuses, QStringList({"Updating Record Views...", "Updating View Tables...",
-                                     "Updating View Columns...", "Updating View Alerts..."}));
+    EXPECT_EQ(statuses, QStringList({"Updating Record Views...", "Updating View Tables...", "Updating View Columns...",
+                                     "Updating View Alerts..."}));
 
     QList<QVariantMap> tables;
     for (const auto& t : defaults::viewTables())
@@ -137,7 +143,7 @@ TEST_F(ViewListsTest, DefaultRowsCarryTheShippedValues) {
         const char* kind;
         int column;
         const char* field;
-        QVariant value;  // invalid: the field is left empty
+        QVariant value; // invalid: the field is left empty
     };
     const Case cases[] = {
         {"SellerAuction", 1, "DefaultWidth", 3525},
@@ -191,7 +197,7 @@ TEST_F(ViewListsTest, AWidthStoredBackLastsUntilTheNextOpening) {
         return rst->Fields().Item(QStringLiteral("Width")).Value().toInt();
     };
     EXPECT_EQ(width(), 4321);
-    EXPECT_EQ(width(), 4321);  // served from the file, not rebuilt
+    EXPECT_EQ(width(), 4321); // served from the file, not rebuilt
     refreshViewLists();
     EXPECT_EQ(width(), 1095);
 }
@@ -223,7 +229,7 @@ TEST_F(ViewListsTest, StoringAFilteredListKeepsEveryRow) {
 }
 
 TEST_F(ViewListsTest, ListsComeBackSortedOnTheirFieldInAddedOrderForTies) {
-    auto tables = getXMLFile(kViewTableList);  // no file yet: built, saved, served
+    auto tables = getXMLFile(kViewTableList); // no file yet: built, saved, served
     EXPECT_TRUE(QFile::exists(viewListPath(kViewTableList)));
     QStringList names;
     for (const auto& r : rowsOf(*tables))
@@ -262,8 +268,7 @@ TEST_F(ViewListsTest, ADeletedListIsBuiltAgainOnRequest) {
         EXPECT_TRUE(QFile::exists(viewListPath(key)));
     }
     EXPECT_EQ(rowsOf(*getXMLFile(kViewColList)).size(), 155);
-    EXPECT_EQ(fieldNamesOf(*getXMLFile(kAlertList)),
-              QStringList({"Name", "Enabled", "CommandText", "Interface"}));
+    EXPECT_EQ(fieldNamesOf(*getXMLFile(kAlertList)), QStringList({"Name", "Enabled", "CommandText", "Interface"}));
 }
 
 TEST_F(ViewListsTest, AHalfWrittenAlertFileIsKeptAsideAndTheOtherListsLoad) {

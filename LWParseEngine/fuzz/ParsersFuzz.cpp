@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     const ItemPageResult item = ParseItemPage(text);
     if (item.ok && mMain::IsNoDate(item.auction.EndTime))
-        std::abort();  // an end that is no date is never a success
+        std::abort(); // an end that is no date is never a success
     return 0;
 }

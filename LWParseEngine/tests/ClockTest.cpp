@@ -5,15 +5,16 @@
 
 #include <QFile>
 
-using LWParseEngine::cEBayClock;
 using lw::wallTime;
+using LWParseEngine::cEBayClock;
 
 namespace {
 
 class ClockTest : public lw::test::EngineFixture {
 protected:
     QString storedOffset() const {
-        return LWTypeLibrary::LWGetSetting(QStringLiteral("eBayClock"), QStringLiteral("Variance"), QStringLiteral("unset"));
+        return LWTypeLibrary::LWGetSetting(QStringLiteral("eBayClock"), QStringLiteral("Variance"),
+                                           QStringLiteral("unset"));
     }
     void synchronise() {
         std::make_shared<cEBayClock>()->Execute();
@@ -23,7 +24,7 @@ protected:
 
 TEST_F(ClockTest, ASyncWithTheSiteAheadStoresTheOffsetAndRecordsWhen) {
     site.setClockOffset(3);
-    clock.clock.advance(250);  // a fraction of a second does not count
+    clock.clock.advance(250); // a fraction of a second does not count
     cEBayClock c;
     EXPECT_FALSE(c.IsSynchronized());
     EXPECT_EQ(cEBayClock::SecondsSinceSynchronized(), -1);
@@ -34,7 +35,7 @@ TEST_F(ClockTest, ASyncWithTheSiteAheadStoresTheOffsetAndRecordsWhen) {
     EXPECT_EQ(storedOffset(), QStringLiteral("3"));
     EXPECT_TRUE(c.IsSynchronized());
     EXPECT_EQ(c.Time(), wallTime(2026, 1, 15, 12, 0, 3));
-    EXPECT_TRUE(executed.isEmpty());  // 0 to 3 is no move worth a refresh
+    EXPECT_TRUE(executed.isEmpty()); // 0 to 3 is no move worth a refresh
     EXPECT_TRUE(sawStatus(QStringLiteral("Synchronizing Clock...")));
     EXPECT_TRUE(sawStatus(QStringLiteral("Clock Synchronized.")));
     ASSERT_EQ(site.requests(QStringLiteral("TimeShow")).size(), 1);
@@ -42,7 +43,7 @@ TEST_F(ClockTest, ASyncWithTheSiteAheadStoresTheOffsetAndRecordsWhen) {
 
     EXPECT_EQ(cEBayClock::LastSynchronized(), wallTime(2026, 1, 15, 12, 0, 0).addMSecs(250));
     clock.clock.advance(90 * 1000);
-    clock.clock.setNow(wallTime(2027, 1, 1));  // the machine's clock set: the age is not fooled
+    clock.clock.setNow(wallTime(2027, 1, 1)); // the machine's clock set: the age is not fooled
     EXPECT_EQ(cEBayClock::SecondsSinceSynchronized(), 90);
     EXPECT_EQ(cEBayClock::MsSinceSynchronized(), 90 * 1000);
     clock.clock.advance(999);
@@ -59,10 +60,11 @@ TEST_F(ClockTest, TheTimePageGoesOutAtOnceWhileEveryPlaceOfTheDownloadQueueIsTak
         held.hold = true;
         return held;
     });
-    const auto answered = std::make_shared<int>(0);  // outlives the test body if it stops early
+    const auto answered = std::make_shared<int>(0); // outlives the test body if it stops early
     const int reads = downloads.MaxDownloads() + 3;
     for (int i = 0; i < reads; ++i) {
-        auto reader = lw::test::recordingRequest(QStringLiteral("PAGE%1").arg(i), slowSite.url(QStringLiteral("/page%1").arg(i)));
+        auto reader =
+            lw::test::recordingRequest(QStringLiteral("PAGE%1").arg(i), slowSite.url(QStringLiteral("/page%1").arg(i)));
         reader->onAnswer = [answered] { ++*answered; };
         downloads.Download(reader);
     }
@@ -71,7 +73,7 @@ TEST_F(ClockTest, TheTimePageGoesOutAtOnceWhileEveryPlaceOfTheDownloadQueueIsTak
 
     synchronise();
     EXPECT_EQ(cEBayClock::Offset(), 3);
-    EXPECT_EQ(slowSite.heldCount(), downloads.MaxDownloads());  // every read still held
+    EXPECT_EQ(slowSite.heldCount(), downloads.MaxDownloads()); // every read still held
     EXPECT_EQ(*answered, 0);
 
     slowSite.releaseAll();
@@ -104,7 +106,7 @@ TEST_F(ClockTest, APageItCannotUseLeavesTheOffsetAndStillCompletes) {
     setSetting(QStringLiteral("Variance"), QStringLiteral("7"), QStringLiteral("eBayClock"));
     cEBayClock loaded;
     const struct {
-        const char* page;  // nullptr: the read fails
+        const char* page; // nullptr: the read fails
         const char* status;
         bool reported;
     } cases[] = {
@@ -133,7 +135,8 @@ TEST_F(ClockTest, APageItCannotUseLeavesTheOffsetAndStillCompletes) {
         if (c.status) {
             EXPECT_TRUE(sawStatus(QString::fromLatin1(c.status))) << statuses.join(u'|').toStdString();
         }
-        EXPECT_EQ(QFile::exists(LWParseEngine::cErrHandler::ErrorFile()), c.reported) << statuses.join(u'|').toStdString();
+        EXPECT_EQ(QFile::exists(LWParseEngine::cErrHandler::ErrorFile()), c.reported)
+            << statuses.join(u'|').toStdString();
         EXPECT_FALSE(sawStatus(QStringLiteral("Clock Synchronized.")));
     }
 }
@@ -164,10 +167,10 @@ TEST_F(ClockTest, TheStoredOffsetIsReadOnlyWhileTheSharedOneIsZero) {
         EXPECT_EQ(cEBayClock::Offset(), c.offset) << c.stored;
     }
     setSetting(QStringLiteral("Variance"), QStringLiteral("40"), QStringLiteral("eBayClock"));
-    cEBayClock another;  // the shared offset is 0 again: the stored one is read
+    cEBayClock another; // the shared offset is 0 again: the stored one is read
     EXPECT_EQ(cEBayClock::Offset(), 40);
     setSetting(QStringLiteral("Variance"), QStringLiteral("50"), QStringLiteral("eBayClock"));
-    cEBayClock third;  // a running offset is never overwritten by the stored one
+    cEBayClock third; // a running offset is never overwritten by the stored one
     EXPECT_EQ(cEBayClock::Offset(), 40);
 }
 

@@ -48,7 +48,8 @@ protected:
         LWParseEngine::cNetManager::ResetForTesting();
     }
 
-    static void setSetting(const QString& key, const QString& value, const QString& section = QStringLiteral("ProcessManager")) {
+    static void setSetting(const QString& key, const QString& value,
+                           const QString& section = QStringLiteral("ProcessManager")) {
         LWTypeLibrary::LWSetSetting(section, key, value);
     }
     bool waitCompleted(const QString& key, int count = 1) {

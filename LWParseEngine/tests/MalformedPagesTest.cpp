@@ -36,10 +36,34 @@ QString randomText(QRandomGenerator& rng, int size) {
 
 // Random pieces of the markers the parsers look for, so the parsers get deep into a page.
 QString markerSoup(QRandomGenerator& rng, int pieces) {
-    static const char* const words[] = {") - ", "Currently", "B>", "<", ">", "Quantity", "# of bids", "Started",
-                                        "<font", "Ends ", "T", " ", "Seller (Rating)", "ViewFeedback", "High bid",
-                                        "name=key", "value=", "BE...", "confirmed", "reserve", "12", "-3.5",
-                                        "Oct-15-02 18:30:00 PDT", ",", "&#38;", "<!--", "-->", "\r\n"};
+    static const char* const words[] = {") - ",
+                                        "Currently",
+                                        "B>",
+                                        "<",
+                                        ">",
+                                        "Quantity",
+                                        "# of bids",
+                                        "Started",
+                                        "<font",
+                                        "Ends ",
+                                        "T",
+                                        " ",
+                                        "Seller (Rating)",
+                                        "ViewFeedback",
+                                        "High bid",
+                                        "name=key",
+                                        "value=",
+                                        "BE...",
+                                        "confirmed",
+                                        "reserve",
+                                        "12",
+                                        "-3.5",
+                                        "Oct-15-02 18:30:00 PDT",
+                                        ",",
+                                        "&#38;",
+                                        "<!--",
+                                        "-->",
+                                        "\r\n"};
     QString s;
     for (int i = 0; i < pieces; ++i)
         s += QLatin1String(words[rng.bounded(int(std::size(words)))]);
@@ -72,10 +96,11 @@ TEST(MalformedPages, APageCutShortNeverParses) {
     const struct {
         QString whole;
         bool (*parsed)(const QString&);
-        qsizetype needed;  // the last character the parse needs
+        qsizetype needed; // the last character the parse needs
     } pages[] = {
         {item, [](const QString& t) { return ParseItemPage(t).ok; }, item.indexOf(QLatin1String("ViewFeedback")) + 11},
-        {time, [](const QString& t) { return ParseTimePage(t).ok; }, time.indexOf(u'<', time.indexOf(QLatin1String("BE...")) + 20)},
+        {time, [](const QString& t) { return ParseTimePage(t).ok; },
+         time.indexOf(u'<', time.indexOf(QLatin1String("BE...")) + 20)},
         {form, [](const QString& t) { return ExtractBidKey(t).ok; }, form.indexOf(QLatin1String("k3yAbC9>")) + 7},
     };
     for (const auto& p : pages) {

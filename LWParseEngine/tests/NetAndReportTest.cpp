@@ -25,7 +25,7 @@ TEST_F(NetTest, ATestPageThatAnswersConfirmsTheConnection) {
     cNetManager net;
     EXPECT_EQ(net.KnownTestSites(), QStringList{QStringLiteral("http://") + site.hostAndPort() + u'/'});
     net.SetKnownTestSites({closed, QStringLiteral("http://") + site.hostAndPort() + QStringLiteral("/missing")});
-    EXPECT_TRUE(refreshed(net));  // the first fails, the second answers (an error page counts)
+    EXPECT_TRUE(refreshed(net)); // the first fails, the second answers (an error page counts)
     ASSERT_EQ(site.requests().size(), 1);
     EXPECT_EQ(site.requests()[0].method, QStringLiteral("HEAD"));
     EXPECT_TRUE(net.Connected());
@@ -38,7 +38,7 @@ TEST_F(NetTest, ATestPageThatAnswersConfirmsTheConnection) {
 TEST_F(NetTest, ConnectedAnswersAtOnceAndLearnsFromTheBackgroundTest) {
     setSetting(QStringLiteral("ConnectionTestSites"), closed);
     cNetManager net;
-    EXPECT_TRUE(net.Connected());  // nothing known yet: a test starts, the caller goes on
+    EXPECT_TRUE(net.Connected()); // nothing known yet: a test starts, the caller goes on
     EXPECT_TRUE(lw::test::waitFor([&] { return !net.Connected(); }));
     // A minute later the state is tested again.
     setSetting(QStringLiteral("ConnectionTestSites"), QStringLiteral("http://") + site.hostAndPort() + u'/');
@@ -115,7 +115,8 @@ TEST_F(ErrorReportTest, WritesTheFiveLinesAndPreparesTheRequestWithoutAnyPasswor
 
 TEST_F(ErrorReportTest, WithReportingOffOnlyTheStatusLineIsShown) {
     setSetting(QStringLiteral("ErrReporting"), QStringLiteral("False"));
-    cErrHandler().ReportError(5, QStringLiteral("boom"), QStringLiteral("src"), QStringLiteral("page"), QStringLiteral("u"));
+    cErrHandler().ReportError(5, QStringLiteral("boom"), QStringLiteral("src"), QStringLiteral("page"),
+                              QStringLiteral("u"));
     EXPECT_EQ(statuses, QStringList{QStringLiteral("boom")});
     EXPECT_FALSE(QFile::exists(cErrHandler::ErrorFile()));
 }

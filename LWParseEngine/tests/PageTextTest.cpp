@@ -18,15 +18,15 @@ TEST(CleanHtml, RemovesCommentsLineBreaksTabsQuotesAndDecodesFourEntities) {
         const char* out;
     } cases[] = {
         {"x<!-- a comment -->y<!---->z", "xyz"},
-        {"a<!-->b", "ab"},  // the closing marker may overlap the opening one
+        {"a<!-->b", "ab"}, // the closing marker may overlap the opening one
         {"x<!-- open y<!-- z -->", "x"},
         {"keep<!-- no end here", "keep<!-- no end here"},
         {"a\r\nb\rc\nd\te", "abcde"},
         {"<a href=\"x\" title='y'>", "<a href=x title=y>"},
         {"1&nbsp;2&NBSP;3", "1 2 3"},
         {"&#34;q&#34; &#38; &#39;s", "\"q\" & 's"},
-        {"&#38;nbsp;", "&nbsp;"},  // decoded after the blank step, so it stays
-        {"&amp; &lt; &#60;", "&amp; &lt; &#60;"},  // no other entity is decoded
+        {"&#38;nbsp;", "&nbsp;"},                 // decoded after the blank step, so it stays
+        {"&amp; &lt; &#60;", "&amp; &lt; &#60;"}, // no other entity is decoded
         {"", ""},
     };
     for (const auto& c : cases)
@@ -47,19 +47,10 @@ TEST(FirstNumber, ReadsTheFirstPositiveNumber) {
         const char* in;
         float out;
     } cases[] = {
-        {"US $1,234.50", 1234.5f},
-        {"No bids", 0},
-        {"0.00", 0},
-        {"-5 left", 5},
-        {"12 of 30", 12},
-        {"", 0},
-        {"$0.00 then 7", 7},
-        {"1 2 3", 123},         // blanks inside a number are skipped
-        {"2.5E2 items", 250},
-        {"&H1F", 31},
-        {"1e400", 0},           // too large for the result
-        {"0.0.5", 0.5f},
-        {"GBP 3,000", 3000},
+        {"US $1,234.50", 1234.5f}, {"No bids", 0},      {"0.00", 0},  {"-5 left", 5}, {"12 of 30", 12}, {"", 0},
+        {"$0.00 then 7", 7},       {"1 2 3", 123},                    // blanks inside a number are skipped
+        {"2.5E2 items", 250},      {"&H1F", 31},        {"1e400", 0}, // too large for the result
+        {"0.0.5", 0.5f},           {"GBP 3,000", 3000},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(FirstNumber(QString::fromLatin1(c.in)), c.out) << c.in;
@@ -88,9 +79,9 @@ TEST(ToSiteDate, ReadsTheSiteDateFormsAsUsDates) {
 }
 
 TEST(ToSiteDate, RefusesTextsThatAreNoDate) {
-    for (const char* in : {"", "no date", "Oct-15-02 18:30:00 PDT", "13/10/2002", "2/30/2002", "15:33:03",
-                           "12/10/2002 25:00:00", "12/10", "1/2/3/4", "Dec 10 2002 13:00 PM", "99999/1/1",
-                           "December 10 2002 15:33:03 and more"}) {
+    for (const char* in :
+         {"", "no date", "Oct-15-02 18:30:00 PDT", "13/10/2002", "2/30/2002", "15:33:03", "12/10/2002 25:00:00",
+          "12/10", "1/2/3/4", "Dec 10 2002 13:00 PM", "99999/1/1", "December 10 2002 15:33:03 and more"}) {
         const QDateTime t = ToSiteDate(QString::fromLatin1(in));
         EXPECT_FALSE(t.isValid()) << in << " read as " << t.toString().toStdString();
     }
@@ -100,9 +91,9 @@ TEST(ToSiteDate, RefusesTextsThatAreNoDate) {
 
 TEST(PageTextFromBytes, JoinsLinesWithNothingBetweenThem) {
     EXPECT_EQ(PageTextFromBytes("ab\r\ncd"), QStringLiteral("abcd"));
-    EXPECT_EQ(PageTextFromBytes("ab\rcd\nef"), QStringLiteral("abcd\nef"));  // a lone line feed stays
+    EXPECT_EQ(PageTextFromBytes("ab\rcd\nef"), QStringLiteral("abcd\nef")); // a lone line feed stays
     EXPECT_EQ(PageTextFromBytes("caf\xc3\xa9"), QStringLiteral("caf\u00e9"));
-    EXPECT_EQ(PageTextFromBytes("caf\xe9"), QStringLiteral("caf\u00e9"));  // not UTF-8: Latin-1
+    EXPECT_EQ(PageTextFromBytes("caf\xe9"), QStringLiteral("caf\u00e9")); // not UTF-8: Latin-1
 }
 
 } // namespace

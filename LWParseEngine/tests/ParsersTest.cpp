@@ -17,8 +17,8 @@ QString clean(QString t) {
 }
 
 TEST(TimePage, ReadsTheSiteTimeAfterTheMarker) {
-    const QString page = QStringLiteral(
-        "<p>The official eBay Time will be...</p>\r\n<b>Tuesday, December 10, 2002 15:33:03 PST</b>");
+    const QString page =
+        QStringLiteral("<p>The official eBay Time will be...</p>\r\n<b>Tuesday, December 10, 2002 15:33:03 PST</b>");
     const TimePageResult r = ParseTimePage(clean(page));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.siteTime, lw::wallTime(2002, 12, 10, 15, 33, 3));
@@ -32,19 +32,20 @@ TEST(TimePage, ReadsTheSiteTimeAfterTheMarker) {
 TEST(TimePage, AnUnexpectedPageAndATextThatIsNoDateAreToldApart) {
     const TimePageResult none = ParseTimePage(QStringLiteral("<html>Sorry, try later</html>"));
     EXPECT_FALSE(none.ok);
-    EXPECT_TRUE(none.failure.step.isEmpty());  // not the time page: no report
+    EXPECT_TRUE(none.failure.step.isEmpty()); // not the time page: no report
 
-    for (const char* text : {"BE...<b>Tuesday, Smarch 40, 2002 99:99:99 PST</b>", "BE...<b>Tuesday, PST</b>",
-                             "BE...<b>Tuesday, 1</b>"}) {
+    for (const char* text :
+         {"BE...<b>Tuesday, Smarch 40, 2002 99:99:99 PST</b>", "BE...<b>Tuesday, PST</b>", "BE...<b>Tuesday, 1</b>"}) {
         const TimePageResult bad = ParseTimePage(QString::fromLatin1(text));
         EXPECT_FALSE(bad.ok) << text;
-        EXPECT_FALSE(bad.failure.step.isEmpty()) << text;  // refused explicitly, and reported
+        EXPECT_FALSE(bad.failure.step.isEmpty()) << text; // refused explicitly, and reported
         EXPECT_FALSE(bad.siteTime.isValid());
     }
 }
 
 TEST(BidForm, TheKeyIsEverythingBetweenValueAndTheTagsEnd) {
-    const BidKeyResult r = ExtractBidKey(clean(QStringLiteral("<input type=\"hidden\" NAME=\"key\" value=\"a1+b/c=\">")));
+    const BidKeyResult r =
+        ExtractBidKey(clean(QStringLiteral("<input type=\"hidden\" NAME=\"key\" value=\"a1+b/c=\">")));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.key, QStringLiteral("a1+b/c="));
 
@@ -55,15 +56,15 @@ TEST(BidForm, TheKeyIsEverythingBetweenValueAndTheTagsEnd) {
 }
 
 TEST(BidForm, AFormWithoutAKeyFails) {
-    const QString notFound = QStringLiteral(
-        "Connection fine, but could not find eBay's identifier for auction.  May be closed, nonexistant, locked, or other.");
+    const QString notFound = QStringLiteral("Connection fine, but could not find eBay's identifier for auction.  May "
+                                            "be closed, nonexistant, locked, or other.");
     const struct {
         const char* page;
         const char* comment;
     } cases[] = {
         {"<p>Bidding is closed</p>", nullptr},
         {"<input name=key>", nullptr},
-        {"<input name=key value=>", nullptr},  // an empty key is no key
+        {"<input name=key value=>", nullptr}, // an empty key is no key
         {"<input name=key value=abc", "Error parsing eBay's response to Snipe Request."},
     };
     for (const auto& c : cases) {
@@ -119,7 +120,8 @@ TEST(BidAnswer, TheFakeSitesAnswersClassifyAsTheirKind) {
     };
     for (const auto& c : cases) {
         a.answer = c.answer;
-        const BidAnswerResult r = ClassifyBidAnswer(clean(site.bidAnswerPage(a, QStringLiteral("u"), QStringLiteral("p"))));
+        const BidAnswerResult r =
+            ClassifyBidAnswer(clean(site.bidAnswerPage(a, QStringLiteral("u"), QStringLiteral("p"))));
         EXPECT_EQ(r.success, c.success) << c.starts;
         EXPECT_TRUE(r.comment.startsWith(QLatin1String(c.starts))) << r.comment.toStdString();
     }
@@ -157,7 +159,7 @@ TEST_F(ItemPageTest, ReadsEveryFieldOfAnItemPage) {
     EXPECT_EQ(r.auction.Quantity, 1);
     EXPECT_EQ(r.auction.Bids, 7);
     EXPECT_EQ(r.auction.StartDate, lw::wallTime(2002, 10, 8, 18, 30, 0));
-    EXPECT_EQ(r.auction.EndTime, lw::wallTime(2002, 10, 15, 18, 30, 0));  // "Oct" has a small t
+    EXPECT_EQ(r.auction.EndTime, lw::wallTime(2002, 10, 15, 18, 30, 0)); // "Oct" has a small t
     EXPECT_EQ(r.auction.Seller, QStringLiteral("sam"));
     EXPECT_EQ(r.auction.HighBidder, QStringLiteral("alice"));
 }
@@ -165,13 +167,10 @@ TEST_F(ItemPageTest, ReadsEveryFieldOfAnItemPage) {
 TEST_F(ItemPageTest, TheHighBidderWordFollowsTheBidsAndTheQuantity) {
     const struct {
         int quantity, bids;
-        const char* highBidder;  // empty: not shown
+        const char* highBidder; // empty: not shown
         const char* expected;
     } cases[] = {
-        {1, 0, "", "NO BIDS"},
-        {3, 4, "alice", "DUTCH AUCTION"},
-        {3, 0, "", "NO BIDS"},
-        {1, 2, "", "UNKNOWN"},
+        {1, 0, "", "NO BIDS"}, {3, 4, "alice", "DUTCH AUCTION"}, {3, 0, "", "NO BIDS"}, {1, 2, "", "UNKNOWN"},
         {1, 2, "bob", "bob"},
     };
     for (const auto& c : cases) {

@@ -5,16 +5,16 @@
 #include <QDir>
 #include <QLocale>
 
-using LWParseEngine::cSnipeSender;
 using lw::test::BidAnswer;
 using lw::test::FakeFault;
+using LWParseEngine::cSnipeSender;
 
 namespace {
 
 const QString kPassword = QStringLiteral("p&ss w0rd");
 const QString kPerfect = QStringLiteral("Snipe was sent perfectly.  No problems to report.");
-const QString kNoKey = QStringLiteral(
-    "Connection fine, but could not find eBay's identifier for auction.  May be closed, nonexistant, locked, or other.");
+const QString kNoKey = QStringLiteral("Connection fine, but could not find eBay's identifier for auction.  May be "
+                                      "closed, nonexistant, locked, or other.");
 const QString kNoConnection = QStringLiteral("Problem with internet connection prevented a successful bid submission.");
 
 class SnipeSenderTest : public lw::test::EngineFixture {
@@ -29,7 +29,8 @@ protected:
     }
     void addSnipe(const QString& item, const QString& bidder, const QString& status = QStringLiteral("WATCHING")) {
         addAuctionAndAccount(item, bidder);
-        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) VALUES (?, ?, 12.5, ?)"),
+        run(QStringLiteral(
+                "INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) VALUES (?, ?, 12.5, ?)"),
             {item, bidder, status});
     }
     std::shared_ptr<cSnipeSender> send(const QString& bidder = QStringLiteral("bob"), double maxBid = 12.5) {
@@ -56,7 +57,7 @@ protected:
 };
 
 TEST_F(SnipeSenderTest, AFullBidAsksForTheFormThenConfirmsAndRecordsTheSuccess) {
-    struct GermanLocale {  // a comma would be this locale's decimal separator
+    struct GermanLocale { // a comma would be this locale's decimal separator
         GermanLocale() { QLocale::setDefault(QLocale(QLocale::German)); }
         ~GermanLocale() { QLocale::setDefault(QLocale::c()); }
     } german;
@@ -71,13 +72,14 @@ TEST_F(SnipeSenderTest, AFullBidAsksForTheFormThenConfirmsAndRecordsTheSuccess) 
               QStringLiteral("AcceptBid&item=1001&key=k3yAbC9&maxbid=12.50&quant=1&userid=bob&pass=p%26ss%20w0rd"));
     EXPECT_EQ(requests[1].value(QStringLiteral("pass")), kPassword);
 
-    EXPECT_EQ(snipe(), (QVariantList{QStringLiteral("SUCCESSFULLY SENT"), lw::wallTime(2026, 1, 15, 12, 0, 4), kPerfect}));
+    EXPECT_EQ(snipe(),
+              (QVariantList{QStringLiteral("SUCCESSFULLY SENT"), lw::wallTime(2026, 1, 15, 12, 0, 4), kPerfect}));
     EXPECT_EQ(executed, (QStringList{QStringLiteral("REFRESHSNIPES"), QStringLiteral("SNIPEBASKETUPDATE")}));
     EXPECT_TRUE(sawStatus(QStringLiteral("Confirming Snipe Request: 1001...")));
     EXPECT_EQ(statuses.last(), kPerfect);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QLatin1String("is confirmed")));
-    EXPECT_FALSE(shown[0].contains(kPassword));  // the answer echoed it
+    EXPECT_FALSE(shown[0].contains(kPassword)); // the answer echoed it
 }
 
 TEST_F(SnipeSenderTest, EachAnswerGivesItsStatusAndComment) {
@@ -88,7 +90,8 @@ TEST_F(SnipeSenderTest, EachAnswerGivesItsStatusAndComment) {
     } cases[] = {
         {BidAnswer::Congratulations, "SUCCESSFULLY SENT", "Snipe was sent perfectly.  No problems to report."},
         {BidAnswer::Outbid, "ERROR SENDING", "Snipe was sent, but another bidder had a higher bid in reserve."},
-        {BidAnswer::ReserveNotMet, "ERROR SENDING", "Snipe was sent, but the seller had a reserve price you did not meet."},
+        {BidAnswer::ReserveNotMet, "ERROR SENDING",
+         "Snipe was sent, but the seller had a reserve price you did not meet."},
         {BidAnswer::NotConfirmed, "ERROR SENDING", "Snipe was sent, but an unexpected response came back from eBay."},
         {BidAnswer::Unexpected, "ERROR SENDING", "Snipe was sent, but an unexpected response came back from eBay."},
     };
@@ -101,7 +104,8 @@ TEST_F(SnipeSenderTest, EachAnswerGivesItsStatusAndComment) {
         ASSERT_TRUE(waitOutcome());
         EXPECT_EQ(snipe().value(0).toString(), QLatin1String(c.status)) << c.comment;
         EXPECT_EQ(snipe().value(2).toString(), QLatin1String(c.comment));
-        EXPECT_EQ(executed.contains(QStringLiteral("SNIPEBASKETUPDATE")), QLatin1String(c.status) == QLatin1String("SUCCESSFULLY SENT"));
+        EXPECT_EQ(executed.contains(QStringLiteral("SNIPEBASKETUPDATE")),
+                  QLatin1String(c.status) == QLatin1String("SUCCESSFULLY SENT"));
         ASSERT_EQ(shown.size(), 1);
         EXPECT_FALSE(shown[0].contains(kPassword));
         // The answer came to a request carrying the password: it is not kept in Reports.
@@ -116,20 +120,25 @@ TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSending) {
         const char* name;
         std::function<void(lw::test::FakeSite&)> arrange;
         const QString& comment;
-        bool confirmed;  // the confirmation was asked for
+        bool confirmed; // the confirmation was asked for
         bool reported;
     } cases[] = {
-        {"no key", [](lw::test::FakeSite& s) { s.auction(QStringLiteral("1001"))->bidKey.clear(); }, kNoKey, false, true},
-        {"bid form fails", [](lw::test::FakeSite& s) {
+        {"no key", [](lw::test::FakeSite& s) { s.auction(QStringLiteral("1001"))->bidKey.clear(); }, kNoKey, false,
+         true},
+        {"bid form fails",
+         [](lw::test::FakeSite& s) {
              FakeFault f;
              f.kind = FakeFault::HttpError;
              s.setFault(QStringLiteral("MakeBid"), f);
-         }, kNoConnection, false, false},
-        {"confirmation dropped", [](lw::test::FakeSite& s) {
+         },
+         kNoConnection, false, false},
+        {"confirmation dropped",
+         [](lw::test::FakeSite& s) {
              FakeFault f;
              f.kind = FakeFault::Drop;
              s.setFault(QStringLiteral("AcceptBid"), f);
-         }, kNoConnection, true, false},
+         },
+         kNoConnection, true, false},
     };
     for (const auto& c : cases) {
         run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
@@ -148,7 +157,7 @@ TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSending) {
         EXPECT_EQ(QFile::exists(report()), c.reported) << c.name;
         EXPECT_EQ(executed, QStringList{QStringLiteral("REFRESHSNIPES")}) << c.name;
     }
-    EXPECT_TRUE(sawStatus(kNoKey));  // the status line shows the comment whole
+    EXPECT_TRUE(sawStatus(kNoKey)); // the status line shows the comment whole
     EXPECT_TRUE(sawStatus(QStringLiteral("Error Downloading Snipe Information: 1001.")));
 }
 
@@ -157,7 +166,7 @@ TEST_F(SnipeSenderTest, ARowCancelledMeanwhileStaysCancelled) {
     send();
     ASSERT_TRUE(waitOutcome());
     EXPECT_EQ(snipe(), (QVariantList{QStringLiteral("CANCELLED"), QVariant(), QStringLiteral("by hand")}));
-    EXPECT_EQ(statuses.last(), kPerfect);  // the outcome still reaches the status line
+    EXPECT_EQ(statuses.last(), kPerfect); // the outcome still reaches the status line
 }
 
 TEST_F(SnipeSenderTest, TwoAccountsBidsOnOneAuctionBothGoOut) {
@@ -181,9 +190,16 @@ TEST(SnipeSenderAmount, HasTwoDecimalsAndAPoint) {
     const struct {
         double in;
         const char* out;
-    } cases[] = {{12.5, "12.50"}, {0, "0.00"}, {1234.567, "1234.57"}, {0.005, "0.01"}, {99.994, "99.99"}, {1e6, "1000000.00"},
+    } cases[] = {{12.5, "12.50"},
+                 {0, "0.00"},
+                 {1234.567, "1234.57"},
+                 {0.005, "0.01"},
+                 {99.994, "99.99"},
+                 {1e6, "1000000.00"},
                  // Half a cent as the database keeps it, though the nearest double lies just below.
-                 {1.005, "1.01"}, {4.445, "4.45"}, {1234.5650, "1234.57"}};
+                 {1.005, "1.01"},
+                 {4.445, "4.45"},
+                 {1234.5650, "1234.57"}};
     for (const auto& c : cases)
         EXPECT_EQ(cSnipeSender::AmountText(c.in), QLatin1String(c.out)) << c.in;
 }

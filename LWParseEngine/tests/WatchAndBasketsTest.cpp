@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+using lw::wallTime;
 using LWParseEngine::cUpdateBaskets;
 using LWParseEngine::cWatchAuctionGetter;
-using lw::wallTime;
 
 namespace {
 
@@ -45,9 +45,16 @@ protected:
 TEST_F(WatchAuctionTest, AnItemPageFillsTheRowAndASecondParseUpdatesIt) {
     fetch();
     EXPECT_EQ(statuses.value(0), QStringLiteral("Auction 2001 updated."));
-    const QVariantList expected{QStringLiteral("2001"), QStringLiteral("Brass lamp"), 1234.5, 1, 7,
-                                wallTime(2026, 1, 10, 9, 0, 0), wallTime(2026, 1, 17, 9, 0, 0), QStringLiteral("alice"),
-                                QStringLiteral("sam"), wallTime(2026, 1, 15, 12, 0, 0)};
+    const QVariantList expected{QStringLiteral("2001"),
+                                QStringLiteral("Brass lamp"),
+                                1234.5,
+                                1,
+                                7,
+                                wallTime(2026, 1, 10, 9, 0, 0),
+                                wallTime(2026, 1, 17, 9, 0, 0),
+                                QStringLiteral("alice"),
+                                QStringLiteral("sam"),
+                                wallTime(2026, 1, 15, 12, 0, 0)};
     ASSERT_EQ(watched().size(), 1);
     EXPECT_EQ(watched()[0], expected);
     EXPECT_EQ(site.requests()[0].rawQuery, QStringLiteral("ViewItem&item=2001"));
@@ -66,28 +73,35 @@ TEST_F(WatchAuctionTest, AnItemPageFillsTheRowAndASecondParseUpdatesIt) {
     EXPECT_EQ(after[0][7], QStringLiteral("bert"));
     EXPECT_EQ(after[0][9], wallTime(2026, 1, 15, 12, 1, 0));
     EXPECT_EQ(rows(QStringLiteral("SELECT WAuc_Comments, WAuc_Category FROM WatchAuctions"))[0],
-              (QVariantList{QStringLiteral("mine"), 3}));  // the user's columns are kept
+              (QVariantList{QStringLiteral("mine"), 3})); // the user's columns are kept
 }
 
 TEST_F(WatchAuctionTest, APageThatDoesNotParseWholeStoresNothing) {
     const struct {
         const char* name;
         std::function<void(lw::test::FakeSite&, lw::test::FakeAuction&)> arrange;
-        const char* reportedStep;  // nullptr: not reported
+        const char* reportedStep; // nullptr: not reported
     } cases[] = {
         {"unknown item", [](lw::test::FakeSite& s, lw::test::FakeAuction& x) { s.removeAuction(x.item); }, nullptr},
-        {"end is no date", [](lw::test::FakeSite& s, lw::test::FakeAuction&) {
+        {"end is no date",
+         [](lw::test::FakeSite& s, lw::test::FakeAuction&) {
              s.setPage(QStringLiteral("ViewItem"),
-                       s.itemPage(*s.auction(QStringLiteral("2001"))).replace(QStringLiteral("Jan-17-26 09:00:00"), QStringLiteral("soon")));
-         }, "Get Watch Auction: Auction End Time"},
-        {"seller too long", [](lw::test::FakeSite& s, lw::test::FakeAuction&) {
+                       s.itemPage(*s.auction(QStringLiteral("2001")))
+                           .replace(QStringLiteral("Jan-17-26 09:00:00"), QStringLiteral("soon")));
+         },
+         "Get Watch Auction: Auction End Time"},
+        {"seller too long",
+         [](lw::test::FakeSite& s, lw::test::FakeAuction&) {
              s.auction(QStringLiteral("2001"))->seller = QString(51, u's');
-         }, "Watch Auction Save: Auction Seller"},
-        {"download fails", [](lw::test::FakeSite& s, lw::test::FakeAuction&) {
+         },
+         "Watch Auction Save: Auction Seller"},
+        {"download fails",
+         [](lw::test::FakeSite& s, lw::test::FakeAuction&) {
              lw::test::FakeFault f;
              f.kind = lw::test::FakeFault::HttpError;
              s.setFault(QString(), f);
-         }, nullptr},
+         },
+         nullptr},
     };
     for (const auto& c : cases) {
         QFile::remove(LWParseEngine::cErrHandler::ErrorFile());
@@ -100,7 +114,8 @@ TEST_F(WatchAuctionTest, APageThatDoesNotParseWholeStoresNothing) {
         QFile f(LWParseEngine::cErrHandler::ErrorFile());
         if (c.reportedStep) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
-            EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")).value(2), QLatin1String(c.reportedStep));
+            EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")).value(2),
+                      QLatin1String(c.reportedStep));
         } else {
             EXPECT_FALSE(f.exists()) << c.name;
         }
@@ -129,7 +144,7 @@ TEST_F(WatchAuctionTest, MalformedPagesStoreNothing) {
 
     QString good = whole;
     EXPECT_TRUE(g.ParseWatchAuction(good));
-    EXPECT_FALSE(good.contains(u'\n'));  // the caller's text is the cleaned text now
+    EXPECT_FALSE(good.contains(u'\n')); // the caller's text is the cleaned text now
 }
 
 class BasketsTest : public lw::test::EngineFixture {
@@ -144,13 +159,15 @@ protected:
     }
     void snipe(const QString& item, int basket, const QString& status, double maxBid = 10, int quantity = 1) {
         addAuctionAndAccount(item, QStringLiteral("bob"));
-        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket, Sni_Status, Sni_MaximumBid, Sni_Quantity) "
-                           "VALUES (?, 'bob', ?, ?, ?, ?)"),
+        run(QStringLiteral(
+                "INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket, Sni_Status, Sni_MaximumBid, Sni_Quantity) "
+                "VALUES (?, 'bob', ?, ?, ?, ?)"),
             {item, basket, status, maxBid, quantity});
     }
     // Status and comment of a snipe.
     QVariantList of(const QString& item) {
-        return rows(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes WHERE Sni_Auction = ?"), {item}).value(0);
+        return rows(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes WHERE Sni_Auction = ?"), {item})
+            .value(0);
     }
 };
 
@@ -160,15 +177,16 @@ TEST_F(BasketsTest, ABasketAtItsItemLimitHasItsWaitingSnipesCancelled) {
     snipe(QStringLiteral("a2"), 1, QStringLiteral("SUCCESSFULLY SENT"));
     snipe(QStringLiteral("a3"), 1, QStringLiteral("WATCHING"));
     snipe(QStringLiteral("a4"), 1, QStringLiteral("ERROR SENDING"));
-    basket(2, 2, 1000);  // one success only: untouched
+    basket(2, 2, 1000); // one success only: untouched
     snipe(QStringLiteral("b1"), 2, QStringLiteral("SUCCESSFULLY SENT"));
-    snipe(QStringLiteral("b2"), 2, QStringLiteral("ERROR SENDING"));  // counts toward no limit
+    snipe(QStringLiteral("b2"), 2, QStringLiteral("ERROR SENDING")); // counts toward no limit
     snipe(QStringLiteral("b3"), 2, QStringLiteral("WATCHING"));
-    snipe(QStringLiteral("d1"), 0, QStringLiteral("WATCHING"));  // the default basket's limits are far off
+    snipe(QStringLiteral("d1"), 0, QStringLiteral("WATCHING")); // the default basket's limits are far off
 
     cUpdateBaskets().Execute();
     EXPECT_EQ(of(QStringLiteral("a3")),
-              (QVariantList{QStringLiteral("CANCELLED"), QStringLiteral("Maximum number of allowed Snipes has been reached.")}));
+              (QVariantList{QStringLiteral("CANCELLED"),
+                            QStringLiteral("Maximum number of allowed Snipes has been reached.")}));
     EXPECT_EQ(of(QStringLiteral("a4")).value(0), QStringLiteral("ERROR SENDING"));
     EXPECT_EQ(of(QStringLiteral("a1")).value(0), QStringLiteral("SUCCESSFULLY SENT"));
     EXPECT_EQ(of(QStringLiteral("b3")).value(0), QStringLiteral("WATCHING"));
@@ -183,11 +201,12 @@ TEST_F(BasketsTest, MaximumBidsThatMakeTheMoneyLimitExactlyCancelToo) {
     snipe(QStringLiteral("a2"), 1, QStringLiteral("SUCCESSFULLY SENT"), 24.15);
     snipe(QStringLiteral("a3"), 1, QStringLiteral("SUCCESSFULLY SENT"), 24.05);
     snipe(QStringLiteral("a4"), 1, QStringLiteral("WATCHING"));
-    basket(3, 0, 0);  // no success yet: a zero limit is not reached
+    basket(3, 0, 0); // no success yet: a zero limit is not reached
     snipe(QStringLiteral("c1"), 3, QStringLiteral("WATCHING"));
     cUpdateBaskets().Execute();
     EXPECT_EQ(of(QStringLiteral("a4")),
-              (QVariantList{QStringLiteral("CANCELLED"), QStringLiteral("Maximum value of Successful Snipes has been reached.")}));
+              (QVariantList{QStringLiteral("CANCELLED"),
+                            QStringLiteral("Maximum value of Successful Snipes has been reached.")}));
     EXPECT_EQ(of(QStringLiteral("c1")).value(0), QStringLiteral("WATCHING"));
 }
 
@@ -195,7 +214,7 @@ TEST_F(BasketsTest, MaximumBidsThatMakeTheMoneyLimitExactlyCancelToo) {
 TEST_F(BasketsTest, NothingCancelledAsksForNoRefreshAndAnUnreadableTableIsAnError) {
     const QString key = QStringLiteral("SNIPEBASKETUPDATE");
     basket(1, 1, 1000);
-    snipe(QStringLiteral("a1"), 1, QStringLiteral("SUCCESSFULLY SENT"));  // at its limit, nothing waiting
+    snipe(QStringLiteral("a1"), 1, QStringLiteral("SUCCESSFULLY SENT")); // at its limit, nothing waiting
     cUpdateBaskets().Execute();
     EXPECT_TRUE(executed.isEmpty());
     EXPECT_EQ(completed, QStringList{key});

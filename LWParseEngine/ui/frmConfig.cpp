@@ -35,7 +35,7 @@ frmConfig::frmConfig(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 3; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(kSwitches[i].caption), frame);
         b->setObjectName(QString::fromLatin1(kSwitches[i].name));
-        b->setCheckable(true);  // the graphical check box: pressed while ticked
+        b->setCheckable(true); // the graphical check box: pressed while ticked
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         boxes->addWidget(b);
         made[i] = b;

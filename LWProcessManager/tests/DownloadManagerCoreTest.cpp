@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 using namespace LWTypeLibrary;
-using LWProcessManager::DownloadManagerCore;
 using lw::test::LoopbackHttpServer;
 using lw::test::waitFor;
+using LWProcessManager::DownloadManagerCore;
 
 namespace {
 
@@ -28,8 +28,7 @@ class DownloadManagerCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LWProcessManager::SetLinker(&linker);
-        QObject::connect(linker.events(), &cLinkerEvents::StatusChange,
-                         [this](QString& s, short&) { statuses << s; });
+        QObject::connect(linker.events(), &cLinkerEvents::StatusChange, [this](QString& s, short&) { statuses << s; });
         server.setHandler([this](const LoopbackHttpServer::Request& r) {
             LoopbackHttpServer::Response resp;
             resp.body = "page " + r.path;
@@ -40,7 +39,9 @@ protected:
     void TearDown() override { LWProcessManager::SetLinker(nullptr); }
 
     QString url(const QString& key) const { return server.url(QStringLiteral("/") + key); }
-    bool serverSaw(int n) { return waitFor([&] { return server.requests().size() >= n; }); }
+    bool serverSaw(int n) {
+        return waitFor([&] { return server.requests().size() >= n; });
+    }
 
     lw::test::TempHome home;
     cLinker linker;
@@ -55,13 +56,13 @@ TEST_F(DownloadManagerCoreTest, LimitStartsFiveAndEachFinishedReadStartsTheOldes
     for (int i = 0; i < 7; ++i) {
         // Low and normal requests are served alike, in arrival order.
         rs.push_back(recordingRequest(QStringLiteral("R%1").arg(i), url(QStringLiteral("R%1").arg(i)),
-                             i % 2 ? eDownloadPriorityLow : eDownloadPriorityNormal));
+                                      i % 2 ? eDownloadPriorityLow : eDownloadPriorityNormal));
         core.Download(rs.back());
     }
     ASSERT_TRUE(serverSaw(5));
     EXPECT_EQ(core.RunningCount(), 5);
     EXPECT_EQ(core.WaitingCount(), 2);
-    waitFor([] { return false; }, 100);  // nothing more may start while five run
+    waitFor([] { return false; }, 100); // nothing more may start while five run
     EXPECT_EQ(server.requests().size(), 5);
 
     ASSERT_TRUE(server.release("/R2"));
@@ -194,7 +195,8 @@ TEST_F(DownloadManagerCoreTest, CancelAnswersWhatItDropsButKeepsABidInFlight) {
     QObject::connect(&core, &DownloadManagerCore::DownloadsComplete, [&] { ++completes; });
     auto running = recordingRequest(QStringLiteral("A"), url(QStringLiteral("a")));
     auto waiting = recordingRequest(QStringLiteral("B"), url(QStringLiteral("b")));
-    auto bid = recordingRequest(QStringLiteral("SNIPECONFIRM:1"), url(QStringLiteral("confirm")), eDownloadPriorityHigh);
+    auto bid =
+        recordingRequest(QStringLiteral("SNIPECONFIRM:1"), url(QStringLiteral("confirm")), eDownloadPriorityHigh);
     core.Download(running);
     core.Download(waiting);
     core.Download(bid);
@@ -206,7 +208,7 @@ TEST_F(DownloadManagerCoreTest, CancelAnswersWhatItDropsButKeepsABidInFlight) {
     EXPECT_TRUE(bid->answers.isEmpty());
     EXPECT_EQ(statuses, QStringList{"All Download Requests Cancelled."});
     EXPECT_EQ(core.RunningCount(), 1);
-    EXPECT_EQ(completes, 0);  // the bid still runs
+    EXPECT_EQ(completes, 0); // the bid still runs
 
     server.releaseAll();
     ASSERT_TRUE(waitFor([&] { return !bid->answers.isEmpty(); }));
@@ -214,10 +216,10 @@ TEST_F(DownloadManagerCoreTest, CancelAnswersWhatItDropsButKeepsABidInFlight) {
     EXPECT_EQ(completes, 1);
     waitFor([] { return false; }, 100);
     EXPECT_EQ(running->answers.size(), 1);
-    EXPECT_EQ(server.requests().size(), 2);  // "b" never started
+    EXPECT_EQ(server.requests().size(), 2); // "b" never started
 
     statuses.clear();
-    core.Cancel();  // nothing pending: no status, no event
+    core.Cancel(); // nothing pending: no status, no event
     EXPECT_TRUE(statuses.isEmpty());
     EXPECT_EQ(completes, 1);
 }
@@ -243,7 +245,7 @@ TEST_F(DownloadManagerCoreTest, FailedReadsAreAnsweredOnceWithTheirTextAndTheNex
 
     struct Case {
         QString url;
-        QString expected;  // start of the error text
+        QString expected; // start of the error text
     };
     const std::vector<Case> cases = {
         {url(QStringLiteral("missing")), QStringLiteral("error:HTTP 404 Not Found")},
@@ -274,7 +276,7 @@ TEST_F(DownloadManagerCoreTest, FailedReadsAreAnsweredOnceWithTheirTextAndTheNex
 TEST_F(DownloadManagerCoreTest, AReadWithNowhereToStoreItFailsOnceAndTheNextStillStarts) {
     holdAll = false;
     QDir(home.path()).rmdir("TEMP");
-    QFile blocker(home.path() + "/TEMP");  // TEMP cannot be made a folder
+    QFile blocker(home.path() + "/TEMP"); // TEMP cannot be made a folder
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     DownloadManagerCore core(1);
@@ -285,7 +287,8 @@ TEST_F(DownloadManagerCoreTest, AReadWithNowhereToStoreItFailsOnceAndTheNextStil
     ASSERT_TRUE(waitFor([&] { return !second->answers.isEmpty(); }));
     waitFor([] { return false; }, 100);
     ASSERT_EQ(first->answers.size(), 1);
-    EXPECT_TRUE(first->answers[0].startsWith("error:Cannot create a file for the download")) << first->answers[0].toStdString();
+    EXPECT_TRUE(first->answers[0].startsWith("error:Cannot create a file for the download"))
+        << first->answers[0].toStdString();
     EXPECT_EQ(second->answers.size(), 1);
 }
 
@@ -311,8 +314,11 @@ TEST_F(DownloadManagerCoreTest, ProgressShowsPercentForAKnownLengthAndBytesOther
     auto unknown = recordingRequest(QStringLiteral("UNKNOWN"), url(QStringLiteral("unknown")));
     core.Download(known);
     core.Download(unknown);
-    const bool partial = waitFor([&] { return progress["KNOWN"].contains("25.00%") && progress["UNKNOWN"].contains("50"); }, 2000);
-    ASSERT_TRUE(partial) << progress["KNOWN"].join(',').toStdString() << " / " << progress["UNKNOWN"].join(',').toStdString() << " reqs " << server.requests().size() << " held " << server.heldCount();
+    const bool partial =
+        waitFor([&] { return progress["KNOWN"].contains("25.00%") && progress["UNKNOWN"].contains("50"); }, 2000);
+    ASSERT_TRUE(partial) << progress["KNOWN"].join(',').toStdString() << " / "
+                         << progress["UNKNOWN"].join(',').toStdString() << " reqs " << server.requests().size()
+                         << " held " << server.heldCount();
     server.releaseAll();
     ASSERT_TRUE(waitFor([&] { return !known->answers.isEmpty() && !unknown->answers.isEmpty(); }));
     EXPECT_EQ(progress["KNOWN"].last(), "100.00%");
@@ -337,7 +343,7 @@ TEST_F(DownloadManagerCoreTest, DisabledRequestIsAnsweredEmptyUnshownAndLeavesIt
     core.Download(first);
     core.Download(off);
     core.Download(last);
-    EXPECT_TRUE(off->answers.isEmpty());  // waits its turn like any other
+    EXPECT_TRUE(off->answers.isEmpty()); // waits its turn like any other
     ASSERT_TRUE(serverSaw(1));
     ASSERT_TRUE(server.release("/a"));
     // The disabled request is answered without a read, and the one behind it is not
@@ -350,7 +356,7 @@ TEST_F(DownloadManagerCoreTest, DisabledRequestIsAnsweredEmptyUnshownAndLeavesIt
     auto highOff = recordingRequest(QStringLiteral("HOFF"), url(QStringLiteral("hoff")), eDownloadPriorityHigh);
     highOff->item.Enabled = false;
     core.Download(highOff);
-    EXPECT_EQ(highOff->answers, QStringList{"complete:"});  // before Download returns
+    EXPECT_EQ(highOff->answers, QStringList{"complete:"}); // before Download returns
     server.releaseAll();
     ASSERT_TRUE(waitFor([&] { return !last->answers.isEmpty(); }));
 }
@@ -365,7 +371,7 @@ TEST_F(DownloadManagerCoreTest, RequesterMayAskAgainFromInsideComplete) {
     first->onAnswer = [&] {
         if (first->answers.size() == 1) {
             first->item.Url = url(QStringLiteral("confirm"));
-            l.DownloadRequested(self);  // the same key: no longer pending
+            l.DownloadRequested(self); // the same key: no longer pending
         }
     };
     l.DownloadRequested(first);
@@ -401,7 +407,8 @@ TEST_F(DownloadManagerCoreTest, LimitIsReadFromTheSettingWhenCreated) {
 
 TEST(MaxDownloadsFromText, TakesTheLeadingNumberRoundedAndAtLeastOne) {
     const std::vector<std::pair<QString, int>> cases = {
-        {"5", 5}, {"12", 12}, {" 3 ", 3}, {"7.6", 8}, {"2.5", 2}, {"0", 1}, {"", 5}, {"many", 5}, {"-2", 1}, {"99999999999", 1000000000}};
+        {"5", 5}, {"12", 12}, {" 3 ", 3},  {"7.6", 8}, {"2.5", 2},
+        {"0", 1}, {"", 5},    {"many", 5}, {"-2", 1},  {"99999999999", 1000000000}};
     for (const auto& [text, n] : cases)
         EXPECT_EQ(LWProcessManager::MaxDownloadsFromText(text), n) << text.toStdString();
 }

@@ -11,7 +11,8 @@ namespace LWProcessManager::test {
 // A process that writes what happens to it into a shared log.
 struct FakeProcess : LWTypeLibrary::IProcess {
     FakeProcess(QString key, QString subject, QStringList* log, QString name = QString())
-        : key(std::move(key)), subject(std::move(subject)), name(name.isEmpty() ? this->key + " name" : name), log(log) {}
+        : key(std::move(key)), subject(std::move(subject)), name(name.isEmpty() ? this->key + " name" : name),
+          log(log) {}
 
     void Execute() override {
         *log << "exec:" + key;

@@ -52,12 +52,13 @@ TEST_F(ProcessManagerCoreTest, PrimaryProcessesRunOnEveryTickOnceStartedAlsoWhil
     add("CHECKSNIPESTOSEND", PrimaryProcessesSubject);
     add("REFRESHSNIPES", SystemProcessesSubject);
     ticks(3);
-    EXPECT_TRUE(log.isEmpty());  // no tick before RefreshRecords
+    EXPECT_TRUE(log.isEmpty()); // no tick before RefreshRecords
 
     core.RefreshRecords();
     EXPECT_EQ(core.StatusText(), "Status: Watching Processes");
     ticks(2);
-    EXPECT_EQ(takeLog(), (QStringList{"exec:ALERTCHECK", "exec:CHECKSNIPESTOSEND", "exec:ALERTCHECK", "exec:CHECKSNIPESTOSEND"}));
+    EXPECT_EQ(takeLog(),
+              (QStringList{"exec:ALERTCHECK", "exec:CHECKSNIPESTOSEND", "exec:ALERTCHECK", "exec:CHECKSNIPESTOSEND"}));
 
     core.SetEnabled(false);
     EXPECT_EQ(ProcessSetting("IsRunning", "True"), "False");
@@ -65,27 +66,27 @@ TEST_F(ProcessManagerCoreTest, PrimaryProcessesRunOnEveryTickOnceStartedAlsoWhil
     EXPECT_EQ(core.StatusText(), "Status: Auto-Execution Paused");
     ticks(1);
     EXPECT_EQ(takeLog(), (QStringList{"exec:ALERTCHECK", "exec:CHECKSNIPESTOSEND"}));
-    EXPECT_EQ(core.CurrentProcess(), nullptr);  // primary runs bypass the queue
+    EXPECT_EQ(core.CurrentProcess(), nullptr); // primary runs bypass the queue
 }
 
 TEST_F(ProcessManagerCoreTest, TimedProcessRunsOneIntervalAfterAddThenOneIntervalAfterItsCompletion) {
     add("SYNCHCLOCK", Timed, 300);
     core.RefreshRecords();
-    ticks(119);  // 297.5 s
+    ticks(119); // 297.5 s
     EXPECT_TRUE(log.isEmpty());
-    ticks(1);  // 300 s
+    ticks(1); // 300 s
     EXPECT_EQ(takeLog(), QStringList{"exec:SYNCHCLOCK"});
     EXPECT_EQ(core.StatusText(), "Status: Running 'SYNCHCLOCK name'");
-    ticks(12);  // still running: not queued again
+    ticks(12); // still running: not queued again
     EXPECT_TRUE(log.isEmpty());
 
-    linker.ProcessComplete("SYNCHCLOCK");  // at 330 s
+    linker.ProcessComplete("SYNCHCLOCK"); // at 330 s
     const DetailPtr d = core.Details().Item("SYNCHCLOCK");
     EXPECT_EQ(d->LastExecution, lw::wallTime(2026, 1, 15, 12, 5, 30));
     EXPECT_EQ(d->SecondsLeft(), 300);
-    ticks(119);  // 627.5 s
+    ticks(119); // 627.5 s
     EXPECT_TRUE(log.isEmpty());
-    ticks(1);  // 630 s
+    ticks(1); // 630 s
     EXPECT_EQ(takeLog(), QStringList{"exec:SYNCHCLOCK"});
 }
 
@@ -98,7 +99,7 @@ TEST_F(ProcessManagerCoreTest, OverdueProcessesQueueInOrderOfAddAndRunOneAtATime
     add("NOTIMER", Timed);
     core.RefreshRecords();
     core.SetEnabled(false);
-    ticks(60);  // 150 s: all overdue while paused
+    ticks(60); // 150 s: all overdue while paused
     EXPECT_TRUE(log.isEmpty());
     EXPECT_LT(core.Details().Item("SYNCHCLOCK")->SecondsLeft(), 0);
 
@@ -109,7 +110,7 @@ TEST_F(ProcessManagerCoreTest, OverdueProcessesQueueInOrderOfAddAndRunOneAtATime
     EXPECT_EQ(core.RunQueue().KeyAt(0), "SYNCHCLOCK");
     EXPECT_EQ(core.RunQueue().KeyAt(1), "CHECKUPDATES");
 
-    linker.ProcessComplete("ALERTCHECK");  // any key ends the current run
+    linker.ProcessComplete("ALERTCHECK"); // any key ends the current run
     EXPECT_EQ(takeLog(), QStringList{"exec:SYNCHCLOCK"});
     linker.ProcessComplete("NOT REGISTERED");
     EXPECT_EQ(takeLog(), QStringList{"exec:CHECKUPDATES"});
@@ -117,7 +118,7 @@ TEST_F(ProcessManagerCoreTest, OverdueProcessesQueueInOrderOfAddAndRunOneAtATime
     EXPECT_EQ(core.CurrentProcess(), nullptr);
     EXPECT_EQ(core.StatusText(), "Status: Watching Processes");
     ticks(4);
-    EXPECT_TRUE(log.isEmpty());  // disabled, no timer, or still marked by the timer
+    EXPECT_TRUE(log.isEmpty()); // disabled, no timer, or still marked by the timer
 
     // Either may still be asked for.
     linker.ExecuteProcess("OFF");
@@ -135,10 +136,10 @@ TEST_F(ProcessManagerCoreTest, RequestsOfUnknownWaitingAndRunningKeys) {
     EXPECT_TRUE(statuses.isEmpty());
     EXPECT_EQ(core.StatusText(), "");
 
-    linker.ExecuteProcess("refreshsnipes");  // keys match without regard to case
+    linker.ExecuteProcess("refreshsnipes"); // keys match without regard to case
     linker.ExecuteProcess("SNIPEBASKETUPDATE");
-    linker.ExecuteProcess("SNIPEBASKETUPDATE");  // already waiting: once
-    linker.ExecuteProcess("REFRESHSNIPES");      // running now: runs again later
+    linker.ExecuteProcess("SNIPEBASKETUPDATE"); // already waiting: once
+    linker.ExecuteProcess("REFRESHSNIPES");     // running now: runs again later
     EXPECT_EQ(takeLog(), QStringList{"exec:REFRESHSNIPES"});
     linker.ProcessComplete("REFRESHSNIPES");
     linker.ProcessComplete("SNIPEBASKETUPDATE");
@@ -200,8 +201,8 @@ TEST_F(ProcessManagerCoreTest, AFailingProcessIsReportedAndTheOthersOfTheTickSti
     add("CHECKUPDATES", Timed, 5);
     core.RefreshRecords();
     ticks(2);
-    EXPECT_EQ(takeLog(), (QStringList{"exec:ALERTCHECK", "exec:CHECKSNIPESTOSEND",
-                                      "exec:SYNCHCLOCK", "exec:ALERTCHECK", "exec:CHECKSNIPESTOSEND"}));
+    EXPECT_EQ(takeLog(), (QStringList{"exec:ALERTCHECK", "exec:CHECKSNIPESTOSEND", "exec:SYNCHCLOCK", "exec:ALERTCHECK",
+                                      "exec:CHECKSNIPESTOSEND"}));
     EXPECT_EQ(statuses.count("Process 'ALERTCHECK name' failed: Object variable not set"), 2);
     EXPECT_EQ(statuses.count("Process 'SYNCHCLOCK name' failed: Object variable not set"), 1);
     // The failed run stays current until a completion comes.
@@ -262,7 +263,7 @@ TEST(CheckChildChain, RefusesAChainBackToTheParentAndEndsOnACycleElsewhere) {
     link("A", "");
     link("B", "A");
     link("C", "B");
-    link("X", "Y");  // a cycle that reached the table another way
+    link("X", "Y"); // a cycle that reached the table another way
     link("Y", "X");
     link("Z", "MISSING");
     struct Case {
@@ -295,7 +296,7 @@ TEST(cProcessDetail, CountdownMarkAndInterval) {
 
     d.Executing();
     EXPECT_FALSE(d.IsTiming());
-    d.SetSecondsDelay(120);  // restarts the countdown but keeps the mark
+    d.SetSecondsDelay(120); // restarts the countdown but keeps the mark
     EXPECT_EQ(d.SecondsLeft(), 120);
     EXPECT_FALSE(d.IsTiming());
     fake.clock.advance(30'000);

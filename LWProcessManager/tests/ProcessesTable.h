@@ -32,13 +32,13 @@ public:
         if (rs->Eof())
             return QString();
         return rs->Collect(QStringLiteral("Prc_ChildProcess")).toString() + '|' +
-               rs->Collect(QStringLiteral("Prc_LastExecution")).toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + '|' +
-               rs->Collect(QStringLiteral("Prc_TimerDelay")).toString() + '|' +
+               rs->Collect(QStringLiteral("Prc_LastExecution"))
+                   .toDateTime()
+                   .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+               '|' + rs->Collect(QStringLiteral("Prc_TimerDelay")).toString() + '|' +
                (rs->Collect(QStringLiteral("Prc_Enabled")).toBool() ? "true" : "false");
     }
-    int count() {
-        return connection->Execute(QStringLiteral("SELECT COUNT(*) FROM Processes"))->Collect(0).toInt();
-    }
+    int count() { return connection->Execute(QStringLiteral("SELECT COUNT(*) FROM Processes"))->Collect(0).toInt(); }
 
     lw::ado::ConnectionPtr connection;
 };

@@ -17,7 +17,7 @@ namespace {
 class cProcessDetailTable : public ::testing::Test {
 protected:
     lw::test::TempHome home;
-    lw::test::ScopedFakeClock fake;  // 2026-01-15 12:00:00
+    lw::test::ScopedFakeClock fake; // 2026-01-15 12:00:00
     ProcessesTable table{home.path()};
 };
 
@@ -28,7 +28,7 @@ TEST_F(cProcessDetailTable, ProcessWithoutARowHasNoTimerUntilItsFirstCompletionA
     EXPECT_TRUE(d.Enabled);
     EXPECT_FALSE(d.IsTiming());
     EXPECT_EQ(d.SecondsLeft(), 999999);
-    EXPECT_EQ(table.count(), 0);  // Load never writes
+    EXPECT_EQ(table.count(), 0); // Load never writes
 
     fake.clock.advance(30'000);
     d.Executed();
@@ -44,7 +44,7 @@ TEST_F(cProcessDetailTable, LoadTakesTheRowAndStartsTheCountdownFromNow) {
     EXPECT_EQ(d.LastExecution, lw::wallTime(2025, 12, 1, 8, 0, 0));
     EXPECT_FALSE(d.Enabled);
     EXPECT_EQ(d.SecondsDelay(), 600);
-    EXPECT_EQ(d.SecondsLeft(), 600);  // whatever the last run says
+    EXPECT_EQ(d.SecondsLeft(), 600); // whatever the last run says
     fake.clock.advance(600'000);
     EXPECT_TRUE(d.IsTimedOut());
 }
@@ -72,7 +72,7 @@ TEST_F(cProcessDetailTable, SaveChangesOnlyItsOwnRowAndUsesTheConnectionHandedOv
     EXPECT_EQ(table.row("CHECKUPDATES"), "SYNCHCLOCK||3600|true");
 
     lw::test::TempHome other;
-    ProcessesTable renewed(other.path());  // the connection renewed by the host
+    ProcessesTable renewed(other.path()); // the connection renewed by the host
     d.Save();
     EXPECT_EQ(renewed.row("SYNCHCLOCK"), "CHECKUPDATES||120|false");
     EXPECT_EQ(renewed.count(), 1);

@@ -51,18 +51,21 @@ DownloadManager::DownloadManager(QWidget* parent) : QWidget(parent), m_core(new 
     layout->setContentsMargins(7, 15, 7, 7);
     layout->setSpacing(0);
     lvwWaiting = makeList(Frame, "lvwWaiting", {QString(), QString(), QStringLiteral("Download Waiting Queue")});
-    lvwDownloading = makeList(Frame, "lvwDownloading", {QString(), QString(), QStringLiteral("Download Running Queue"), QString()});
+    lvwDownloading =
+        makeList(Frame, "lvwDownloading", {QString(), QString(), QStringLiteral("Download Running Queue"), QString()});
     layout->addWidget(lvwWaiting, 1);
     layout->addWidget(lvwDownloading, 1);
 
     connect(m_core, &DownloadManagerCore::waitingAdded, this, [this](const QString& key, const QString& description) {
         addRow(lvwWaiting, key, QStringLiteral("downloadwaiting"), description);
     });
-    connect(m_core, &DownloadManagerCore::waitingRemoved, this, [this](const QString& key) { removeRow(lvwWaiting, key); });
+    connect(m_core, &DownloadManagerCore::waitingRemoved, this,
+            [this](const QString& key) { removeRow(lvwWaiting, key); });
     connect(m_core, &DownloadManagerCore::runningAdded, this, [this](const QString& key, const QString& description) {
         addRow(lvwDownloading, key, QStringLiteral("downloading"), description)->setText(3, QStringLiteral("0%"));
     });
-    connect(m_core, &DownloadManagerCore::runningRemoved, this, [this](const QString& key) { removeRow(lvwDownloading, key); });
+    connect(m_core, &DownloadManagerCore::runningRemoved, this,
+            [this](const QString& key) { removeRow(lvwDownloading, key); });
     connect(m_core, &DownloadManagerCore::progressChanged, this, [this](const QString& key, const QString& text) {
         if (QTreeWidgetItem* row = findRow(lvwDownloading, key))
             row->setText(3, text);

@@ -24,7 +24,7 @@ namespace {
 const QString FolderPrefix = QStringLiteral("SUB:");
 constexpr int KeyRole = Qt::UserRole;
 constexpr int PictureRole = Qt::UserRole + 1;
-}
+} // namespace
 
 ProcessManager::ProcessManager(QWidget* parent) : QWidget(parent), m_core(new ProcessManagerCore(this)) {
     setObjectName(QStringLiteral("ProcessManager"));
@@ -39,7 +39,8 @@ ProcessManager::ProcessManager(QWidget* parent) : QWidget(parent), m_core(new Pr
 
     tb = new QToolBar(fraTreeView);
     tb->setObjectName(QStringLiteral("tb"));
-    auto button = [this](const char* key, const QString& tip, const QString& picture, void (ProcessManager::*command)()) {
+    auto button = [this](const char* key, const QString& tip, const QString& picture,
+                         void (ProcessManager::*command)()) {
         QAction* a = tb->addAction(Picture(picture), tip);
         a->setObjectName(QString::fromLatin1(key));
         a->setToolTip(tip);
@@ -47,7 +48,8 @@ ProcessManager::ProcessManager(QWidget* parent) : QWidget(parent), m_core(new Pr
     };
     button("execute", QStringLiteral("Execute Selected Process"), QStringLiteral("processbutt"), &ProcessManager::Run);
     button("edit", QStringLiteral("Edit Selected Process"), QStringLiteral("edit"), &ProcessManager::Edit);
-    button("stop", QStringLiteral("Emergency STOP! (Terminate Running Process)"), QStringLiteral("stop"), &ProcessManager::StopAll);
+    button("stop", QStringLiteral("Emergency STOP! (Terminate Running Process)"), QStringLiteral("stop"),
+           &ProcessManager::StopAll);
     layout->addWidget(tb);
 
     tvwProcesses = new QTreeWidget(fraTreeView);
@@ -70,13 +72,15 @@ ProcessManager::ProcessManager(QWidget* parent) : QWidget(parent), m_core(new Pr
     strip->addWidget(imgstatus);
     strip->addWidget(lblStatus, 1);
     layout->addWidget(picstatus);
-    for (QWidget* w : {static_cast<QWidget*>(picstatus), static_cast<QWidget*>(lblStatus), static_cast<QWidget*>(imgstatus)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(picstatus), static_cast<QWidget*>(lblStatus), static_cast<QWidget*>(imgstatus)})
         w->installEventFilter(this);
 
     connect(m_core, &ProcessManagerCore::statusChanged, lblStatus, &QLabel::setText);
     connect(m_core, &ProcessManagerCore::runningChanged, this, &ProcessManager::showRunning);
     connect(m_core, &ProcessManagerCore::processRemoved, this, [this](const QString& key) {
-        for (QTreeWidgetItem* item : tvwProcesses->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+        for (QTreeWidgetItem* item :
+             tvwProcesses->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
             if (item->data(0, KeyRole).toString().compare(key, Qt::CaseInsensitive) == 0)
                 delete item;
     });
@@ -116,7 +120,8 @@ bool ProcessManager::eventFilter(QObject* watched, QEvent* event) {
 
 void ProcessManager::LoadProcessTree() {
     tvwProcesses->clear();
-    const bool showDisabled = SettingIsTrue(ProcessSetting(QStringLiteral("ShowDisabled"), QStringLiteral("True")), true);
+    const bool showDisabled =
+        SettingIsTrue(ProcessSetting(QStringLiteral("ShowDisabled"), QStringLiteral("True")), true);
     for (const auto& entry : m_core->Details().entries()) {
         const LWTypeLibrary::IProcessPtr process = m_core->AllProcesses().Item(entry.key);
         if (!process)

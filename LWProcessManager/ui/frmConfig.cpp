@@ -29,20 +29,21 @@ frmConfig::frmConfig(QWidget* parent) : QWidget(parent) {
     layout->addWidget(dblClick);
     layout->addWidget(FraMaxDownloads);
     layout->addStretch(1);
-    connect(sldMaxDownloads, &QSlider::valueChanged, this, [this](int n) {
-        FraMaxDownloads->setTitle(QStringLiteral("(%1) Maximum Simultaneous Downloads").arg(n));
-    });
+    connect(sldMaxDownloads, &QSlider::valueChanged, this,
+            [this](int n) { FraMaxDownloads->setTitle(QStringLiteral("(%1) Maximum Simultaneous Downloads").arg(n)); });
 }
 
 void frmConfig::LoadSettings() {
-    sldMaxDownloads->setValue(LeadingWholeNumber(ProcessSetting(QStringLiteral("MaxDownloads"), QStringLiteral("5")), 5));
+    sldMaxDownloads->setValue(
+        LeadingWholeNumber(ProcessSetting(QStringLiteral("MaxDownloads"), QStringLiteral("5")), 5));
     const int dblClick = LeadingWholeNumber(ProcessSetting(QStringLiteral("DoubleClick"), QStringLiteral("0")), 0);
     optDblClick[dblClick == 0 ? 0 : 1]->setChecked(true);
 }
 
 void frmConfig::Save() {
     SetProcessSetting(QStringLiteral("MaxDownloads"), QString::number(sldMaxDownloads->value()));
-    SetProcessSetting(QStringLiteral("DoubleClick"), optDblClick[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    SetProcessSetting(QStringLiteral("DoubleClick"),
+                      optDblClick[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace LWProcessManager

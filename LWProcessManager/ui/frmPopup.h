@@ -16,7 +16,7 @@ class frmPopup : public QWidget {
 public:
     // Loads the window when needed and returns its relay: the same object while it stays loaded.
     static cProcessPopUpEvents* MenuEvents();
-    static frmPopup* instance();  // loads it when needed
+    static frmPopup* instance(); // loads it when needed
     static void Unload();
 
     QMenu* mnuProcess;

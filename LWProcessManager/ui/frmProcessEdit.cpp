@@ -38,8 +38,10 @@ frmProcessEdit::frmProcessEdit() : tmrDisplay(lw::Clock::instance().createTimer(
     lblName->setFont(bold);
     lblDescription = static_cast<QLabel*>(named(new QLabel(this), "lblDescription"));
     lblDescription->setWordWrap(true);
-    chkEnabled = static_cast<QCheckBox*>(named(new QCheckBox(QStringLiteral("Enable Process for Automatic Execution"), this), "chkEnabled"));
-    fraTimer = static_cast<QGroupBox*>(named(new QGroupBox(QStringLiteral("No Automatic Execution"), this), "fraTimer"));
+    chkEnabled = static_cast<QCheckBox*>(
+        named(new QCheckBox(QStringLiteral("Enable Process for Automatic Execution"), this), "chkEnabled"));
+    fraTimer =
+        static_cast<QGroupBox*>(named(new QGroupBox(QStringLiteral("No Automatic Execution"), this), "fraTimer"));
     sldTimer = static_cast<QSlider*>(named(new QSlider(Qt::Horizontal, fraTimer), "sldTimer"));
     sldTimer->setRange(0, 60);
     sldTimer->setSingleStep(1);
@@ -67,13 +69,14 @@ frmProcessEdit::frmProcessEdit() : tmrDisplay(lw::Clock::instance().createTimer(
 
     connect(sldTimer, &QSlider::valueChanged, this, &frmProcessEdit::showInterval);
     connect(cmdSubmit, &QPushButton::clicked, this, &frmProcessEdit::Submit);
-    frmPopup::MenuEvents();  // the relay "Submit" reports through
+    frmPopup::MenuEvents(); // the relay "Submit" reports through
     tmrDisplay->start(500);
 }
 
 frmProcessEdit* frmProcessEdit::instance() { return g_editor; }
 
-void frmProcessEdit::EditProcess(const QString& key, const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& allProcesses,
+void frmProcessEdit::EditProcess(const QString& key,
+                                 const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& allProcesses,
                                  const LWTypeLibrary::Collection<cProcessDetail>& details) {
     if (!allProcesses.Contains(key) || !details.Contains(key))
         return;
@@ -91,8 +94,9 @@ void frmProcessEdit::fill(const QString& key) {
     const LWTypeLibrary::IProcessPtr process = m_all.Item(key);
     const DetailPtr detail = m_details.Item(key);
     fillChildList(key);
-    const int child = detail->ChildProcess.isEmpty() ? -1 : cboChildren->findData(detail->ChildProcess, Qt::UserRole,
-                                                                                 Qt::MatchFixedString);
+    const int child = detail->ChildProcess.isEmpty()
+                          ? -1
+                          : cboChildren->findData(detail->ChildProcess, Qt::UserRole, Qt::MatchFixedString);
     cboChildren->setCurrentIndex(child < 0 ? 0 : child);
     lblName->setText(process->Name());
     sldTimer->setValue(static_cast<int>(std::nearbyint(detail->SecondsDelay() / 60.0)));

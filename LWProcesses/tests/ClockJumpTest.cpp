@@ -61,8 +61,8 @@ TEST_P(ClockJump, WhenTheClockCannotBeMeasuredAgainTheBidIsTimedPastTheChange) {
     site.setFault(QStringLiteral("TimeShow"), down);
     runUntilSite(due.addSecs(60));
 
-    EXPECT_EQ(count(QStringLiteral("TimeShow")), 2);  // asked once more, not again and again
-    EXPECT_EQ(LWParseEngine::cEBayClock::Offset(), SiteOffset);  // still the old offset
+    EXPECT_EQ(count(QStringLiteral("TimeShow")), 2);            // asked once more, not again and again
+    EXPECT_EQ(LWParseEngine::cEBayClock::Offset(), SiteOffset); // still the old offset
     expectOneBidAtItsMoment();
 }
 
@@ -77,7 +77,7 @@ TEST_P(ClockJump, ASnipeEnteringTheHourAfterTheClockWasSetIsStillSent) {
     down.kind = lw::test::FakeFault::HttpError;
     down.status = 503;
     site.setFault(QStringLiteral("TimeShow"), down);
-    const QDateTime laterEnd = end.addSecs(70 * 60);  // its moment is 80 minutes away
+    const QDateTime laterEnd = end.addSecs(70 * 60); // its moment is 80 minutes away
     addAccount(QStringLiteral("alice"));
     addAuction(QStringLiteral("1002"), laterEnd);
     addSnipe(QStringLiteral("1002"), QStringLiteral("alice"));

@@ -41,7 +41,7 @@ protected:
         LWParseEngine::cEBayClock::ResetForTesting();
         LWParseEngine::cNetManager::ResetForTesting();
         ASSERT_TRUE(site.listen());
-        site.setClockOffset(-25);  // the site's clock runs behind this machine's
+        site.setClockOffset(-25); // the site's clock runs behind this machine's
         for (auto host : LWParseEngine::mMain::AllSiteHosts)
             LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
                                         site.hostAndPort());
@@ -104,17 +104,19 @@ TEST_F(PluginEndToEnd, ASnipeSavedInTheDatabaseIsBidOnceAtItsMomentAndRecordedAs
     processes->Execute();
 
     // What the snipe editor leaves: the account, the watched auction, the snipe.
-    const QDateTime end = wallTime(2026, 11, 1, 9, 50, 15);  // by the site's clock
+    const QDateTime end = wallTime(2026, 11, 1, 9, 50, 15); // by the site's clock
     const QDateTime due = end.addSecs(-12);
     run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES (?, ?)"),
         {QStringLiteral("carol"), lw::protectSecret(QStringLiteral("c-pass"))});
     site.setAccount(QStringLiteral("carol"), QStringLiteral("c-pass"));
-    run(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"), {QStringLiteral("777"), end});
+    run(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"),
+        {QStringLiteral("777"), end});
     lw::test::FakeAuction auction;
     auction.item = QStringLiteral("777");
     auction.end = end;
     site.addAuction(auction);
-    run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_SnipeTime) VALUES (?, ?, ?, ?)"),
+    run(QStringLiteral(
+            "INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_SnipeTime) VALUES (?, ?, ?, ?)"),
         {QStringLiteral("777"), QStringLiteral("carol"), 42.5, 12});
     linker.ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
 
@@ -130,9 +132,10 @@ TEST_F(PluginEndToEnd, ASnipeSavedInTheDatabaseIsBidOnceAtItsMomentAndRecordedAs
     EXPECT_LE(at, due.addMSecs(2500));
     EXPECT_EQ(bids[0].value(QStringLiteral("userid")), QStringLiteral("carol"));
     EXPECT_EQ(bids[0].value(QStringLiteral("maxbid")), QStringLiteral("42.50"));
-    auto rs = db->Execute(QStringLiteral("SELECT Sni_Status, Sni_DateSubmitted FROM Snipes"), {}, nullptr, lw::ado::adCmdText);
+    auto rs = db->Execute(QStringLiteral("SELECT Sni_Status, Sni_DateSubmitted FROM Snipes"), {}, nullptr,
+                          lw::ado::adCmdText);
     EXPECT_EQ(rs->Collect(0).toString(), QStringLiteral("SUCCESSFULLY SENT"));
-    EXPECT_EQ(rs->Collect(1).toDateTime(), at.addMSecs(-at.time().msec()));  // by the site's clock
+    EXPECT_EQ(rs->Collect(1).toDateTime(), at.addMSecs(-at.time().msec())); // by the site's clock
     EXPECT_EQ(LWParseEngine::cEBayClock::Offset(), -25);
 
     statuses.clear();

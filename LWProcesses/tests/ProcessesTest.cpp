@@ -57,8 +57,8 @@ TEST_F(SnipeCheckRefreshRule, ARefreshIsAskedForOnceMoreThanThirtyMinuteBoundari
         {wallTime(2026, 3, 10, 10, 0, 0), wallTime(2026, 3, 10, 10, 30, 59), false},
         {wallTime(2026, 3, 10, 10, 0, 0), wallTime(2026, 3, 10, 10, 31, 0), true},
         {wallTime(2026, 3, 10, 9, 59, 59), wallTime(2026, 3, 10, 10, 30, 0), true},
-        {mMain::ZeroDate(), wallTime(2026, 3, 10, 10, 0, 0), true},  // never refreshed
-        {wallTime(2026, 3, 10, 10, 20, 0), wallTime(2026, 3, 10, 9, 25, 0), true},  // the clock was set back
+        {mMain::ZeroDate(), wallTime(2026, 3, 10, 10, 0, 0), true},                // never refreshed
+        {wallTime(2026, 3, 10, 10, 20, 0), wallTime(2026, 3, 10, 9, 25, 0), true}, // the clock was set back
     };
     cSnipeCheck check;
     for (const auto& c : cases) {
@@ -94,11 +94,11 @@ TEST_F(SnipeCheckRefreshRule, ADueSnipeWaitsForTheClockAtMostAWhileThenAFailedSe
     check.Execute();
     EXPECT_TRUE(completed.isEmpty());
     clock.clock.advance(1);
-    check.Execute();  // no longer: and the row cannot be read without a connection
+    check.Execute(); // no longer: and the row cannot be read without a connection
     EXPECT_EQ(executed.size(), 1);
     EXPECT_TRUE(statuses.contains(QStringLiteral("No database connection to read snipe 9 from.")));
     EXPECT_TRUE(completed.contains(QStringLiteral("CHECKSNIPESTOSEND")));
-    EXPECT_FALSE(s->Busy);  // the auction runs: the next run tries again
+    EXPECT_FALSE(s->Busy); // the auction runs: the next run tries again
     EXPECT_FALSE(s->InFlight);
     EXPECT_TRUE(check.Monitoring());
     for (short level : levels)
@@ -108,11 +108,10 @@ TEST_F(SnipeCheckRefreshRule, ADueSnipeWaitsForTheClockAtMostAWhileThenAFailedSe
 using SnipeSummaryLines = RecordedRelay;
 
 TEST_F(SnipeSummaryLines, CountThePendingTheBusyTheNearingAndTheCompleted) {
-    ShowSnipes();  // before any refresh
-    EXPECT_EQ(statuses, QStringList({QStringLiteral("0 Snipes to Send within the hour."),
-                                     QStringLiteral("0 Snipes are Busy."),
-                                     QStringLiteral("0 Snipes nearing completion."),
-                                     QStringLiteral("0 Snipes completed.")}));
+    ShowSnipes(); // before any refresh
+    EXPECT_EQ(statuses,
+              QStringList({QStringLiteral("0 Snipes to Send within the hour."), QStringLiteral("0 Snipes are Busy."),
+                           QStringLiteral("0 Snipes nearing completion."), QStringLiteral("0 Snipes completed.")}));
 
     const QDateTime now = clock.clock.now();
     auto list = std::make_shared<SnipeList>();
@@ -131,12 +130,12 @@ TEST_F(SnipeSummaryLines, CountThePendingTheBusyTheNearingAndTheCompleted) {
     }
     mMain::SetPendingSnipes(list);
     statuses.clear();
-    LWTypeLibrary::LWSetSetting(QStringLiteral("GenProcesses"), QStringLiteral("SnipeMinutesWarning"), QStringLiteral("5"));
+    LWTypeLibrary::LWSetSetting(QStringLiteral("GenProcesses"), QStringLiteral("SnipeMinutesWarning"),
+                                QStringLiteral("5"));
     ShowSnipes();
-    EXPECT_EQ(statuses, QStringList({QStringLiteral("6 Snipes to Send within the hour."),
-                                     QStringLiteral("1 Snipes are Busy."),
-                                     QStringLiteral("4 Snipes nearing completion."),
-                                     QStringLiteral("2 Snipes completed.")}));
+    EXPECT_EQ(statuses,
+              QStringList({QStringLiteral("6 Snipes to Send within the hour."), QStringLiteral("1 Snipes are Busy."),
+                           QStringLiteral("4 Snipes nearing completion."), QStringLiteral("2 Snipes completed.")}));
     EXPECT_EQ(levels, QList<short>(8, 1));
 }
 
@@ -144,8 +143,8 @@ TEST(WarningMinutes, AreTheWholeNumberTheSettingStartsWithWithinTheSlidersRange)
     const struct {
         const char* text;
         int minutes;
-    } cases[] = {{"3", 3}, {"0", 0}, {"30", 30}, {"45", 30}, {"-2", 0}, {"2.6", 3}, {" 7 minutes", 7},
-                 {"abc", 3}, {"", 3}};
+    } cases[] = {{"3", 3},   {"0", 0},          {"30", 30}, {"45", 30}, {"-2", 0},
+                 {"2.6", 3}, {" 7 minutes", 7}, {"abc", 3}, {"", 3}};
     for (const auto& c : cases)
         EXPECT_EQ(mMain::WarningMinutesFromText(QLatin1String(c.text)), c.minutes) << c.text;
 }
@@ -158,8 +157,9 @@ protected:
         mMain::SetConnection(db);
     }
     void addAuction(const QString& item, const QVariant& end, const QVariant& lastUpdate) {
-        db->Execute(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime, WAuc_LastUpdate) VALUES (?, ?, ?)"),
-                    {item, end, lastUpdate}, nullptr, lw::ado::adCmdText);
+        db->Execute(
+            QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime, WAuc_LastUpdate) VALUES (?, ?, ?)"),
+            {item, end, lastUpdate}, nullptr, lw::ado::adCmdText);
     }
     lw::ado::ConnectionPtr db;
     cWatchUpdate update;
@@ -196,8 +196,10 @@ TEST_F(WatchUpdate, SaysWhenNothingNeedsAnUpdateOrNoConnectionIsFoundAndStillCom
     EXPECT_EQ(completed, QStringList({QStringLiteral("WATCHAUCTIONUPDATE")}));
 
     addAuction(QStringLiteral("11"), wallTime(2026, 3, 10, 12, 0, 0), QVariant());
-    LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"), QStringLiteral("False"));
-    LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AutoConnect"), QStringLiteral("False"));
+    LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
+                                QStringLiteral("False"));
+    LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AutoConnect"),
+                                QStringLiteral("False"));
     LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("ConnectionTestSites"),
                                 QStringLiteral("http://127.0.0.1:1/"));
     bool tested = false;

@@ -4,7 +4,8 @@
 // scheduler ticking every 2.5 s on a fake clock, the real download manager, the parse
 // engine's clock and bid sender, and a database as the data manager builds it. The
 // component's three processes and the parse engine's two ("SYNCHCLOCK" and the basket
-// limits, which every successful bid asks for) are registered with the scheduler. Every relay event is recorded with the local time it came at.
+// limits, which every successful bid asks for) are registered with the scheduler. Every relay event is recorded with
+// the local time it came at.
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/cUpdateBaskets.h"
@@ -44,7 +45,7 @@ inline lw::ado::ConnectionPtr openFreshDatabase(const lw::test::TempHome& home) 
 }
 
 struct Event {
-    QDateTime at;  // local time
+    QDateTime at; // local time
     QString text;
 };
 
@@ -60,7 +61,8 @@ protected:
         ASSERT_TRUE(site.listen());
         site.setClockOffset(SiteOffset);
         for (auto host : LWParseEngine::mMain::AllSiteHosts)
-            setSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host), site.hostAndPort());
+            setSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
+                       site.hostAndPort());
         setSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"), QStringLiteral("True"));
 
         db = openFreshDatabase(home);
@@ -81,10 +83,11 @@ protected:
         refresh = std::make_shared<cSnipeRefresh>();
         for (const LWTypeLibrary::IProcessPtr& p :
              {LWTypeLibrary::IProcessPtr(watchUpdate), LWTypeLibrary::IProcessPtr(check),
-              LWTypeLibrary::IProcessPtr(refresh), LWTypeLibrary::IProcessPtr(std::make_shared<LWParseEngine::cEBayClock>()),
+              LWTypeLibrary::IProcessPtr(refresh),
+              LWTypeLibrary::IProcessPtr(std::make_shared<LWParseEngine::cEBayClock>()),
               LWTypeLibrary::IProcessPtr(std::make_shared<LWParseEngine::cUpdateBaskets>())})
             scheduler.Add(p);
-        scheduler.RefreshRecords();  // starts the tick
+        scheduler.RefreshRecords(); // starts the tick
     }
 
     void TearDown() override {
@@ -102,7 +105,9 @@ protected:
     QDateTime siteNow() const { return now().addSecs(site.clockOffset()); }
 
     // --- the database -----------------------------------------------------------------
-    void run(const QString& sql, const QVariantList& params = {}) { db->Execute(sql, params, nullptr, lw::ado::adCmdText); }
+    void run(const QString& sql, const QVariantList& params = {}) {
+        db->Execute(sql, params, nullptr, lw::ado::adCmdText);
+    }
     QVariant value(const QString& sql, const QVariantList& params = {}) {
         auto rs = db->Execute(sql, params, nullptr, lw::ado::adCmdText);
         return rs->Eof() ? QVariant() : rs->Collect(0);
@@ -127,7 +132,8 @@ protected:
             {item, bidder, maxBid, seconds, status});
     }
     QString status(const QString& item, const QString& bidder) {
-        return value(QStringLiteral("SELECT Sni_Status FROM Snipes WHERE Sni_Auction = ? AND Sni_Bidder = ?"), {item, bidder})
+        return value(QStringLiteral("SELECT Sni_Status FROM Snipes WHERE Sni_Auction = ? AND Sni_Bidder = ?"),
+                     {item, bidder})
             .toString();
     }
 

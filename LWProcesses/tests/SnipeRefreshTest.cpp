@@ -28,7 +28,7 @@ protected:
 TEST_F(SnipeRefresh, SelectsWatchingSnipesOfOwnAccountsWhoseSendTimeIsUnderAnHourAwayOnRunningAuctions) {
     const struct {
         const char* what;
-        qint64 endIn;  // seconds from the site time
+        qint64 endIn; // seconds from the site time
         int seconds;
         const char* status;
         const char* bidder;
@@ -115,7 +115,7 @@ TEST_F(SnipeRefresh, AnEntryOnItsWayIsKeptAsItIsAndOthersAreDueAgain) {
     const auto sent = entry(QStringLiteral("7"), QStringLiteral("alice"));
     sent->Busy = sent->InFlight = true;
     const auto skipped = entry(QStringLiteral("8"), QStringLiteral("alice"));
-    skipped->Busy = true;  // found not watching at its send, and watching again since
+    skipped->Busy = true; // found not watching at its send, and watching again since
     run(QStringLiteral("UPDATE WatchAuctions SET WAuc_EndTime = ?"), {t0.addSecs(900)});
 
     refresh->Execute();
@@ -154,7 +154,7 @@ TEST(SnipeMoments, NearingAndCompleteCompareStrictly) {
     cSnipe s;
     s.SendTime = wallTime(2026, 3, 10, 12, 0, 0);
     const struct {
-        qint64 msBefore;  // the current time, before the send time
+        qint64 msBefore; // the current time, before the send time
         int window;
         bool nearing;
         bool complete;
@@ -170,7 +170,7 @@ TEST(SnipeMoments, NearingAndCompleteCompareStrictly) {
         EXPECT_EQ(s.NearingCompletion(now, c.window), c.nearing);
         EXPECT_EQ(s.Complete(now), c.complete);
     }
-    EXPECT_FALSE(s.NearingCompletion(s.SendTime.addSecs(-300)));  // five minutes unless told
+    EXPECT_FALSE(s.NearingCompletion(s.SendTime.addSecs(-300))); // five minutes unless told
 }
 
 } // namespace

@@ -9,7 +9,8 @@ using namespace LWProcesses::test;
 
 namespace {
 
-const QString kAnnounce = QStringLiteral("At least one Snipe is about to execute.  Monitoring internet and program status...");
+const QString kAnnounce =
+    QStringLiteral("At least one Snipe is about to execute.  Monitoring internet and program status...");
 const QString kEnd = QStringLiteral("No Snipes due to be executed soon.  Continuing normal operation.");
 
 class SnipeTimeline : public SnipeFixture {
@@ -59,7 +60,7 @@ TEST_F(SnipeTimeline, ADueSnipeIsHandedOverOnceOnTheFirstTickPastItsMomentAndIts
     EXPECT_EQ(count(QStringLiteral("MakeBid")), 1);
     const QDateTime at = arrival(bids()[0]);
     EXPECT_GT(at, due);
-    EXPECT_LE(at, due.addMSecs(2500));  // the tick before was not yet past the moment
+    EXPECT_LE(at, due.addMSecs(2500)); // the tick before was not yet past the moment
     EXPECT_EQ(bids()[0].value(QStringLiteral("userid")), QStringLiteral("alice"));
     EXPECT_EQ(bids()[0].value(QStringLiteral("pass")), QStringLiteral("a-pass"));
     EXPECT_EQ(bids()[0].value(QStringLiteral("maxbid")), QStringLiteral("25.00"));
@@ -88,7 +89,7 @@ TEST_F(SnipeTimeline, ARefreshWhileTheBidIsOnItsWayDoesNotSendItAgain) {
     ASSERT_TRUE(inFlight(QStringLiteral("1001"), QStringLiteral("alice")));
 
     linker.ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
-    EXPECT_TRUE(inFlight(QStringLiteral("1001"), QStringLiteral("alice")));  // still known as on its way
+    EXPECT_TRUE(inFlight(QStringLiteral("1001"), QStringLiteral("alice"))); // still known as on its way
     clock.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
     clock.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
     settle();
@@ -97,7 +98,7 @@ TEST_F(SnipeTimeline, ARefreshWhileTheBidIsOnItsWayDoesNotSendItAgain) {
     EXPECT_EQ(count(QStringLiteral("MakeBid")), 1);
     EXPECT_EQ(bids().size(), 1);
     EXPECT_EQ(status(QStringLiteral("1001"), QStringLiteral("alice")), QStringLiteral("SUCCESSFULLY SENT"));
-    EXPECT_EQ(mMain::PendingSnipes()->Count(), 0);  // the sender's refresh let it go
+    EXPECT_EQ(mMain::PendingSnipes()->Count(), 0); // the sender's refresh let it go
 }
 
 TEST_F(SnipeTimeline, TheSendReadsTheRowAsItStandsAfterTheRefresh) {
@@ -106,7 +107,7 @@ TEST_F(SnipeTimeline, TheSendReadsTheRowAsItStandsAfterTheRefresh) {
         const char* change;
         int bidsExpected;
         const char* maxBid;
-        int secondsLate;  // the moment the bid is due, from the original one
+        int secondsLate; // the moment the bid is due, from the original one
     } cases[] = {
         {"cancelled", "UPDATE Snipes SET Sni_Status = 'CANCELLED'", 0, "", 0},
         {"deleted", "DELETE FROM Snipes", 0, "", 0},
@@ -182,7 +183,7 @@ TEST_F(SnipeTimeline, AfterASuccessfulBidTheNextSnipeSavedIsStillSentAtItsMoment
     ASSERT_EQ(bids().size(), 2);
     EXPECT_EQ(bids()[1].value(QStringLiteral("item")), QStringLiteral("1002"));
     EXPECT_LE(arrival(bids()[1]), nextEnd.addSecs(-30).addMSecs(2500));
-    EXPECT_EQ(count(QStringLiteral("TimeShow")), 2);  // one measurement for each window
+    EXPECT_EQ(count(QStringLiteral("TimeShow")), 2); // one measurement for each window
     EXPECT_EQ(status(QStringLiteral("1002"), QStringLiteral("alice")), QStringLiteral("SUCCESSFULLY SENT"));
     EXPECT_EQ(scheduler.CurrentProcess(), nullptr);
 }
@@ -251,9 +252,10 @@ TEST_F(SnipeTimeline, ASendThatFailedBeforeTheHandOverIsTriedAgainWhileTheAuctio
         completed.clear();
         runUntilSite(caseDue.addSecs(-1));
 
-        mMain::SetConnection(nullptr);  // the row cannot be read
+        mMain::SetConnection(nullptr); // the row cannot be read
         runUntilSite(caseDue.addSecs(4));
-        EXPECT_TRUE(statusTexts().contains(QStringLiteral("No database connection to read snipe %1 from.").arg(auction)));
+        EXPECT_TRUE(
+            statusTexts().contains(QStringLiteral("No database connection to read snipe %1 from.").arg(auction)));
         EXPECT_TRUE(completed.contains(QStringLiteral("CHECKSNIPESTOSEND")));
         EXPECT_EQ(count(QStringLiteral("MakeBid")), 0);
 
@@ -278,7 +280,8 @@ TEST_F(SnipeTimeline, WithoutAConnectionEveryRunInTheWindowSaysSo) {
     // Nothing answers where the connection is tested.
     setSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"), QStringLiteral("False"));
     setSetting(QStringLiteral("ProcessManager"), QStringLiteral("AutoConnect"), QStringLiteral("False"));
-    setSetting(QStringLiteral("ProcessManager"), QStringLiteral("ConnectionTestSites"), QStringLiteral("http://127.0.0.1:1/"));
+    setSetting(QStringLiteral("ProcessManager"), QStringLiteral("ConnectionTestSites"),
+               QStringLiteral("http://127.0.0.1:1/"));
     int item = 5000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.autoConnect);

@@ -40,7 +40,8 @@ void cSharer::ReceiveMessage(const QString& msg) {
 }
 
 QString cSharer::UpdateSource() const {
-    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"), lw::defaultProductSite()) +
+    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"),
+                                       lw::defaultProductSite()) +
            QStringLiteral("/download/components/version1/genprocessdata.xml");
 }
 

@@ -45,14 +45,15 @@ frmConfigurations::frmConfigurations(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Frame);
     layout->addWidget(chkAutoConnect);
     layout->addStretch(1);
-    connect(sldSnipeWarning, &QSlider::valueChanged, this, [this](int minutes) { Frame->setTitle(frameCaption(minutes)); });
+    connect(sldSnipeWarning, &QSlider::valueChanged, this,
+            [this](int minutes) { Frame->setTitle(frameCaption(minutes)); });
 }
 
 void frmConfigurations::LoadSettings() {
     sldSnipeWarning->setValue(mMain::WarningMinutes());
-    Frame->setTitle(frameCaption(sldSnipeWarning->value()));  // also when the value was already there
-    chkAutoConnect->setChecked(
-        readsTrue(LWTypeLibrary::LWGetSetting(mMain::SettingsSection, QStringLiteral("AutoConnect"), QStringLiteral("FALSE"))));
+    Frame->setTitle(frameCaption(sldSnipeWarning->value())); // also when the value was already there
+    chkAutoConnect->setChecked(readsTrue(
+        LWTypeLibrary::LWGetSetting(mMain::SettingsSection, QStringLiteral("AutoConnect"), QStringLiteral("FALSE"))));
 }
 
 void frmConfigurations::Save() {

@@ -22,8 +22,8 @@ protected:
         return list;
     }
     bool marked(const QString& name) {
-        const auto v = lw::Registry::value(lw::RegistryHive::LocalMachine, "Software\\Lotwise\\Components\\" + name,
-                                           "Name");
+        const auto v =
+            lw::Registry::value(lw::RegistryHive::LocalMachine, "Software\\Lotwise\\Components\\" + name, "Name");
         return v && v->text == name;
     }
     cComponentLoader loader;
@@ -67,9 +67,12 @@ TEST_F(ComponentLoaderTest, FilesOthersCouldHaveChangedAreNotLoaded) {
         const char* name;
         std::function<void(const QString& file)> spoil;
     } cases[] = {
-        {"group may write", [](const QString& f) { QFile::setPermissions(f, QFile::permissions(f) | QFile::WriteGroup); }},
-        {"others may write", [](const QString& f) { QFile::setPermissions(f, QFile::permissions(f) | QFile::WriteOther); }},
-        {"another user's file", [](const QString& f) { ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 54321, 54321), 0); }},
+        {"group may write",
+         [](const QString& f) { QFile::setPermissions(f, QFile::permissions(f) | QFile::WriteGroup); }},
+        {"others may write",
+         [](const QString& f) { QFile::setPermissions(f, QFile::permissions(f) | QFile::WriteOther); }},
+        {"another user's file",
+         [](const QString& f) { ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 54321, 54321), 0); }},
         {"a link to a file elsewhere",
          [this](const QString& f) {
              const QString real = home.file("GoodPlugin-real.so");
@@ -85,9 +88,8 @@ TEST_F(ComponentLoaderTest, FilesOthersCouldHaveChangedAreNotLoaded) {
         GTEST_SKIP() << "changing a file's owner needs root";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::setPermissions(components(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                QFile::ExeOther);
+        QFile::setPermissions(components(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         const QString file = installPlugin("GoodPlugin");
         c.spoil(file);
         QString why;
@@ -100,7 +102,7 @@ TEST_F(ComponentLoaderTest, FilesOthersCouldHaveChangedAreNotLoaded) {
 
 TEST_F(ComponentLoaderTest, APluginMarkedForRemovalIsUnmarkedDeletedAndNotHandedOut) {
     const QString file = installPlugin("GoodPlugin");
-    loader.GetSharers(ComponentsFolder());  // marks it
+    loader.GetSharers(ComponentsFolder()); // marks it
     ASSERT_TRUE(marked("GoodPlugin"));
     LWSetSetting("Plugins", "Remove", "Good Fixture");
 

@@ -18,8 +18,9 @@ protected:
     void SetUp() override {
         ShellFixture::SetUp();
         gLinker = &linker;
-        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
-                         [this](const QString& s, short level) { reports << QStringLiteral("%1 (%2)").arg(s).arg(level); });
+        QObject::connect(
+            linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
+            [this](const QString& s, short level) { reports << QStringLiteral("%1 (%2)").arg(s).arg(level); });
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::ProcessComplete,
                          [this](const QString& key) { reports << "complete " + key; });
     }
@@ -46,7 +47,7 @@ TEST_F(DataResetTest, RenewsOnlyOnceMoreThan25MinuteBoundariesHavePassed) {
         {wallTime(2026, 3, 1, 10, 0, 0), wallTime(2026, 3, 1, 10, 26, 0), true},
         {wallTime(2026, 3, 1, 10, 0, 30), wallTime(2026, 3, 1, 10, 25, 30), false},
         {wallTime(2026, 3, 1, 23, 50, 0), wallTime(2026, 3, 2, 0, 16, 0), true},
-        {wallTime(2026, 3, 1, 10, 30, 0), wallTime(2026, 3, 1, 10, 0, 0), false},  // clock set back
+        {wallTime(2026, 3, 1, 10, 30, 0), wallTime(2026, 3, 1, 10, 0, 0), false}, // clock set back
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.last.toString(Qt::ISODate).toStdString() + " -> " + c.now.toString(Qt::ISODate).toStdString());
@@ -58,7 +59,7 @@ TEST_F(DataResetTest, RenewsOnlyOnceMoreThan25MinuteBoundariesHavePassed) {
         EXPECT_EQ(openedPaths.size(), c.renews ? 1 : 0);
         EXPECT_EQ(reset->LastReset(), c.renews ? c.now : c.last);
     }
-    EXPECT_TRUE(reports.isEmpty());  // a normal run reports nothing to the scheduler
+    EXPECT_TRUE(reports.isEmpty()); // a normal run reports nothing to the scheduler
 }
 
 TEST_F(DataResetTest, TheRenewalRunsAfterTheTickAndEveryKeptComponentGetsTheNewConnection) {
@@ -69,14 +70,14 @@ TEST_F(DataResetTest, TheRenewalRunsAfterTheTickAndEveryKeptComponentGetsTheNewC
     gSharers.Add(shell, "Application");
     gSharers.Add(a, "A");
     gSharers.Add(b, "B");
-    a->failIn = {"SetConnection"};  // does not keep B on the old connection
+    a->failIn = {"SetConnection"}; // does not keep B on the old connection
     auto reset = std::make_shared<cDataReset>();
     clock.clock.setNow(wallTime(2026, 3, 1, 10, 26, 0));
 
     reset->Execute();
-    EXPECT_TRUE(openedPaths.isEmpty());  // the rest of the tick runs first
+    EXPECT_TRUE(openedPaths.isEmpty()); // the rest of the tick runs first
     EXPECT_TRUE(reset->RenewalPending());
-    reset->Execute();                      // a second tick before it ran books nothing more
+    reset->Execute(); // a second tick before it ran books nothing more
     QCoreApplication::processEvents();
 
     ASSERT_EQ(openedPaths, QStringList({DatabasePath()}));

@@ -136,7 +136,7 @@ TEST_F(DeferredWorkTest, ARefusedRestoreIsReportedOnceAndLeavesTheDatabaseAlone)
         EXPECT_FALSE(QFile::exists(data("database.tmp")));
         EXPECT_FALSE(QFile::exists(data("database.restore")));
         EXPECT_EQ(LWGetSetting("Application", "RestoreDatabase", ""), "NONE");
-        EXPECT_FALSE(RestoreDatabaseAtStart());  // the request is gone: no second report
+        EXPECT_FALSE(RestoreDatabaseAtStart()); // the request is gone: no second report
         RemoveDatabaseFiles(DatabasePath());
     }
 }

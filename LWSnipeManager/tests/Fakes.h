@@ -93,7 +93,7 @@ public:
     CallLog* log;
     short major = 1, minor = 0, revision = 0;
     QStringList processes, pages, displays, viewMenus;
-    QStringList failIn;  // member names that raise an error
+    QStringList failIn; // member names that raise an error
     LWTypeLibrary::ConnectionPtr connection;
     LWTypeLibrary::cLinker* linker = nullptr;
     int executed = 0, terminated = 0;

@@ -13,7 +13,8 @@
 namespace {
 
 QString versionOf(const QString& component) {
-    const auto v = lw::Registry::value(lw::RegistryHive::CurrentUser, "Software\\Lotwise\\Versions\\" + component, "Major");
+    const auto v =
+        lw::Registry::value(lw::RegistryHive::CurrentUser, "Software\\Lotwise\\Versions\\" + component, "Major");
     return v ? v->text : QString();
 }
 

@@ -54,7 +54,8 @@ TEST(PaneLayout, ASplitterAtItsEdgeHidesItsPaneOnly) {
         {"records at the left edge", [](Splitters& b) { b.records.left = 0; }, {false, true, true, true, true}},
         {"records 49 twips in", [](Splitters& b) { b.records.left = 49; }, {false, true, true, true, true}},
         {"records 50 twips in", [](Splitters& b) { b.records.left = 50; }, {true, true, true, true, true}},
-        {"processes at the right edge", [](Splitters& b) { b.processes.left = 12000; },
+        {"processes at the right edge",
+         [](Splitters& b) { b.processes.left = 12000; },
          {true, false, false, true, true}},
         {"status at the bottom", [](Splitters& b) { b.status.top = 9000 - 135; }, {true, true, true, false, true}},
         {"not shown yet: every bar at its edge",
@@ -83,7 +84,7 @@ TEST(PaneLayout, ATinyWindowHidesThePanesAndKeepsTheBarsLengths) {
     const Splitters design;
     Splitters bars = PlaceSplitters(600, 450, true, SplitterFractions{}, design);
     const PaneArrangement a = ArrangePanes(600, 450, StatusBar, bars);
-    EXPECT_EQ(a.bars.records.height, design.records.height);  // would be negative
+    EXPECT_EQ(a.bars.records.height, design.records.height); // would be negative
     EXPECT_EQ(a.bars.processes.height, design.processes.height);
     EXPECT_FALSE(a.processManager.placeable());
     EXPECT_FALSE(a.statusManager.placeable());
@@ -92,7 +93,7 @@ TEST(PaneLayout, ATinyWindowHidesThePanesAndKeepsTheBarsLengths) {
 TEST(PaneLayout, LimitsKeepTheBarsOnTheirSideOfTheWindow) {
     const Splitters bars = PlaceSplitters(12001, 9001, true, SplitterFractions{}, Splitters{});
     const AllSplitterLimits l = SplitterLimitsFor(12001, 9001, StatusBar, bars);
-    EXPECT_EQ(l.records.maxLeft, 6000 - 100);  // half of 12001 rounds to even
+    EXPECT_EQ(l.records.maxLeft, 6000 - 100); // half of 12001 rounds to even
     EXPECT_EQ(l.processes.minLeft, 6000 + 100);
     EXPECT_EQ(l.processes.maxLeft, 12001);
     EXPECT_EQ(l.status.minTop, 4500);

@@ -77,7 +77,8 @@ TEST_F(RequestRelayTest, EachRequestReachesItsTarget) {
         std::function<void(cLinker&)> raise;
         QStringList expected;
     } cases[] = {
-        {"DownloadRequested", [](cLinker& l) { l.DownloadRequested(std::make_shared<Request>("K1")); },
+        {"DownloadRequested",
+         [](cLinker& l) { l.DownloadRequested(std::make_shared<Request>("K1")); },
          {"downloads.Download K1"}},
         {"DownloadsRequested",
          [](cLinker& l) {
@@ -89,13 +90,17 @@ TEST_F(RequestRelayTest, EachRequestReachesItsTarget) {
          {"downloads.DownloadCollection 2"}},
         {"CancelDownloadRequested", [](cLinker& l) { l.CancelDownloadRequested(); }, {"downloads.Cancel"}},
         {"ExecuteProcess", [](cLinker& l) { l.ExecuteProcess("SYNCHCLOCK"); }, {"scheduler.Execute SYNCHCLOCK"}},
-        {"ProcessComplete", [](cLinker& l) { l.ProcessComplete("ALERTCHECK"); },
+        {"ProcessComplete",
+         [](cLinker& l) { l.ProcessComplete("ALERTCHECK"); },
          {"scheduler.ProcessComplete ALERTCHECK"}},
-        {"StatusChange, any level", [](cLinker& l) { l.StatusChange("Hello", 7); },
+        {"StatusChange, any level",
+         [](cLinker& l) { l.StatusChange("Hello", 7); },
          {"statusBar Hello", "statusWindow Hello"}},
-        {"Navigate", [](cLinker& l) { l.Navigate("http://example.invalid/x"); },
+        {"Navigate",
+         [](cLinker& l) { l.Navigate("http://example.invalid/x"); },
          {"browser.Navigate http://example.invalid/x"}},
-        {"NavigateText", [](cLinker& l) { l.NavigateText("<p>Bid placed</p>"); },
+        {"NavigateText",
+         [](cLinker& l) { l.NavigateText("<p>Bid placed</p>"); },
          {"window.Show", "browser.ShowPage <p>Bid placed</p> at http://cgi.ebay.com/"}},
         {"PlaySound", [](cLinker& l) { l.PlaySound("swish.wav"); }, {"sound " + sounds + "swish.wav"}},
         {"SendMessage", [](cLinker& l) { l.SendMessage("HELLO", "Application"); }, {}},
@@ -141,7 +146,7 @@ TEST_F(RequestRelayTest, AFailingTargetIsReportedAsStatusAndTheCallerCarriesOn) 
 
 TEST_F(RequestRelayTest, OnlyTheWordSnipesInTheAddressBarAsksTheStandardProcesses) {
     auto processes = std::make_shared<FakeSharer>("Standard Processes");
-    relay.RunAddressBarCommand("snipes");  // not loaded: nothing happens
+    relay.RunAddressBarCommand("snipes"); // not loaded: nothing happens
     EXPECT_TRUE(t.log.isEmpty());
 
     gSharers.Add(processes, "Standard Processes");

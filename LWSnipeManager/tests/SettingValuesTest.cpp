@@ -39,7 +39,7 @@ TEST_F(SettingValuesTest, FractionsAreWrittenWithAPointWhateverTheLocale) {
 TEST_F(SettingValuesTest, BooleansAndNumbersReadTheWaysTheyAreWrittenAndFallBackOtherwise) {
     const struct {
         const char* stored;
-        bool boolean;  // default "TRUE"
+        bool boolean; // default "TRUE"
     } booleans[] = {{"True", true}, {"FALSE", false}, {"false", false}, {"0", false}, {"-1", true}, {"yes", true}};
     for (const auto& c : booleans) {
         SCOPED_TRACE(c.stored);
@@ -48,9 +48,10 @@ TEST_F(SettingValuesTest, BooleansAndNumbersReadTheWaysTheyAreWrittenAndFallBack
     }
     const struct {
         const char* stored;
-        double number;  // default "&H00FFFFFF"
-    } numbers[] = {{"&H00FFFFFF", 16777215}, {"&HFFFFFFFF", -1}, {"255", 255}, {"10.5", 10.5}, {"&HXYZ", 16777215},
-                   {"blue", 16777215}, {"&H123456789", 16777215}};
+        double number; // default "&H00FFFFFF"
+    } numbers[] = {{"&H00FFFFFF", 16777215}, {"&HFFFFFFFF", -1},  {"255", 255},
+                   {"10.5", 10.5},           {"&HXYZ", 16777215}, {"blue", 16777215},
+                   {"&H123456789", 16777215}};
     for (const auto& c : numbers) {
         SCOPED_TRACE(c.stored);
         LWSetSetting("Application\\StatusWindow", "BackColor", c.stored);

@@ -11,8 +11,7 @@ using LWTypeLibrary::LWGetSetting;
 
 namespace {
 
-template <class C>
-QStringList keysOf(const C& collection) {
+template <class C> QStringList keysOf(const C& collection) {
     QStringList keys;
     for (const auto& e : collection.entries())
         keys << e.key;
@@ -46,7 +45,7 @@ TEST_F(ShareManagerTest, FirstComponentToOfferAKeyKeepsIt) {
     manager.Share(sameName);
 
     EXPECT_EQ(keysOf(manager.Processes()), QStringList({"SHARED", "ALPHA", "BETA", "LATE"}));
-    EXPECT_EQ(manager.Processes().Item("SHARED")->Description(), "SHARED");  // Alpha's, not Beta's
+    EXPECT_EQ(manager.Processes().Item("SHARED")->Description(), "SHARED"); // Alpha's, not Beta's
     EXPECT_EQ(keysOf(manager.Configurations()), QStringList({"Page"}));
     EXPECT_EQ(keysOf(manager.Displays()), QStringList({"Window", "Other"}));
     EXPECT_EQ(keysOf(manager.ViewMenus()), QStringList({"MENU"}));
@@ -71,7 +70,7 @@ TEST_F(ShareManagerTest, AFailingMemberDoesNotCostTheComponentItsOtherOffers) {
     EXPECT_EQ(keysOf(manager.Configurations()), QStringList({"Page"}));
     EXPECT_TRUE(manager.Displays().isEmpty());
     EXPECT_EQ(keysOf(manager.Sharers()), QStringList({"Broken"}));
-    EXPECT_TRUE(manager.Updateables().isEmpty());  // FakeSharer offers no update source
+    EXPECT_TRUE(manager.Updateables().isEmpty()); // FakeSharer offers no update source
 }
 
 TEST_F(ShareManagerTest, SharingBeforeTheConnectionOpensTheDatabaseOnceWithItsProgress) {

@@ -26,7 +26,8 @@ public:
             if (status)
                 status(QStringLiteral("Database Opened."));
             if (failOpening)
-                throw lw::Error(3051, QStringLiteral("The database could not be opened."), QStringLiteral("DataManager"));
+                throw lw::Error(3051, QStringLiteral("The database could not be opened."),
+                                QStringLiteral("DataManager"));
             return std::make_shared<lw::ado::Connection>();
         });
     }

@@ -12,7 +12,7 @@ namespace {
 class SizeBarTest : public ::testing::Test {
 protected:
     SizeBarTest() {
-        container.resize(800, 600);  // 12000 x 9000 twips
+        container.resize(800, 600); // 12000 x 9000 twips
         bar = new SizeBar(&container);
         bar->SetRect({3000, 0, 135, 6000});
         container.show();
@@ -21,7 +21,8 @@ protected:
     void drag(int dx, Qt::MouseButton button = Qt::LeftButton) {
         const QPoint grab(2, 10);
         QTest::mousePress(bar, button, {}, grab);
-        QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(dx, 0)), bar->mapToGlobal(QPointF(grab + QPoint(dx, 0))),
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(dx, 0)),
+                         bar->mapToGlobal(QPointF(grab + QPoint(dx, 0))),
                          button == Qt::LeftButton ? Qt::NoButton : Qt::NoButton, button, {});
         QApplication::sendEvent(bar, &move);
         QTest::mouseRelease(bar, button, {}, grab + QPoint(dx, 0));
@@ -37,7 +38,7 @@ TEST_F(SizeBarTest, ADragStopsAtTheLimits) {
     bar->MinLeft = 1500;
     bar->MaxLeft = 4500;
     QSignalSpy complete(bar, &SizeBar::MoveComplete);
-    drag(10);  // 150 twips
+    drag(10); // 150 twips
     EXPECT_EQ(bar->Left(), 3150);
     drag(1000);
     EXPECT_EQ(bar->Left(), 4500);
@@ -60,14 +61,14 @@ TEST_F(SizeBarTest, AnimateGlidesInStepsWithinTheLimits) {
     const struct {
         float toX;
         int speed;
-        int end;    // the bar's left afterwards
-        int moves;  // Move events raised; 0: none of the three events
+        int end;   // the bar's left afterwards
+        int moves; // Move events raised; 0: none of the three events
         float limitedX;
     } cases[] = {
-        {3100, 0, 3000, 0, 3100},   // the step rounds to 0
-        {3100, 2, 3100, 50, 3100},  // steps of 2
-        {5000, 3, 3000, 0, 5000},   // no such speed
-        {9000, 2, 6000, 50, 6000},  // held back by MaxLeft, written back to the caller
+        {3100, 0, 3000, 0, 3100},  // the step rounds to 0
+        {3100, 2, 3100, 50, 3100}, // steps of 2
+        {5000, 3, 3000, 0, 5000},  // no such speed
+        {9000, 2, 6000, 50, 6000}, // held back by MaxLeft, written back to the caller
         {3010, 1, 3000, 0, 3010},
     };
     for (const auto& c : cases) {

@@ -81,16 +81,16 @@ TEST_F(StartUpTest, SharesInOrderThenHandsOverShowsRunsHooksAndChecksForUpdates)
 
     ASSERT_EQ(start(), StartUpSequence::Outcome::Running);
 
-    const QStringList expected{"ShowSplash",     "LoadMainWindow", "One.SetConnection", "One.SetLinker",
-                               "Two.SetConnection", "Two.SetLinker", "LoadData",       "ShowForm",
-                               "One.Execute",    "Two.Execute",    "RunUpdateCheck",   "UnloadSplash"};
+    const QStringList expected{"ShowSplash",        "LoadMainWindow", "One.SetConnection", "One.SetLinker",
+                               "Two.SetConnection", "Two.SetLinker",  "LoadData",          "ShowForm",
+                               "One.Execute",       "Two.Execute",    "RunUpdateCheck",    "UnloadSplash"};
     QStringList order;
     for (const QString& call : log.calls)
         if (expected.contains(call))
             order << call;
     EXPECT_EQ(order, expected);
     EXPECT_EQ(gSharers.Count(), 3);
-    EXPECT_EQ(gSharers.KeyAt(2), "Good Fixture");  // plug-ins come after the fixed components
+    EXPECT_EQ(gSharers.KeyAt(2), "Good Fixture"); // plug-ins come after the fixed components
     EXPECT_EQ(host.loadedProcesses, QStringList({"P1", "SAME", "P2", "FIXTUREPROCESS"}));
     EXPECT_EQ(host.loadedDisplays, QStringList({"D1"}));
     EXPECT_EQ(host.loadedViewMenus, QStringList({"V1"}));
@@ -99,7 +99,8 @@ TEST_F(StartUpTest, SharesInOrderThenHandsOverShowsRunsHooksAndChecksForUpdates)
     EXPECT_EQ(gUpdateables.Count(), 1);
     EXPECT_TRUE(linkerStatus.contains("Good Fixture started"));
     EXPECT_EQ(LWGetSetting("Versions\\Good Fixture", "Revision", ""), "5");
-    EXPECT_EQ(host.statuses.mid(0, 2), QStringList({"Checking for Previous Instance...", "Loading Application Window..."}));
+    EXPECT_EQ(host.statuses.mid(0, 2),
+              QStringList({"Checking for Previous Instance...", "Loading Application Window..."}));
     for (const char* text : {"Opening Database...", "Loading Component One...", "Loading Processes and Displays...",
                              "Opening Web Browser...", "Executing Process Two Startup..."})
         EXPECT_TRUE(host.statuses.contains(text)) << text;
@@ -134,7 +135,7 @@ TEST_F(StartUpTest, EveryFailureEndsTheStartWithItsMessageAndOneCrashMarker) {
     const struct {
         const char* name;
         std::function<void(StartUpTest&)> arrange;
-        QString text;  // start of the message
+        QString text; // start of the message
         QString title;
     } cases[] = {
         {"database cannot be opened", [](StartUpTest& t) { t.failOpening = true; },
@@ -240,7 +241,7 @@ TEST_F(StartUpTest, APluginFileThatResistsRemovalRequestsARestartAfterTheUpdateC
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::RestartRequested,
                          [&] { restartAfterUpdateCheck = log.indexOf("RunUpdateCheck") >= 0; });
     };
-    prompts.prompter.answer(lw::PromptAnswer::Ok);  // "Component won't let go"
+    prompts.prompter.answer(lw::PromptAnswer::Ok); // "Component won't let go"
 
     ASSERT_EQ(start(), StartUpSequence::Outcome::Running);
     EXPECT_TRUE(restartAfterUpdateCheck);
@@ -253,7 +254,7 @@ TEST_F(StartUpTest, DeferredWorkThatFailsIsReportedOnceAndTheStartGoesOn) {
     ASSERT_TRUE(db.open(QIODevice::WriteOnly));
     db.write("live");
     db.close();
-    LWSetSetting("Application", "RestoreDatabase", DatabasePath());  // the live database itself
+    LWSetSetting("Application", "RestoreDatabase", DatabasePath()); // the live database itself
     prompts.prompter.answer(lw::PromptAnswer::Ok);
 
     ASSERT_EQ(start(), StartUpSequence::Outcome::Running);

@@ -28,7 +28,7 @@ TEST(StatusManager, KeepsTheLast21MessagesOldestFirst) {
     auto* box = status.findChild<QPlainTextEdit*>("txtStatus");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->toPlainText().startsWith("2\n3\n"));
-    EXPECT_TRUE(box->textCursor().atEnd());  // scrolled to the newest line
+    EXPECT_TRUE(box->textCursor().atEnd()); // scrolled to the newest line
 }
 
 TEST(StatusManager, AnEmptyMessageDropsTheOldestAndALineBreakKeepsOneSlot) {
@@ -41,5 +41,5 @@ TEST(StatusManager, AnEmptyMessageDropsTheOldestAndALineBreakKeepsOneSlot) {
     status.SetStatus("two\r\nlines");
     EXPECT_EQ(status.Status(), joined(3, 21) + "two\r\nlines\r\n");
     auto* box = status.findChild<QPlainTextEdit*>("txtStatus");
-    EXPECT_EQ(box->blockCount(), 19 + 2 + 1);  // 19 numbers, two lines, and the empty last line
+    EXPECT_EQ(box->blockCount(), 19 + 2 + 1); // 19 numbers, two lines, and the empty last line
 }

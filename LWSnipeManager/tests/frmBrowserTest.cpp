@@ -49,15 +49,12 @@ public:
         ShellFixture::TearDown();
     }
     frmBrowser& load(LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes = {}) {
-        window = std::make_unique<frmBrowser>(frmBrowser::Parts{FakeWebBrowser::factory(browser),
-                                                                std::make_shared<SiteClock>()});
+        window = std::make_unique<frmBrowser>(
+            frmBrowser::Parts{FakeWebBrowser::factory(browser), std::make_shared<SiteClock>()});
         window->LoadData(processes, displays, {}, linker);
         return *window;
     }
-    template <class T>
-    T* find(const char* name) const {
-        return window->findChild<T*>(QLatin1String(name));
-    }
+    template <class T> T* find(const char* name) const { return window->findChild<T*>(QLatin1String(name)); }
     QString statusText() const { return find<QLabel>("StatusText")->text(); }
 
     lw::test::ScopedFakeClock clock;
@@ -83,9 +80,10 @@ TEST_F(frmBrowserTest, LoadingItsDataStartsTheSchedulerTheRelayAndTheClock) {
     EXPECT_TRUE(window->Scheduler()->IsTicking());
     EXPECT_EQ(window->Displays().Count(), 1);
     clock.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
-    EXPECT_EQ(primary->runs, 1);  // the scheduler runs while the window is hidden
+    EXPECT_EQ(primary->runs, 1); // the scheduler runs while the window is hidden
 
-    EXPECT_EQ(find<QLabel>("Clock")->text(), QLocale().toString(lw::wallTime(2026, 5, 4, 21, 30, 15), QLocale::ShortFormat));
+    EXPECT_EQ(find<QLabel>("Clock")->text(),
+              QLocale().toString(lw::wallTime(2026, 5, 4, 21, 30, 15), QLocale::ShortFormat));
 
     linker.StatusChange("Snipe sent.", 1);
     EXPECT_EQ(statusText(), "Snipe sent.");
@@ -107,7 +105,8 @@ TEST_F(frmBrowserTest, TheFirstShowSlidesThePanesInAndStoresTheirPlaces) {
     const struct {
         const char* key;
         double expected;
-    } stored[] = {{"ProcessSplitter", 0.74}, {"RecordSplitter", 0.2}, {"StatusSplitter", 0.8}, {"DownloadSplitter", 0.5}};
+    } stored[] = {
+        {"ProcessSplitter", 0.74}, {"RecordSplitter", 0.2}, {"StatusSplitter", 0.8}, {"DownloadSplitter", 0.5}};
     for (const auto& s : stored)
         EXPECT_NEAR(LWGetSetting("Preferences\\MainDisplay", s.key, "").toDouble(), s.expected, 0.005) << s.key;
     for (const char* pane : {"WebBrowser", "RecordViewer", "ProcessManager", "DownloadManager", "StatusManager"})
@@ -179,7 +178,7 @@ TEST_F(frmBrowserTest, CompletedPagesFillTheAddressBarAndEnableAddAuctionOnItemP
         bool listed;
         bool auctionEnabled;
     } cases[] = {
-        {"http://ab/", false, false},  // exactly 10 characters
+        {"http://ab/", false, false}, // exactly 10 characters
         {"http://abc/", true, false},
         {"http://cgi.ebay.com/ws/eBayISAPI.dll?viewitem&ITEM=1234567", true, true},
         {"http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&rd=1", true, false},
@@ -204,10 +203,10 @@ TEST_F(frmBrowserTest, DownloadProgressShowsInItsPanel) {
         QString text;
     } cases[] = {
         {250, 1000, true, "25%"},
-        {-1, 100, true, "25%"},  // the end of a download changes nothing
+        {-1, 100, true, "25%"}, // the end of a download changes nothing
         {0, 0, false, "0%"},
         {999, 1000, true, "100%"},
-        {21474837, 100000000, false, "0%"},  // progress times 100 does not fit 32 bits
+        {21474837, 100000000, false, "0%"}, // progress times 100 does not fit 32 bits
     };
     window->show();
     for (const auto& c : cases) {

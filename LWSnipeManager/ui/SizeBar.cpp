@@ -106,10 +106,17 @@ void SizeBar::Animate(float& ToX, float& ToY, int Speed) {
     int current = upright ? m_rect.left : m_rect.top;
     int divisor = 0;
     switch (Speed) {
-    case 0: divisor = 250; break;
-    case 1: divisor = 100; break;
-    case 2: divisor = 50; break;
-    default: return;
+    case 0:
+        divisor = 250;
+        break;
+    case 1:
+        divisor = 100;
+        break;
+    case 2:
+        divisor = 50;
+        break;
+    default:
+        return;
     }
     const int step = static_cast<int>(RoundHalfEven(static_cast<double>(target - current) / divisor));
     if (step == 0)

@@ -12,8 +12,8 @@ namespace LWSnipeManager {
 class SizeBar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr quint32 DefaultBackColor = 0x8000000F;       // button face
-    static constexpr quint32 DefaultHighlightColor = 0x80000010;  // button shadow
+    static constexpr quint32 DefaultBackColor = 0x8000000F;      // button face
+    static constexpr quint32 DefaultHighlightColor = 0x80000010; // button shadow
 
     explicit SizeBar(QWidget* container);
 

@@ -19,8 +19,12 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 
-namespace lw { class Timer; }
-namespace LWTypeLibrary { class cLinker; }
+namespace lw {
+class Timer;
+}
+namespace LWTypeLibrary {
+class cLinker;
+}
 namespace LWProcessManager {
 class DownloadManager;
 class DownloadManagerCore;
@@ -42,11 +46,11 @@ class StatusManager;
 class frmBrowser : public QMainWindow, public ShellWindow {
     Q_OBJECT
 public:
-    static constexpr int StatusBarHeight = 255;  // twips
+    static constexpr int StatusBarHeight = 255; // twips
 
     struct Parts {
         WebBrowserFactory browser;      // the embedded browser
-        LWTypeLibrary::IClockPtr clock;  // the site clock of the clock panel; none: no panel text
+        LWTypeLibrary::IClockPtr clock; // the site clock of the clock panel; none: no panel text
     };
 
     // Loads the window (placement restored from "BROWSERWINDOW") without showing it.

@@ -39,7 +39,8 @@ SplitterFractions frmBrowser::StoredFractions() const {
     f.process = FractionSetting(DisplaySection, QStringLiteral("ProcessSplitter"), SplitterFractions::DefaultProcess);
     f.record = FractionSetting(DisplaySection, QStringLiteral("RecordSplitter"), SplitterFractions::DefaultRecord);
     f.status = FractionSetting(DisplaySection, QStringLiteral("StatusSplitter"), SplitterFractions::DefaultStatus);
-    f.download = FractionSetting(DisplaySection, QStringLiteral("DownloadSplitter"), SplitterFractions::DefaultDownload);
+    f.download =
+        FractionSetting(DisplaySection, QStringLiteral("DownloadSplitter"), SplitterFractions::DefaultDownload);
     return f;
 }
 

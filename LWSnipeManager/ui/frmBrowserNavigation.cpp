@@ -44,7 +44,8 @@ void frmBrowser::connectBrowser() {
     connect(m_browser.get(), &WebBrowser::StatusTextChange, m_statusText, &QLabel::setText);
     connect(m_browser.get(), &WebBrowser::ProgressChange, this,
             [this](int progress, int progressMax) { onProgressChange(progress, progressMax); });
-    connect(m_browser.get(), &WebBrowser::DocumentComplete, this, [this](const QString& url) { onDocumentComplete(url); });
+    connect(m_browser.get(), &WebBrowser::DocumentComplete, this,
+            [this](const QString& url) { onDocumentComplete(url); });
     // The activity bar comes with its own control; DownloadBegin and DownloadComplete are
     // the moments it starts and stops.
 

@@ -10,7 +10,8 @@ TEST(Collection, KeepsInsertionOrderAndFindsKeysWithoutRegardToCase) {
     c.Add(std::make_shared<int>(1));
     c.Add(std::make_shared<int>(2), QStringLiteral("alpha"));
     std::vector<int> order;
-    for (const auto& p : c) order.push_back(*p);
+    for (const auto& p : c)
+        order.push_back(*p);
     EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
     ASSERT_TRUE(c.Item(QStringLiteral("ALPHA")));
     EXPECT_EQ(*c.Item(QStringLiteral("ALPHA")), 2);

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(ConfigPageTest, MakesAndFillsThePageOnceOnFirstUse) {
     EXPECT_EQ(config.Name(), QStringLiteral("Test Page"));
-    config.Hide();  // nothing made yet: nothing to hide
+    config.Hide(); // nothing made yet: nothing to hide
     EXPECT_EQ(CountingForm::loads, 0);
 
     config.Load();
@@ -42,7 +42,7 @@ TEST_F(ConfigPageTest, MakesAndFillsThePageOnceOnFirstUse) {
     ASSERT_NE(page, nullptr);
     config.Show();
     config.Save();
-    config.Move(150, 300, 1500, 3000);  // twips
+    config.Move(150, 300, 1500, 3000); // twips
     EXPECT_EQ(config.hWnd(), page);
     EXPECT_EQ(CountingForm::loads, 1);
     EXPECT_EQ(CountingForm::saves, 1);
@@ -54,7 +54,7 @@ TEST_F(ConfigPageTest, MakesAndFillsThePageOnceOnFirstUse) {
 TEST_F(ConfigPageTest, APageGoneWithItsWindowOrUnloadedIsMadeAnew) {
     QPointer<QWidget> page = config.hWnd();
     {
-        QWidget window;  // the settings window embeds the page and is closed
+        QWidget window; // the settings window embeds the page and is closed
         page->setParent(&window);
     }
     EXPECT_TRUE(page.isNull());
@@ -64,7 +64,7 @@ TEST_F(ConfigPageTest, APageGoneWithItsWindowOrUnloadedIsMadeAnew) {
 
     config.Unload();
     EXPECT_TRUE(page.isNull());
-    config.Unload();  // twice is harmless
+    config.Unload(); // twice is harmless
     config.Load();
     EXPECT_EQ(CountingForm::loads, 3);
 }
@@ -72,7 +72,7 @@ TEST_F(ConfigPageTest, APageGoneWithItsWindowOrUnloadedIsMadeAnew) {
 TEST_F(ConfigPageTest, APageWhoseSettingsCannotBeLoadedIsNotKept) {
     CountingForm::failLoad = true;
     EXPECT_THROW(config.Load(), std::runtime_error);
-    EXPECT_THROW(config.Save(), std::runtime_error);  // no page with unloaded controls to save
+    EXPECT_THROW(config.Save(), std::runtime_error); // no page with unloaded controls to save
     EXPECT_EQ(CountingForm::saves, 0);
     CountingForm::failLoad = false;
     config.Save();

@@ -25,9 +25,7 @@ void closeAll() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QString labelText(QWidget* box) {
-    return box->findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
-}
+QString labelText(QWidget* box) { return box->findChild<QLabel*>(QStringLiteral("lblMessage"))->text(); }
 
 } // namespace
 

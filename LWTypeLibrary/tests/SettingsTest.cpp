@@ -21,7 +21,8 @@ TEST_F(SettingsTest, MissingOrEmptyGivesTheDefault) {
               QStringLiteral("True"));
     LWSetSetting(QStringLiteral("Application"), QStringLiteral("Other"), QStringLiteral("x"));
     EXPECT_EQ(LWGetSetting(QStringLiteral("Application"), QStringLiteral("Sounds"), QStringLiteral("True")),
-              QStringLiteral("True")) << "section exists, value does not";
+              QStringLiteral("True"))
+        << "section exists, value does not";
     LWSetSetting(QStringLiteral("Application"), QStringLiteral("Sounds"), QString());
     EXPECT_EQ(LWGetSetting(QStringLiteral("Application"), QStringLiteral("Sounds"), QStringLiteral("True")),
               QStringLiteral("True"));
@@ -32,7 +33,11 @@ TEST_F(SettingsTest, MissingOrEmptyGivesTheDefault) {
 
 TEST_F(SettingsTest, PercentRuleAndExpansion) {
     qputenv("LW_SETTINGS_TMP", "/var/tmp/lw");
-    struct Case { const char* value; quint32 stored; const char* read; };
+    struct Case {
+        const char* value;
+        quint32 stored;
+        const char* read;
+    };
     const Case cases[] = {
         {"50%", lw::RegSz, "50%"},
         {"%%", lw::RegSz, "%%"},
@@ -42,7 +47,8 @@ TEST_F(SettingsTest, PercentRuleAndExpansion) {
     for (const Case& c : cases) {
         LWSetSetting(QStringLiteral("Files"), QStringLiteral("Log"), QString::fromUtf8(c.value));
         EXPECT_EQ(lw::Registry::value(hkcu, QStringLiteral("Software\\Lotwise\\Files"), QStringLiteral("Log"))->type,
-                  c.stored) << c.value;
+                  c.stored)
+            << c.value;
         EXPECT_EQ(LWGetSetting(QStringLiteral("Files"), QStringLiteral("Log"), QString()), QString::fromUtf8(c.read))
             << c.value;
     }
@@ -56,13 +62,15 @@ TEST_F(SettingsTest, NumbersWrittenByOthersReadAsDecimalText) {
                            lw::RegistryValue::bytes(lw::RegDwordBigEndian, QByteArray("\x00\x00\x01\x02", 4)));
     EXPECT_EQ(LWGetSetting(QStringLiteral("ProcessManager"), QStringLiteral("MaxDownloads"), QStringLiteral("5")),
               QStringLiteral("7"));
-    EXPECT_EQ(LWGetSetting(QStringLiteral("ProcessManager"), QStringLiteral("Negative"), QString()), QStringLiteral("-1"));
+    EXPECT_EQ(LWGetSetting(QStringLiteral("ProcessManager"), QStringLiteral("Negative"), QString()),
+              QStringLiteral("-1"));
     EXPECT_EQ(LWGetSetting(QStringLiteral("ProcessManager"), QStringLiteral("Big"), QString()), QStringLiteral("258"));
 }
 
 TEST_F(SettingsTest, ThreeDeepSectionIsCreatedKeyInsideKey) {
     LWSetSetting(QStringLiteral("Application\\StatusWindow\\Font"), QStringLiteral("Name"), QStringLiteral("Arial"));
-    EXPECT_EQ(lw::Registry::subKeys(hkcu, QStringLiteral("Software\\Lotwise")), QStringList{QStringLiteral("Application")});
+    EXPECT_EQ(lw::Registry::subKeys(hkcu, QStringLiteral("Software\\Lotwise")),
+              QStringList{QStringLiteral("Application")});
     EXPECT_EQ(lw::Registry::subKeys(hkcu, QStringLiteral("Software\\Lotwise\\Application")),
               QStringList{QStringLiteral("StatusWindow")});
     EXPECT_EQ(lw::Registry::subKeys(hkcu, QStringLiteral("Software\\Lotwise\\Application\\StatusWindow")),

@@ -7,7 +7,10 @@ using LWTypeLibrary::TimeLeftText;
 
 TEST(TimeLeft, Table) {
     const QDateTime now = lw::wallTime(2026, 5, 1, 12, 0, 0);
-    struct Case { QDateTime end; const char* text; };
+    struct Case {
+        QDateTime end;
+        const char* text;
+    };
     const Case cases[] = {
         {now, "00:00:00:00"},
         {now.addSecs(-1), "OVER"},
@@ -16,7 +19,7 @@ TEST(TimeLeft, Table) {
         {now.addDays(100).addSecs(5), "100:00:00:05"},
         {now.addYears(100), "ERROR"},
         {now.addYears(-100), "ERROR"},
-        {lw::wallTime(1899, 12, 30), "00:00:00:00"},  // day zero of the date type: no end time
+        {lw::wallTime(1899, 12, 30), "00:00:00:00"}, // day zero of the date type: no end time
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimeLeftText(now, c.end), QString::fromLatin1(c.text)) << c.end.toString(Qt::ISODate).toStdString();

@@ -22,7 +22,9 @@ protected:
     lw::test::TempHome home;
 };
 
-struct Rect { int left, top, width, height; };
+struct Rect {
+    int left, top, width, height;
+};
 
 } // namespace
 
@@ -37,13 +39,16 @@ TEST_F(cFormTest, FirstRunGivesTheDefaultRectangle) {
 }
 
 TEST_F(cFormTest, StoredRectangleOrTheDefaultWhenItCannotBeShown) {
-    struct Case { Rect stored; Rect read; };
+    struct Case {
+        Rect stored;
+        Rect read;
+    };
     const Rect dflt{3000, 2500, 8000, 5000};
     const Case cases[] = {
         {{150, 300, 6000, 4500}, {150, 300, 6000, 4500}},
         {{0, 0, 0, 0}, dflt},
-        {{-1500, -300, 6000, 4500}, {-1500, -300, 6000, 4500}},  // left of the first screen is allowed
-        {{1500, 0, 0, 0}, dflt},                                  // no width or height: not a window one can see
+        {{-1500, -300, 6000, 4500}, {-1500, -300, 6000, 4500}}, // left of the first screen is allowed
+        {{1500, 0, 0, 0}, dflt},                                // no width or height: not a window one can see
         {{1500, 300, -6000, 4500}, dflt},
         {{1500, 300, 6000, 0}, dflt},
     };
@@ -70,9 +75,9 @@ TEST_F(cFormTest, MaximizedAndMinimizedStates) {
 
     store("Minimized", 1);
     EXPECT_TRUE(read().Minimized);
-    const auto stored = lw::Registry::value(lw::RegistryHive::CurrentUser,
-                                            QStringLiteral("Software\\Lotwise\\Windows\\TESTWINDOW"),
-                                            QStringLiteral("WindowState"));
+    const auto stored =
+        lw::Registry::value(lw::RegistryHive::CurrentUser, QStringLiteral("Software\\Lotwise\\Windows\\TESTWINDOW"),
+                            QStringLiteral("WindowState"));
     EXPECT_EQ(stored->type, quint32(lw::RegDword));
 }
 

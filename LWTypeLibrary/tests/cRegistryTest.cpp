@@ -29,8 +29,7 @@ protected:
 };
 
 // Runs `f`, which must raise; returns the error.
-template <class F>
-lw::Error raised(F f) {
+template <class F> lw::Error raised(F f) {
     try {
         f();
     } catch (const lw::Error& e) {
@@ -77,7 +76,11 @@ TEST_F(cRegistryTest, ReadingSetsValueTypeOnlyWhenTheValueExists) {
 
 TEST_F(cRegistryTest, PercentRuleChoosesBetweenPlainAndExpandableStrings) {
     qputenv("LW_TEST_TMP", "/tmp/lwtest");
-    struct Case { const char* text; quint32 stored; const char* readBack; };
+    struct Case {
+        const char* text;
+        quint32 stored;
+        const char* readBack;
+    };
     const Case cases[] = {
         {"50%", REG_SZ, "50%"},
         {"%%", REG_SZ, "%%"},
@@ -181,7 +184,8 @@ TEST_F(cRegistryTest, EnumeratesValuesAndSections) {
 }
 
 TEST_F(cRegistryTest, DeleteErrorsNameThePlace) {
-    cRegistry r = at(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Lotwise\\Components\\Plug\\"), QStringLiteral("Name"));
+    cRegistry r =
+        at(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Lotwise\\Components\\Plug\\"), QStringLiteral("Name"));
     lw::Error e = raised([&] { r.DeleteValue(); });
     EXPECT_EQ(e.number(), 26001);
     EXPECT_EQ(e.description(), QStringLiteral("Failed to open key '-2147483646',Section: "

@@ -5,7 +5,10 @@
 using LWTypeLibrary::cString;
 
 TEST(cString, GrowsInBlocksOnlyWhenAPieceWouldReachTheEnd) {
-    struct Case { int length; int capacity; };
+    struct Case {
+        int length;
+        int capacity;
+    };
     const Case cases[] = {{0, 4096}, {4094, 4096}, {4095, 8192}, {10000, 12288}};
     for (const Case& c : cases) {
         cString s;

@@ -13,8 +13,7 @@ namespace LWTypeLibrary {
 // A component's settings page as the settings window takes it: one page window of class
 // `Form` (a widget with LoadSettings() and Save()), made and filled from the settings on
 // first use.
-template <class Form>
-class ConfigPage : public IConfiguration {
+template <class Form> class ConfigPage : public IConfiguration {
 public:
     explicit ConfigPage(QString name) : m_name(std::move(name)) {}
     ~ConfigPage() override { Unload(); }

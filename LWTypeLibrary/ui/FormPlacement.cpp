@@ -24,13 +24,9 @@ void setTopMost(QWidget* window, bool on) {
 
 } // namespace
 
-void MakeTopMost(QWidget* window) {
-    setTopMost(window, true);
-}
+void MakeTopMost(QWidget* window) { setTopMost(window, true); }
 
-void MakeNormal(QWidget* window) {
-    setTopMost(window, false);
-}
+void MakeNormal(QWidget* window) { setTopMost(window, false); }
 
 void RestoreWindowPlacement(QWidget* window, const QString& key) {
     cForm form;

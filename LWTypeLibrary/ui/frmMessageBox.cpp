@@ -17,9 +17,7 @@ QRect twips(int left, int top, int width, int height) {
 } // namespace
 
 frmMessageBox::frmMessageBox()
-    : QWidget(nullptr, Qt::Dialog),
-      Frame1(new QFrame(this)),
-      lblMessage(new QLabel(Frame1)),
+    : QWidget(nullptr, Qt::Dialog), Frame1(new QFrame(this)), lblMessage(new QLabel(Frame1)),
       cmdSubmit(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName(QStringLiteral("frmMessageBox"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -39,9 +39,10 @@ TEST_F(FileHelpers, SafeRenameFailureLeavesTheTargetAsItWas) {
 // The data folder (TEMP/, BACKUP/) and the program folder may lie on different file
 // systems, where rename(2) cannot move a file.
 TEST_F(FileHelpers, SafeRenameMovesAcrossFileSystems) {
-    struct stat here {}, shm {};
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(folders.program).constData(), &here) != 0
-        || here.st_dev == shm.st_dev)
+    struct stat here {
+    }, shm{};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(folders.program).constData(), &here) != 0 ||
+        here.st_dev == shm.st_dev)
         GTEST_SKIP() << "no second file system to move across";
     QTemporaryDir other(QStringLiteral("/dev/shm/lwlaunch-XXXXXX"));
     ASSERT_TRUE(other.isValid());

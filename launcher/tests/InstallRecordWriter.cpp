@@ -6,8 +6,8 @@
 
 namespace lwlaunch::test {
 
-void writeInstallRecord(const QString& path, const QString& name, const QString& destination,
-                        const QString& location, bool registerFlag) {
+void writeInstallRecord(const QString& path, const QString& name, const QString& destination, const QString& location,
+                        bool registerFlag) {
     using namespace lw::ado;
     auto rs = Recordset::create();
     rs->Fields().Append(QStringLiteral("Com_Name"), adWChar, 25);

@@ -12,7 +12,7 @@ using PathConfinement = LauncherFixture;
 TEST_F(PathConfinement, DestinationsInsideTheProgramFolderAreAllowed) {
     QDir().mkpath(programFile("Components"));
     QDir().mkpath(programFile("Real"));
-    ASSERT_TRUE(QFile::link(programFile("Real"), programFile("Inner")));  // a link that stays inside
+    ASSERT_TRUE(QFile::link(programFile("Real"), programFile("Inner"))); // a link that stays inside
     for (const char* relative : {"main", "Components/LWProcesses.so", "Components\\LWProcesses.so",
                                  "New/Folder/file.so", "./Components/./x.so", "Inner/x.so"})
         EXPECT_EQ(destinationRefusal(folders.program, relative), "") << relative;
@@ -23,8 +23,9 @@ TEST_F(PathConfinement, DestinationsThatLeaveTheProgramFolderAreRefused) {
     QDir().mkpath(programFile("Components"));
     ASSERT_TRUE(QFile::link(outside.path(), programFile("Components/out")));
     ASSERT_TRUE(QFile::link(outside.filePath("lib.so"), programFile("lib.so")));
-    for (const char* relative : {"", "  ", "/etc/passwd", "\\etc\\passwd", "..", "../evil.so", "Components/../../evil.so",
-                                 "Components\\..\\..\\evil.so", "Components/out/evil.so", "lib.so", "."})
+    for (const char* relative :
+         {"", "  ", "/etc/passwd", "\\etc\\passwd", "..", "../evil.so", "Components/../../evil.so",
+          "Components\\..\\..\\evil.so", "Components/out/evil.so", "lib.so", "."})
         EXPECT_NE(destinationRefusal(folders.program, relative), "") << '"' << relative << '"';
 }
 

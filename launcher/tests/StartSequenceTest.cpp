@@ -80,15 +80,17 @@ TEST_F(StartSequence, WithoutTempNothingIsInstalledAndTempIsCreated) {
 struct ConfinementCase {
     const char* what;
     const char* destination;
-    const char* location;  // "@TEMP/", "@OUT/" and "@DATA/" stand for those folders
-    const char* linkFrom = nullptr;  // a link made in the program folder ("@PROG/...") or TEMP
+    const char* location;           // "@TEMP/", "@OUT/" and "@DATA/" stand for those folders
+    const char* linkFrom = nullptr; // a link made in the program folder ("@PROG/...") or TEMP
     const char* linkTo = nullptr;
 };
 
 class PathConfinementCases : public StartSequence, public ::testing::WithParamInterface<ConfinementCase> {
 protected:
     QString expand(QString text) const {
-        return text.replace("@TEMP", folders.temp()).replace("@OUT", outside.path()).replace("@DATA", folders.data)
+        return text.replace("@TEMP", folders.temp())
+            .replace("@OUT", outside.path())
+            .replace("@DATA", folders.data)
             .replace("@PROG", folders.program);
     }
     QTemporaryDir outside;
@@ -124,21 +126,21 @@ TEST_P(PathConfinementCases, RefusedRecordsMoveNothingAndAreSetAside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathConfinementCases,
-    ::testing::Values(
-        ConfinementCase{"parent steps", "../victim.so", "@TEMP/prepared.so"},
-        ConfinementCase{"parent steps inside", "Components/../../victim.so", "@TEMP/prepared.so"},
-        ConfinementCase{"backslash parent steps", "Components\\..\\..\\victim.so", "@TEMP/prepared.so"},
-        ConfinementCase{"absolute destination", "@OUT/victim.so", "@TEMP/prepared.so"},
-        ConfinementCase{"empty destination", "", "@TEMP/prepared.so"},
-        ConfinementCase{"folder link leading out", "Components/out/victim.so", "@TEMP/prepared.so",
-                        "@PROG/Components/out", "@OUT"},
-        ConfinementCase{"destination is a link", "Components/link.so", "@TEMP/prepared.so",
-                        "@PROG/Components/link.so", "@OUT/victim.so"},
-        ConfinementCase{"prepared file outside TEMP", "Components/LWProcesses.so", "@OUT/victim.so"},
-        ConfinementCase{"prepared file is the database", "Components/LWProcesses.so", "@TEMP/../database.mdb"},
-        ConfinementCase{"prepared file is a link", "Components/LWProcesses.so", "@TEMP/link.so", "@TEMP/link.so",
-                        "@OUT/victim.so"},
-        ConfinementCase{"prepared file not a full path", "Components/LWProcesses.so", "prepared.so"}),
+    ::testing::Values(ConfinementCase{"parent steps", "../victim.so", "@TEMP/prepared.so"},
+                      ConfinementCase{"parent steps inside", "Components/../../victim.so", "@TEMP/prepared.so"},
+                      ConfinementCase{"backslash parent steps", "Components\\..\\..\\victim.so", "@TEMP/prepared.so"},
+                      ConfinementCase{"absolute destination", "@OUT/victim.so", "@TEMP/prepared.so"},
+                      ConfinementCase{"empty destination", "", "@TEMP/prepared.so"},
+                      ConfinementCase{"folder link leading out", "Components/out/victim.so", "@TEMP/prepared.so",
+                                      "@PROG/Components/out", "@OUT"},
+                      ConfinementCase{"destination is a link", "Components/link.so", "@TEMP/prepared.so",
+                                      "@PROG/Components/link.so", "@OUT/victim.so"},
+                      ConfinementCase{"prepared file outside TEMP", "Components/LWProcesses.so", "@OUT/victim.so"},
+                      ConfinementCase{"prepared file is the database", "Components/LWProcesses.so",
+                                      "@TEMP/../database.mdb"},
+                      ConfinementCase{"prepared file is a link", "Components/LWProcesses.so", "@TEMP/link.so",
+                                      "@TEMP/link.so", "@OUT/victim.so"},
+                      ConfinementCase{"prepared file not a full path", "Components/LWProcesses.so", "prepared.so"}),
     [](const ::testing::TestParamInfo<ConfinementCase>& p) { return "case" + std::to_string(p.index); });
 
 TEST_F(StartSequence, ARecordThatFailsIsSetAsideOnceAndTheMainProgramStillStarts) {
@@ -179,7 +181,7 @@ TEST_F(StartSequence, TheMainProgramIsNeverLost) {
         prompts.prompter.clear();
         if (fails)
             prompts.prompter.answer(lw::PromptAnswer::Ok);
-        write(folders.errorLog(), "crash");  // keeps BACKUP/ as it is
+        write(folders.errorLog(), "crash"); // keeps BACKUP/ as it is
 
         start();
 

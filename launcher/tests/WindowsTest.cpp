@@ -19,16 +19,14 @@
 namespace lwlaunch::test {
 namespace {
 
-template <class T>
-T* topLevel() {
+template <class T> T* topLevel() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
             return t;
     return nullptr;
 }
 
-template <class T>
-T* control(QWidget* window, const char* name) {
+template <class T> T* control(QWidget* window, const char* name) {
     auto* c = window->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
     return c;

@@ -20,7 +20,9 @@ protected:
         lw::Registry::setValue(lw::RegistryHive::LocalMachine, registrationMarkKey(kPlugin), "Name",
                                lw::RegistryValue::string("LWProcesses"));
     }
-    bool markSet() const { return lw::Registry::keyExists(lw::RegistryHive::LocalMachine, registrationMarkKey(kPlugin)); }
+    bool markSet() const {
+        return lw::Registry::keyExists(lw::RegistryHive::LocalMachine, registrationMarkKey(kPlugin));
+    }
 
     cComponent load(const QString& record) {
         cComponent c(folders);
@@ -86,12 +88,12 @@ TEST_P(ComponentUpdate, PutsTheFileInPlaceKeepingWhatItReplaces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComponentUpdate,
-    ::testing::Values(
-        UpdateCase{"no prepared file: nothing changes", true, false, true, "old", "<missing>", false, true},
-        UpdateCase{"new component, registered", false, true, true, "new", "<missing>", false, false},
-        UpdateCase{"new component, not registered", false, true, false, "new", "<missing>", false, true},
-        UpdateCase{"replaced component, registered", true, true, true, "new", "old", true, false},
-        UpdateCase{"replaced component, not registered", true, true, false, "new", "old", true, true}),
+    ::testing::Values(UpdateCase{"no prepared file: nothing changes", true, false, true, "old", "<missing>", false,
+                                 true},
+                      UpdateCase{"new component, registered", false, true, true, "new", "<missing>", false, false},
+                      UpdateCase{"new component, not registered", false, true, false, "new", "<missing>", false, true},
+                      UpdateCase{"replaced component, registered", true, true, true, "new", "old", true, false},
+                      UpdateCase{"replaced component, not registered", true, true, false, "new", "old", true, true}),
     [](const ::testing::TestParamInfo<UpdateCase>& p) { return "case" + std::to_string(p.index); });
 
 TEST_F(Component, AFailureAfterTheBackupIsRolledBackToTheOldFile) {
@@ -157,8 +159,8 @@ TEST_F(Component, BackupsOfFilesWithTheSameNameInDifferentFoldersAreKeptApart) {
 
 TEST_F(Component, RollBackWithoutABackupLeavesTheDestinationAlone) {
     installed(kPlugin, "current");
-    const QString record = writeRecord(folders.backup(), "LWProcesses", "Standard Processes", kPlugin,
-                                       tempFile("LWProcesses.so"), true);
+    const QString record =
+        writeRecord(folders.backup(), "LWProcesses", "Standard Processes", kPlugin, tempFile("LWProcesses.so"), true);
     setMark();
     cComponent c = load(record);
     c.RollBack();

@@ -84,7 +84,8 @@ frmDL::frmDL(mMain& launcher, QWidget* parent)
     resize(480, 420);
     setFixedSize(sizeHint().expandedTo(QSize(480, 420)));
 
-    connect(lvwList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { lvwList_ItemClick(item); });
+    connect(lvwList, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { lvwList_ItemClick(item); });
     connect(cmdVisit, &QPushButton::clicked, this, &frmDL::cmdVisit_Click);
     connect(cmdRunWithout, &QPushButton::clicked, this, &frmDL::cmdRunWithout_Click);
 }

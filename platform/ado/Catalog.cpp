@@ -18,13 +18,9 @@ using namespace detail;
 
 namespace {
 
-bool same(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool sameColumns(const QStringList& a, const QStringList& b)
-{
+bool sameColumns(const QStringList& a, const QStringList& b) {
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i)
@@ -33,18 +29,14 @@ bool sameColumns(const QStringList& a, const QStringList& b)
     return true;
 }
 
-template <typename T>
-const T* byName(const QList<T>& list, const QString& name)
-{
+template <typename T> const T* byName(const QList<T>& list, const QString& name) {
     for (const T& item : list)
         if (same(item.name, name))
             return &item;
     return nullptr;
 }
 
-template <typename T>
-void removeByName(QList<T>* list, const QString& name)
-{
+template <typename T> void removeByName(QList<T>* list, const QString& name) {
     list->removeIf([&](const T& item) { return same(item.name, name); });
 }
 
@@ -54,8 +46,7 @@ const Column* Table::column(const QString& columnName) const { return byName(col
 const Index* Table::index(const QString& indexName) const { return byName(indexes, indexName); }
 const Key* Table::key(const QString& keyName) const { return byName(keys, keyName); }
 
-const Index* Table::primaryKey() const
-{
+const Index* Table::primaryKey() const {
     for (const Index& i : indexes)
         if (i.primaryKey)
             return &i;
@@ -64,39 +55,38 @@ const Index* Table::primaryKey() const
 
 namespace {
 
-bool isSystemTable(const QString& name)
-{
-    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
-        || same(name, QLatin1String(procedures::kTable));
+bool isSystemTable(const QString& name) {
+    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) ||
+           same(name, QLatin1String(procedures::kTable));
 }
 
 // The schema object of that name: {name as stored, "table"/"view"}, or empty.
-QStringList schemaObject(sqlite3* db, const QString& name)
-{
-    const QList<QStringList> r = rows(db, QStringLiteral(
-        "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
-        "AND name = ?1 COLLATE NOCASE"), {name});
+QStringList schemaObject(sqlite3* db, const QString& name) {
+    const QList<QStringList> r =
+        rows(db,
+             QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
+                            "AND name = ?1 COLLATE NOCASE"),
+             {name});
     return r.isEmpty() ? QStringList() : r.first();
 }
 
-Table loadTable(sqlite3* db, const QString& name)
-{
-    const QList<QStringList> r = rows(db, QStringLiteral(
-        "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+Table loadTable(sqlite3* db, const QString& name) {
+    const QList<QStringList> r = rows(
+        db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
         {name});
     if (r.isEmpty())
         fail(err::kNoSuchTable, QStringLiteral("The table '%1' does not exist.").arg(name));
     Table table = parseCreateTable(r.first()[0], r.first()[1]);
     if (isSystemTable(table.name))
         table.type = QStringLiteral("SYSTEM TABLE");
-    for (const QStringList& index : rows(db, QStringLiteral(
-             "SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c' ORDER BY name"),
-             {table.name})) {
+    for (const QStringList& index :
+         rows(db, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c' ORDER BY name"),
+              {table.name})) {
         Index i;
         i.name = indexNameFromSql(table.name, index[0]);
         i.unique = index[1] == QLatin1String("1");
-        for (const QStringList& col : rows(db, QStringLiteral(
-                 "SELECT name FROM pragma_index_info(?1) ORDER BY seqno"), {index[0]}))
+        for (const QStringList& col :
+             rows(db, QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"), {index[0]}))
             i.columns << col.first();
         table.indexes << i;
     }
@@ -108,8 +98,10 @@ Table loadTable(sqlite3* db, const QString& name)
             if (const Index* pk = table.primaryKey())
                 k.relatedColumns = pk->columns;
         } else if (!schemaObject(db, k.relatedTable).isEmpty()) {
-            const Table parent = parseCreateTable(k.relatedTable, scalar(db, QStringLiteral(
-                "SELECT sql FROM sqlite_master WHERE name = ?1 COLLATE NOCASE"), {k.relatedTable}));
+            const Table parent = parseCreateTable(
+                k.relatedTable,
+                scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1 COLLATE NOCASE"),
+                       {k.relatedTable}));
             if (const Index* pk = parent.primaryKey())
                 k.relatedColumns = pk->columns;
         }
@@ -118,12 +110,13 @@ Table loadTable(sqlite3* db, const QString& name)
 }
 
 // Every relationship in the database that refers to `table`, as {child table, key}.
-QList<QPair<QString, Key>> referencesTo(sqlite3* db, const QString& table)
-{
+QList<QPair<QString, Key>> referencesTo(sqlite3* db, const QString& table) {
     QList<QPair<QString, Key>> out;
-    for (const QStringList& r : rows(db, QStringLiteral(
-             "SELECT DISTINCT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) k "
-             "WHERE m.type = 'table' AND k.\"table\" = ?1 COLLATE NOCASE"), {table})) {
+    for (const QStringList& r :
+         rows(db,
+              QStringLiteral("SELECT DISTINCT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) k "
+                             "WHERE m.type = 'table' AND k.\"table\" = ?1 COLLATE NOCASE"),
+              {table})) {
         const Table child = loadTable(db, r.first());
         for (const Key& k : child.keys)
             if (k.type == adKeyForeign && same(k.relatedTable, table))
@@ -133,8 +126,7 @@ QList<QPair<QString, Key>> referencesTo(sqlite3* db, const QString& table)
 }
 
 // True when some other table's relationship needs exactly these columns of `table` as its key.
-bool usedByRelationship(sqlite3* db, const QString& table, const QStringList& columns)
-{
+bool usedByRelationship(sqlite3* db, const QString& table, const QStringList& columns) {
     for (const auto& [child, key] : referencesTo(db, table))
         if (sameColumns(key.relatedColumns, columns))
             return true;
@@ -142,12 +134,10 @@ bool usedByRelationship(sqlite3* db, const QString& table, const QStringList& co
 }
 
 // The parent side of a relationship must be a primary key or a unique index.
-void requireParentKey(sqlite3* db, const Table& child, Key* key)
-{
+void requireParentKey(sqlite3* db, const Table& child, Key* key) {
     const Table parent = same(key->relatedTable, child.name) ? child : [&] {
         if (schemaObject(db, key->relatedTable).value(1) != QLatin1String("table"))
-            fail(err::kNoSuchTable,
-                 QStringLiteral("The related table '%1' does not exist.").arg(key->relatedTable));
+            fail(err::kNoSuchTable, QStringLiteral("The related table '%1' does not exist.").arg(key->relatedTable));
         return loadTable(db, key->relatedTable);
     }();
     key->relatedTable = parent.name;
@@ -164,13 +154,12 @@ void requireParentKey(sqlite3* db, const Table& child, Key* key)
     for (const Index& i : parent.indexes)
         keyed = keyed || ((i.primaryKey || i.unique) && sameColumns(i.columns, key->relatedColumns));
     if (!keyed)
-        fail(err::kCommandError,
-             QStringLiteral("No unique index found for the referenced field of the primary table "
-                            "'%1' in relationship '%2'.").arg(parent.name, key->name));
+        fail(err::kCommandError, QStringLiteral("No unique index found for the referenced field of the primary table "
+                                                "'%1' in relationship '%2'.")
+                                     .arg(parent.name, key->name));
 }
 
-const Column* autoNumberColumn(const Table& t)
-{
+const Column* autoNumberColumn(const Table& t) {
     for (const Column& c : t.columns)
         if (c.autoIncrement)
             return &c;
@@ -180,19 +169,17 @@ const Column* autoNumberColumn(const Table& t)
 // True when SQLite keeps the one-column primary key of `t` as its rowid and so numbers a row
 // inserted without it: right for an AutoNumber only. Tables written when Long columns were still
 // declared "INTEGER" are like that; they have no index of their own for the key.
-bool databaseNumbersLongKey(sqlite3* db, const Table& t)
-{
+bool databaseNumbersLongKey(sqlite3* db, const Table& t) {
     const Index* pk = t.primaryKey();
     if (!pk || pk->columns.size() != 1 || autoNumberColumn(t))
         return false;
-    return scalar(db, QStringLiteral("SELECT count(*) FROM pragma_index_list(?1) WHERE origin = 'pk'"),
-                  {t.name}) == QLatin1String("0");
+    return scalar(db, QStringLiteral("SELECT count(*) FROM pragma_index_list(?1) WHERE origin = 'pk'"), {t.name}) ==
+           QLatin1String("0");
 }
 
 // A table as appended: primary and unique keys become indexes, an AutoNumber column the
 // primary key when none is given.
-Table normalized(const Table& given)
-{
+Table normalized(const Table& given) {
     Table t = given;
     t.type = QStringLiteral("TABLE");
     QList<Key> foreign;
@@ -202,8 +189,8 @@ Table normalized(const Table& given)
                 fail(err::kCommandError, QStringLiteral("The key '%1' is given twice.").arg(k.name));
             foreign << k;
         } else if (!t.index(k.name)) {
-            t.indexes << Index{k.name, k.columns, k.type == adKeyPrimary, true, false,
-                               k.type == adKeyPrimary ? adIndexNullsDisallow : adIndexNullsAllow};
+            t.indexes << Index{k.name, k.columns, k.type == adKeyPrimary,
+                               true,   false,     k.type == adKeyPrimary ? adIndexNullsDisallow : adIndexNullsAllow};
         }
     }
     t.keys = foreign;
@@ -224,72 +211,60 @@ Table normalized(const Table& given)
     if (primaries > 1)
         fail(err::kCommandError, QStringLiteral("Table '%1' already has a primary key.").arg(t.name));
     if (const Column* autoCol = autoNumberColumn(t); autoCol && primaries == 0)
-        t.indexes.prepend(Index{QStringLiteral("PrimaryKey"), {autoCol->name}, true, true, false,
-                                adIndexNullsDisallow});
+        t.indexes.prepend(
+            Index{QStringLiteral("PrimaryKey"), {autoCol->name}, true, true, false, adIndexNullsDisallow});
     return t;
 }
 
-Column requireColumn(const Table& t, const QString& name)
-{
+Column requireColumn(const Table& t, const QString& name) {
     const Column* c = t.column(name);
     if (!c)
-        fail(err::kNoSuchTable,
-             QStringLiteral("The field '%1' does not exist in table '%2'.").arg(name, t.name));
+        fail(err::kNoSuchTable, QStringLiteral("The field '%1' does not exist in table '%2'.").arg(name, t.name));
     return *c;
 }
 
-Table withoutKeyPrimary(Table t)
-{
+Table withoutKeyPrimary(Table t) {
     t.keys.removeIf([](const Key& k) { return k.type != adKeyForeign; });
     return t;
 }
 
 } // namespace
 
-Catalog::Catalog(Connection& connection)
-    : m_connection(connection), m_db(connection.handle())
-{
-}
+Catalog::Catalog(Connection& connection) : m_connection(connection), m_db(connection.handle()) {}
 
-QList<SchemaTable> Catalog::tables() const
-{
+QList<SchemaTable> Catalog::tables() const {
     QList<SchemaTable> out;
-    for (const QStringList& r : rows(m_db, QStringLiteral(
-             "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
-             "ORDER BY name COLLATE NOCASE"))) {
+    for (const QStringList& r :
+         rows(m_db, QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
+                                   "ORDER BY name COLLATE NOCASE"))) {
         const QString type = r[1] == QLatin1String("view") ? QStringLiteral("VIEW")
-                           : isSystemTable(r[0])           ? QStringLiteral("SYSTEM TABLE")
+                             : isSystemTable(r[0])         ? QStringLiteral("SYSTEM TABLE")
                                                            : QStringLiteral("TABLE");
         out << SchemaTable{r[0], type};
     }
     return out;
 }
 
-bool Catalog::tableExists(const QString& name) const
-{
-    return !schemaObject(m_db, name).isEmpty();
-}
+bool Catalog::tableExists(const QString& name) const { return !schemaObject(m_db, name).isEmpty(); }
 
-Table Catalog::table(const QString& name) const
-{
+Table Catalog::table(const QString& name) const {
     const QStringList object = schemaObject(m_db, name);
     if (object.value(1) == QLatin1String("view")) {
         Table view;
         view.name = object.first();
         view.type = QStringLiteral("VIEW");
-        for (const QStringList& c : rows(m_db, QStringLiteral(
-                 "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid"), {view.name})) {
+        for (const QStringList& c :
+             rows(m_db, QStringLiteral("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid"), {view.name})) {
             const ColumnType type = parseDeclType(c[1]);
-            view.columns << Column{c[0], type.type == adEmpty ? adVariant : type.type, type.size,
-                                   QString(), true, false, QString()};
+            view.columns << Column{
+                c[0], type.type == adEmpty ? adVariant : type.type, type.size, QString(), true, false, QString()};
         }
         return view;
     }
     return loadTable(m_db, name);
 }
 
-void Catalog::appendTable(const Table& table)
-{
+void Catalog::appendTable(const Table& table) {
     requireNameFree(table.name);
     Table t = normalized(table);
     for (Key& k : t.keys)
@@ -302,32 +277,29 @@ void Catalog::appendTable(const Table& table)
     sp.release();
 }
 
-void Catalog::dropTable(const QString& name)
-{
+void Catalog::dropTable(const QString& name) {
     const Table t = loadTable(m_db, name);
     for (const auto& [child, key] : referencesTo(m_db, t.name))
         if (!same(child, t.name))
-            fail(err::kCommandError,
-                 QStringLiteral("You can't delete the table '%1'; it is participating in one or "
-                                "more relationships (%2).").arg(t.name, key.name));
+            fail(err::kCommandError, QStringLiteral("You can't delete the table '%1'; it is participating in one or "
+                                                    "more relationships (%2).")
+                                         .arg(t.name, key.name));
     exec(m_db, QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(t.name)));
 }
 
-void Catalog::appendColumn(const QString& tableName, const Column& column)
-{
+void Catalog::appendColumn(const QString& tableName, const Column& column) {
     const Table t = loadTable(m_db, tableName);
     if (t.column(column.name))
-        fail(err::kCommandError,
-             QStringLiteral("Field '%1' already exists in table '%2'.").arg(column.name, t.name));
+        fail(err::kCommandError, QStringLiteral("Field '%1' already exists in table '%2'.").arg(column.name, t.name));
     Table next = withoutKeyPrimary(t);
     next.columns << column;
     if (column.autoIncrement) {
         if (t.primaryKey())
-            fail(err::kCommandError,
-                 QStringLiteral("The AutoNumber column '%1' must be the primary key of '%2', which "
-                                "has one already.").arg(column.name, t.name));
-        next.indexes.prepend(Index{QStringLiteral("PrimaryKey"), {column.name}, true, true, false,
-                                   adIndexNullsDisallow});
+            fail(err::kCommandError, QStringLiteral("The AutoNumber column '%1' must be the primary key of '%2', which "
+                                                    "has one already.")
+                                         .arg(column.name, t.name));
+        next.indexes.prepend(
+            Index{QStringLiteral("PrimaryKey"), {column.name}, true, true, false, adIndexNullsDisallow});
         rebuildTable(m_db, t, next);
         return;
     }
@@ -345,8 +317,7 @@ void Catalog::appendColumn(const QString& tableName, const Column& column)
     exec(m_db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdentifier(t.name), definition));
 }
 
-void Catalog::dropColumn(const QString& tableName, const QString& columnName)
-{
+void Catalog::dropColumn(const QString& tableName, const QString& columnName) {
     const Table t = loadTable(m_db, tableName);
     const Column column = requireColumn(t, columnName);
     for (const Index& i : t.indexes)
@@ -367,19 +338,17 @@ void Catalog::dropColumn(const QString& tableName, const QString& columnName)
     rebuildTable(m_db, t, next);
 }
 
-void Catalog::alterColumn(const QString& tableName, const Column& column)
-{
+void Catalog::alterColumn(const QString& tableName, const Column& column) {
     const Table t = loadTable(m_db, tableName);
     const Column old = requireColumn(t, column.name);
-    if (old.type != column.type || old.autoIncrement != column.autoIncrement
-        || (isTextType(old.type) && old.definedSize != column.definedSize))
+    if (old.type != column.type || old.autoIncrement != column.autoIncrement ||
+        (isTextType(old.type) && old.definedSize != column.definedSize))
         fail(err::kCommandError,
-             QStringLiteral("The type, size or AutoNumber setting of field '%1' cannot be changed.")
-                 .arg(old.name));
-    const bool sameDefault = jetDefaultToSql(old.defaultValue, old.type)
-                             == jetDefaultToSql(column.defaultValue, column.type);
-    if (sameDefault && old.validationRule.trimmed() == column.validationRule.trimmed()
-        && old.nullable == column.nullable)
+             QStringLiteral("The type, size or AutoNumber setting of field '%1' cannot be changed.").arg(old.name));
+    const bool sameDefault =
+        jetDefaultToSql(old.defaultValue, old.type) == jetDefaultToSql(column.defaultValue, column.type);
+    if (sameDefault && old.validationRule.trimmed() == column.validationRule.trimmed() &&
+        old.nullable == column.nullable)
         return;
     Table next = withoutKeyPrimary(t);
     for (Column& c : next.columns) {
@@ -391,22 +360,19 @@ void Catalog::alterColumn(const QString& tableName, const Column& column)
     rebuildTable(m_db, t, next);
 }
 
-void Catalog::setColumnDefault(const QString& table, const QString& column, const QString& jetDefault)
-{
+void Catalog::setColumnDefault(const QString& table, const QString& column, const QString& jetDefault) {
     Column c = requireColumn(loadTable(m_db, table), column);
     c.defaultValue = jetDefault;
     alterColumn(table, c);
 }
 
-void Catalog::setColumnValidationRule(const QString& table, const QString& column, const QString& jetRule)
-{
+void Catalog::setColumnValidationRule(const QString& table, const QString& column, const QString& jetRule) {
     Column c = requireColumn(loadTable(m_db, table), column);
     c.validationRule = jetRule;
     alterColumn(table, c);
 }
 
-void Catalog::appendIndex(const QString& tableName, const Index& given)
-{
+void Catalog::appendIndex(const QString& tableName, const Index& given) {
     const Table t = loadTable(m_db, tableName);
     if (given.name.trimmed().isEmpty() || given.columns.isEmpty())
         fail(err::kCommandError, QStringLiteral("An index needs a name and at least one column."));
@@ -418,8 +384,8 @@ void Catalog::appendIndex(const QString& tableName, const Index& given)
 
     // What the replaced index held must not be taken from a relationship that needs it.
     const Index* replaced = index.primaryKey && pk ? pk : existing;
-    if (replaced && usedByRelationship(m_db, t.name, replaced->columns)
-        && (!sameColumns(replaced->columns, index.columns) || !(index.unique || index.primaryKey)))
+    if (replaced && usedByRelationship(m_db, t.name, replaced->columns) &&
+        (!sameColumns(replaced->columns, index.columns) || !(index.unique || index.primaryKey)))
         fail(err::kCommandError,
              QStringLiteral("The index '%1' of '%2' is needed in a relationship.").arg(replaced->name, t.name));
 
@@ -437,25 +403,21 @@ void Catalog::appendIndex(const QString& tableName, const Index& given)
         index.unique = true;
         // The same key again changes nothing, unless the table still lets the database
         // number its Long key: then the rebuild below declares it anew.
-        if (pk && same(pk->name, index.name) && sameColumns(pk->columns, index.columns)
-            && !databaseNumbersLongKey(m_db, t))
+        if (pk && same(pk->name, index.name) && sameColumns(pk->columns, index.columns) &&
+            !databaseNumbersLongKey(m_db, t))
             return;
-        if (const Column* autoCol = autoNumberColumn(t);
-            autoCol && !sameColumns(index.columns, {autoCol->name}))
-            fail(err::kCommandError,
-                 QStringLiteral("The primary key of '%1' must be its AutoNumber column '%2'.")
-                     .arg(t.name, autoCol->name));
+        if (const Column* autoCol = autoNumberColumn(t); autoCol && !sameColumns(index.columns, {autoCol->name}))
+            fail(err::kCommandError, QStringLiteral("The primary key of '%1' must be its AutoNumber column '%2'.")
+                                         .arg(t.name, autoCol->name));
     }
     Table next = withoutKeyPrimary(t);
-    next.indexes.removeIf([&](const Index& i) {
-        return same(i.name, index.name) || (index.primaryKey && i.primaryKey);
-    });
+    next.indexes.removeIf(
+        [&](const Index& i) { return same(i.name, index.name) || (index.primaryKey && i.primaryKey); });
     next.indexes.prepend(index);
     rebuildTable(m_db, t, next);
 }
 
-void Catalog::dropIndex(const QString& tableName, const QString& name)
-{
+void Catalog::dropIndex(const QString& tableName, const QString& name) {
     const Table t = loadTable(m_db, tableName);
     const Index* index = t.index(name);
     if (!index)
@@ -469,11 +431,13 @@ void Catalog::dropIndex(const QString& tableName, const QString& name)
                  QStringLiteral("The index '%1' of '%2' is needed in a relationship.").arg(index->name, t.name));
     }
     if (index->primaryKey && autoNumberColumn(t))
-        fail(err::kCommandError,
-             QStringLiteral("The primary key of '%1' holds its AutoNumber column.").arg(t.name));
-    const bool separate = !scalar(m_db, QStringLiteral(
-        "SELECT name FROM pragma_index_list(?1) WHERE origin = 'c' AND name = ?2 COLLATE NOCASE"),
-        {t.name, sqlIndexName(t.name, index->name)}).isNull();
+        fail(err::kCommandError, QStringLiteral("The primary key of '%1' holds its AutoNumber column.").arg(t.name));
+    const bool separate =
+        !scalar(
+             m_db,
+             QStringLiteral("SELECT name FROM pragma_index_list(?1) WHERE origin = 'c' AND name = ?2 COLLATE NOCASE"),
+             {t.name, sqlIndexName(t.name, index->name)})
+             .isNull();
     if (separate) {
         exec(m_db, QStringLiteral("DROP INDEX %1").arg(quoteIdentifier(sqlIndexName(t.name, index->name))));
         return;
@@ -483,11 +447,10 @@ void Catalog::dropIndex(const QString& tableName, const QString& name)
     rebuildTable(m_db, t, next);
 }
 
-void Catalog::appendKey(const QString& tableName, const Key& given)
-{
+void Catalog::appendKey(const QString& tableName, const Key& given) {
     if (given.type != adKeyForeign) {
-        appendIndex(tableName, Index{given.name, given.columns, given.type == adKeyPrimary, true,
-                                     false, adIndexNullsAllow});
+        appendIndex(tableName,
+                    Index{given.name, given.columns, given.type == adKeyPrimary, true, false, adIndexNullsAllow});
         return;
     }
     const Table t = loadTable(m_db, tableName);
@@ -505,8 +468,7 @@ void Catalog::appendKey(const QString& tableName, const Key& given)
     rebuildTable(m_db, t, next);
 }
 
-void Catalog::dropKey(const QString& tableName, const QString& name)
-{
+void Catalog::dropKey(const QString& tableName, const QString& name) {
     const Table t = loadTable(m_db, tableName);
     const Key* key = t.key(name);
     if (!key)

@@ -50,8 +50,7 @@ public:
     void alterColumn(const QString& table, const Column& column);
     // alterColumn of only the default (a Jet expression; empty removes it) or only the rule.
     void setColumnDefault(const QString& table, const QString& column, const QString& jetDefault);
-    void setColumnValidationRule(const QString& table, const QString& column,
-                                 const QString& jetRule);
+    void setColumnValidationRule(const QString& table, const QString& column, const QString& jetRule);
 
     // --- Indexes and keys ----------------------------------------------------------------
     // Creates the index; an index of that name on the table is replaced in the same step.

@@ -18,17 +18,15 @@ namespace lw::ado {
 
 using namespace detail;
 
-namespace {
+namespace {} // namespace
 
-} // namespace
-
-void Catalog::requireNameFree(const QString& name) const
-{
+void Catalog::requireNameFree(const QString& name) const {
     sqlite3* db = m_db;
     if (name.trimmed().isEmpty())
         fail(err::kCommandError, QStringLiteral("An object of the database needs a name."));
-    const QString existing = scalar(db, QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE"),
+    const QString existing = scalar(
+        db,
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE"),
         {name});
     if (!existing.isNull() || procedures::find(m_connection, name))
         fail(err::kCommandError,
@@ -40,11 +38,10 @@ namespace {
 // What is stored in the database must read the same in any SQLite tool, so it may call only
 // SQLite's built-in functions, not the Jet functions this program registers. A name both have
 // (date, format) is refused only for the argument counts the program took over.
-void requireBuiltinsOnly(sqlite3* db, const QString& name, const QString& sql)
-{
+void requireBuiltinsOnly(sqlite3* db, const QString& name, const QString& sql) {
     QMultiHash<QString, int> ours; // name -> argument count (-1: any)
-    for (const QStringList& r : rows(db, QStringLiteral(
-             "SELECT lower(name), narg FROM pragma_function_list WHERE builtin = 0")))
+    for (const QStringList& r :
+         rows(db, QStringLiteral("SELECT lower(name), narg FROM pragma_function_list WHERE builtin = 0")))
         ours.insert(r[0], r[1].toInt());
     const QList<SqlToken> t = significantTokens(tokenizeSql(sql, SqlDialect::SQLite));
     for (qsizetype i = 0; i + 1 < t.size(); ++i) {
@@ -63,15 +60,14 @@ void requireBuiltinsOnly(sqlite3* db, const QString& name, const QString& sql)
         }
         const QList<int> counts = ours.values(t[i].text.toLower());
         if (counts.contains(args) || counts.contains(-1))
-            fail(err::kCommandError,
-                 QStringLiteral("The query '%1' calls %2, which only this program knows; a stored "
-                                "query may use SQLite's built-in functions only.").arg(name, t[i].text));
+            fail(err::kCommandError, QStringLiteral("The query '%1' calls %2, which only this program knows; a stored "
+                                                    "query may use SQLite's built-in functions only.")
+                                         .arg(name, t[i].text));
     }
 }
 
 // The text of a CREATE VIEW after its AS.
-QString viewBody(const QString& createSql)
-{
+QString viewBody(const QString& createSql) {
     const QList<SqlToken> t = tokenizeSql(createSql, SqlDialect::SQLite);
     int depth = 0;
     for (const SqlToken& token : t) {
@@ -89,26 +85,25 @@ QString viewBody(const QString& createSql)
 
 // --- Views -------------------------------------------------------------------------------
 
-QList<View> Catalog::views() const
-{
+QList<View> Catalog::views() const {
     QList<View> out;
-    for (const QStringList& r : rows(m_db, QStringLiteral(
-             "SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY name COLLATE NOCASE")))
+    for (const QStringList& r :
+         rows(m_db,
+              QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY name COLLATE NOCASE")))
         out << View{r[0], viewBody(r[1])};
     return out;
 }
 
-std::optional<View> Catalog::view(const QString& name) const
-{
-    const QList<QStringList> r = rows(m_db, QStringLiteral(
-        "SELECT name, sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE"), {name});
+std::optional<View> Catalog::view(const QString& name) const {
+    const QList<QStringList> r = rows(
+        m_db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE"),
+        {name});
     if (r.isEmpty())
         return std::nullopt;
     return View{r.first()[0], viewBody(r.first()[1])};
 }
 
-void Catalog::appendView(const QString& name, const QString& commandText)
-{
+void Catalog::appendView(const QString& name, const QString& commandText) {
     requireNameFree(name);
     requireBuiltinsOnly(m_db, name, commandText);
     QString body = commandText.trimmed();
@@ -126,8 +121,7 @@ void Catalog::appendView(const QString& name, const QString& commandText)
     sp.release();
 }
 
-void Catalog::dropView(const QString& name)
-{
+void Catalog::dropView(const QString& name) {
     const std::optional<View> v = view(name);
     if (!v)
         fail(err::kNoSuchTable, QStringLiteral("The view '%1' does not exist.").arg(name));
@@ -136,8 +130,7 @@ void Catalog::dropView(const QString& name)
 
 // --- Procedures --------------------------------------------------------------------------
 
-Procedure Catalog::parseProcedure(const QString& name, const QString& commandText)
-{
+Procedure Catalog::parseProcedure(const QString& name, const QString& commandText) {
     Procedure p{name, {}, commandText.trimmed()};
     const QList<SqlToken> t = tokenizeSql(commandText, SqlDialect::SQLite);
     qsizetype i = 0;
@@ -172,12 +165,10 @@ Procedure Catalog::parseProcedure(const QString& name, const QString& commandTex
         else if (tok.kind == SqlToken::Word)
             typeWords << tok.text;
     }
-    fail(err::kCommandError,
-         QStringLiteral("The PARAMETERS clause of '%1' does not end with a semicolon.").arg(name));
+    fail(err::kCommandError, QStringLiteral("The PARAMETERS clause of '%1' does not end with a semicolon.").arg(name));
 }
 
-QList<Procedure> Catalog::procedures() const
-{
+QList<Procedure> Catalog::procedures() const {
     QList<Procedure> out;
     for (const QString& name : procedures::names(m_connection))
         if (std::optional<Procedure> p = procedures::find(m_connection, name))
@@ -185,21 +176,16 @@ QList<Procedure> Catalog::procedures() const
     return out;
 }
 
-std::optional<Procedure> Catalog::procedure(const QString& name) const
-{
-    return procedures::find(m_connection, name);
-}
+std::optional<Procedure> Catalog::procedure(const QString& name) const { return procedures::find(m_connection, name); }
 
-void Catalog::appendProcedure(const QString& name, const QString& commandText)
-{
+void Catalog::appendProcedure(const QString& name, const QString& commandText) {
     requireNameFree(name);
     const Procedure p = parseProcedure(name, commandText);
     requireBuiltinsOnly(m_db, name, p.commandText);
     procedures::put(m_connection, p); // prepares the statement first
 }
 
-void Catalog::dropProcedure(const QString& name)
-{
+void Catalog::dropProcedure(const QString& name) {
     if (!procedures::remove(m_connection, name))
         fail(err::kNoSuchTable, QStringLiteral("The procedure '%1' does not exist.").arg(name));
 }

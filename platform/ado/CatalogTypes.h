@@ -15,23 +15,27 @@ enum KeyTypeEnum { adKeyPrimary = 1, adKeyForeign = 2, adKeyUnique = 3 };
 
 // What a relationship does to the rows that refer to a changed or deleted row.
 enum RuleEnum {
-    adRINone = 0,       // the change is refused while rows refer to the row
-    adRICascade = 1,    // the change or deletion is carried to those rows
+    adRINone = 0,    // the change is refused while rows refer to the row
+    adRICascade = 1, // the change or deletion is carried to those rows
     adRISetNull = 2,
     adRISetDefault = 3,
 };
 
-enum AllowNullsEnum { adIndexNullsAllow = 0, adIndexNullsDisallow = 1, adIndexNullsIgnore = 2,
-                      adIndexNullsIgnoreAny = 4 };
+enum AllowNullsEnum {
+    adIndexNullsAllow = 0,
+    adIndexNullsDisallow = 1,
+    adIndexNullsIgnore = 2,
+    adIndexNullsIgnoreAny = 4
+};
 
 struct Column {
     QString name;
     DataTypeEnum type = adVarWChar;
-    long definedSize = 0;   // characters of a Text column (adVarWChar, adWChar); else 0
+    long definedSize = 0; // characters of a Text column (adVarWChar, adWChar); else 0
     // The provider property "Default": a Jet expression, a text with its double quotes
     // ("WATCHING"), a number, True or False. Empty: no default.
     QString defaultValue;
-    bool nullable = true;   // "Nullable"; false makes the column required
+    bool nullable = true; // "Nullable"; false makes the column required
     // "AutoIncrement": the database numbers new rows. Only a Long (adInteger) column, and it
     // is always its table's one-column primary key (a new table gets "PrimaryKey" on it).
     bool autoIncrement = false;
@@ -42,7 +46,7 @@ struct Column {
 
 struct Index {
     QString name;
-    QStringList columns;    // in key order
+    QStringList columns; // in key order
     bool primaryKey = false;
     bool unique = false;    // a primary key is always unique
     bool clustered = false; // accepted and ignored: SQLite keeps rows in key order anyway
@@ -53,8 +57,8 @@ struct Key {
     QString name;
     KeyTypeEnum type = adKeyForeign;
     QStringList columns;
-    QString relatedTable;         // foreign keys only
-    QStringList relatedColumns;   // one per column
+    QString relatedTable;       // foreign keys only
+    QStringList relatedColumns; // one per column
     RuleEnum updateRule = adRINone;
     RuleEnum deleteRule = adRINone;
 };

@@ -13,7 +13,8 @@ const QString kSource = QStringLiteral("ADODB.Command");
 lw::Error notFound(const QString& what) {
     return lw::Error(err::kItemNotFound,
                      QStringLiteral("Item cannot be found in the collection corresponding to the requested name "
-                                    "or ordinal (%1).").arg(what),
+                                    "or ordinal (%1).")
+                         .arg(what),
                      QStringLiteral("ADODB.Parameters"));
 }
 
@@ -34,7 +35,8 @@ Parameter& Parameters::Item(const QString& name) {
 
 void Parameters::Append(ParameterPtr parameter) {
     if (!parameter)
-        throw lw::Error(err::kInvalidArgument, QStringLiteral("No parameter to append."), QStringLiteral("ADODB.Parameters"));
+        throw lw::Error(err::kInvalidArgument, QStringLiteral("No parameter to append."),
+                        QStringLiteral("ADODB.Parameters"));
     m_items.push_back(std::move(parameter));
 }
 

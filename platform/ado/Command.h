@@ -37,7 +37,7 @@ class Parameters {
 public:
     int Count() const { return int(m_items.size()); }
     Parameter& Item(int index);
-    Parameter& Item(const QString& name);  // case-insensitive
+    Parameter& Item(const QString& name); // case-insensitive
     Parameter& operator[](int index) { return Item(index); }
     Parameter& operator[](const QString& name) { return Item(name); }
     void Append(ParameterPtr parameter);

@@ -65,8 +65,7 @@ void Connection::Create(const QString& connectionString) { openFile(connectionSt
 
 void Connection::openFile(const QString& connectionString, bool create) {
     if (m_db)
-        throw lw::Error(err::kObjectOpen, QStringLiteral("Operation is not allowed when the object is open."),
-                        kSource);
+        throw lw::Error(err::kObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kSource);
     const QString path = dataSourceOf(connectionString);
     if (path.isEmpty())
         throw lw::Error(err::kInvalidArgument, QStringLiteral("The connection names no database file."), kSource);
@@ -131,8 +130,8 @@ void Connection::exec(const char* sql) {
     }
 }
 
-RecordsetPtr Connection::Execute(const QString& commandText, const QVariantList& params,
-                                 long* recordsAffected, long options) {
+RecordsetPtr Connection::Execute(const QString& commandText, const QVariantList& params, long* recordsAffected,
+                                 long options) {
     requireOpen("Execute");
     const CommandSpec spec = resolve(commandText, options, params);
     auto st = prepare(spec, kSource);
@@ -173,10 +172,9 @@ CommandSpec Connection::resolve(const QString& text, long commandType, const QVa
                             QStringLiteral("The database cannot find the procedure '%1'.").arg(text.trimmed()),
                             kSource);
         if (params.size() < proc->parameters.size())
-            throw lw::Error(err::kParameterMissing,
-                            QStringLiteral("No value given for one or more required parameters of '%1'.")
-                                .arg(proc->name),
-                            kSource);
+            throw lw::Error(
+                err::kParameterMissing,
+                QStringLiteral("No value given for one or more required parameters of '%1'.").arg(proc->name), kSource);
         spec.sql = proc->commandText;
         for (const auto& p : proc->parameters) {
             spec.names.append(p.name);
@@ -203,12 +201,13 @@ std::unique_ptr<Statement> Connection::prepare(const CommandSpec& spec, const QS
     if (spec.values.size() > spec.names.size())
         throw lw::Error(err::kInvalidArgument,
                         QStringLiteral("%1 values given for a procedure with %2 parameters.")
-                            .arg(spec.values.size()).arg(spec.names.size()),
+                            .arg(spec.values.size())
+                            .arg(spec.names.size()),
                         source);
     for (int i = 0; i < spec.values.size(); ++i) {
         int index = st->parameterIndex(spec.names.at(i));
         if (index == 0)
-            index = i + 1;  // the procedure's text numbers its parameters by position
+            index = i + 1; // the procedure's text numbers its parameters by position
         const DataTypeEnum type = i < spec.types.size() ? spec.types.at(i) : adVariant;
         const QVariant value = type == adVariant || type == adEmpty
                                    ? spec.values.at(i)
@@ -233,11 +232,10 @@ Statement& Connection::cached(const QString& sql) {
 
 bool Connection::objectExists(const QString& name, const QString& type) {
     requireOpen("schema");
-    Statement& st = cached(type.isEmpty()
-                               ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE "
-                                                "AND type IN ('table','view')")
-                               : QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE "
-                                                "AND type = ?"));
+    Statement& st = cached(type.isEmpty() ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE "
+                                                           "AND type IN ('table','view')")
+                                          : QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE "
+                                                           "AND type = ?"));
     st.bind(1, name);
     if (!type.isEmpty())
         st.bind(2, type);
@@ -266,8 +264,10 @@ const TableInfo& Connection::tableInfo(const QString& table) {
     TableInfo info;
     info.name = table;
     {
-        Statement st(m_db, QStringLiteral("SELECT name, type FROM sqlite_master WHERE name = ? COLLATE NOCASE "
-                                          "AND type IN ('table','view')"), kSource);
+        Statement st(m_db,
+                     QStringLiteral("SELECT name, type FROM sqlite_master WHERE name = ? COLLATE NOCASE "
+                                    "AND type IN ('table','view')"),
+                     kSource);
         st.bindAll({table});
         if (st.step()) {
             info.exists = true;
@@ -276,8 +276,10 @@ const TableInfo& Connection::tableInfo(const QString& table) {
         }
     }
     if (info.exists) {
-        Statement cols(m_db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
-                                            "FROM pragma_table_info(?) ORDER BY cid"), kSource);
+        Statement cols(m_db,
+                       QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
+                                      "FROM pragma_table_info(?) ORDER BY cid"),
+                       kSource);
         cols.bindAll({info.name});
         QMap<int, QString> keyOrder;
         while (cols.step()) {
@@ -302,7 +304,7 @@ const TableInfo& Connection::tableInfo(const QString& table) {
 
 void Connection::syncTransactionLevel() {
     if (m_level > 0 && sqlite3_get_autocommit(m_db))
-        m_level = 0;  // a COMMIT or ROLLBACK ran as SQL
+        m_level = 0; // a COMMIT or ROLLBACK ran as SQL
 }
 
 long Connection::BeginTrans() {

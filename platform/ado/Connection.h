@@ -18,10 +18,10 @@ class Statement;
 // A column of a stored table, as the database declares it.
 struct ColumnInfo {
     QString name;
-    QString declType;   // see TypeMap.h
+    QString declType; // see TypeMap.h
     bool notNull = false;
-    int keyPosition = 0;  // 1-based position in the primary key, 0 when not a key column
-    QString defaultSql;   // the default as SQL text, empty for none
+    int keyPosition = 0; // 1-based position in the primary key, 0 when not a key column
+    QString defaultSql;  // the default as SQL text, empty for none
 };
 
 // What the recordset needs to know of a table to write rows back.
@@ -30,9 +30,9 @@ struct TableInfo {
     bool isView = false;
     QString name;
     QList<ColumnInfo> columns;
-    QStringList primaryKey;       // in key order
-    QStringList referencedTables; // tables its foreign keys point to
-    const ColumnInfo* column(const QString& name) const;  // case-insensitive; null when none
+    QStringList primaryKey;                              // in key order
+    QStringList referencedTables;                        // tables its foreign keys point to
+    const ColumnInfo* column(const QString& name) const; // case-insensitive; null when none
 };
 
 // A command made ready to run: SQL text and the values for its parameters. Values of a stored
@@ -40,9 +40,9 @@ struct TableInfo {
 struct CommandSpec {
     QString sql;
     QVariantList values;
-    QStringList names;          // empty: bind by position
-    QList<DataTypeEnum> types;  // per value when known
-    QString source;             // the text the caller gave
+    QStringList names;         // empty: bind by position
+    QList<DataTypeEnum> types; // per value when known
+    QString source;            // the text the caller gave
 };
 
 // An open database file: the stand-in for ADO's Connection over SQLite.
@@ -70,8 +70,8 @@ public:
     // Runs one statement, a stored procedure (adCmdStoredProc) or a table (adCmdTable) with
     // `params` bound in order. Returns the rows as a read-only recordset; a statement without
     // rows gives a closed one. adCmdUnknown takes a bare name as a procedure, table or view.
-    RecordsetPtr Execute(const QString& commandText, const QVariantList& params = {},
-                         long* recordsAffected = nullptr, long options = adCmdUnknown);
+    RecordsetPtr Execute(const QString& commandText, const QVariantList& params = {}, long* recordsAffected = nullptr,
+                         long options = adCmdUnknown);
 
     // Transactions nest: the outer level is a database transaction, inner ones savepoints.
     // BeginTrans returns the new level.
@@ -84,7 +84,7 @@ public:
     // of a command. The handle stays owned by the connection.
     sqlite3* handle() const { return m_db; }
     const TableInfo& tableInfo(const QString& table);
-    bool objectExists(const QString& name, const QString& type = QString());  // "table", "view" or any
+    bool objectExists(const QString& name, const QString& type = QString()); // "table", "view" or any
     CommandSpec resolve(const QString& text, long commandType, const QVariantList& params);
     // A prepared statement for `spec` with its values bound.
     std::unique_ptr<Statement> prepare(const CommandSpec& spec, const QString& source);
@@ -104,7 +104,7 @@ private:
     QString m_path;
     long m_level = 0;
     qlonglong m_schemaVersion = -1;
-    QHash<QString, TableInfo> m_tables;  // by lower-case name
+    QHash<QString, TableInfo> m_tables; // by lower-case name
     QHash<QString, std::shared_ptr<Statement>> m_cache;
 };
 

@@ -21,8 +21,14 @@ lw::Error badCriteria(const QString& text, const QString& why) {
 
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::Bool:
-    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Float: case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Short:
         return true;
     default:
         return false;
@@ -43,16 +49,23 @@ struct Criteria::Node {
 
     bool eval(const QVector<QVariant>& v) const {
         switch (kind) {
-        case And: return left->eval(v) && right->eval(v);
-        case Or: return left->eval(v) || right->eval(v);
-        case Not: return !left->eval(v);
-        case Compare: break;
+        case And:
+            return left->eval(v) && right->eval(v);
+        case Or:
+            return left->eval(v) || right->eval(v);
+        case Not:
+            return !left->eval(v);
+        case Compare:
+            break;
         }
         const QVariant& value = v.at(field);
         const bool isNull = value.isNull() || !value.isValid();
-        if (op == Op::IsNull) return isNull;
-        if (op == Op::NotNull) return !isNull;
-        if (isNull) return false;
+        if (op == Op::IsNull)
+            return isNull;
+        if (op == Op::NotNull)
+            return !isNull;
+        if (isNull)
+            return false;
         if (op == Op::Like || op == Op::NotLike) {
             QString s = value.typeId() == QMetaType::QDateTime ? dateText(value.toDateTime()) : value.toString();
             const bool m = like->match(s).hasMatch();
@@ -60,13 +73,20 @@ struct Criteria::Node {
         }
         const int c = compareValues(value, literal);
         switch (op) {
-        case Op::Eq: return c == 0;
-        case Op::Ne: return c != 0;
-        case Op::Lt: return c < 0;
-        case Op::Gt: return c > 0;
-        case Op::Le: return c <= 0;
-        case Op::Ge: return c >= 0;
-        default: return false;
+        case Op::Eq:
+            return c == 0;
+        case Op::Ne:
+            return c != 0;
+        case Op::Lt:
+            return c < 0;
+        case Op::Gt:
+            return c > 0;
+        case Op::Le:
+            return c <= 0;
+        case Op::Ge:
+            return c >= 0;
+        default:
+            return false;
         }
     }
 };
@@ -158,9 +178,8 @@ private:
             return n;
         }
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size() &&
-               (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == QLatin1Char('_') ||
-                m_text.at(m_pos) == QLatin1Char('.')))
+        while (m_pos < m_text.size() && (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == QLatin1Char('_') ||
+                                         m_text.at(m_pos) == QLatin1Char('.')))
             ++m_pos;
         if (m_pos == start)
             throw badCriteria(m_text, QStringLiteral("a field name is expected"));
@@ -168,8 +187,10 @@ private:
     }
     Op op() {
         skipBlanks();
-        static const struct { const char* text; Op op; } ops[] = {
-            {"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge}, {"=", Op::Eq}, {"<", Op::Lt}, {">", Op::Gt}};
+        static const struct {
+            const char* text;
+            Op op;
+        } ops[] = {{"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge}, {"=", Op::Eq}, {"<", Op::Lt}, {">", Op::Gt}};
         for (const auto& o : ops) {
             const QLatin1String t(o.text);
             if (m_text.mid(m_pos, t.size()) == t) {
@@ -248,16 +269,20 @@ private:
         if (n->field < 0)
             throw lw::Error(err::kItemNotFound,
                             QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                           "requested name or ordinal (%1).").arg(field),
+                                           "requested name or ordinal (%1).")
+                                .arg(field),
                             kSource);
         n->op = op();
         if (n->op == Op::IsNull || n->op == Op::NotNull)
             return n;
         const QVariant lit = literal();
         if (lit.isNull()) {
-            if (n->op == Op::Eq) n->op = Op::IsNull;
-            else if (n->op == Op::Ne) n->op = Op::NotNull;
-            else throw badCriteria(m_text, QStringLiteral("Null compares only with = and <>"));
+            if (n->op == Op::Eq)
+                n->op = Op::IsNull;
+            else if (n->op == Op::Ne)
+                n->op = Op::NotNull;
+            else
+                throw badCriteria(m_text, QStringLiteral("Null compares only with = and <>"));
             return n;
         }
         if (n->op == Op::Like || n->op == Op::NotLike) {
@@ -265,10 +290,10 @@ private:
             const QString pattern = lit.typeId() == QMetaType::QDateTime ? dateText(lit.toDateTime()) : lit.toString();
             for (QChar ch : pattern)
                 re += (ch == QLatin1Char('*') || ch == QLatin1Char('%')) ? QStringLiteral(".*")
-                                                                          : QRegularExpression::escape(QString(ch));
-            n->like = std::make_shared<QRegularExpression>(
-                QRegularExpression::anchoredPattern(re),
-                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                                                         : QRegularExpression::escape(QString(ch));
+            n->like = std::make_shared<QRegularExpression>(QRegularExpression::anchoredPattern(re),
+                                                           QRegularExpression::CaseInsensitiveOption |
+                                                               QRegularExpression::DotMatchesEverythingOption);
             return n;
         }
         // The literal takes the field's type, so that '5' finds 5 and '2002-12-10' a date.

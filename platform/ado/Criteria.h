@@ -15,11 +15,10 @@ namespace lw::ado {
 // err::kInvalidArgument.
 class Criteria {
 public:
-    using FieldLookup = std::function<int(const QString& name)>;     // -1 when unknown
+    using FieldLookup = std::function<int(const QString& name)>; // -1 when unknown
     using FieldType = std::function<DataTypeEnum(int index)>;
 
-    static std::shared_ptr<Criteria> parse(const QString& text, const FieldLookup& lookup,
-                                           const FieldType& type);
+    static std::shared_ptr<Criteria> parse(const QString& text, const FieldLookup& lookup, const FieldType& type);
     bool matches(const QVector<QVariant>& values) const;
 
     struct Node;

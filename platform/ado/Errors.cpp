@@ -21,12 +21,12 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
         return lw::Error(err::kProviderError,
                          QStringLiteral("The changes you requested to the table were not successful "
                                         "because they would create duplicate values in the index, "
-                                        "primary key, or relationship (%1).").arg(after("failed:")),
+                                        "primary key, or relationship (%1).")
+                             .arg(after("failed:")),
                          source);
     case SQLITE_CONSTRAINT_NOTNULL:
         return lw::Error(err::kProviderError,
-                         QStringLiteral("Field '%1' cannot contain a Null value.").arg(after("failed:")),
-                         source);
+                         QStringLiteral("Field '%1' cannot contain a Null value.").arg(after("failed:")), source);
     case SQLITE_CONSTRAINT_CHECK: {
         // The catalog names its checks "<column>:size" and "<column>:rule:<Jet rule>".
         const QString name = after("failed:");
@@ -41,11 +41,13 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
             return lw::Error(err::kProviderError,
                              QStringLiteral("One or more values are prohibited by the validation rule "
                                             "'%1' set for '%2'. Enter a value that the expression for "
-                                            "this field can accept.").arg(name.mid(rule + 6), name.left(rule)),
+                                            "this field can accept.")
+                                 .arg(name.mid(rule + 6), name.left(rule)),
                              source);
         return lw::Error(err::kProviderError,
                          QStringLiteral("One or more values are prohibited by the validation rule "
-                                        "set for the field (%1).").arg(name),
+                                        "set for the field (%1).")
+                             .arg(name),
                          source);
     }
     case SQLITE_CONSTRAINT_TRIGGER:
@@ -55,12 +57,11 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
     case SQLITE_BUSY_TIMEOUT:
     case SQLITE_LOCKED:
     case SQLITE_LOCKED_SHAREDCACHE:
-        return lw::Error(err::kProviderError,
-                         QStringLiteral("Could not update; currently locked (%1).").arg(detail), source);
+        return lw::Error(err::kProviderError, QStringLiteral("Could not update; currently locked (%1).").arg(detail),
+                         source);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        return lw::Error(err::kProviderError,
-                         QStringLiteral("Unrecognized database format (%1).").arg(detail), source);
+        return lw::Error(err::kProviderError, QStringLiteral("Unrecognized database format (%1).").arg(detail), source);
     case SQLITE_RANGE:
         return lw::Error(err::kInvalidArgument, detail, source);
     default:
@@ -69,13 +70,11 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
     if ((rc & 0xff) == SQLITE_ERROR) {
         if (detail.startsWith(QLatin1String("no such table")))
             return lw::Error(err::kNoSuchTable,
-                             QStringLiteral("The database cannot find the input table or query '%1'.")
-                                 .arg(after(":")),
+                             QStringLiteral("The database cannot find the input table or query '%1'.").arg(after(":")),
                              source);
         if (detail.startsWith(QLatin1String("no such column")))
             return lw::Error(err::kParameterMissing,
-                             QStringLiteral("No value given for one or more required parameters (%1).")
-                                 .arg(detail),
+                             QStringLiteral("No value given for one or more required parameters (%1).").arg(detail),
                              source);
         return lw::Error(err::kCommandError, detail, source);
     }
@@ -83,9 +82,9 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
 }
 
 lw::Error objectClosed(const char* what, const QString& source) {
-    return lw::Error(err::kObjectClosed,
-                     QStringLiteral("Operation is not allowed when the object is closed (%1).").arg(QLatin1String(what)),
-                     source);
+    return lw::Error(
+        err::kObjectClosed,
+        QStringLiteral("Operation is not allowed when the object is closed (%1).").arg(QLatin1String(what)), source);
 }
 
 void checkSqlite(sqlite3* db, int rc, const QString& source) {

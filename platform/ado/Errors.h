@@ -22,7 +22,7 @@ constexpr long hresult(std::uint32_t h) { return static_cast<long>(static_cast<s
 namespace err {
 // Provider (database) failures.
 constexpr long kProviderError = hresult(0x80004005);      // duplicate key, rule, Null in key, lock
-constexpr long kIntegrityViolation = hresult(0x80040E21);  // related records; value does not fit
+constexpr long kIntegrityViolation = hresult(0x80040E21); // related records; value does not fit
 constexpr long kCommandError = hresult(0x80040E14);       // SQL the database cannot run
 constexpr long kParameterMissing = hresult(0x80040E10);   // unknown name or unbound parameter
 constexpr long kNoSuchTable = hresult(0x80040E37);        // table or query not found
@@ -35,10 +35,10 @@ constexpr long kDatabaseExists = hresult(0x80040E17);
 constexpr long kNoTransaction = hresult(0x8004D00E);
 // The access layer's own failures.
 constexpr long kInvalidArgument = 3001;
-constexpr long kNoCurrentRecord = 3021;     // BOF or EOF, or no record
-constexpr long kIllegalOperation = 3219;    // not allowed in this state
-constexpr long kNotUpdatable = 3251;        // read-only recordset or field
-constexpr long kItemNotFound = 3265;        // no field or item of that name or position
+constexpr long kNoCurrentRecord = 3021;  // BOF or EOF, or no record
+constexpr long kIllegalOperation = 3219; // not allowed in this state
+constexpr long kNotUpdatable = 3251;     // read-only recordset or field
+constexpr long kItemNotFound = 3265;     // no field or item of that name or position
 constexpr long kAlreadyInCollection = 3367;
 constexpr long kDataConversion = 3421;
 constexpr long kObjectClosed = 3704;

@@ -21,7 +21,8 @@ Field& Fields::Item(int index) {
     if (index < 0 || index >= int(m_items.size()))
         throw lw::Error(err::kItemNotFound,
                         QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                                       "name or ordinal (%1).").arg(index),
+                                       "name or ordinal (%1).")
+                            .arg(index),
                         QStringLiteral("ADODB.Fields"));
     return *m_items[size_t(index)];
 }
@@ -37,10 +38,10 @@ void Fields::Append(const QString& name, DataTypeEnum type, long definedSize, lo
                         QStringLiteral("Fields can be appended only to a recordset without a source."),
                         QStringLiteral("ADODB.Fields"));
     if (name.isEmpty() || m_rs->fieldIndex(name) >= 0)
-        throw lw::Error(err::kAlreadyInCollection,
-                        QStringLiteral("Object is already in collection, or has no name. Cannot append (%1).")
-                            .arg(name),
-                        QStringLiteral("ADODB.Fields"));
+        throw lw::Error(
+            err::kAlreadyInCollection,
+            QStringLiteral("Object is already in collection, or has no name. Cannot append (%1).").arg(name),
+            QStringLiteral("ADODB.Fields"));
     FieldInfo f;
     f.name = name;
     f.type = type;

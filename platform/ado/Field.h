@@ -16,9 +16,9 @@ class Recordset;
 struct FieldInfo {
     QString name;
     DataTypeEnum type = adVarWChar;
-    long definedSize = 0;   // characters for text; 0 for other types and Memo
-    long attributes = 0;    // FieldAttributeEnum flags
-    QString baseTable;      // where the value is written back; empty for an expression
+    long definedSize = 0; // characters for text; 0 for other types and Memo
+    long attributes = 0;  // FieldAttributeEnum flags
+    QString baseTable;    // where the value is written back; empty for an expression
     QString baseColumn;
 };
 
@@ -61,8 +61,7 @@ public:
     int indexOf(const QString& name) const;
 
     // Adds a field to a closed recordset that has no source (a fabricated one), before Open().
-    void Append(const QString& name, DataTypeEnum type, long definedSize = 0,
-                long attributes = adFldUnspecified);
+    void Append(const QString& name, DataTypeEnum type, long definedSize = 0, long attributes = adFldUnspecified);
 
 private:
     friend class Recordset;

@@ -14,8 +14,7 @@ namespace lw::ado {
 namespace {
 
 // Splits a format at ';' outside quotes.
-QStringList sections(const QString& format)
-{
+QStringList sections(const QString& format) {
     QStringList out;
     QString current;
     bool quoted = false;
@@ -40,8 +39,7 @@ QStringList sections(const QString& format)
 }
 
 // Literal text of a format piece: quotes removed, backslash escapes resolved.
-QString literal(const QString& piece)
-{
+QString literal(const QString& piece) {
     QString out;
     for (int i = 0; i < piece.size(); ++i) {
         const QChar c = piece[i];
@@ -55,16 +53,12 @@ QString literal(const QString& piece)
     return out;
 }
 
-bool isPlaceholder(QChar c)
-{
-    return c == QLatin1Char('0') || c == QLatin1Char('#');
-}
+bool isPlaceholder(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#'); }
 
 // The decimal digits of |v| rounded half away from zero to `decimals` places, as integer and
 // fraction digit strings. Works on the shortest decimal form of the double, so 1.005 rounds
 // to 1.01 as it reads, not as its binary value.
-void decimalDigits(double v, int decimals, QString* integer, QString* fraction)
-{
+void decimalDigits(double v, int decimals, QString* integer, QString* fraction) {
     const QString e = QString::number(std::fabs(v), 'e', 14); // d.dddddddddddddde±xx
     QString digits = e.left(1) + e.mid(2, 14);
     const int exponent = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt();
@@ -97,8 +91,7 @@ void decimalDigits(double v, int decimals, QString* integer, QString* fraction)
         *integer = QStringLiteral("0");
 }
 
-QString formatNumberSection(double v, const QString& section, bool withSign)
-{
+QString formatNumberSection(double v, const QString& section, bool withSign) {
     // prefix | number pattern | suffix, the pattern running from the first to the last
     // placeholder (or point) outside quotes.
     int first = -1, last = -1;
@@ -109,9 +102,8 @@ QString formatNumberSection(double v, const QString& section, bool withSign)
             quoted = !quoted;
         else if (c == QLatin1Char('\\'))
             ++i;
-        else if (!quoted && first >= 0 && (c == QLatin1Char('E') || c == QLatin1Char('e'))
-                 && i + 1 < section.size()
-                 && (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-')))
+        else if (!quoted && first >= 0 && (c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < section.size() &&
+                 (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-')))
             break; // the exponent belongs to the suffix
         else if (!quoted && (isPlaceholder(c) || c == QLatin1Char('.'))) {
             if (first < 0)
@@ -177,14 +169,17 @@ QString formatNumberSection(double v, const QString& section, bool withSign)
         QString exp = QString::number(std::abs(exponent));
         while (exp.size() < exponentDigits)
             exp.prepend(QLatin1Char('0'));
-        number += QLatin1Char('E') + QString(exponent < 0 ? QStringLiteral("-") : exponentSign ? QStringLiteral("+") : QString()) + exp;
+        number += QLatin1Char('E') +
+                  QString(exponent < 0   ? QStringLiteral("-")
+                          : exponentSign ? QStringLiteral("+")
+                                         : QString()) +
+                  exp;
     }
     const QString sign = withSign && v < 0 ? QStringLiteral("-") : QString();
     return sign + literal(section.left(first)) + number + literal(suffix);
 }
 
-QString formatNumber(double v, const QString& format)
-{
+QString formatNumber(double v, const QString& format) {
     const QStringList s = sections(format);
     if (v < 0 && s.size() >= 2 && !s[1].isEmpty())
         return formatNumberSection(-v, s[1], false);
@@ -195,19 +190,19 @@ QString formatNumber(double v, const QString& format)
 
 // --- dates -------------------------------------------------------------------------------
 
-const QLocale& us()
-{
+const QLocale& us() {
     static const QLocale locale(QLocale::English, QLocale::UnitedStates);
     return locale;
 }
 
-QString formatDate(const QDateTime& t, const QString& format)
-{
+QString formatDate(const QDateTime& t, const QString& format) {
     // Tokens, longest first; "m" after an hour or before a second is minutes, as in Jet.
-    static const char* const tokens[] = {"yyyy", "yy", "y", "q", "mmmm", "mmm", "mm", "m",
-                                         "dddd", "ddd", "dd", "d", "hh", "h", "nn", "n", "ss",
-                                         "s", "ww", "w", "am/pm", "a/p", "c"};
-    struct Piece { QString token; QString text; };
+    static const char* const tokens[] = {"yyyy", "yy", "y",  "q", "mmmm", "mmm", "mm", "m", "dddd",  "ddd", "dd", "d",
+                                         "hh",   "h",  "nn", "n", "ss",   "s",   "ww", "w", "am/pm", "a/p", "c"};
+    struct Piece {
+        QString token;
+        QString text;
+    };
     QList<Piece> pieces;
     for (int i = 0; i < format.size();) {
         const QChar c = format[i];
@@ -251,7 +246,8 @@ QString formatDate(const QDateTime& t, const QString& format)
             QString nextToken;
             for (int j = i + 1; j < pieces.size() && nextToken.isEmpty(); ++j)
                 nextToken = pieces[j].token;
-            const bool minute = previousTimeToken.startsWith(QLatin1Char('h')) || nextToken.startsWith(QLatin1Char('s'));
+            const bool minute =
+                previousTimeToken.startsWith(QLatin1Char('h')) || nextToken.startsWith(QLatin1Char('s'));
             if (minute)
                 tok = tok == QLatin1String("m") ? QStringLiteral("n") : QStringLiteral("nn");
         }
@@ -259,27 +255,48 @@ QString formatDate(const QDateTime& t, const QString& format)
             previousTimeToken = tok;
         const int hour = twelveHour ? (time.hour() % 12 == 0 ? 12 : time.hour() % 12) : time.hour();
         auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-        if (tok.isEmpty()) out += p.text;
-        else if (tok == QLatin1String("yyyy")) out += QString::number(d.year());
-        else if (tok == QLatin1String("yy")) out += two(d.year() % 100);
-        else if (tok == QLatin1String("y")) out += QString::number(d.dayOfYear());
-        else if (tok == QLatin1String("q")) out += QString::number((d.month() - 1) / 3 + 1);
-        else if (tok == QLatin1String("mmmm")) out += us().monthName(d.month());
-        else if (tok == QLatin1String("mmm")) out += us().monthName(d.month(), QLocale::ShortFormat);
-        else if (tok == QLatin1String("mm")) out += two(d.month());
-        else if (tok == QLatin1String("m")) out += QString::number(d.month());
-        else if (tok == QLatin1String("dddd")) out += us().dayName(d.dayOfWeek());
-        else if (tok == QLatin1String("ddd")) out += us().dayName(d.dayOfWeek(), QLocale::ShortFormat);
-        else if (tok == QLatin1String("dd")) out += two(d.day());
-        else if (tok == QLatin1String("d")) out += QString::number(d.day());
-        else if (tok == QLatin1String("hh")) out += two(hour);
-        else if (tok == QLatin1String("h")) out += QString::number(hour);
-        else if (tok == QLatin1String("nn")) out += two(time.minute());
-        else if (tok == QLatin1String("n")) out += QString::number(time.minute());
-        else if (tok == QLatin1String("ss")) out += two(time.second());
-        else if (tok == QLatin1String("s")) out += QString::number(time.second());
-        else if (tok == QLatin1String("w")) out += QString::number(d.dayOfWeek() % 7 + 1);
-        else if (tok == QLatin1String("ww")) out += QString::number((d.dayOfYear() + QDate(d.year(), 1, 1).dayOfWeek() % 7 - 1) / 7 + 1);
+        if (tok.isEmpty())
+            out += p.text;
+        else if (tok == QLatin1String("yyyy"))
+            out += QString::number(d.year());
+        else if (tok == QLatin1String("yy"))
+            out += two(d.year() % 100);
+        else if (tok == QLatin1String("y"))
+            out += QString::number(d.dayOfYear());
+        else if (tok == QLatin1String("q"))
+            out += QString::number((d.month() - 1) / 3 + 1);
+        else if (tok == QLatin1String("mmmm"))
+            out += us().monthName(d.month());
+        else if (tok == QLatin1String("mmm"))
+            out += us().monthName(d.month(), QLocale::ShortFormat);
+        else if (tok == QLatin1String("mm"))
+            out += two(d.month());
+        else if (tok == QLatin1String("m"))
+            out += QString::number(d.month());
+        else if (tok == QLatin1String("dddd"))
+            out += us().dayName(d.dayOfWeek());
+        else if (tok == QLatin1String("ddd"))
+            out += us().dayName(d.dayOfWeek(), QLocale::ShortFormat);
+        else if (tok == QLatin1String("dd"))
+            out += two(d.day());
+        else if (tok == QLatin1String("d"))
+            out += QString::number(d.day());
+        else if (tok == QLatin1String("hh"))
+            out += two(hour);
+        else if (tok == QLatin1String("h"))
+            out += QString::number(hour);
+        else if (tok == QLatin1String("nn"))
+            out += two(time.minute());
+        else if (tok == QLatin1String("n"))
+            out += QString::number(time.minute());
+        else if (tok == QLatin1String("ss"))
+            out += two(time.second());
+        else if (tok == QLatin1String("s"))
+            out += QString::number(time.second());
+        else if (tok == QLatin1String("w"))
+            out += QString::number(d.dayOfWeek() % 7 + 1);
+        else if (tok == QLatin1String("ww"))
+            out += QString::number((d.dayOfYear() + QDate(d.year(), 1, 1).dayOfWeek() % 7 - 1) / 7 + 1);
         else if (tok == QLatin1String("am/pm")) {
             const bool upper = p.text[0].isUpper();
             const QString s = time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
@@ -288,13 +305,13 @@ QString formatDate(const QDateTime& t, const QString& format)
             const bool upper = p.text[0].isUpper();
             const QString s = time.hour() < 12 ? QStringLiteral("A") : QStringLiteral("P");
             out += upper ? s : s.toLower();
-        } else if (tok == QLatin1String("c")) out += formatDate(t, QStringLiteral("General Date"));
+        } else if (tok == QLatin1String("c"))
+            out += formatDate(t, QStringLiteral("General Date"));
     }
     return out;
 }
 
-bool isDateFormat(const QString& format)
-{
+bool isDateFormat(const QString& format) {
     bool quoted = false;
     bool dateToken = false;
     for (int i = 0; i < format.size(); ++i) {
@@ -311,8 +328,7 @@ bool isDateFormat(const QString& format)
     return dateToken;
 }
 
-QString namedDateFormat(const QString& name, const QDateTime& t)
-{
+QString namedDateFormat(const QString& name, const QDateTime& t) {
     const QString n = name.toLower();
     if (n == QLatin1String("general date")) {
         const bool noTime = t.time() == QTime(0, 0);
@@ -323,24 +339,28 @@ QString namedDateFormat(const QString& name, const QDateTime& t)
             return formatDate(t, QStringLiteral("h:nn:ss AM/PM"));
         return formatDate(t, QStringLiteral("m/d/yyyy h:nn:ss AM/PM"));
     }
-    if (n == QLatin1String("long date")) return formatDate(t, QStringLiteral("dddd, mmmm d, yyyy"));
-    if (n == QLatin1String("medium date")) return formatDate(t, QStringLiteral("d-mmm-yy"));
-    if (n == QLatin1String("short date")) return formatDate(t, QStringLiteral("m/d/yyyy"));
-    if (n == QLatin1String("long time")) return formatDate(t, QStringLiteral("h:nn:ss AM/PM"));
-    if (n == QLatin1String("medium time")) return formatDate(t, QStringLiteral("hh:nn AM/PM"));
-    if (n == QLatin1String("short time")) return formatDate(t, QStringLiteral("hh:nn"));
+    if (n == QLatin1String("long date"))
+        return formatDate(t, QStringLiteral("dddd, mmmm d, yyyy"));
+    if (n == QLatin1String("medium date"))
+        return formatDate(t, QStringLiteral("d-mmm-yy"));
+    if (n == QLatin1String("short date"))
+        return formatDate(t, QStringLiteral("m/d/yyyy"));
+    if (n == QLatin1String("long time"))
+        return formatDate(t, QStringLiteral("h:nn:ss AM/PM"));
+    if (n == QLatin1String("medium time"))
+        return formatDate(t, QStringLiteral("hh:nn AM/PM"));
+    if (n == QLatin1String("short time"))
+        return formatDate(t, QStringLiteral("hh:nn"));
     return QString();
 }
 
 // Jet's dates as numbers: days since 30 December 1899.
-QDateTime serialDate(double days)
-{
+QDateTime serialDate(double days) {
     const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
     return base.addMSecs(qint64(std::llround(days * 86400000.0)));
 }
 
-QString numberText(double v)
-{
+QString numberText(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15)
         return QString::number(qint64(v));
     return QString::number(v, 'g', 15);
@@ -348,16 +368,16 @@ QString numberText(double v)
 
 } // namespace
 
-QVariant jetFormat(const QVariant& value, const QString& format)
-{
+QVariant jetFormat(const QVariant& value, const QString& format) {
     if (value.isNull())
         return QVariant();
     const QString text = value.toString();
     bool isNumber = false;
-    double number = value.typeId() == QMetaType::QString ? text.trimmed().toDouble(&isNumber)
-                                                          : value.toDouble(&isNumber);
+    double number =
+        value.typeId() == QMetaType::QString ? text.trimmed().toDouble(&isNumber) : value.toDouble(&isNumber);
     QDateTime date = value.typeId() == QMetaType::QString ? parseDateText(text) : QDateTime();
-    if (!date.isValid() && isNumber && !namedDateFormat(format, QDateTime(QDate(2000, 1, 1), QTime(), Qt::UTC)).isEmpty())
+    if (!date.isValid() && isNumber &&
+        !namedDateFormat(format, QDateTime(QDate(2000, 1, 1), QTime(), Qt::UTC)).isEmpty())
         date = serialDate(number); // a day count under a named date format
 
     if (format.isEmpty())
@@ -372,15 +392,24 @@ QVariant jetFormat(const QVariant& value, const QString& format)
         return text; // text is shown as it is under a numeric format
 
     const QString n = format.toLower();
-    if (n == QLatin1String("general number")) return numberText(number);
-    if (n == QLatin1String("currency")) return formatNumber(number, QStringLiteral("$#,##0.00;($#,##0.00)"));
-    if (n == QLatin1String("fixed")) return formatNumber(number, QStringLiteral("0.00"));
-    if (n == QLatin1String("standard")) return formatNumber(number, QStringLiteral("#,##0.00"));
-    if (n == QLatin1String("percent")) return formatNumber(number, QStringLiteral("0.00%"));
-    if (n == QLatin1String("scientific")) return formatNumber(number, QStringLiteral("0.00E+00"));
-    if (n == QLatin1String("yes/no")) return number != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
-    if (n == QLatin1String("true/false")) return number != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    if (n == QLatin1String("on/off")) return number != 0 ? QStringLiteral("On") : QStringLiteral("Off");
+    if (n == QLatin1String("general number"))
+        return numberText(number);
+    if (n == QLatin1String("currency"))
+        return formatNumber(number, QStringLiteral("$#,##0.00;($#,##0.00)"));
+    if (n == QLatin1String("fixed"))
+        return formatNumber(number, QStringLiteral("0.00"));
+    if (n == QLatin1String("standard"))
+        return formatNumber(number, QStringLiteral("#,##0.00"));
+    if (n == QLatin1String("percent"))
+        return formatNumber(number, QStringLiteral("0.00%"));
+    if (n == QLatin1String("scientific"))
+        return formatNumber(number, QStringLiteral("0.00E+00"));
+    if (n == QLatin1String("yes/no"))
+        return number != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (n == QLatin1String("true/false"))
+        return number != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    if (n == QLatin1String("on/off"))
+        return number != 0 ? QStringLiteral("On") : QStringLiteral("Off");
     if (isDateFormat(format)) {
         // A number under a date format is a day count from 30 December 1899, as in Jet.
         return formatDate(serialDate(number), format);

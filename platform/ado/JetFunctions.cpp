@@ -17,30 +17,26 @@ namespace {
 
 using Args = sqlite3_value**;
 
-QVariant arg(Args argv, int i)
-{
+QVariant arg(Args argv, int i) {
     sqlite3_value* v = argv[i];
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
-    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_NULL:
+        return QVariant();
     default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                 sqlite3_value_bytes(v));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     }
 }
 
-bool isNull(Args argv, int i)
-{
-    return sqlite3_value_type(argv[i]) == SQLITE_NULL;
-}
+bool isNull(Args argv, int i) { return sqlite3_value_type(argv[i]) == SQLITE_NULL; }
 
-void result(sqlite3_context* ctx, const QVariant& v)
-{
+void result(sqlite3_context* ctx, const QVariant& v) {
     if (v.isNull()) {
         sqlite3_result_null(ctx);
-    } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
-               || v.typeId() == QMetaType::Bool) {
+    } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Bool) {
         sqlite3_result_int64(ctx, v.toLongLong());
     } else if (v.typeId() == QMetaType::Double) {
         sqlite3_result_double(ctx, v.toDouble());
@@ -50,20 +46,15 @@ void result(sqlite3_context* ctx, const QVariant& v)
     }
 }
 
-void error(sqlite3_context* ctx, const char* message)
-{
-    sqlite3_result_error(ctx, message, -1);
-}
+void error(sqlite3_context* ctx, const char* message) { sqlite3_result_error(ctx, message, -1); }
 
-const QDateTime& dayZero()
-{
+const QDateTime& dayZero() {
     static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
     return zero;
 }
 
 // A date argument: ISO or US text, or Jet's day count. Invalid when it is neither.
-QDateTime dateArg(Args argv, int i)
-{
+QDateTime dateArg(Args argv, int i) {
     const QVariant v = arg(argv, i);
     if (v.typeId() == QMetaType::QString)
         return parseDateText(v.toString());
@@ -72,8 +63,7 @@ QDateTime dateArg(Args argv, int i)
     return dayZero().addMSecs(qint64(std::llround(v.toDouble() * 86400000.0)));
 }
 
-double numberArg(Args argv, int i, bool* ok)
-{
+double numberArg(Args argv, int i, bool* ok) {
     const QVariant v = arg(argv, i);
     if (v.typeId() == QMetaType::QString)
         return v.toString().trimmed().toDouble(ok);
@@ -81,29 +71,23 @@ double numberArg(Args argv, int i, bool* ok)
     return v.toDouble();
 }
 
-QString textArg(Args argv, int i)
-{
-    return arg(argv, i).toString();
-}
+QString textArg(Args argv, int i) { return arg(argv, i).toString(); }
 
 // Round half to even, as Jet's CInt, CLng and CCur do.
-double bankersRound(double v, int decimals = 0)
-{
+double bankersRound(double v, int decimals = 0) {
     const double scale = std::pow(10.0, decimals);
     return std::nearbyint(v * scale) / scale; // the default rounding mode is to nearest even
 }
 
 // --- conditionals ------------------------------------------------------------------------
 
-void fnIIf(sqlite3_context* ctx, int, Args argv)
-{
+void fnIIf(sqlite3_context* ctx, int, Args argv) {
     bool ok = false;
     const double cond = numberArg(argv, 0, &ok);
     sqlite3_result_value(ctx, argv[ok && cond != 0 ? 1 : 2]);
 }
 
-void fnNz(sqlite3_context* ctx, int argc, Args argv)
-{
+void fnNz(sqlite3_context* ctx, int argc, Args argv) {
     if (!isNull(argv, 0))
         sqlite3_result_value(ctx, argv[0]);
     else if (argc > 1)
@@ -112,43 +96,32 @@ void fnNz(sqlite3_context* ctx, int argc, Args argv)
         sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
 }
 
-void fnIsNull(sqlite3_context* ctx, int, Args argv)
-{
-    sqlite3_result_int(ctx, isNull(argv, 0) ? 1 : 0);
-}
+void fnIsNull(sqlite3_context* ctx, int, Args argv) { sqlite3_result_int(ctx, isNull(argv, 0) ? 1 : 0); }
 
 // --- dates -------------------------------------------------------------------------------
 
-void fnNow(sqlite3_context* ctx, int, Args)
-{
-    result(ctx, dateText(Clock::instance().now()));
-}
+void fnNow(sqlite3_context* ctx, int, Args) { result(ctx, dateText(Clock::instance().now())); }
 
-void fnDate(sqlite3_context* ctx, int, Args)
-{
+void fnDate(sqlite3_context* ctx, int, Args) {
     result(ctx, dateText(QDateTime(Clock::instance().now().date(), QTime(0, 0), Qt::UTC)));
 }
 
-template <int Part>
-void fnDatePart(sqlite3_context* ctx, int, Args argv)
-{
+template <int Part> void fnDatePart(sqlite3_context* ctx, int, Args argv) {
     const QDateTime t = dateArg(argv, 0);
     if (!t.isValid())
         return isNull(argv, 0) ? sqlite3_result_null(ctx) : error(ctx, "Type mismatch: not a date");
-    const int values[] = {t.date().year(), t.date().month(), t.date().day(),
+    const int values[] = {t.date().year(), t.date().month(),  t.date().day(),
                           t.time().hour(), t.time().minute(), t.time().second()};
     sqlite3_result_int(ctx, values[Part]);
 }
 
 // Jet numbers weekdays from the first day of the week (1 = Sunday by default).
-int weekday(const QDate& d, int firstDay)
-{
+int weekday(const QDate& d, int firstDay) {
     const int sundayBased = d.dayOfWeek() % 7 + 1; // Sunday 1 .. Saturday 7
     return (sundayBased - firstDay + 7) % 7 + 1;
 }
 
-void fnWeekday(sqlite3_context* ctx, int argc, Args argv)
-{
+void fnWeekday(sqlite3_context* ctx, int argc, Args argv) {
     const QDateTime t = dateArg(argv, 0);
     if (!t.isValid())
         return sqlite3_result_null(ctx);
@@ -157,13 +130,9 @@ void fnWeekday(sqlite3_context* ctx, int argc, Args argv)
     sqlite3_result_int(ctx, weekday(t.date(), first < 1 || first > 7 ? 1 : first));
 }
 
-QString interval(Args argv, int i)
-{
-    return textArg(argv, i).trimmed().toLower();
-}
+QString interval(Args argv, int i) { return textArg(argv, i).trimmed().toLower(); }
 
-void fnDateAdd(sqlite3_context* ctx, int, Args argv)
-{
+void fnDateAdd(sqlite3_context* ctx, int, Args argv) {
     const QString unit = interval(argv, 0);
     bool ok = false;
     const double n = numberArg(argv, 1, &ok);
@@ -172,22 +141,29 @@ void fnDateAdd(sqlite3_context* ctx, int, Args argv)
         return sqlite3_result_null(ctx);
     const qint64 k = qint64(std::trunc(n));
     QDateTime out;
-    if (unit == QLatin1String("yyyy")) out = t.addYears(int(k));
-    else if (unit == QLatin1String("q")) out = t.addMonths(int(k * 3));
-    else if (unit == QLatin1String("m")) out = t.addMonths(int(k));
-    else if (unit == QLatin1String("y") || unit == QLatin1String("d") || unit == QLatin1String("w")) out = t.addDays(k);
-    else if (unit == QLatin1String("ww")) out = t.addDays(k * 7);
-    else if (unit == QLatin1String("h")) out = t.addSecs(k * 3600);
-    else if (unit == QLatin1String("n")) out = t.addSecs(k * 60);
-    else if (unit == QLatin1String("s")) out = t.addSecs(k);
+    if (unit == QLatin1String("yyyy"))
+        out = t.addYears(int(k));
+    else if (unit == QLatin1String("q"))
+        out = t.addMonths(int(k * 3));
+    else if (unit == QLatin1String("m"))
+        out = t.addMonths(int(k));
+    else if (unit == QLatin1String("y") || unit == QLatin1String("d") || unit == QLatin1String("w"))
+        out = t.addDays(k);
+    else if (unit == QLatin1String("ww"))
+        out = t.addDays(k * 7);
+    else if (unit == QLatin1String("h"))
+        out = t.addSecs(k * 3600);
+    else if (unit == QLatin1String("n"))
+        out = t.addSecs(k * 60);
+    else if (unit == QLatin1String("s"))
+        out = t.addSecs(k);
     else
         return error(ctx, "Invalid procedure call: unknown interval");
     result(ctx, dateText(out));
 }
 
 // Jet counts the boundaries of the unit crossed between the two times.
-void fnDateDiff(sqlite3_context* ctx, int argc, Args argv)
-{
+void fnDateDiff(sqlite3_context* ctx, int argc, Args argv) {
     const QString unit = interval(argv, 0);
     const QDateTime a = dateArg(argv, 1);
     const QDateTime b = dateArg(argv, 2);
@@ -197,27 +173,33 @@ void fnDateDiff(sqlite3_context* ctx, int argc, Args argv)
     const auto floorDiv = [](qint64 x, qint64 y) { return x >= 0 ? x / y : -((-x + y - 1) / y); };
     const qint64 secsA = dayZero().secsTo(a), secsB = dayZero().secsTo(b);
     qint64 out = 0;
-    if (unit == QLatin1String("yyyy")) out = b.date().year() - a.date().year();
-    else if (unit == QLatin1String("q")) out = (b.date().year() - a.date().year()) * 4 + (b.date().month() - 1) / 3 - (a.date().month() - 1) / 3;
-    else if (unit == QLatin1String("m")) out = (b.date().year() - a.date().year()) * 12 + b.date().month() - a.date().month();
-    else if (unit == QLatin1String("y") || unit == QLatin1String("d")) out = days;
-    else if (unit == QLatin1String("w")) out = days / 7;
+    if (unit == QLatin1String("yyyy"))
+        out = b.date().year() - a.date().year();
+    else if (unit == QLatin1String("q"))
+        out = (b.date().year() - a.date().year()) * 4 + (b.date().month() - 1) / 3 - (a.date().month() - 1) / 3;
+    else if (unit == QLatin1String("m"))
+        out = (b.date().year() - a.date().year()) * 12 + b.date().month() - a.date().month();
+    else if (unit == QLatin1String("y") || unit == QLatin1String("d"))
+        out = days;
+    else if (unit == QLatin1String("w"))
+        out = days / 7;
     else if (unit == QLatin1String("ww")) {
         bool ok = true;
         const int first = argc > 3 ? int(numberArg(argv, 3, &ok)) : 1;
         const auto weekStart = [&](const QDate& d) { return d.addDays(1 - weekday(d, first)); };
         out = weekStart(a.date()).daysTo(weekStart(b.date())) / 7;
-    }
-    else if (unit == QLatin1String("h")) out = floorDiv(secsB, 3600) - floorDiv(secsA, 3600);
-    else if (unit == QLatin1String("n")) out = floorDiv(secsB, 60) - floorDiv(secsA, 60);
-    else if (unit == QLatin1String("s")) out = secsB - secsA;
+    } else if (unit == QLatin1String("h"))
+        out = floorDiv(secsB, 3600) - floorDiv(secsA, 3600);
+    else if (unit == QLatin1String("n"))
+        out = floorDiv(secsB, 60) - floorDiv(secsA, 60);
+    else if (unit == QLatin1String("s"))
+        out = secsB - secsA;
     else
         return error(ctx, "Invalid procedure call: unknown interval");
     sqlite3_result_int64(ctx, out);
 }
 
-void fnDatePartJet(sqlite3_context* ctx, int argc, Args argv)
-{
+void fnDatePartJet(sqlite3_context* ctx, int argc, Args argv) {
     const QString unit = interval(argv, 0);
     const QDateTime t = dateArg(argv, 1);
     if (!t.isValid())
@@ -226,23 +208,32 @@ void fnDatePartJet(sqlite3_context* ctx, int argc, Args argv)
     const int first = argc > 2 ? int(numberArg(argv, 2, &ok)) : 1;
     const QDate d = t.date();
     int out = 0;
-    if (unit == QLatin1String("yyyy")) out = d.year();
-    else if (unit == QLatin1String("q")) out = (d.month() - 1) / 3 + 1;
-    else if (unit == QLatin1String("m")) out = d.month();
-    else if (unit == QLatin1String("y")) out = d.dayOfYear();
-    else if (unit == QLatin1String("d")) out = d.day();
-    else if (unit == QLatin1String("w")) out = weekday(d, first);
-    else if (unit == QLatin1String("ww")) out = (d.dayOfYear() + weekday(QDate(d.year(), 1, 1), first) - 2) / 7 + 1;
-    else if (unit == QLatin1String("h")) out = t.time().hour();
-    else if (unit == QLatin1String("n")) out = t.time().minute();
-    else if (unit == QLatin1String("s")) out = t.time().second();
+    if (unit == QLatin1String("yyyy"))
+        out = d.year();
+    else if (unit == QLatin1String("q"))
+        out = (d.month() - 1) / 3 + 1;
+    else if (unit == QLatin1String("m"))
+        out = d.month();
+    else if (unit == QLatin1String("y"))
+        out = d.dayOfYear();
+    else if (unit == QLatin1String("d"))
+        out = d.day();
+    else if (unit == QLatin1String("w"))
+        out = weekday(d, first);
+    else if (unit == QLatin1String("ww"))
+        out = (d.dayOfYear() + weekday(QDate(d.year(), 1, 1), first) - 2) / 7 + 1;
+    else if (unit == QLatin1String("h"))
+        out = t.time().hour();
+    else if (unit == QLatin1String("n"))
+        out = t.time().minute();
+    else if (unit == QLatin1String("s"))
+        out = t.time().second();
     else
         return error(ctx, "Invalid procedure call: unknown interval");
     sqlite3_result_int(ctx, out);
 }
 
-void fnDateSerial(sqlite3_context* ctx, int, Args argv)
-{
+void fnDateSerial(sqlite3_context* ctx, int, Args argv) {
     bool a = false, b = false, c = false;
     const int y = int(numberArg(argv, 0, &a)), m = int(numberArg(argv, 1, &b)), d = int(numberArg(argv, 2, &c));
     if (!a || !b || !c)
@@ -252,8 +243,7 @@ void fnDateSerial(sqlite3_context* ctx, int, Args argv)
     result(ctx, dateText(QDateTime(date, QTime(0, 0), Qt::UTC)));
 }
 
-void fnCDate(sqlite3_context* ctx, int, Args argv)
-{
+void fnCDate(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv, 0))
         return error(ctx, "Invalid use of Null");
     const QDateTime t = dateArg(argv, 0);
@@ -262,8 +252,7 @@ void fnCDate(sqlite3_context* ctx, int, Args argv)
     result(ctx, dateText(t));
 }
 
-void fnDateValue(sqlite3_context* ctx, int, Args argv)
-{
+void fnDateValue(sqlite3_context* ctx, int, Args argv) {
     const QDateTime t = dateArg(argv, 0);
     if (!t.isValid())
         return isNull(argv, 0) ? sqlite3_result_null(ctx) : error(ctx, "Type mismatch: not a date");
@@ -272,9 +261,7 @@ void fnDateValue(sqlite3_context* ctx, int, Args argv)
 
 // --- text --------------------------------------------------------------------------------
 
-template <bool FromRight>
-void fnLeftRight(sqlite3_context* ctx, int, Args argv)
-{
+template <bool FromRight> void fnLeftRight(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv, 0))
         return sqlite3_result_null(ctx);
     bool ok = false;
@@ -285,8 +272,7 @@ void fnLeftRight(sqlite3_context* ctx, int, Args argv)
     result(ctx, FromRight ? s.right(n) : s.left(n));
 }
 
-void fnMid(sqlite3_context* ctx, int argc, Args argv)
-{
+void fnMid(sqlite3_context* ctx, int argc, Args argv) {
     if (isNull(argv, 0))
         return sqlite3_result_null(ctx);
     bool ok = false;
@@ -302,24 +288,20 @@ void fnMid(sqlite3_context* ctx, int argc, Args argv)
     result(ctx, textArg(argv, 0).mid(start - 1, length));
 }
 
-void fnLen(sqlite3_context* ctx, int, Args argv)
-{
+void fnLen(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv, 0))
         return sqlite3_result_null(ctx);
     sqlite3_result_int(ctx, int(textArg(argv, 0).size()));
 }
 
-template <bool Upper>
-void fnCase(sqlite3_context* ctx, int, Args argv)
-{
+template <bool Upper> void fnCase(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv, 0))
         return sqlite3_result_null(ctx);
     result(ctx, Upper ? textArg(argv, 0).toUpper() : textArg(argv, 0).toLower());
 }
 
 // InStr(start, text, sought [, compare]): 1-based position or 0.
-void fnInStr(sqlite3_context* ctx, int argc, Args argv)
-{
+void fnInStr(sqlite3_context* ctx, int argc, Args argv) {
     if (isNull(argv, 1) || isNull(argv, 2))
         return sqlite3_result_null(ctx);
     bool ok = false;
@@ -334,8 +316,7 @@ void fnInStr(sqlite3_context* ctx, int argc, Args argv)
     sqlite3_result_int(ctx, int(at + 1));
 }
 
-void fnSpace(sqlite3_context* ctx, int, Args argv)
-{
+void fnSpace(sqlite3_context* ctx, int, Args argv) {
     bool ok = false;
     const int n = int(numberArg(argv, 0, &ok));
     if (!ok)
@@ -346,8 +327,7 @@ void fnSpace(sqlite3_context* ctx, int, Args argv)
 // --- conversions -------------------------------------------------------------------------
 
 // Val reads the number at the start of a text, skipping blanks; "12 abc" gives 12, "x" 0.
-void fnVal(sqlite3_context* ctx, int, Args argv)
-{
+void fnVal(sqlite3_context* ctx, int, Args argv) {
     QString s = textArg(argv, 0);
     s.remove(QLatin1Char(' '));
     s.remove(QLatin1Char('\t'));
@@ -376,44 +356,51 @@ void fnVal(sqlite3_context* ctx, int, Args argv)
         sqlite3_result_double(ctx, v);
 }
 
-void fnCStr(sqlite3_context* ctx, int, Args argv)
-{
+void fnCStr(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv, 0))
         return error(ctx, "Invalid use of Null");
     result(ctx, jetFormat(arg(argv, 0), QString()));
 }
 
 template <int Kind> // 0 CLng, 1 CInt, 2 CDbl, 3 CSng, 4 CCur, 5 CBool
-void fnConvert(sqlite3_context* ctx, int, Args argv)
-{
+void fnConvert(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv, 0))
         return error(ctx, "Invalid use of Null");
     bool ok = false;
     double v = numberArg(argv, 0, &ok);
     if (!ok) {
         const QString s = textArg(argv, 0).trimmed().toLower();
-        if (s == QLatin1String("true") || s == QLatin1String("yes")) { v = 1; ok = true; }
-        else if (s == QLatin1String("false") || s == QLatin1String("no")) { v = 0; ok = true; }
+        if (s == QLatin1String("true") || s == QLatin1String("yes")) {
+            v = 1;
+            ok = true;
+        } else if (s == QLatin1String("false") || s == QLatin1String("no")) {
+            v = 0;
+            ok = true;
+        }
     }
     if (!ok)
         return error(ctx, "Type mismatch");
     switch (Kind) {
     case 0:
-        if (std::fabs(v) > 2147483647.5) return error(ctx, "Overflow");
+        if (std::fabs(v) > 2147483647.5)
+            return error(ctx, "Overflow");
         return sqlite3_result_int64(ctx, qint64(bankersRound(v)));
     case 1:
-        if (std::fabs(v) > 32767.5) return error(ctx, "Overflow");
+        if (std::fabs(v) > 32767.5)
+            return error(ctx, "Overflow");
         return sqlite3_result_int64(ctx, qint64(bankersRound(v)));
-    case 2: return sqlite3_result_double(ctx, v);
-    case 3: return sqlite3_result_double(ctx, double(float(v)));
-    case 4: return sqlite3_result_double(ctx, bankersRound(v, 4));
-    default: return sqlite3_result_int(ctx, v != 0 ? 1 : 0);
+    case 2:
+        return sqlite3_result_double(ctx, v);
+    case 3:
+        return sqlite3_result_double(ctx, double(float(v)));
+    case 4:
+        return sqlite3_result_double(ctx, bankersRound(v, 4));
+    default:
+        return sqlite3_result_int(ctx, v != 0 ? 1 : 0);
     }
 }
 
-template <bool Floor>
-void fnIntFix(sqlite3_context* ctx, int, Args argv)
-{
+template <bool Floor> void fnIntFix(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv, 0))
         return sqlite3_result_null(ctx);
     bool ok = false;
@@ -427,8 +414,7 @@ void fnIntFix(sqlite3_context* ctx, int, Args argv)
         sqlite3_result_double(ctx, r);
 }
 
-void fnSgn(sqlite3_context* ctx, int, Args argv)
-{
+void fnSgn(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv, 0))
         return sqlite3_result_null(ctx);
     bool ok = false;
@@ -436,8 +422,7 @@ void fnSgn(sqlite3_context* ctx, int, Args argv)
     sqlite3_result_int(ctx, v > 0 ? 1 : v < 0 ? -1 : 0);
 }
 
-void fnFormat(sqlite3_context* ctx, int argc, Args argv)
-{
+void fnFormat(sqlite3_context* ctx, int argc, Args argv) {
     result(ctx, jetFormat(arg(argv, 0), argc > 1 ? textArg(argv, 1) : QString()));
 }
 
@@ -450,26 +435,53 @@ struct Definition {
 
 } // namespace
 
-void registerJetFunctions(sqlite3* db)
-{
+void registerJetFunctions(sqlite3* db) {
     static const Definition definitions[] = {
-        {"IIf", 3, fnIIf}, {"Nz", 1, fnNz}, {"Nz", 2, fnNz}, {"JetIsNull", 1, fnIsNull},
-        {"Now", 0, fnNow, false}, {"Date", 0, fnDate, false},
-        {"Year", 1, fnDatePart<0>}, {"Month", 1, fnDatePart<1>}, {"Day", 1, fnDatePart<2>},
-        {"Hour", 1, fnDatePart<3>}, {"Minute", 1, fnDatePart<4>}, {"Second", 1, fnDatePart<5>},
-        {"Weekday", 1, fnWeekday}, {"Weekday", 2, fnWeekday},
-        {"DateAdd", 3, fnDateAdd}, {"DateDiff", 3, fnDateDiff}, {"DateDiff", 4, fnDateDiff},
-        {"DatePart", 2, fnDatePartJet}, {"DatePart", 3, fnDatePartJet},
-        {"DateSerial", 3, fnDateSerial}, {"DateValue", 1, fnDateValue}, {"CDate", 1, fnCDate},
-        {"JetLeft", 2, fnLeftRight<false>}, {"JetRight", 2, fnLeftRight<true>},
-        {"Mid", 2, fnMid}, {"Mid", 3, fnMid}, {"Len", 1, fnLen},
-        {"UCase", 1, fnCase<true>}, {"LCase", 1, fnCase<false>},
-        {"InStr", 3, fnInStr}, {"InStr", 4, fnInStr}, {"Space", 1, fnSpace},
-        {"Val", 1, fnVal}, {"CStr", 1, fnCStr},
-        {"CLng", 1, fnConvert<0>}, {"CInt", 1, fnConvert<1>}, {"CDbl", 1, fnConvert<2>},
-        {"CSng", 1, fnConvert<3>}, {"CCur", 1, fnConvert<4>}, {"CBool", 1, fnConvert<5>},
-        {"Int", 1, fnIntFix<true>}, {"Fix", 1, fnIntFix<false>}, {"Sgn", 1, fnSgn},
-        {"Format", 1, fnFormat}, {"Format", 2, fnFormat},
+        {"IIf", 3, fnIIf},
+        {"Nz", 1, fnNz},
+        {"Nz", 2, fnNz},
+        {"JetIsNull", 1, fnIsNull},
+        {"Now", 0, fnNow, false},
+        {"Date", 0, fnDate, false},
+        {"Year", 1, fnDatePart<0>},
+        {"Month", 1, fnDatePart<1>},
+        {"Day", 1, fnDatePart<2>},
+        {"Hour", 1, fnDatePart<3>},
+        {"Minute", 1, fnDatePart<4>},
+        {"Second", 1, fnDatePart<5>},
+        {"Weekday", 1, fnWeekday},
+        {"Weekday", 2, fnWeekday},
+        {"DateAdd", 3, fnDateAdd},
+        {"DateDiff", 3, fnDateDiff},
+        {"DateDiff", 4, fnDateDiff},
+        {"DatePart", 2, fnDatePartJet},
+        {"DatePart", 3, fnDatePartJet},
+        {"DateSerial", 3, fnDateSerial},
+        {"DateValue", 1, fnDateValue},
+        {"CDate", 1, fnCDate},
+        {"JetLeft", 2, fnLeftRight<false>},
+        {"JetRight", 2, fnLeftRight<true>},
+        {"Mid", 2, fnMid},
+        {"Mid", 3, fnMid},
+        {"Len", 1, fnLen},
+        {"UCase", 1, fnCase<true>},
+        {"LCase", 1, fnCase<false>},
+        {"InStr", 3, fnInStr},
+        {"InStr", 4, fnInStr},
+        {"Space", 1, fnSpace},
+        {"Val", 1, fnVal},
+        {"CStr", 1, fnCStr},
+        {"CLng", 1, fnConvert<0>},
+        {"CInt", 1, fnConvert<1>},
+        {"CDbl", 1, fnConvert<2>},
+        {"CSng", 1, fnConvert<3>},
+        {"CCur", 1, fnConvert<4>},
+        {"CBool", 1, fnConvert<5>},
+        {"Int", 1, fnIntFix<true>},
+        {"Fix", 1, fnIntFix<false>},
+        {"Sgn", 1, fnSgn},
+        {"Format", 1, fnFormat},
+        {"Format", 2, fnFormat},
     };
     for (const Definition& d : definitions) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -3,14 +3,14 @@
 // The Jet functions that SQL from files and users may call (grid SQL, alert SQL), registered
 // on every program connection:
 //
-//   IIf, Nz, IsNull; Now(), Date() (the injected clock's local time, as ISO text); Year, Month, Day, Hour, Minute, Second, Weekday, DateAdd, DateDiff,
-//   DatePart, DateSerial, DateValue, CDate; Left, Right, Mid, Len, UCase, LCase, InStr with a
-//   start (and compare) argument, Space; Val, CStr, CLng, CInt, CDbl, CSng, CCur, CBool, Int,
-//   Fix, Sgn; Format (JetFormat.h).
+//   IIf, Nz, IsNull; Now(), Date() (the injected clock's local time, as ISO text); Year, Month, Day, Hour, Minute,
+//   Second, Weekday, DateAdd, DateDiff, DatePart, DateSerial, DateValue, CDate; Left, Right, Mid, Len, UCase, LCase,
+//   InStr with a start (and compare) argument, Space; Val, CStr, CLng, CInt, CDbl, CSng, CCur, CBool, Int, Fix, Sgn;
+//   Format (JetFormat.h).
 //
 // Left, Right and IsNull are registered as JetLeft, JetRight and JetIsNull: SQLite reserves the
-// words, and translateJetSql renames the calls. Text compares without regard to case unless a compare argument of 0 asks otherwise, as the
-// database compares text. A built-in SQLite function keeps its meaning for the argument counts
+// words, and translateJetSql renames the calls. Text compares without regard to case unless a compare argument of 0
+// asks otherwise, as the database compares text. A built-in SQLite function keeps its meaning for the argument counts
 // it has, so what is stored in the database reads the same anywhere, with two exceptions that
 // stored SQL never uses: Date() with no argument, and format() with one or two (use printf for
 // C-style formatting).

@@ -14,18 +14,15 @@ namespace lw::ado {
 
 namespace {
 
-[[noreturn]] void fail(const QString& description)
-{
+[[noreturn]] void fail(const QString& description) {
     throw lw::Error(err::kCommandError, description, QStringLiteral("ADODB.Command"));
 }
 
-[[noreturn]] void badDate(const QString& inner)
-{
+[[noreturn]] void badDate(const QString& inner) {
     fail(QStringLiteral("Syntax error in date in query expression '#%1#'.").arg(inner));
 }
 
-int monthFromName(const QString& name)
-{
+int monthFromName(const QString& name) {
     static const char* const names[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                         "jul", "aug", "sep", "oct", "nov", "dec"};
     const QString n = name.toLower();
@@ -37,8 +34,7 @@ int monthFromName(const QString& name)
     return 0;
 }
 
-int fullYear(const QString& digits)
-{
+int fullYear(const QString& digits) {
     const int y = digits.toInt();
     if (digits.size() > 2)
         return y;
@@ -46,15 +42,14 @@ int fullYear(const QString& digits)
 }
 
 // Reads "h:mm[:ss] [AM|PM]" (or nothing) into `time`; false when it is something else.
-bool readTime(const QString& text, QTime* time)
-{
+bool readTime(const QString& text, QTime* time) {
     const QString t = text.trimmed();
     if (t.isEmpty()) {
         *time = QTime(0, 0, 0);
         return true;
     }
-    static const QRegularExpression re(QStringLiteral(
-        "^(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?\\s*([AaPp][Mm]?)?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?\\s*([AaPp][Mm]?)?$"));
     const QRegularExpressionMatch m = re.match(t);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(4).isEmpty()))
         return false;
@@ -69,8 +64,7 @@ bool readTime(const QString& text, QTime* time)
     return time->isValid();
 }
 
-QString literalToSql(const SqlToken& t)
-{
+QString literalToSql(const SqlToken& t) {
     switch (t.kind) {
     case SqlToken::String:
         return quoteSqlString(t.text);
@@ -83,8 +77,7 @@ QString literalToSql(const SqlToken& t)
     }
 }
 
-QString joinTokens(const QList<SqlToken>& tokens, qsizetype from, qsizetype to)
-{
+QString joinTokens(const QList<SqlToken>& tokens, qsizetype from, qsizetype to) {
     QString out;
     for (qsizetype i = from; i < to; ++i) {
         if (!out.isEmpty())
@@ -94,8 +87,7 @@ QString joinTokens(const QList<SqlToken>& tokens, qsizetype from, qsizetype to)
     return out;
 }
 
-bool startsComparison(const SqlToken& t)
-{
+bool startsComparison(const SqlToken& t) {
     static const char* const ops[] = {"=", "<>", "!=", "<", ">", "<=", ">="};
     for (const char* op : ops)
         if (t.isPunct(op))
@@ -107,8 +99,7 @@ bool startsComparison(const SqlToken& t)
 // group in parentheses, or a value the column must equal.
 QString ruleTerm(const QList<SqlToken>& t, const QString& column);
 
-QString ruleExpression(const QList<SqlToken>& t, const QString& column)
-{
+QString ruleExpression(const QList<SqlToken>& t, const QString& column) {
     QString out;
     qsizetype termStart = 0;
     int depth = 0;
@@ -140,17 +131,15 @@ QString ruleExpression(const QList<SqlToken>& t, const QString& column)
     return out;
 }
 
-QString ruleTerm(const QList<SqlToken>& t, const QString& column)
-{
+QString ruleTerm(const QList<SqlToken>& t, const QString& column) {
     const QString col = quoteIdentifier(column);
     const SqlToken& first = t.first();
     if (first.isPunct("(") && t.last().isPunct(")"))
         return QLatin1Char('(') + ruleExpression(t.mid(1, t.size() - 2), column) + QLatin1Char(')');
-    if (startsComparison(first) || first.isWord("Like") || first.isWord("Between")
-        || first.isWord("In") || first.isWord("Is"))
+    if (startsComparison(first) || first.isWord("Like") || first.isWord("Between") || first.isWord("In") ||
+        first.isWord("Is"))
         return col + QLatin1Char(' ') + joinTokens(t, 0, t.size());
-    if (first.isWord("Not") && t.size() > 1
-        && (t[1].isWord("Like") || t[1].isWord("Between") || t[1].isWord("In")))
+    if (first.isWord("Not") && t.size() > 1 && (t[1].isWord("Like") || t[1].isWord("Between") || t[1].isWord("In")))
         return col + QLatin1Char(' ') + joinTokens(t, 0, t.size());
     if (first.isWord("Not"))
         return QStringLiteral("NOT (") + ruleTerm(t.mid(1), column) + QLatin1Char(')');
@@ -159,21 +148,24 @@ QString ruleTerm(const QList<SqlToken>& t, const QString& column)
 
 } // namespace
 
-QString jetDateLiteralToIso(const QString& inner)
-{
+QString jetDateLiteralToIso(const QString& inner) {
     const QString s = inner.trimmed();
     if (const QDateTime t = parseDateText(s); t.isValid())
         return dateText(t);
-    static const QRegularExpression dayMonth(QStringLiteral(
-        "^(\\d{1,2})[ -]([A-Za-z]+)[ -,]+(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
-    static const QRegularExpression monthDay(QStringLiteral(
-        "^([A-Za-z]+)[ -](\\d{1,2}),?[ -](\\d{4}|\\d{2})(?:\\s+(.*))?$"));
+    static const QRegularExpression dayMonth(
+        QStringLiteral("^(\\d{1,2})[ -]([A-Za-z]+)[ -,]+(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
+    static const QRegularExpression monthDay(
+        QStringLiteral("^([A-Za-z]+)[ -](\\d{1,2}),?[ -](\\d{4}|\\d{2})(?:\\s+(.*))?$"));
     int y = 0, mo = 0, d = 0;
     QRegularExpressionMatch m;
     if ((m = dayMonth.match(s)).hasMatch()) {
-        d = m.captured(1).toInt(); mo = monthFromName(m.captured(2)); y = fullYear(m.captured(3));
+        d = m.captured(1).toInt();
+        mo = monthFromName(m.captured(2));
+        y = fullYear(m.captured(3));
     } else if ((m = monthDay.match(s)).hasMatch()) {
-        mo = monthFromName(m.captured(1)); d = m.captured(2).toInt(); y = fullYear(m.captured(3));
+        mo = monthFromName(m.captured(1));
+        d = m.captured(2).toInt();
+        y = fullYear(m.captured(3));
     } else {
         QTime time;
         if (!s.contains(QLatin1Char(':')) || !readTime(s, &time))
@@ -187,8 +179,7 @@ QString jetDateLiteralToIso(const QString& inner)
     return dateText(QDateTime(date, time, Qt::UTC));
 }
 
-QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime)
-{
+QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime) {
     QString source = jetSql;
     if (siteTime)
         source.replace(QLatin1String("*EBAYTIME*"), dateText(*siteTime));
@@ -231,29 +222,24 @@ QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& s
     return out;
 }
 
-void requireReadOnly(sqlite3* db, const QString& sql)
-{
+void requireReadOnly(sqlite3* db, const QString& sql) {
     // Statement refuses a second statement after the first.
     const Statement statement(db, sql, QStringLiteral("ADODB.Command"));
     if (!statement.readOnly() || statement.columnCount() == 0)
         fail(QStringLiteral("Only a query that reads records can be run here."));
 }
 
-QString readOnlyQuery(sqlite3* db, const QString& jetSql, const std::optional<QDateTime>& siteTime)
-{
+QString readOnlyQuery(sqlite3* db, const QString& jetSql, const std::optional<QDateTime>& siteTime) {
     const QString sql = translateJetSql(jetSql, siteTime);
     requireReadOnly(db, sql);
     return sql;
 }
 
-QString jetDefaultToSql(const QString& jetDefault, DataTypeEnum type)
-{
+QString jetDefaultToSql(const QString& jetDefault, DataTypeEnum type) {
     const QList<SqlToken> t = significantTokens(tokenizeSql(jetDefault, SqlDialect::Jet));
     if (t.isEmpty())
         return QString();
-    auto refuse = [&]() -> QString {
-        fail(QStringLiteral("The default value %1 cannot be stored.").arg(jetDefault));
-    };
+    auto refuse = [&]() -> QString { fail(QStringLiteral("The default value %1 cannot be stored.").arg(jetDefault)); };
     if (t.size() == 1) {
         const SqlToken& v = t.first();
         if (v.kind == SqlToken::String || v.kind == SqlToken::DateLiteral)
@@ -274,8 +260,7 @@ QString jetDefaultToSql(const QString& jetDefault, DataTypeEnum type)
     return refuse();
 }
 
-QString sqlDefaultToJet(const QString& sqlDefault, DataTypeEnum type)
-{
+QString sqlDefaultToJet(const QString& sqlDefault, DataTypeEnum type) {
     const QList<SqlToken> t = significantTokens(tokenizeSql(sqlDefault, SqlDialect::SQLite));
     if (t.isEmpty())
         return QString();
@@ -298,16 +283,14 @@ QString sqlDefaultToJet(const QString& sqlDefault, DataTypeEnum type)
     return out;
 }
 
-QString jetRuleToSql(const QString& jetRule, const QString& column)
-{
+QString jetRuleToSql(const QString& jetRule, const QString& column) {
     const QList<SqlToken> t = significantTokens(tokenizeSql(jetRule, SqlDialect::Jet));
     if (t.isEmpty())
         return QString();
     return ruleExpression(t, column);
 }
 
-QString formatDecimalsSql(const QString& expr, int decimals)
-{
+QString formatDecimalsSql(const QString& expr, int decimals) {
     const QString x = QLatin1Char('(') + expr + QLatin1Char(')');
     const QString pattern = quoteSqlString(QStringLiteral("%.%1f").arg(decimals));
     // printf gives "0.50"; Jet's "#" shows no digit before the point, so the zero goes.

@@ -18,12 +18,11 @@ namespace lw::ado {
 
 // Translates a Jet statement: "text" literals become 'text', #...# date literals ISO text,
 // & concatenation ||, Table!Field Table.Field, and Left(, Right( and IsNull( the registered
-// JetLeft, JetRight and JetIsNull (SQLite reserves the three words). When `siteTime` is given, every "*EBAYTIME*" (exact case)
-// first becomes that time, so "#*EBAYTIME*#" is a date literal; without it the placeholder
-// stays and a date literal around it is an error, as the database reports for it.
-// Throws lw::Error (err::kCommandError) for a malformed date literal or quote.
-QString translateJetSql(const QString& jetSql,
-                        const std::optional<QDateTime>& siteTime = std::nullopt);
+// JetLeft, JetRight and JetIsNull (SQLite reserves the three words). When `siteTime` is given, every "*EBAYTIME*"
+// (exact case) first becomes that time, so "#*EBAYTIME*#" is a date literal; without it the placeholder stays and a
+// date literal around it is an error, as the database reports for it. Throws lw::Error (err::kCommandError) for a
+// malformed date literal or quote.
+QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime = std::nullopt);
 
 // The ISO text of what stands between the # signs of a Jet date literal: US month/day/year
 // (#12/10/2002 15:33:03#), ISO (#2002-12-10#), a month name (#10 Dec 2002#), a time alone
@@ -36,8 +35,7 @@ QString jetDateLiteralToIso(const QString& inner);
 void requireReadOnly(sqlite3* db, const QString& sql);
 
 // SQL from a file or a user made ready to run: translated, then checked by requireReadOnly.
-QString readOnlyQuery(sqlite3* db, const QString& jetSql,
-                      const std::optional<QDateTime>& siteTime = std::nullopt);
+QString readOnlyQuery(sqlite3* db, const QString& jetSql, const std::optional<QDateTime>& siteTime = std::nullopt);
 
 // A column default written as a Jet expression ("WATCHING" with its quotes, 0, True, Null,
 // #date#) as an SQLite DEFAULT expression, and back. Empty means no default. Throws lw::Error

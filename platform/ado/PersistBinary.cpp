@@ -18,7 +18,8 @@ constexpr quint32 kVersion = 1;
 lw::Error invalid(const QString& why) {
     return lw::Error(err::kProviderError,
                      QStringLiteral("Recordset cannot be created. The saved recordset is incomplete or "
-                                    "invalid (%1).").arg(why),
+                                    "invalid (%1).")
+                         .arg(why),
                      kSource);
 }
 
@@ -26,13 +27,22 @@ lw::Error invalid(const QString& why) {
 enum class Kind : quint8 { Text, Integer, Real, Boolean, Date, Bytes };
 
 Kind kindOf(DataTypeEnum t) {
-    if (isIntegerType(t)) return Kind::Integer;
+    if (isIntegerType(t))
+        return Kind::Integer;
     switch (t) {
-    case adSingle: case adDouble: case adCurrency: return Kind::Real;
-    case adBoolean: return Kind::Boolean;
-    case adDate: return Kind::Date;
-    case adBinary: case adLongVarBinary: return Kind::Bytes;
-    default: return Kind::Text;
+    case adSingle:
+    case adDouble:
+    case adCurrency:
+        return Kind::Real;
+    case adBoolean:
+        return Kind::Boolean;
+    case adDate:
+        return Kind::Date;
+    case adBinary:
+    case adLongVarBinary:
+        return Kind::Bytes;
+    default:
+        return Kind::Text;
     }
 }
 
@@ -56,13 +66,21 @@ QByteArray RecordsetPersist::toBinary(const RecordsetImage& image) {
             }
             s << quint8(1);
             switch (kindOf(image.fields[i].type)) {
-            case Kind::Integer: s << qint64(v.toLongLong()); break;
-            case Kind::Real: s << v.toDouble(); break;
-            case Kind::Boolean: s << quint8(v.toBool() ? 1 : 0); break;
+            case Kind::Integer:
+                s << qint64(v.toLongLong());
+                break;
+            case Kind::Real:
+                s << v.toDouble();
+                break;
+            case Kind::Boolean:
+                s << quint8(v.toBool() ? 1 : 0);
+                break;
             case Kind::Date:
                 s << (v.typeId() == QMetaType::QDateTime ? dateText(v.toDateTime()) : v.toString());
                 break;
-            case Kind::Bytes: s << v.toByteArray(); break;
+            case Kind::Bytes:
+                s << v.toByteArray();
+                break;
             case Kind::Text:
                 s << (v.typeId() == QMetaType::QDateTime ? dateText(v.toDateTime()) : v.toString());
                 break;
@@ -118,8 +136,18 @@ RecordsetImage RecordsetPersist::fromBinary(const QByteArray& data) {
                 row[int(i)] = f.type == adBigInt ? QVariant(qlonglong(v)) : QVariant(int(v));
                 break;
             }
-            case Kind::Real: { double v = 0; s >> v; row[int(i)] = v; break; }
-            case Kind::Boolean: { quint8 v = 0; s >> v; row[int(i)] = v != 0; break; }
+            case Kind::Real: {
+                double v = 0;
+                s >> v;
+                row[int(i)] = v;
+                break;
+            }
+            case Kind::Boolean: {
+                quint8 v = 0;
+                s >> v;
+                row[int(i)] = v != 0;
+                break;
+            }
             case Kind::Date: {
                 QString t;
                 s >> t;
@@ -129,8 +157,18 @@ RecordsetImage RecordsetPersist::fromBinary(const QByteArray& data) {
                 row[int(i)] = d;
                 break;
             }
-            case Kind::Bytes: { QByteArray v; s >> v; row[int(i)] = v; break; }
-            case Kind::Text: { QString v; s >> v; row[int(i)] = v; break; }
+            case Kind::Bytes: {
+                QByteArray v;
+                s >> v;
+                row[int(i)] = v;
+                break;
+            }
+            case Kind::Text: {
+                QString v;
+                s >> v;
+                row[int(i)] = v;
+                break;
+            }
             }
         }
         if (s.status() != QDataStream::Ok)

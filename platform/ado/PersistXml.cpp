@@ -21,25 +21,38 @@ constexpr long kLongSize = 1073741823;
 // dt:type and its fixed size and precision, per field type.
 struct XmlType {
     const char* dtType;
-    const char* dbType;  // rs:dbtype, or null
+    const char* dbType; // rs:dbtype, or null
     long maxLength;
     int precision;
 };
 
 XmlType xmlTypeOf(DataTypeEnum t) {
     switch (t) {
-    case adInteger: return {"int", nullptr, 4, 10};
-    case adSmallInt: return {"i2", nullptr, 2, 5};
-    case adUnsignedTinyInt: return {"ui1", nullptr, 1, 3};
-    case adBigInt: return {"i8", nullptr, 8, 19};
-    case adSingle: return {"r4", nullptr, 4, 7};
-    case adDouble: return {"float", nullptr, 8, 15};
-    case adCurrency: return {"number", "currency", 8, 19};
-    case adBoolean: return {"boolean", nullptr, 2, 0};
-    case adDate: return {"dateTime", "variantdate", 16, 0};
-    case adGUID: return {"uuid", nullptr, 16, 0};
-    case adBinary: case adLongVarBinary: return {"bin.hex", nullptr, 0, 0};
-    default: return {"string", nullptr, 0, 0};
+    case adInteger:
+        return {"int", nullptr, 4, 10};
+    case adSmallInt:
+        return {"i2", nullptr, 2, 5};
+    case adUnsignedTinyInt:
+        return {"ui1", nullptr, 1, 3};
+    case adBigInt:
+        return {"i8", nullptr, 8, 19};
+    case adSingle:
+        return {"r4", nullptr, 4, 7};
+    case adDouble:
+        return {"float", nullptr, 8, 15};
+    case adCurrency:
+        return {"number", "currency", 8, 19};
+    case adBoolean:
+        return {"boolean", nullptr, 2, 0};
+    case adDate:
+        return {"dateTime", "variantdate", 16, 0};
+    case adGUID:
+        return {"uuid", nullptr, 16, 0};
+    case adBinary:
+    case adLongVarBinary:
+        return {"bin.hex", nullptr, 0, 0};
+    default:
+        return {"string", nullptr, 0, 0};
     }
 }
 
@@ -57,15 +70,31 @@ bool validXmlChar(QChar c) {
 void escapeInto(QString& out, const QString& value) {
     for (QChar c : value) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '\'': out += QLatin1String("&apos;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '\'':
+            out += QLatin1String("&apos;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
         // Line breaks and tabs in an attribute would read back as blanks.
-        case '\n': out += QLatin1String("&#xA;"); break;
-        case '\r': out += QLatin1String("&#xD;"); break;
-        case '\t': out += QLatin1String("&#x9;"); break;
+        case '\n':
+            out += QLatin1String("&#xA;");
+            break;
+        case '\r':
+            out += QLatin1String("&#xD;");
+            break;
+        case '\t':
+            out += QLatin1String("&#x9;");
+            break;
         default:
             if (!validXmlChar(c))
                 throw lw::Error(err::kInvalidArgument,
@@ -79,14 +108,18 @@ void escapeInto(QString& out, const QString& value) {
 
 QString valueText(const QVariant& v, DataTypeEnum type) {
     switch (type) {
-    case adBoolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case adBoolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case adDate:
         if (v.typeId() == QMetaType::QDateTime)
             return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         return v.toString();
-    case adSingle: case adDouble: case adCurrency:
+    case adSingle:
+    case adDouble:
+    case adCurrency:
         return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case adBinary: case adLongVarBinary:
+    case adBinary:
+    case adLongVarBinary:
         return QString::fromLatin1(v.toByteArray().toHex());
     default:
         if (v.typeId() == QMetaType::QDateTime)
@@ -99,9 +132,19 @@ QVariant parseValue(const QString& text, DataTypeEnum type, const QString& field
     bool ok = true;
     QVariant v;
     switch (type) {
-    case adInteger: case adSmallInt: case adUnsignedTinyInt: v = int(text.toInt(&ok)); break;
-    case adBigInt: v = text.toLongLong(&ok); break;
-    case adSingle: case adDouble: case adCurrency: v = text.toDouble(&ok); break;
+    case adInteger:
+    case adSmallInt:
+    case adUnsignedTinyInt:
+        v = int(text.toInt(&ok));
+        break;
+    case adBigInt:
+        v = text.toLongLong(&ok);
+        break;
+    case adSingle:
+    case adDouble:
+    case adCurrency:
+        v = text.toDouble(&ok);
+        break;
     case adBoolean: {
         const QString t = text.trimmed().toLower();
         if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("-1"))
@@ -118,13 +161,16 @@ QVariant parseValue(const QString& text, DataTypeEnum type, const QString& field
         v = t;
         break;
     }
-    case adBinary: case adLongVarBinary: {
+    case adBinary:
+    case adLongVarBinary: {
         static const QRegularExpression hex(QStringLiteral("^([0-9A-Fa-f]{2})*$"));
         ok = hex.match(text).hasMatch();
         v = QByteArray::fromHex(text.toLatin1());
         break;
     }
-    default: v = text; break;
+    default:
+        v = text;
+        break;
     }
     if (!ok)
         throw invalid(QStringLiteral("'%1' is not a value of field %2").arg(text.left(40), field));
@@ -135,20 +181,29 @@ DataTypeEnum typeFromXml(const QString& dtType, const QString& dbType, bool isLo
     const QString t = dtType.toLower();
     if (t == QLatin1String("string") || t.isEmpty())
         return isLong ? adLongVarWChar : (fixed ? adWChar : adVarWChar);
-    if (t == QLatin1String("int") || t == QLatin1String("i4") || t == QLatin1String("ui2")) return adInteger;
-    if (t == QLatin1String("i2") || t == QLatin1String("i1")) return adSmallInt;
-    if (t == QLatin1String("ui1")) return adUnsignedTinyInt;
-    if (t == QLatin1String("i8") || t == QLatin1String("ui4") || t == QLatin1String("ui8")) return adBigInt;
-    if (t == QLatin1String("r4")) return adSingle;
-    if (t == QLatin1String("float") || t == QLatin1String("r8")) return adDouble;
+    if (t == QLatin1String("int") || t == QLatin1String("i4") || t == QLatin1String("ui2"))
+        return adInteger;
+    if (t == QLatin1String("i2") || t == QLatin1String("i1"))
+        return adSmallInt;
+    if (t == QLatin1String("ui1"))
+        return adUnsignedTinyInt;
+    if (t == QLatin1String("i8") || t == QLatin1String("ui4") || t == QLatin1String("ui8"))
+        return adBigInt;
+    if (t == QLatin1String("r4"))
+        return adSingle;
+    if (t == QLatin1String("float") || t == QLatin1String("r8"))
+        return adDouble;
     if (t == QLatin1String("number"))
         return dbType.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 ? adCurrency : adDouble;
-    if (t == QLatin1String("boolean")) return adBoolean;
-    if (t == QLatin1String("datetime") || t == QLatin1String("date") || t == QLatin1String("datetime.tz")
-        || t == QLatin1String("time"))
+    if (t == QLatin1String("boolean"))
+        return adBoolean;
+    if (t == QLatin1String("datetime") || t == QLatin1String("date") || t == QLatin1String("datetime.tz") ||
+        t == QLatin1String("time"))
         return adDate;
-    if (t == QLatin1String("bin.hex")) return isLong ? adLongVarBinary : adBinary;
-    if (t == QLatin1String("uuid")) return adGUID;
+    if (t == QLatin1String("bin.hex"))
+        return isLong ? adLongVarBinary : adBinary;
+    if (t == QLatin1String("uuid"))
+        return adGUID;
     return adEmpty;
 }
 
@@ -161,8 +216,8 @@ FieldInfo readAttributeType(QXmlStreamReader& xml, QString* attrName) {
         throw invalid(QStringLiteral("a field without a name"));
     const QString shown = attrs.value(kNsRowset, QStringLiteral("name")).toString();
     f.name = shown.isEmpty() ? *attrName : shown;
-    const bool nullable = attrs.value(kNsRowset, QStringLiteral("nullable")).toString() != QLatin1String("false")
-                          || attrs.hasAttribute(kNsRowset, QStringLiteral("maybenull"));
+    const bool nullable = attrs.value(kNsRowset, QStringLiteral("nullable")).toString() != QLatin1String("false") ||
+                          attrs.hasAttribute(kNsRowset, QStringLiteral("maybenull"));
     QString dtType = attrs.value(kNsDataType, QStringLiteral("type")).toString();
     QString dbType = attrs.value(kNsRowset, QStringLiteral("dbtype")).toString();
     QString maxLength = attrs.value(kNsDataType, QStringLiteral("maxLength")).toString();
@@ -217,7 +272,8 @@ QByteArray RecordsetPersist::toXml(const RecordsetImage& image) {
     for (int i = 0; i < image.fields.size(); ++i) {
         const FieldInfo& f = image.fields[i];
         // A name XML cannot carry as an attribute is written as c<n> with the real one beside.
-        const bool plain = xmlName.match(f.name).hasMatch() && !f.name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
+        const bool plain =
+            xmlName.match(f.name).hasMatch() && !f.name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
         const QString attr = plain ? f.name : QStringLiteral("c%1").arg(i);
         attrNames << attr;
         out += QLatin1String("\t\t<s:AttributeType name='");
@@ -257,7 +313,7 @@ QByteArray RecordsetPersist::toXml(const RecordsetImage& image) {
         for (int i = 0; i < image.fields.size(); ++i) {
             const QVariant& v = row.at(i);
             if (v.isNull() || !v.isValid())
-                continue;  // Null is left out of its row
+                continue; // Null is left out of its row
             out += QLatin1Char(' ') + attrNames[i] + QLatin1String("='");
             escapeInto(out, valueText(v, image.fields[i].type));
             out += QLatin1Char('\'');

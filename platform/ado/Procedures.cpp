@@ -36,15 +36,14 @@ QList<ProcedureParameter> decodeParameters(const QString& text) {
 std::optional<Procedure> find(Connection& connection, const QString& name) {
     if (!connection.objectExists(QLatin1String(kTable), QStringLiteral("table")))
         return std::nullopt;
-    Statement st(connection.handle(),
-                 QStringLiteral("SELECT Name, Parameters, CommandText FROM %1 WHERE Name = ?")
-                     .arg(QLatin1String(kTable)),
-                 kSource);
+    Statement st(
+        connection.handle(),
+        QStringLiteral("SELECT Name, Parameters, CommandText FROM %1 WHERE Name = ?").arg(QLatin1String(kTable)),
+        kSource);
     st.bindAll({name});
     if (!st.step())
         return std::nullopt;
-    return Procedure{st.column(0).toString(), decodeParameters(st.column(1).toString()),
-                     st.column(2).toString()};
+    return Procedure{st.column(0).toString(), decodeParameters(st.column(1).toString()), st.column(2).toString()};
 }
 
 void put(Connection& connection, const Procedure& procedure) {
@@ -53,7 +52,8 @@ void put(Connection& connection, const Procedure& procedure) {
     Statement(connection.handle(),
               QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Name TEXT NOT NULL COLLATE NOCASE "
                              "PRIMARY KEY, Parameters TEXT NOT NULL DEFAULT '[]', "
-                             "CommandText TEXT NOT NULL)").arg(QLatin1String(kTable)),
+                             "CommandText TEXT NOT NULL)")
+                  .arg(QLatin1String(kTable)),
               kSource)
         .step();
     Statement st(connection.handle(),
@@ -69,8 +69,8 @@ void put(Connection& connection, const Procedure& procedure) {
 bool remove(Connection& connection, const QString& name) {
     if (!connection.objectExists(QLatin1String(kTable), QStringLiteral("table")))
         return false;
-    Statement st(connection.handle(),
-                 QStringLiteral("DELETE FROM %1 WHERE Name = ?").arg(QLatin1String(kTable)), kSource);
+    Statement st(connection.handle(), QStringLiteral("DELETE FROM %1 WHERE Name = ?").arg(QLatin1String(kTable)),
+                 kSource);
     st.bindAll({name});
     st.step();
     return st.changes() > 0;
@@ -80,8 +80,8 @@ QStringList names(Connection& connection) {
     QStringList out;
     if (!connection.objectExists(QLatin1String(kTable), QStringLiteral("table")))
         return out;
-    Statement st(connection.handle(),
-                 QStringLiteral("SELECT Name FROM %1 ORDER BY rowid").arg(QLatin1String(kTable)), kSource);
+    Statement st(connection.handle(), QStringLiteral("SELECT Name FROM %1 ORDER BY rowid").arg(QLatin1String(kTable)),
+                 kSource);
     while (st.step())
         out.append(st.column(0).toString());
     return out;

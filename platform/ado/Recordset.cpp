@@ -29,9 +29,16 @@ FieldInfo inferType(FieldInfo f, const QVariant& raw) {
         f.type = (v >= INT32_MIN && v <= INT32_MAX) ? adInteger : adBigInt;
         break;
     }
-    case QMetaType::Double: f.type = adDouble; break;
-    case QMetaType::QByteArray: f.type = adLongVarBinary; break;
-    default: f.type = adVarWChar; f.definedSize = 255; break;
+    case QMetaType::Double:
+        f.type = adDouble;
+        break;
+    case QMetaType::QByteArray:
+        f.type = adLongVarBinary;
+        break;
+    default:
+        f.type = adVarWChar;
+        f.definedSize = 255;
+        break;
     }
     return f;
 }
@@ -49,10 +56,9 @@ void Recordset::requireOpen(const char* what) const {
 
 void Recordset::requireClosed(const char* what) const {
     if (m_open)
-        throw lw::Error(err::kObjectOpen,
-                        QStringLiteral("Operation is not allowed when the object is open (%1).")
-                            .arg(QLatin1String(what)),
-                        kSource);
+        throw lw::Error(
+            err::kObjectOpen,
+            QStringLiteral("Operation is not allowed when the object is open (%1).").arg(QLatin1String(what)), kSource);
 }
 
 void Recordset::setLockType(LockTypeEnum lock) {
@@ -63,8 +69,8 @@ void Recordset::setLockType(LockTypeEnum lock) {
 void Recordset::setActiveConnection(ConnectionPtr connection) {
     if (m_open) {
         if (connection)
-            throw lw::Error(err::kIllegalOperation,
-                            QStringLiteral("An open recordset can only be disconnected."), kSource);
+            throw lw::Error(err::kIllegalOperation, QStringLiteral("An open recordset can only be disconnected."),
+                            kSource);
         finishPendingEdit();
         m_writesThrough = false;
     }
@@ -90,8 +96,8 @@ void Recordset::resetState() {
     m_findText.clear();
 }
 
-void Recordset::Open(const QString& source, ConnectionPtr connection, CursorTypeEnum cursorType,
-                     LockTypeEnum lockType, long options, const QVariantList& params) {
+void Recordset::Open(const QString& source, ConnectionPtr connection, CursorTypeEnum cursorType, LockTypeEnum lockType,
+                     long options, const QVariantList& params) {
     requireClosed("Open");
     if (!connection)
         connection = m_conn;
@@ -113,15 +119,14 @@ void Recordset::Open(const QString& source, ConnectionPtr connection, CursorType
         while (st->step()) {
         }
         m_conn = connection;
-        return;  // a statement without rows leaves the recordset closed, as ADO does
+        return; // a statement without rows leaves the recordset closed, as ADO does
     }
     openFromStatement(*st, connection, m_lock == adLockUnspecified ? adLockReadOnly : m_lock, spec);
 }
 
 void Recordset::Open(Command& command, CursorTypeEnum cursorType, LockTypeEnum lockType) {
     if (!command.ActiveConnection())
-        throw lw::Error(err::kNoConnection,
-                        QStringLiteral("The command has no connection to run on."), kSource);
+        throw lw::Error(err::kNoConnection, QStringLiteral("The command has no connection to run on."), kSource);
     Open(command.CommandText(), command.ActiveConnection(), cursorType, lockType, command.CommandType(),
          command.boundValues());
 }
@@ -130,8 +135,7 @@ void Recordset::Open() {
     requireClosed("Open");
     if (m_info.isEmpty())
         throw lw::Error(err::kIllegalOperation,
-                        QStringLiteral("A recordset without a source needs fields appended before Open."),
-                        kSource);
+                        QStringLiteral("A recordset without a source needs fields appended before Open."), kSource);
     resetState();
     m_fabricated = true;
     m_writesThrough = false;
@@ -142,9 +146,7 @@ void Recordset::Open() {
     rebuildView();
 }
 
-void Recordset::openFile(const QString& path) {
-    RecordsetPersist::load(*this, path);
-}
+void Recordset::openFile(const QString& path) { RecordsetPersist::load(*this, path); }
 
 void Recordset::openRows(QVector<FieldInfo> fields, std::vector<QVector<QVariant>> rows) {
     resetState();
@@ -165,8 +167,7 @@ void Recordset::openRows(QVector<FieldInfo> fields, std::vector<QVector<QVariant
     rebuildView();
 }
 
-void Recordset::openFromStatement(Statement& st, ConnectionPtr connection, LockTypeEnum lock,
-                                  const CommandSpec& spec) {
+void Recordset::openFromStatement(Statement& st, ConnectionPtr connection, LockTypeEnum lock, const CommandSpec& spec) {
     requireClosed("Open");
     resetState();
     m_conn = std::move(connection);
@@ -303,9 +304,7 @@ void Recordset::setUniqueTable(const QString& table) {
     m_uniqueTable = t;
 }
 
-QString Recordset::UniqueTable() const {
-    return m_uniqueTable >= 0 ? m_tables[m_uniqueTable].name : QString();
-}
+QString Recordset::UniqueTable() const { return m_uniqueTable >= 0 ? m_tables[m_uniqueTable].name : QString(); }
 
 void Recordset::Close() {
     if (!m_open)
@@ -346,7 +345,8 @@ int Recordset::fieldIndexOrThrow(const QString& name) const {
     if (i < 0)
         throw lw::Error(err::kItemNotFound,
                         QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                                       "name or ordinal (%1).").arg(name),
+                                       "name or ordinal (%1).")
+                            .arg(name),
                         kSource);
     return i;
 }
@@ -357,7 +357,8 @@ QVariant Recordset::Collect(int index) const {
     if (index < 0 || index >= m_info.size())
         throw lw::Error(err::kItemNotFound,
                         QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                                       "name or ordinal (%1).").arg(index),
+                                       "name or ordinal (%1).")
+                            .arg(index),
                         kSource);
     return fieldValue(index);
 }
@@ -368,15 +369,12 @@ void Recordset::setCollect(const QString& name, const QVariant& value) {
 
 // ---- position ----
 
-bool Recordset::hasCurrent() const {
-    return m_open && !m_onDeleted && m_pos >= 0 && m_pos < qsizetype(m_view.size());
-}
+bool Recordset::hasCurrent() const { return m_open && !m_onDeleted && m_pos >= 0 && m_pos < qsizetype(m_view.size()); }
 
 const Recordset::Row& Recordset::currentRow() const {
     if (m_onDeleted)
         throw lw::Error(err::kDeletedRow,
-                        QStringLiteral("Row handle referred to a deleted row or a row marked for deletion."),
-                        kSource);
+                        QStringLiteral("Row handle referred to a deleted row or a row marked for deletion."), kSource);
     if (!hasCurrent())
         throw noCurrentRecord();
     return m_rows[size_t(m_view[size_t(m_pos)])];
@@ -423,7 +421,7 @@ void Recordset::MoveNext() {
     requireOpen("MoveNext");
     finishPendingEdit();
     if (m_onDeleted) {
-        m_onDeleted = false;  // the next record already sits at the position
+        m_onDeleted = false; // the next record already sits at the position
         return;
     }
     if (Eof())
@@ -453,7 +451,7 @@ void Recordset::Move(long count) {
         throw noCurrentRecord();
     qsizetype pos = m_pos;
     if (m_onDeleted && count > 0)
-        --pos;  // the deleted record counts as the start
+        --pos; // the deleted record counts as the start
     m_onDeleted = false;
     m_pos = std::clamp<qsizetype>(pos + count, -1, qsizetype(m_view.size()));
 }
@@ -475,8 +473,8 @@ long Recordset::AbsolutePosition() const {
 void Recordset::setAbsolutePosition(long position) {
     requireOpen("AbsolutePosition");
     if (position < 1 || position > long(m_view.size()))
-        throw lw::Error(err::kInvalidArgument,
-                        QStringLiteral("Position %1 is outside the recordset.").arg(position), kSource);
+        throw lw::Error(err::kInvalidArgument, QStringLiteral("Position %1 is outside the recordset.").arg(position),
+                        kSource);
     finishPendingEdit();
     m_onDeleted = false;
     m_pos = position - 1;
@@ -491,8 +489,7 @@ QVariant Recordset::Bookmark() const {
 qsizetype Recordset::viewPositionOf(const QVariant& bookmark) const {
     bool ok = false;
     const qlonglong r = bookmark.toLongLong(&ok);
-    if (!ok || r < 0 || r >= qlonglong(m_rows.size()) || m_rows[size_t(r)].deleted ||
-        m_viewPos[size_t(r)] < 0)
+    if (!ok || r < 0 || r >= qlonglong(m_rows.size()) || m_rows[size_t(r)].deleted || m_viewPos[size_t(r)] < 0)
         throw lw::Error(err::kBadBookmark, QStringLiteral("The bookmark is invalid."), kSource);
     return m_viewPos[size_t(r)];
 }
@@ -643,17 +640,21 @@ QString Recordset::criterionLiteral(const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return QStringLiteral("NULL");
     switch (value.typeId()) {
-    case QMetaType::QDateTime: case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
         return QLatin1Char('#') + toStorage(value).toString() + QLatin1Char('#');
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
         return QString::number(value.toLongLong());
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return QString::number(value.toDouble(), 'g', 17);
     default:
-        return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QLatin1String("''")) +
-               QLatin1Char('\'');
+        return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     }
 }
 

@@ -45,9 +45,8 @@ public:
     // connection, `source` is the path of a file saved by Save. An unspecified lock is
     // read-only for a connection and editable for a file. `params` bind the source's '?' or
     // ':name' parameters (or a procedure's, in its order).
-    void Open(const QString& source, ConnectionPtr connection = nullptr,
-              CursorTypeEnum cursorType = adOpenUnspecified, LockTypeEnum lockType = adLockUnspecified,
-              long options = adCmdUnknown, const QVariantList& params = {});
+    void Open(const QString& source, ConnectionPtr connection = nullptr, CursorTypeEnum cursorType = adOpenUnspecified,
+              LockTypeEnum lockType = adLockUnspecified, long options = adCmdUnknown, const QVariantList& params = {});
     // Opens the command's source on its connection with its parameter values.
     void Open(Command& command, CursorTypeEnum cursorType = adOpenUnspecified,
               LockTypeEnum lockType = adLockUnspecified);
@@ -125,8 +124,7 @@ public:
 
     // For the connection and the command: fills an unopened recordset from a prepared
     // statement that has not run yet.
-    void openFromStatement(Statement& statement, ConnectionPtr connection, LockTypeEnum lock,
-                           const CommandSpec& spec);
+    void openFromStatement(Statement& statement, ConnectionPtr connection, LockTypeEnum lock, const CommandSpec& spec);
 
 private:
     friend class Field;
@@ -134,16 +132,16 @@ private:
     friend class RecordsetPersist;
 
     struct Row {
-        QVector<QVariant> values;  // field values
-        QVector<QVariant> raw;     // as stored in the database when read; empty when local
+        QVector<QVariant> values; // field values
+        QVector<QVariant> raw;    // as stored in the database when read; empty when local
         bool deleted = false;
     };
     // A table the fields are written back to.
     struct BaseTable {
         QString name;
-        QVector<int> fields;     // fields from this table
-        QVector<int> keyFields;  // its primary key, when every key column is among the fields
-        QStringList referenced;  // tables its foreign keys point to
+        QVector<int> fields;    // fields from this table
+        QVector<int> keyFields; // its primary key, when every key column is among the fields
+        QStringList referenced; // tables its foreign keys point to
     };
 
     // Opening.
@@ -184,7 +182,7 @@ private:
     // State.
     bool m_open = false;
     bool m_fabricated = false;
-    bool m_writesThrough = false;  // connected rows are written to the database
+    bool m_writesThrough = false; // connected rows are written to the database
     ConnectionPtr m_conn;
     CommandSpec m_spec;
     CursorLocationEnum m_cursorLocation = adUseServer;
@@ -192,7 +190,7 @@ private:
     LockTypeEnum m_lock = adLockUnspecified;
 
     QVector<FieldInfo> m_info;
-    QHash<QString, int> m_names;  // lower-case name -> index
+    QHash<QString, int> m_names; // lower-case name -> index
     lw::ado::Fields m_fields;
     std::vector<Row> m_rows;
     std::vector<int> m_view;          // row indexes in view order
@@ -203,7 +201,7 @@ private:
     EditModeEnum m_edit = adEditNone;
     Row m_buffer;
     QVector<bool> m_assigned;
-    QVector<QVariant> m_pending;  // stored form of the assigned values
+    QVector<QVariant> m_pending; // stored form of the assigned values
     qsizetype m_posBeforeAdd = -1;
 
     QVector<BaseTable> m_tables;
@@ -212,7 +210,7 @@ private:
     QString m_filterText;
     std::shared_ptr<Criteria> m_filter;
     QString m_sortText;
-    QVector<QPair<int, bool>> m_sortKeys;  // field, descending
+    QVector<QPair<int, bool>> m_sortKeys; // field, descending
     QString m_findText;
     std::shared_ptr<Criteria> m_find;
 };

@@ -47,10 +47,10 @@ void RecordsetPersist::load(Recordset& rs, const QString& path) {
         while (i < data.size() && std::isspace(static_cast<unsigned char>(data.at(i))))
             ++i;
         if (i >= data.size() || data.at(i) != '<')
-            throw lw::Error(err::kProviderError,
-                            QStringLiteral("Recordset cannot be created from '%1': it is not a saved recordset.")
-                                .arg(path),
-                            kSource);
+            throw lw::Error(
+                err::kProviderError,
+                QStringLiteral("Recordset cannot be created from '%1': it is not a saved recordset.").arg(path),
+                kSource);
         image = fromXml(data);
     }
     rs.openRows(std::move(image.fields), std::move(image.rows));

@@ -25,8 +25,7 @@ class WriteScope {
 public:
     WriteScope(sqlite3* db, bool needed) : m_db(needed ? db : nullptr) {
         if (m_db)
-            checkSqlite(m_db, sqlite3_exec(m_db, "SAVEPOINT lw_recordset_write", nullptr, nullptr, nullptr),
-                        kSource);
+            checkSqlite(m_db, sqlite3_exec(m_db, "SAVEPOINT lw_recordset_write", nullptr, nullptr, nullptr), kSource);
     }
     ~WriteScope() {
         if (m_db) {

@@ -4,35 +4,25 @@
 
 namespace lw::ado {
 
-bool SqlToken::isWord(const char* word) const
-{
+bool SqlToken::isWord(const char* word) const {
     return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 namespace {
 
-bool isWordStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_');
-}
+bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
-[[noreturn]] void unterminated(const QString& sql, int pos)
-{
+[[noreturn]] void unterminated(const QString& sql, int pos) {
     throw lw::Error(err::kCommandError,
-                    QStringLiteral("Syntax error: unterminated text starting at '%1'.")
-                        .arg(sql.mid(pos, 20)),
+                    QStringLiteral("Syntax error: unterminated text starting at '%1'.").arg(sql.mid(pos, 20)),
                     QStringLiteral("ADODB.Command"));
 }
 
 // Reads a quoted run starting at `pos` (the opening quote); a doubled closing quote stands
 // for itself. Returns the index after the closing quote.
-int readQuoted(const QString& sql, int pos, QChar close, QString* value)
-{
+int readQuoted(const QString& sql, int pos, QChar close, QString* value) {
     int i = pos + 1;
     value->clear();
     while (i < sql.size()) {
@@ -51,8 +41,7 @@ int readQuoted(const QString& sql, int pos, QChar close, QString* value)
 
 } // namespace
 
-QList<SqlToken> tokenizeSql(const QString& sql, SqlDialect dialect)
-{
+QList<SqlToken> tokenizeSql(const QString& sql, SqlDialect dialect) {
     QList<SqlToken> tokens;
     int i = 0;
     const int n = int(sql.size());
@@ -111,8 +100,8 @@ QList<SqlToken> tokenizeSql(const QString& sql, SqlDialect dialect)
             while (i < n && isWordChar(sql[i]))
                 ++i;
             t.kind = SqlToken::Word;
-        } else if ((c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$'))
-                   && i + 1 < n && isWordStart(sql[i + 1])) {
+        } else if ((c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$')) && i + 1 < n &&
+                   isWordStart(sql[i + 1])) {
             ++i;
             while (i < n && isWordChar(sql[i]))
                 ++i;
@@ -134,16 +123,14 @@ QList<SqlToken> tokenizeSql(const QString& sql, SqlDialect dialect)
             t.kind = SqlToken::Punct;
         }
         t.raw = sql.mid(start, i - start);
-        if (t.kind != SqlToken::String && t.kind != SqlToken::Identifier
-            && t.kind != SqlToken::DateLiteral)
+        if (t.kind != SqlToken::String && t.kind != SqlToken::Identifier && t.kind != SqlToken::DateLiteral)
             t.text = t.raw;
         tokens.append(t);
     }
     return tokens;
 }
 
-QList<SqlToken> significantTokens(const QList<SqlToken>& tokens)
-{
+QList<SqlToken> significantTokens(const QList<SqlToken>& tokens) {
     QList<SqlToken> out;
     for (const SqlToken& t : tokens)
         if (t.kind != SqlToken::Space)
@@ -151,8 +138,7 @@ QList<SqlToken> significantTokens(const QList<SqlToken>& tokens)
     return out;
 }
 
-QString quoteSqlString(const QString& text)
-{
+QString quoteSqlString(const QString& text) {
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');

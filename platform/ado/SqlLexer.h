@@ -25,8 +25,8 @@ struct SqlToken {
         String,     // 'text', or "text" in Jet; `text` holds the value, unquoted
         Number,
         DateLiteral, // Jet #...#; `text` holds what stands between the signs
-        Parameter,  // :name, @name, $name, ?
-        Punct,      // an operator or punctuation, possibly two characters (<=, <>, ||)
+        Parameter,   // :name, @name, $name, ?
+        Punct,       // an operator or punctuation, possibly two characters (<=, <>, ||)
     };
     Kind kind;
     QString text; // the value for String/Identifier/DateLiteral, else the source text

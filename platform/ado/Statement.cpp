@@ -25,8 +25,8 @@ Statement::Statement(sqlite3* db, const QString& sql, const QString& source, boo
     if (rc != SQLITE_OK)
         throw sqliteError(db, rc, source);
     if (!m_stmt)
-        throw lw::Error(err::kCommandError,
-                        QStringLiteral("Invalid SQL statement; the command text is empty."), source);
+        throw lw::Error(err::kCommandError, QStringLiteral("Invalid SQL statement; the command text is empty."),
+                        source);
     // Whatever follows must prepare to nothing (blanks, ';' and comments only).
     while (tail && *tail) {
         sqlite3_stmt* next = nullptr;
@@ -36,8 +36,7 @@ Statement::Statement(sqlite3* db, const QString& sql, const QString& source, boo
             sqlite3_finalize(next);
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
-            throw lw::Error(err::kCommandError,
-                            QStringLiteral("Characters found after end of SQL statement."), source);
+            throw lw::Error(err::kCommandError, QStringLiteral("Characters found after end of SQL statement."), source);
         }
         if (after == tail)
             break;
@@ -50,14 +49,16 @@ Statement::~Statement() { sqlite3_finalize(m_stmt); }
 void Statement::bindAll(const QVariantList& values) {
     const int count = sqlite3_bind_parameter_count(m_stmt);
     if (values.size() > count)
-        throw lw::Error(err::kInvalidArgument,
-                        QStringLiteral("%1 values given for a command with %2 parameters.")
-                            .arg(values.size()).arg(count),
-                        m_source);
+        throw lw::Error(
+            err::kInvalidArgument,
+            QStringLiteral("%1 values given for a command with %2 parameters.").arg(values.size()).arg(count),
+            m_source);
     if (values.size() < count)
         throw lw::Error(err::kParameterMissing,
                         QStringLiteral("No value given for one or more required parameters "
-                                       "(%1 of %2 given).").arg(values.size()).arg(count),
+                                       "(%1 of %2 given).")
+                            .arg(values.size())
+                            .arg(count),
                         m_source);
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values.at(i));
@@ -77,8 +78,7 @@ void Statement::bind(int index, const QVariant& value) {
         rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
     } else {
         const QByteArray s = v.toString().toUtf8();
-        rc = sqlite3_bind_text64(m_stmt, index, s.constData(), sqlite3_uint64(s.size()), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8);
+        rc = sqlite3_bind_text64(m_stmt, index, s.constData(), sqlite3_uint64(s.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     if (rc != SQLITE_OK)
         throw sqliteError(m_db, rc, m_source);
@@ -123,8 +123,10 @@ QString Statement::originName(int i) const { return fromUtf8(sqlite3_column_orig
 
 QVariant Statement::column(int i) const {
     switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_stmt, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, i);
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(m_stmt, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, i);
     case SQLITE_TEXT: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
         return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
@@ -133,7 +135,8 @@ QVariant Statement::column(int i) const {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
         return QByteArray(p, sqlite3_column_bytes(m_stmt, i));
     }
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 

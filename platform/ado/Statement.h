@@ -27,9 +27,9 @@ public:
     // Binds values to the statement's parameters in order ('?', ':name', '@name' as SQLite
     // numbers them). The count must match: a forgotten value is an error, never a silent Null.
     void bindAll(const QVariantList& values);
-    void bind(int index, const QVariant& value);  // 1-based
+    void bind(int index, const QVariant& value); // 1-based
     int parameterCount() const;
-    int parameterIndex(const QString& name) const;  // 0 when the statement has no such name
+    int parameterIndex(const QString& name) const; // 0 when the statement has no such name
 
     // Runs to the next row; false when done.
     bool step();
@@ -38,10 +38,10 @@ public:
 
     int columnCount() const;
     QString columnName(int i) const;
-    QString declType(int i) const;     // the declared type of a table column, else empty
-    QString tableName(int i) const;    // the table a column comes from, else empty
-    QString originName(int i) const;   // the table column it comes from, else empty
-    QVariant column(int i) const;      // stored value of the current row
+    QString declType(int i) const;   // the declared type of a table column, else empty
+    QString tableName(int i) const;  // the table a column comes from, else empty
+    QString originName(int i) const; // the table column it comes from, else empty
+    QVariant column(int i) const;    // stored value of the current row
     bool readOnly() const;
     qlonglong changes() const;
 

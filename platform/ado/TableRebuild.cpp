@@ -11,17 +11,13 @@ namespace lw::ado::detail {
 
 namespace {
 
-void quietly(sqlite3* db, const char* sql)
-{
-    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
+void quietly(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Restores the connection's settings however the rebuild ends.
 struct ConnectionSettings {
     sqlite3* db;
     bool foreignKeys;
-    ~ConnectionSettings()
-    {
+    ~ConnectionSettings() {
         quietly(db, "PRAGMA ignore_check_constraints=OFF");
         quietly(db, "PRAGMA legacy_alter_table=OFF");
         if (foreignKeys)
@@ -29,33 +25,32 @@ struct ConnectionSettings {
     }
 };
 
-void checkRelationships(sqlite3* db, const QString& table)
-{
+void checkRelationships(sqlite3* db, const QString& table) {
     QStringList tables{table};
-    for (const QStringList& r : rows(db, QStringLiteral(
-             "SELECT DISTINCT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) k "
-             "WHERE m.type = 'table' AND k.\"table\" = ?1 COLLATE NOCASE"), {table}))
+    for (const QStringList& r :
+         rows(db,
+              QStringLiteral("SELECT DISTINCT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) k "
+                             "WHERE m.type = 'table' AND k.\"table\" = ?1 COLLATE NOCASE"),
+              {table}))
         tables << r.first();
     for (const QString& t : tables) {
         const QList<QStringList> broken =
             rows(db, QStringLiteral("PRAGMA foreign_key_check(%1)").arg(quoteIdentifier(t)));
         if (!broken.isEmpty())
-            fail(err::kProviderError,
-                 QStringLiteral("Data in the table '%1' violates referential integrity rules: it "
-                                "refers to records missing from table '%2'.")
-                     .arg(broken.first().value(0), broken.first().value(2)));
+            fail(err::kProviderError, QStringLiteral("Data in the table '%1' violates referential integrity rules: it "
+                                                     "refers to records missing from table '%2'.")
+                                          .arg(broken.first().value(0), broken.first().value(2)));
     }
 }
 
 } // namespace
 
-void rebuildTable(sqlite3* db, const Table& oldTable, const Table& newTable)
-{
+void rebuildTable(sqlite3* db, const Table& oldTable, const Table& newTable) {
     const QString& name = oldTable.name;
     if (!sqlite3_get_autocommit(db))
-        fail(err::kProviderError,
-             QStringLiteral("The design of table '%1' cannot be changed while a transaction is "
-                            "open.").arg(name));
+        fail(err::kProviderError, QStringLiteral("The design of table '%1' cannot be changed while a transaction is "
+                                                 "open.")
+                                      .arg(name));
 
     const QString newSql = createTableSql(newTable, QStringLiteral("lw_rebuild_") + name);
     ConnectionSettings settings{db, scalar(db, QStringLiteral("PRAGMA foreign_keys")) == QLatin1String("1")};
@@ -63,14 +58,15 @@ void rebuildTable(sqlite3* db, const Table& oldTable, const Table& newTable)
     exec(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
     exec(db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        const QList<QStringList> triggers = rows(db, QStringLiteral(
-            "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"),
+        const QList<QStringList> triggers = rows(
+            db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"),
             {name});
-        const bool hasSequence = !scalar(db, QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE name = 'sqlite_sequence'")).isNull();
-        const QString sequence = hasSequence
-            ? scalar(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1 COLLATE NOCASE"), {name})
-            : QString();
+        const bool hasSequence =
+            !scalar(db, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'sqlite_sequence'")).isNull();
+        const QString sequence =
+            hasSequence
+                ? scalar(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1 COLLATE NOCASE"), {name})
+                : QString();
 
         exec(db, newSql);
         QStringList common;
@@ -81,8 +77,8 @@ void rebuildTable(sqlite3* db, const Table& oldTable, const Table& newTable)
         // catalog; new and changed rows meet the new rules.
         exec(db, QStringLiteral("PRAGMA ignore_check_constraints=ON"));
         exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                     .arg(quoteIdentifier(QStringLiteral("lw_rebuild_") + name),
-                          common.join(QStringLiteral(", ")), quoteIdentifier(name)));
+                     .arg(quoteIdentifier(QStringLiteral("lw_rebuild_") + name), common.join(QStringLiteral(", ")),
+                          quoteIdentifier(name)));
         exec(db, QStringLiteral("PRAGMA ignore_check_constraints=OFF"));
         exec(db, QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(name)));
         // Legacy renaming leaves the views alone; the modern form would try to re-parse the

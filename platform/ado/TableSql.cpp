@@ -10,31 +10,29 @@ namespace lw::ado::detail {
 
 namespace {
 
-[[noreturn]] void refuse(const QString& description)
-{
-    fail(err::kCommandError, description);
-}
+[[noreturn]] void refuse(const QString& description) { fail(err::kCommandError, description); }
 
-QString columnList(const QStringList& names)
-{
+QString columnList(const QStringList& names) {
     QStringList quoted;
     for (const QString& n : names)
         quoted << quoteIdentifier(n);
     return quoted.join(QStringLiteral(", "));
 }
 
-const char* ruleSql(RuleEnum rule)
-{
+const char* ruleSql(RuleEnum rule) {
     switch (rule) {
-    case adRICascade: return "CASCADE";
-    case adRISetNull: return "SET NULL";
-    case adRISetDefault: return "SET DEFAULT";
-    default: return nullptr;
+    case adRICascade:
+        return "CASCADE";
+    case adRISetNull:
+        return "SET NULL";
+    case adRISetDefault:
+        return "SET DEFAULT";
+    default:
+        return nullptr;
     }
 }
 
-QString columnSql(const Column& c, const Index* pk)
-{
+QString columnSql(const Column& c, const Index* pk) {
     if (c.name.isEmpty())
         refuse(QStringLiteral("A column needs a name."));
     const QString type = declTypeFor(c.type, c.definedSize);
@@ -46,12 +44,10 @@ QString columnSql(const Column& c, const Index* pk)
         if (c.type != adInteger)
             refuse(QStringLiteral("Only a Long Integer column can be an AutoNumber ('%1').").arg(c.name));
         if (!pk || pk->columns.size() != 1 || !inKey)
-            refuse(QStringLiteral("The AutoNumber column '%1' must be the table's primary key.")
-                       .arg(c.name));
+            refuse(QStringLiteral("The AutoNumber column '%1' must be the table's primary key.").arg(c.name));
         // Exactly "INTEGER": SQLite numbers only its rowid alias.
-        return quoteIdentifier(c.name)
-               + QStringLiteral(" INTEGER NOT NULL CONSTRAINT %1 PRIMARY KEY AUTOINCREMENT")
-                     .arg(quoteIdentifier(pk->name));
+        return quoteIdentifier(c.name) + QStringLiteral(" INTEGER NOT NULL CONSTRAINT %1 PRIMARY KEY AUTOINCREMENT")
+                                             .arg(quoteIdentifier(pk->name));
     }
     if (!c.nullable || inKey)
         sql += QLatin1String(" NOT NULL");
@@ -67,8 +63,7 @@ QString columnSql(const Column& c, const Index* pk)
     const QString rule = c.validationRule.trimmed();
     if (!rule.isEmpty())
         sql += QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
-                   .arg(quoteIdentifier(ruleConstraintName(c.name, rule)),
-                        jetRuleToSql(rule, c.name));
+                   .arg(quoteIdentifier(ruleConstraintName(c.name, rule)), jetRuleToSql(rule, c.name));
     return sql;
 }
 
@@ -76,14 +71,12 @@ QString columnSql(const Column& c, const Index* pk)
 
 using Tokens = QList<SqlToken>;
 
-bool isName(const SqlToken& t)
-{
+bool isName(const SqlToken& t) {
     return t.kind == SqlToken::Word || t.kind == SqlToken::Identifier || t.kind == SqlToken::String;
 }
 
 // The index after the parenthesis that closes the one at `open`.
-qsizetype skipParens(const Tokens& t, qsizetype open)
-{
+qsizetype skipParens(const Tokens& t, qsizetype open) {
     int depth = 0;
     for (qsizetype i = open; i < t.size(); ++i) {
         if (t[i].isPunct("("))
@@ -95,8 +88,7 @@ qsizetype skipParens(const Tokens& t, qsizetype open)
 }
 
 // Names inside the parentheses at `open`, skipping COLLATE x and ASC/DESC.
-QStringList nameList(const Tokens& t, qsizetype open, qsizetype* next)
-{
+QStringList nameList(const Tokens& t, qsizetype open, qsizetype* next) {
     QStringList names;
     const qsizetype end = skipParens(t, open);
     bool expectName = true;
@@ -112,23 +104,27 @@ QStringList nameList(const Tokens& t, qsizetype open, qsizetype* next)
     return names;
 }
 
-RuleEnum readAction(const Tokens& t, qsizetype* i)
-{
+RuleEnum readAction(const Tokens& t, qsizetype* i) {
     // at the word after ON DELETE / ON UPDATE
-    if (t[*i].isWord("CASCADE")) { ++*i; return adRICascade; }
+    if (t[*i].isWord("CASCADE")) {
+        ++*i;
+        return adRICascade;
+    }
     if (t[*i].isWord("SET") && *i + 1 < t.size()) {
         const bool toNull = t[*i + 1].isWord("NULL");
         *i += 2;
         return toNull ? adRISetNull : adRISetDefault;
     }
-    if (t[*i].isWord("NO")) { *i += 2; return adRINone; }
+    if (t[*i].isWord("NO")) {
+        *i += 2;
+        return adRINone;
+    }
     ++*i; // RESTRICT
     return adRINone;
 }
 
 // REFERENCES table [(cols)] [ON DELETE|UPDATE action | MATCH x | [NOT] DEFERRABLE ...]*
-qsizetype readReferences(const Tokens& t, qsizetype i, Key* key)
-{
+qsizetype readReferences(const Tokens& t, qsizetype i, Key* key) {
     ++i; // REFERENCES
     if (i < t.size())
         key->relatedTable = t[i++].text;
@@ -143,8 +139,8 @@ qsizetype readReferences(const Tokens& t, qsizetype i, Key* key)
             key->updateRule = readAction(t, &i);
         } else if (t[i].isWord("MATCH")) {
             i += 2;
-        } else if (t[i].isWord("NOT") || t[i].isWord("DEFERRABLE") || t[i].isWord("INITIALLY")
-                   || t[i].isWord("DEFERRED") || t[i].isWord("IMMEDIATE")) {
+        } else if (t[i].isWord("NOT") || t[i].isWord("DEFERRABLE") || t[i].isWord("INITIALLY") ||
+                   t[i].isWord("DEFERRED") || t[i].isWord("IMMEDIATE")) {
             ++i;
         } else {
             break;
@@ -153,25 +149,22 @@ qsizetype readReferences(const Tokens& t, qsizetype i, Key* key)
     return i;
 }
 
-qsizetype skipConflictClause(const Tokens& t, qsizetype i)
-{
+qsizetype skipConflictClause(const Tokens& t, qsizetype i) {
     if (i + 2 < t.size() && t[i].isWord("ON") && t[i + 1].isWord("CONFLICT"))
         return i + 3;
     return i;
 }
 
-bool isConstraintStart(const SqlToken& t)
-{
-    static const char* const words[] = {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK",
-                                        "DEFAULT", "COLLATE", "REFERENCES", "GENERATED", "AS"};
+bool isConstraintStart(const SqlToken& t) {
+    static const char* const words[] = {"CONSTRAINT", "PRIMARY", "NOT",        "NULL",      "UNIQUE", "CHECK",
+                                        "DEFAULT",    "COLLATE", "REFERENCES", "GENERATED", "AS"};
     for (const char* w : words)
         if (t.isWord(w))
             return true;
     return false;
 }
 
-void parseColumn(const Tokens& t, Table* table)
-{
+void parseColumn(const Tokens& t, Table* table) {
     Column c;
     c.name = t[0].text;
     qsizetype i = 1;
@@ -209,7 +202,11 @@ void parseColumn(const Tokens& t, Table* table)
                 ++i;
             }
             Index pk{constraintName.isEmpty() ? QStringLiteral("PrimaryKey") : constraintName,
-                     {c.name}, true, true, false, adIndexNullsDisallow};
+                     {c.name},
+                     true,
+                     true,
+                     false,
+                     adIndexNullsDisallow};
             table->indexes.prepend(pk);
         } else if (w.isWord("NOT")) {
             c.nullable = false;
@@ -218,8 +215,8 @@ void parseColumn(const Tokens& t, Table* table)
             ++i;
         } else if (w.isWord("UNIQUE")) {
             i = skipConflictClause(t, i + 1);
-            table->indexes.append(Index{constraintName.isEmpty() ? c.name : constraintName,
-                                        {c.name}, false, true, false, adIndexNullsAllow});
+            table->indexes.append(Index{
+                constraintName.isEmpty() ? c.name : constraintName, {c.name}, false, true, false, adIndexNullsAllow});
         } else if (w.isWord("CHECK")) {
             i = skipParens(t, i + 1);
             const QString rulePrefix = c.name + QLatin1String(":rule:");
@@ -261,8 +258,7 @@ void parseColumn(const Tokens& t, Table* table)
     table->columns.append(c);
 }
 
-void parseTableConstraint(const Tokens& t, Table* table)
-{
+void parseTableConstraint(const Tokens& t, Table* table) {
     qsizetype i = 0;
     QString name;
     if (t[i].isWord("CONSTRAINT") && i + 1 < t.size()) {
@@ -274,13 +270,13 @@ void parseTableConstraint(const Tokens& t, Table* table)
     if (t[i].isWord("PRIMARY") && i + 2 < t.size()) {
         qsizetype next = 0;
         const QStringList cols = nameList(t, i + 2, &next);
-        table->indexes.prepend(Index{name.isEmpty() ? QStringLiteral("PrimaryKey") : name, cols,
-                                     true, true, false, adIndexNullsDisallow});
+        table->indexes.prepend(
+            Index{name.isEmpty() ? QStringLiteral("PrimaryKey") : name, cols, true, true, false, adIndexNullsDisallow});
     } else if (t[i].isWord("UNIQUE") && i + 1 < t.size()) {
         qsizetype next = 0;
         const QStringList cols = nameList(t, i + 1, &next);
-        table->indexes.append(Index{name.isEmpty() ? cols.join(QLatin1Char('_')) : name, cols,
-                                    false, true, false, adIndexNullsAllow});
+        table->indexes.append(
+            Index{name.isEmpty() ? cols.join(QLatin1Char('_')) : name, cols, false, true, false, adIndexNullsAllow});
     } else if (t[i].isWord("FOREIGN") && i + 2 < t.size()) {
         Key key;
         key.name = name;
@@ -300,29 +296,20 @@ void parseTableConstraint(const Tokens& t, Table* table)
 
 } // namespace
 
-QString sizeConstraintName(const QString& column)
-{
-    return column + QLatin1String(":size");
-}
+QString sizeConstraintName(const QString& column) { return column + QLatin1String(":size"); }
 
-QString ruleConstraintName(const QString& column, const QString& jetRule)
-{
+QString ruleConstraintName(const QString& column, const QString& jetRule) {
     return column + QLatin1String(":rule:") + jetRule;
 }
 
-QString sqlIndexName(const QString& table, const QString& index)
-{
-    return table + QLatin1Char('.') + index;
-}
+QString sqlIndexName(const QString& table, const QString& index) { return table + QLatin1Char('.') + index; }
 
-QString indexNameFromSql(const QString& table, const QString& sqlName)
-{
+QString indexNameFromSql(const QString& table, const QString& sqlName) {
     const QString prefix = table + QLatin1Char('.');
     return sqlName.startsWith(prefix, Qt::CaseInsensitive) ? sqlName.mid(prefix.size()) : sqlName;
 }
 
-QString createTableSql(const Table& table, const QString& sqlName)
-{
+QString createTableSql(const Table& table, const QString& sqlName) {
     if (table.columns.isEmpty())
         refuse(QStringLiteral("The table '%1' needs at least one column.").arg(table.name));
     const Index* pk = table.primaryKey();
@@ -335,8 +322,7 @@ QString createTableSql(const Table& table, const QString& sqlName)
     if (pk) {
         for (const QString& col : pk->columns)
             if (!table.column(col))
-                refuse(QStringLiteral("The key column '%1' is not a column of '%2'.")
-                           .arg(col, table.name));
+                refuse(QStringLiteral("The key column '%1' is not a column of '%2'.").arg(col, table.name));
         if (!pkInColumn)
             items << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
                          .arg(quoteIdentifier(pk->name), columnList(pk->columns));
@@ -345,8 +331,8 @@ QString createTableSql(const Table& table, const QString& sqlName)
         if (k.type != adKeyForeign)
             continue;
         QString fk = QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
-                         .arg(quoteIdentifier(k.name), columnList(k.columns),
-                              quoteIdentifier(k.relatedTable), columnList(k.relatedColumns));
+                         .arg(quoteIdentifier(k.name), columnList(k.columns), quoteIdentifier(k.relatedTable),
+                              columnList(k.relatedColumns));
         if (const char* r = ruleSql(k.updateRule))
             fk += QLatin1String(" ON UPDATE ") + QLatin1String(r);
         if (const char* r = ruleSql(k.deleteRule))
@@ -357,16 +343,13 @@ QString createTableSql(const Table& table, const QString& sqlName)
         .arg(quoteIdentifier(sqlName), items.join(QStringLiteral(",\n  ")));
 }
 
-QString createIndexSql(const QString& table, const Index& index)
-{
+QString createIndexSql(const QString& table, const Index& index) {
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
-             quoteIdentifier(sqlIndexName(table, index.name)), quoteIdentifier(table),
-             columnList(index.columns));
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(sqlIndexName(table, index.name)),
+             quoteIdentifier(table), columnList(index.columns));
 }
 
-Table parseCreateTable(const QString& name, const QString& createSql)
-{
+Table parseCreateTable(const QString& name, const QString& createSql) {
     Table table;
     table.name = name;
     const Tokens t = significantTokens(tokenizeSql(createSql, SqlDialect::SQLite));
@@ -387,8 +370,8 @@ Table parseCreateTable(const QString& name, const QString& createSql)
             if (item.isEmpty())
                 continue;
             const SqlToken& first = item.first();
-            if (first.isWord("CONSTRAINT") || first.isWord("PRIMARY") || first.isWord("UNIQUE")
-                || first.isWord("CHECK") || first.isWord("FOREIGN"))
+            if (first.isWord("CONSTRAINT") || first.isWord("PRIMARY") || first.isWord("UNIQUE") ||
+                first.isWord("CHECK") || first.isWord("FOREIGN"))
                 parseTableConstraint(item, &table);
             else
                 parseColumn(item, &table);

@@ -24,15 +24,25 @@ bool numberOf(const QVariant& value, double* out) {
     case QMetaType::Bool:
         *out = value.toBool() ? -1.0 : 0.0;
         return true;
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::UChar: case QMetaType::SChar: case QMetaType::Char:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Char:
         *out = double(value.toLongLong());
         return true;
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         *out = value.toDouble();
         return std::isfinite(*out);
-    case QMetaType::QString: case QMetaType::QByteArray: {
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
         bool ok = false;
         *out = value.toString().trimmed().toDouble(&ok);
         return ok && std::isfinite(*out);
@@ -44,9 +54,17 @@ bool numberOf(const QVariant& value, double* out) {
 
 bool isIntegral(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::UChar: case QMetaType::SChar: case QMetaType::Char:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Char:
         return true;
     default:
         return false;
@@ -76,12 +94,17 @@ double roundCurrency(double n) {
 
 QString textOf(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::QDateTime: return dateText(value.toDateTime());
-    case QMetaType::QDate: return dateText(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::QDateTime:
+        return dateText(value.toDateTime());
+    case QMetaType::QDate:
+        return dateText(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
         return QString::number(value.toDouble(), 'g', 15);
-    default: return value.toString();
+    default:
+        return value.toString();
     }
 }
 
@@ -89,26 +112,43 @@ QString textOf(const QVariant& value) {
 
 QString declTypeFor(DataTypeEnum type, long size) {
     switch (type) {
-    case adVarWChar: return size > 0 ? QStringLiteral("TEXT(%1)").arg(size) : QStringLiteral("LONGTEXT");
-    case adWChar: return QStringLiteral("CHAR(%1)").arg(size > 0 ? size : 1);
-    case adLongVarWChar: return QStringLiteral("LONGTEXT");
-    case adInteger: return QStringLiteral("INT");
-    case adSmallInt: return QStringLiteral("SMALLINT");
-    case adUnsignedTinyInt: return QStringLiteral("TINYINT");
-    case adBigInt: return QStringLiteral("BIGINT");
-    case adSingle: return QStringLiteral("REAL");
-    case adDouble: return QStringLiteral("DOUBLE");
-    case adCurrency: return QStringLiteral("CURRENCY REAL");
-    case adBoolean: return QStringLiteral("BOOLEAN");
-    case adDate: return QStringLiteral("DATETIME");
-    case adBinary: case adLongVarBinary: return QStringLiteral("BLOB");
-    case adGUID: return QStringLiteral("GUID TEXT");
-    default: return QString();
+    case adVarWChar:
+        return size > 0 ? QStringLiteral("TEXT(%1)").arg(size) : QStringLiteral("LONGTEXT");
+    case adWChar:
+        return QStringLiteral("CHAR(%1)").arg(size > 0 ? size : 1);
+    case adLongVarWChar:
+        return QStringLiteral("LONGTEXT");
+    case adInteger:
+        return QStringLiteral("INT");
+    case adSmallInt:
+        return QStringLiteral("SMALLINT");
+    case adUnsignedTinyInt:
+        return QStringLiteral("TINYINT");
+    case adBigInt:
+        return QStringLiteral("BIGINT");
+    case adSingle:
+        return QStringLiteral("REAL");
+    case adDouble:
+        return QStringLiteral("DOUBLE");
+    case adCurrency:
+        return QStringLiteral("CURRENCY REAL");
+    case adBoolean:
+        return QStringLiteral("BOOLEAN");
+    case adDate:
+        return QStringLiteral("DATETIME");
+    case adBinary:
+    case adLongVarBinary:
+        return QStringLiteral("BLOB");
+    case adGUID:
+        return QStringLiteral("GUID TEXT");
+    default:
+        return QString();
     }
 }
 
 ColumnType parseDeclType(const QString& decl) {
-    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_ ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*\\d+\\s*)?\\))?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([A-Za-z_ ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*\\d+\\s*)?\\))?\\s*$"));
     const auto m = re.match(decl);
     if (decl.trimmed().isEmpty())
         return {};
@@ -118,8 +158,8 @@ ColumnType parseDeclType(const QString& decl) {
         return {adCurrency, 0};
     if (name.contains(QLatin1String("GUID")))
         return {adGUID, 0};
-    if (name == QLatin1String("BOOLEAN") || name == QLatin1String("BIT") || name == QLatin1String("YESNO")
-        || name == QLatin1String("LOGICAL"))
+    if (name == QLatin1String("BOOLEAN") || name == QLatin1String("BIT") || name == QLatin1String("YESNO") ||
+        name == QLatin1String("LOGICAL"))
         return {adBoolean, 0};
     if (name.startsWith(QLatin1String("DATE")) || name == QLatin1String("TIMESTAMP") || name == QLatin1String("TIME"))
         return {adDate, 0};
@@ -129,12 +169,12 @@ ColumnType parseDeclType(const QString& decl) {
         return {adUnsignedTinyInt, 0};
     if (name == QLatin1String("BIGINT"))
         return {adBigInt, 0};
-    if (name.contains(QLatin1String("INT")) || name == QLatin1String("LONG") || name == QLatin1String("COUNTER")
-        || name == QLatin1String("AUTOINCREMENT"))
+    if (name.contains(QLatin1String("INT")) || name == QLatin1String("LONG") || name == QLatin1String("COUNTER") ||
+        name == QLatin1String("AUTOINCREMENT"))
         return {adInteger, 0};
-    if (name == QLatin1String("LONGTEXT") || name == QLatin1String("MEMO") || name.contains(QLatin1String("CLOB"))
-        || ((name == QLatin1String("TEXT") || name == QLatin1String("VARCHAR") || name == QLatin1String("NVARCHAR"))
-            && size == 0))
+    if (name == QLatin1String("LONGTEXT") || name == QLatin1String("MEMO") || name.contains(QLatin1String("CLOB")) ||
+        ((name == QLatin1String("TEXT") || name == QLatin1String("VARCHAR") || name == QLatin1String("NVARCHAR")) &&
+         size == 0))
         return {adLongVarWChar, 0};
     if (name == QLatin1String("CHAR") || name == QLatin1String("NCHAR") || name == QLatin1String("CHARACTER"))
         return {adWChar, size > 0 ? size : 1};
@@ -142,8 +182,8 @@ ColumnType parseDeclType(const QString& decl) {
         return {adVarWChar, size};
     if (name == QLatin1String("REAL") || name == QLatin1String("SINGLE") || name == QLatin1String("FLOAT4"))
         return {adSingle, 0};
-    if (name.contains(QLatin1String("DOUB")) || name.contains(QLatin1String("FLOA")) || name == QLatin1String("NUMBER")
-        || name == QLatin1String("NUMERIC") || name == QLatin1String("DECIMAL"))
+    if (name.contains(QLatin1String("DOUB")) || name.contains(QLatin1String("FLOA")) ||
+        name == QLatin1String("NUMBER") || name == QLatin1String("NUMERIC") || name == QLatin1String("DECIMAL"))
         return {adDouble, 0};
     if (name.contains(QLatin1String("BLOB")) || name.contains(QLatin1String("BINARY")))
         return {adLongVarBinary, 0};
@@ -152,21 +192,31 @@ ColumnType parseDeclType(const QString& decl) {
 
 DataTypeEnum dataTypeFromName(const QString& name) {
     const QString n = name.trimmed().toUpper();
-    if (n == QLatin1String("TEXT") || n == QLatin1String("STRING") || n == QLatin1String("VARCHAR")
-        || n == QLatin1String("CHAR"))
+    if (n == QLatin1String("TEXT") || n == QLatin1String("STRING") || n == QLatin1String("VARCHAR") ||
+        n == QLatin1String("CHAR"))
         return adVarWChar;
-    if (n == QLatin1String("MEMO") || n == QLatin1String("LONGTEXT")) return adLongVarWChar;
-    if (n == QLatin1String("LONG") || n == QLatin1String("INTEGER") || n == QLatin1String("INT")
-        || n == QLatin1String("COUNTER") || n == QLatin1String("AUTOINCREMENT")) return adInteger;
-    if (n == QLatin1String("SHORT") || n == QLatin1String("SMALLINT")) return adSmallInt;
-    if (n == QLatin1String("BYTE") || n == QLatin1String("TINYINT")) return adUnsignedTinyInt;
-    if (n == QLatin1String("SINGLE") || n == QLatin1String("REAL")) return adSingle;
-    if (n == QLatin1String("DOUBLE") || n == QLatin1String("FLOAT") || n == QLatin1String("NUMBER")) return adDouble;
-    if (n == QLatin1String("CURRENCY") || n == QLatin1String("MONEY")) return adCurrency;
-    if (n == QLatin1String("DATETIME") || n == QLatin1String("DATE") || n == QLatin1String("TIME")) return adDate;
-    if (n == QLatin1String("YESNO") || n == QLatin1String("BIT") || n == QLatin1String("BOOLEAN")
-        || n == QLatin1String("LOGICAL")) return adBoolean;
-    if (n == QLatin1String("BINARY") || n == QLatin1String("LONGBINARY")) return adLongVarBinary;
+    if (n == QLatin1String("MEMO") || n == QLatin1String("LONGTEXT"))
+        return adLongVarWChar;
+    if (n == QLatin1String("LONG") || n == QLatin1String("INTEGER") || n == QLatin1String("INT") ||
+        n == QLatin1String("COUNTER") || n == QLatin1String("AUTOINCREMENT"))
+        return adInteger;
+    if (n == QLatin1String("SHORT") || n == QLatin1String("SMALLINT"))
+        return adSmallInt;
+    if (n == QLatin1String("BYTE") || n == QLatin1String("TINYINT"))
+        return adUnsignedTinyInt;
+    if (n == QLatin1String("SINGLE") || n == QLatin1String("REAL"))
+        return adSingle;
+    if (n == QLatin1String("DOUBLE") || n == QLatin1String("FLOAT") || n == QLatin1String("NUMBER"))
+        return adDouble;
+    if (n == QLatin1String("CURRENCY") || n == QLatin1String("MONEY"))
+        return adCurrency;
+    if (n == QLatin1String("DATETIME") || n == QLatin1String("DATE") || n == QLatin1String("TIME"))
+        return adDate;
+    if (n == QLatin1String("YESNO") || n == QLatin1String("BIT") || n == QLatin1String("BOOLEAN") ||
+        n == QLatin1String("LOGICAL"))
+        return adBoolean;
+    if (n == QLatin1String("BINARY") || n == QLatin1String("LONGBINARY"))
+        return adLongVarBinary;
     return adEmpty;
 }
 
@@ -176,9 +226,7 @@ bool isIntegerType(DataTypeEnum t) {
     return t == adSmallInt || t == adInteger || t == adUnsignedTinyInt || t == adBigInt;
 }
 
-bool isNumericType(DataTypeEnum t) {
-    return isIntegerType(t) || t == adSingle || t == adDouble || t == adCurrency;
-}
+bool isNumericType(DataTypeEnum t) { return isIntegerType(t) || t == adSingle || t == adDouble || t == adCurrency; }
 
 QString dateText(const QDateTime& t) {
     return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
@@ -191,19 +239,29 @@ QDateTime parseDateText(const QString& text) {
         "^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2,4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?)?\\s*$"));
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     if (auto m = iso.match(text); m.hasMatch()) {
-        y = m.captured(1).toInt(); mo = m.captured(2).toInt(); d = m.captured(3).toInt();
-        h = m.captured(4).toInt(); mi = m.captured(5).toInt(); s = m.captured(6).toInt();
+        y = m.captured(1).toInt();
+        mo = m.captured(2).toInt();
+        d = m.captured(3).toInt();
+        h = m.captured(4).toInt();
+        mi = m.captured(5).toInt();
+        s = m.captured(6).toInt();
     } else if (auto u = us.match(text); u.hasMatch()) {
-        mo = u.captured(1).toInt(); d = u.captured(2).toInt(); y = u.captured(3).toInt();
+        mo = u.captured(1).toInt();
+        d = u.captured(2).toInt();
+        y = u.captured(3).toInt();
         if (u.captured(3).size() <= 2)
             y += y < 30 ? 2000 : 1900;
-        h = u.captured(4).toInt(); mi = u.captured(5).toInt(); s = u.captured(6).toInt();
+        h = u.captured(4).toInt();
+        mi = u.captured(5).toInt();
+        s = u.captured(6).toInt();
         const QString ampm = u.captured(7).toUpper();
         if (!ampm.isEmpty()) {
             if (h < 1 || h > 12)
                 return {};
-            if (ampm == QLatin1String("PM") && h != 12) h += 12;
-            if (ampm == QLatin1String("AM") && h == 12) h = 0;
+            if (ampm == QLatin1String("PM") && h != 12)
+                h += 12;
+            if (ampm == QLatin1String("AM") && h == 12)
+                h = 0;
         }
     } else {
         return {};
@@ -224,7 +282,9 @@ QVariant toStorage(const QVariant& value, DataTypeEnum type, long size, const QS
             throw lw::Error(err::kIntegrityViolation,
                             QStringLiteral("The field '%1' is too small to accept the amount of data you "
                                            "attempted to add (%2 characters, at most %3).")
-                                .arg(field).arg(s.size()).arg(size),
+                                .arg(field)
+                                .arg(s.size())
+                                .arg(size),
                             kSource);
         if (type == adWChar && s.size() < size)
             s = s.leftJustified(int(size), QLatin1Char(' '));
@@ -240,9 +300,18 @@ QVariant toStorage(const QVariant& value, DataTypeEnum type, long size, const QS
         }
         n = std::nearbyint(n);
         double lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
-        if (type == adSmallInt) { lo = -32768; hi = 32767; }
-        if (type == adUnsignedTinyInt) { lo = 0; hi = 255; }
-        if (type == adBigInt) { lo = -9.2e18; hi = 9.2e18; }
+        if (type == adSmallInt) {
+            lo = -32768;
+            hi = 32767;
+        }
+        if (type == adUnsignedTinyInt) {
+            lo = 0;
+            hi = 255;
+        }
+        if (type == adBigInt) {
+            lo = -9.2e18;
+            hi = 9.2e18;
+        }
         if (n < lo || n > hi)
             throw conversionError(value, field, "a number in the field's range");
         if (type == adBigInt && isIntegral(value))
@@ -250,7 +319,9 @@ QVariant toStorage(const QVariant& value, DataTypeEnum type, long size, const QS
         return qlonglong(n);
     }
     switch (type) {
-    case adSingle: case adDouble: case adCurrency: {
+    case adSingle:
+    case adDouble:
+    case adCurrency: {
         double n = 0;
         if (!numberOf(value, &n))
             throw conversionError(value, field, "a number");
@@ -285,7 +356,8 @@ QVariant toStorage(const QVariant& value, DataTypeEnum type, long size, const QS
             throw conversionError(value, field, "a date");
         return dateText(t);
     }
-    case adBinary: case adLongVarBinary:
+    case adBinary:
+    case adLongVarBinary:
         return value.typeId() == QMetaType::QByteArray ? value : QVariant(value.toString().toUtf8());
     default:
         return toStorage(value);
@@ -296,12 +368,19 @@ QVariant toStorage(const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return QVariant();
     switch (value.typeId()) {
-    case QMetaType::QDateTime: return dateText(wallClock(value.toDateTime()));
-    case QMetaType::QDate: return dateText(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
-    case QMetaType::Bool: return qlonglong(value.toBool() ? 1 : 0);
-    case QMetaType::Double: case QMetaType::Float: return value.toDouble();
-    case QMetaType::QByteArray: return value;
-    case QMetaType::QString: return value;
+    case QMetaType::QDateTime:
+        return dateText(wallClock(value.toDateTime()));
+    case QMetaType::QDate:
+        return dateText(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
+    case QMetaType::Bool:
+        return qlonglong(value.toBool() ? 1 : 0);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QByteArray:
+        return value;
+    case QMetaType::QString:
+        return value;
     default:
         if (isIntegral(value))
             return value.toLongLong();
@@ -319,13 +398,16 @@ QVariant fromStorage(const QVariant& raw, DataTypeEnum type) {
             return raw.toDouble() != 0;
         if (raw.typeId() == QMetaType::QString) {
             const QString s = raw.toString().trimmed().toLower();
-            if (s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("-1") || s == QLatin1String("1"))
+            if (s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("-1") ||
+                s == QLatin1String("1"))
                 return true;
             if (s == QLatin1String("false") || s == QLatin1String("no") || s == QLatin1String("0"))
                 return false;
         }
         return raw;
-    case adSmallInt: case adInteger: case adUnsignedTinyInt:
+    case adSmallInt:
+    case adInteger:
+    case adUnsignedTinyInt:
         if (raw.typeId() == QMetaType::LongLong) {
             const qlonglong v = raw.toLongLong();
             if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
@@ -334,7 +416,9 @@ QVariant fromStorage(const QVariant& raw, DataTypeEnum type) {
         if (raw.typeId() == QMetaType::Double)
             return int(std::nearbyint(raw.toDouble()));
         return raw;
-    case adSingle: case adDouble: case adCurrency:
+    case adSingle:
+    case adDouble:
+    case adCurrency:
         return numeric ? QVariant(raw.toDouble()) : raw;
     case adDate:
         if (raw.typeId() == QMetaType::QString) {
@@ -344,7 +428,9 @@ QVariant fromStorage(const QVariant& raw, DataTypeEnum type) {
         if (numeric)
             return dateFromSerial(raw.toDouble());
         return raw;
-    case adVarWChar: case adWChar: case adLongVarWChar:
+    case adVarWChar:
+    case adWChar:
+    case adLongVarWChar:
         if (raw.typeId() == QMetaType::QString)
             return raw;
         if (raw.typeId() == QMetaType::Double)

@@ -25,8 +25,8 @@
 namespace lw::ado {
 
 struct ColumnType {
-    DataTypeEnum type = adEmpty;  // adEmpty: no declared type (an expression)
-    long size = 0;                // characters for text types, else 0
+    DataTypeEnum type = adEmpty; // adEmpty: no declared type (an expression)
+    long size = 0;               // characters for text types, else 0
 };
 
 // The declaration the catalog writes for a column of `type` (size for text).
@@ -39,7 +39,7 @@ DataTypeEnum dataTypeFromName(const QString& name);
 
 bool isTextType(DataTypeEnum type);
 bool isIntegerType(DataTypeEnum type);
-bool isNumericType(DataTypeEnum type);  // integers, reals, currency
+bool isNumericType(DataTypeEnum type); // integers, reals, currency
 
 // 'YYYY-MM-DD HH:MM:SS' for a wall-clock time (milliseconds dropped).
 QString dateText(const QDateTime& t);

@@ -50,7 +50,8 @@ TEST_F(InstanceLockTest, AProgramStartedWhileLockedDoesNotInheritTheLock) {
     InstanceLock lock(path);
     ASSERT_TRUE(lock.tryLock());
     QProcess child;
-    child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("for f in /proc/$$/fd/*; do readlink \"$f\"; done")});
+    child.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("for f in /proc/$$/fd/*; do readlink \"$f\"; done")});
     ASSERT_TRUE(child.waitForFinished(10000));
     const QString openFiles = QString::fromLocal8Bit(child.readAllStandardOutput());
     EXPECT_FALSE(openFiles.contains(path)) << openFiles.toStdString();

@@ -6,7 +6,10 @@
 using namespace lw;
 
 TEST(Prompter, DefaultNeverBlocksAndGivesTheCancelLikeAnswer) {
-    struct Case { PromptButtons buttons; PromptAnswer answer; };
+    struct Case {
+        PromptButtons buttons;
+        PromptAnswer answer;
+    };
     const Case cases[] = {
         {PromptButtons::Ok, PromptAnswer::Ok},
         {PromptButtons::OkCancel, PromptAnswer::Cancel},

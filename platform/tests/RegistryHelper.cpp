@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
     const QStringList a = app.arguments();
     if (a.size() < 5)
         return 2;
-    const lw::RegistryHive hive = a[2] == QLatin1String("HKLM") ? lw::RegistryHive::LocalMachine
-                                                                : lw::RegistryHive::CurrentUser;
+    const lw::RegistryHive hive =
+        a[2] == QLatin1String("HKLM") ? lw::RegistryHive::LocalMachine : lw::RegistryHive::CurrentUser;
     QTextStream out(stdout);
     if (a[1] == QLatin1String("set") && a.size() == 6)
         return lw::Registry::setValue(hive, a[3], a[4], lw::RegistryValue::string(a[5])) ? 0 : 1;

@@ -32,7 +32,7 @@ TEST_F(RegistryTest, ValuesKeepTheirTypes) {
     const RegistryValue cases[] = {
         RegistryValue::string(QStringLiteral("plain text")),
         RegistryValue::string(QString()),
-        RegistryValue::string(QStringLiteral("dword:00000001")),  // looks like a marker, stays text
+        RegistryValue::string(QStringLiteral("dword:00000001")), // looks like a marker, stays text
         RegistryValue::string(QStringLiteral("@ByteArray(x)")),
         RegistryValue::string(QStringLiteral("a, b; \"c\" = d\\e")),
         RegistryValue::string(QStringLiteral("Grüße €")),
@@ -72,7 +72,7 @@ TEST_F(RegistryTest, HandWrittenFileReadsPlainTextAsStringAndMarkersAsTypes) {
     EXPECT_EQ(Registry::value(HKLM, key, QStringLiteral("Name")), RegistryValue::string(QStringLiteral("Plug")));
     EXPECT_EQ(Registry::value(HKLM, key, QStringLiteral("Order"))->number(), 258u);
     EXPECT_EQ(Registry::value(HKLM, key, QStringLiteral("Bad")), RegistryValue::string(QStringLiteral("dword:xyz")));
-    EXPECT_FALSE(Registry::value(HKCU, key, QStringLiteral("Name")));  // the other hive
+    EXPECT_FALSE(Registry::value(HKCU, key, QStringLiteral("Name"))); // the other hive
 }
 
 TEST_F(RegistryTest, KeysAreCreatedWithTheirParentsAndNamesIgnoreCase) {
@@ -93,8 +93,12 @@ TEST_F(RegistryTest, KeysAreCreatedWithTheirParentsAndNamesIgnoreCase) {
 
 TEST_F(RegistryTest, DefaultValueAndOddNamesDoNotClash) {
     const QString key = QStringLiteral("Software\\Classes\\.abc");
-    const QStringList names = {QString(), QStringLiteral("@"), QStringLiteral("@key"), QStringLiteral("a/b"),
-                               QStringLiteral("c\\d"), QStringLiteral("50%")};
+    const QStringList names = {QString(),
+                               QStringLiteral("@"),
+                               QStringLiteral("@key"),
+                               QStringLiteral("a/b"),
+                               QStringLiteral("c\\d"),
+                               QStringLiteral("50%")};
     for (const QString& n : names)
         ASSERT_TRUE(Registry::setValue(HKCU, key, n, RegistryValue::string(QStringLiteral("=") + n)));
     for (const QString& n : names)
@@ -123,7 +127,8 @@ TEST_F(RegistryTest, DeletingKeysAndValues) {
 
 TEST_F(RegistryTest, ValueWrittenByOneProcessIsReadByAnother) {
     const QString key = QStringLiteral("Software\\Lotwise\\ProcessManager\\");
-    ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("ItemHost"), RegistryValue::string(QStringLiteral("a.test"))));
+    ASSERT_TRUE(
+        Registry::setValue(HKCU, key, QStringLiteral("ItemHost"), RegistryValue::string(QStringLiteral("a.test"))));
     ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("MaxDownloads"), RegistryValue::dword(7)));
     EXPECT_EQ(runHelper({QStringLiteral("get"), QStringLiteral("HKCU"), key, QStringLiteral("ItemHost")}),
               QStringLiteral("1:a.test"));
@@ -131,7 +136,8 @@ TEST_F(RegistryTest, ValueWrittenByOneProcessIsReadByAnother) {
               QStringLiteral("4:07000000"));
 
     // This process has the file cached by now; the other process's write must still show.
-    runHelper({QStringLiteral("set"), QStringLiteral("HKCU"), key, QStringLiteral("ItemHost"), QStringLiteral("b.test:8080")});
+    runHelper({QStringLiteral("set"), QStringLiteral("HKCU"), key, QStringLiteral("ItemHost"),
+               QStringLiteral("b.test:8080")});
     EXPECT_EQ(Registry::value(HKCU, key, QStringLiteral("ItemHost"))->text, QStringLiteral("b.test:8080"));
     EXPECT_EQ(Registry::value(HKCU, key, QStringLiteral("MaxDownloads"))->number(), 7u) << "other values kept";
 }
@@ -139,11 +145,14 @@ TEST_F(RegistryTest, ValueWrittenByOneProcessIsReadByAnother) {
 TEST(ExpandEnvironmentStrings, Table) {
     qputenv("LW_TEST_DIR_VAR", "/tmp/lw");
     qunsetenv("LW_TEST_UNDEFINED_VAR");
-    struct Case { const char* in; const char* out; };
+    struct Case {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
         {"%LW_TEST_DIR_VAR%\\x", "/tmp/lw\\x"},
         {"%LW_TEST_UNDEFINED_VAR%\\x", "%LW_TEST_UNDEFINED_VAR%\\x"},
-        {"50% of %LW_TEST_DIR_VAR%", "50% of /tmp/lw"},  // " of " is no variable; its closing '%' opens the next
+        {"50% of %LW_TEST_DIR_VAR%", "50% of /tmp/lw"}, // " of " is no variable; its closing '%' opens the next
         {"%LW_TEST_UNDEFINED_VAR%LW_TEST_DIR_VAR%", "%LW_TEST_UNDEFINED_VAR/tmp/lw"},
         {"%%", "%%"},
         {"100%", "100%"},

@@ -58,8 +58,8 @@ TEST_F(SecretsTest, KeyFileIsPrivateToItsOwnerAndInTheConfigFolder) {
 TEST_F(SecretsTest, WidestFiftyCharacterPasswordFitsTheDeclaredWidth) {
     QString widest;
     for (int i = 0; i < 25; ++i)
-        widest += QString::fromUtf8("\xF0\x9D\x84\x9E");  // a 4-byte character, two UTF-16 units
-    QString fifty4Byte = widest + widest;                  // 50 characters of 4 bytes each
+        widest += QString::fromUtf8("\xF0\x9D\x84\x9E"); // a 4-byte character, two UTF-16 units
+    QString fifty4Byte = widest + widest;                // 50 characters of 4 bytes each
     EXPECT_LE(lw::protectSecret(fifty4Byte).size(), lw::kProtectedSecretWidth);
 }
 
@@ -68,13 +68,17 @@ TEST_F(SecretsTest, DamageAndForeignKeysFailWithoutShowingTheSecret) {
     const QString stored = lw::protectSecret(plain);
 
     QString tampered = stored;
-    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    tampered[tampered.size() - 3] =
+        tampered[tampered.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     const QString otherKey = home.file(QStringLiteral("other/password.key"));
     const QString otherStored = lw::protectSecret(plain, otherKey);
 
-    struct Case { const char* name; QString value; };
-    for (const Case& c : {Case{"tampered", tampered}, Case{"truncated", stored.left(10)},
-                          Case{"other user's key", otherStored}}) {
+    struct Case {
+        const char* name;
+        QString value;
+    };
+    for (const Case& c :
+         {Case{"tampered", tampered}, Case{"truncated", stored.left(10)}, Case{"other user's key", otherStored}}) {
         try {
             lw::unprotectSecret(c.value);
             ADD_FAILURE() << c.name << ": opened";

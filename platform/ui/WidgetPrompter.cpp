@@ -51,9 +51,7 @@ std::optional<QString> chosen(const QString& path) {
 
 } // namespace
 
-QWidget* WidgetPrompter::parent() const {
-    return m_parent ? m_parent : QApplication::activeWindow();
-}
+QWidget* WidgetPrompter::parent() const { return m_parent ? m_parent : QApplication::activeWindow(); }
 
 PromptAnswer WidgetPrompter::message(const QString& text, const QString& title, PromptButtons buttons,
                                      PromptIcon icon) {

@@ -13,8 +13,7 @@ public:
     // Dialogs are centred on `parent` when given, else on the active window.
     explicit WidgetPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
 
-    PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons,
-                         PromptIcon icon) override;
+    PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& dir, const QString& filter) override;

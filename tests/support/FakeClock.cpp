@@ -7,8 +7,7 @@ namespace lw::test {
 
 class FakeClock::FakeTimer final : public Timer {
 public:
-    FakeTimer(FakeClock& clock, std::function<void()> onTick)
-        : m_clock(&clock), m_onTick(std::move(onTick)) {
+    FakeTimer(FakeClock& clock, std::function<void()> onTick) : m_clock(&clock), m_onTick(std::move(onTick)) {
         m_clock->m_timers.push_back(this);
     }
     ~FakeTimer() override {
@@ -57,7 +56,7 @@ void FakeClock::advance(qint64 ms) {
         m_now = m_now.addMSecs(due - m_mono);
         m_mono = due;
         next->m_due += next->m_interval;
-        next->m_onTick();  // may stop or destroy timers, so the list is searched afresh
+        next->m_onTick(); // may stop or destroy timers, so the list is searched afresh
     }
     m_now = m_now.addMSecs(target - m_mono);
     m_mono = target;

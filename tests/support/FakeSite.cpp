@@ -13,10 +13,10 @@
 namespace lw::test {
 namespace {
 
-const QString kFooter = QStringLiteral(
-    "<hr>\r\n<font size=\"1\">Copyright &copy; 1995-2002 eBay Inc. All Rights Reserved.\r\n"
-    "Use of this Web site constitutes acceptance of the eBay <a href=\"/help/agreement.html\">"
-    "User Agreement</a>.</font>\r\n</body></html>\r\n");
+const QString kFooter =
+    QStringLiteral("<hr>\r\n<font size=\"1\">Copyright &copy; 1995-2002 eBay Inc. All Rights Reserved.\r\n"
+                   "Use of this Web site constitutes acceptance of the eBay <a href=\"/help/agreement.html\">"
+                   "User Agreement</a>.</font>\r\n</body></html>\r\n");
 
 QString page(const QString& title, const QString& body) {
     return QStringLiteral("<html><head>\r\n<title>%1</title>\r\n</head>\r\n<body bgcolor=\"#ffffff\">\r\n"
@@ -31,12 +31,18 @@ QString money(double v) {
 
 const char* reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -59,9 +65,7 @@ bool bidAnswerFromString(const QString& word, BidAnswer* answer) {
     return false;
 }
 
-QString FakeRequest::value(const QString& key) const {
-    return query.queryItemValue(key, QUrl::FullyDecoded);
-}
+QString FakeRequest::value(const QString& key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
 
 FakeSite::FakeSite(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
     connect(m_server, &QTcpServer::newConnection, this, &FakeSite::onConnection);
@@ -129,24 +133,23 @@ QString FakeSite::itemPage(const FakeAuction& a) const {
     const QDateTime end = a.end.isValid() ? a.end : siteTime().addSecs(3600);
     const QDateTime start = a.start.isValid() ? a.start : end.addDays(-7);
     const QString endText = shortDateText(end, m_zone);
-    const QString feedback = QStringLiteral(
-        "<a href=\"http://cgi.ebay.com/aw-cgi/eBayISAPI.dll?ViewListedItems&userid=%1\">%1</a> "
-        "(<a href=\"http://feedback.ebay.com/aw-cgi/eBayISAPI.dll?ViewFeedback&userid=%1\">%2</a>)");
-    QString body = QStringLiteral(
-        "<table border=\"0\" width=\"100%\">\r\n"
-        "<tr><td>Currently</td>\r\n<td><b>%1</b></td></tr>\r\n"
-        "<tr><td>Quantity</td>\r\n<td><b>%2</b></td></tr>\r\n")
+    const QString feedback =
+        QStringLiteral("<a href=\"http://cgi.ebay.com/aw-cgi/eBayISAPI.dll?ViewListedItems&userid=%1\">%1</a> "
+                       "(<a href=\"http://feedback.ebay.com/aw-cgi/eBayISAPI.dll?ViewFeedback&userid=%1\">%2</a>)");
+    QString body = QStringLiteral("<table border=\"0\" width=\"100%\">\r\n"
+                                  "<tr><td>Currently</td>\r\n<td><b>%1</b></td></tr>\r\n"
+                                  "<tr><td>Quantity</td>\r\n<td><b>%2</b></td></tr>\r\n")
                        .arg(money(a.price))
                        .arg(a.quantity);
     if (a.bids > 0 || a.quantity > 1)
-        body += QStringLiteral("<tr><td># of bids</td>\r\n<td><b>%1</b> <a href=\"/aw-cgi/eBayISAPI.dll?ViewBids&item=%2\">(bid history)</a></td></tr>\r\n")
+        body += QStringLiteral("<tr><td># of bids</td>\r\n<td><b>%1</b> <a "
+                               "href=\"/aw-cgi/eBayISAPI.dll?ViewBids&item=%2\">(bid history)</a></td></tr>\r\n")
                     .arg(a.bids)
                     .arg(a.item);
-    body += QStringLiteral(
-                "<tr><td>Time left</td><td><b>1 hours</b></td></tr>\r\n"
-                "<tr><td>Started</td>\r\n<td><font size=\"2\">%1</font></td></tr>\r\n"
-                "<tr><td>Ends</td>\r\n<td>%2</td></tr>\r\n"
-                "<tr><td>Seller (Rating)</td>\r\n<td>%3</td></tr>\r\n")
+    body += QStringLiteral("<tr><td>Time left</td><td><b>1 hours</b></td></tr>\r\n"
+                           "<tr><td>Started</td>\r\n<td><font size=\"2\">%1</font></td></tr>\r\n"
+                           "<tr><td>Ends</td>\r\n<td>%2</td></tr>\r\n"
+                           "<tr><td>Seller (Rating)</td>\r\n<td>%3</td></tr>\r\n")
                 .arg(shortDateText(start, m_zone), endText, feedback.arg(a.seller).arg(a.sellerRating));
     if (a.bids > 0 && a.quantity <= 1 && !a.highBidder.isEmpty())
         body += QStringLiteral("<tr><td>High bid</td>\r\n<td>%1</td></tr>\r\n").arg(feedback.arg(a.highBidder).arg(5));
@@ -183,7 +186,8 @@ QString FakeSite::bidAnswerPage(const FakeAuction& a, const QString& user, const
         text = QStringLiteral("<h2>Bid result</h2>\r\n<p>You have been outbid by another bidder on item %1.</p>");
         break;
     case BidAnswer::ReserveNotMet:
-        text = QStringLiteral("<h2>Bid result</h2>\r\n<p>You are the high bidder on item %1, but the reserve price has not been met.</p>");
+        text = QStringLiteral("<h2>Bid result</h2>\r\n<p>You are the high bidder on item %1, but the reserve price has "
+                              "not been met.</p>");
         break;
     case BidAnswer::NotConfirmed:
         text = QStringLiteral("<h2>Bid result</h2>\r\n<p>Your bid on item %1 was not confirmed. Please try again.</p>");
@@ -193,10 +197,11 @@ QString FakeSite::bidAnswerPage(const FakeAuction& a, const QString& user, const
         break;
     }
     // The site echoes the account in a form to bid again, as real answer pages do.
-    text = text.arg(a.item) +
-           QStringLiteral("\r\n<form action=\"/aw-cgi/eBayISAPI.dll\"><input type=\"hidden\" name=\"userid\" value=\"%1\">"
-                          "<input type=\"hidden\" name=\"pass\" value=\"%2\"></form>")
-               .arg(user.toHtmlEscaped(), pass.toHtmlEscaped());
+    text =
+        text.arg(a.item) +
+        QStringLiteral("\r\n<form action=\"/aw-cgi/eBayISAPI.dll\"><input type=\"hidden\" name=\"userid\" value=\"%1\">"
+                       "<input type=\"hidden\" name=\"pass\" value=\"%2\"></form>")
+            .arg(user.toHtmlEscaped(), pass.toHtmlEscaped());
     return page(QStringLiteral("eBay - bid result"), text);
 }
 
@@ -258,7 +263,8 @@ void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
         socket->abort();
         return;
     case FakeFault::HttpError:
-        send(socket, {fault.status, page(QStringLiteral("Error"), QStringLiteral("<h1>%1</h1>").arg(fault.status)).toLatin1()});
+        send(socket,
+             {fault.status, page(QStringLiteral("Error"), QStringLiteral("<h1>%1</h1>").arg(fault.status)).toLatin1()});
         return;
     case FakeFault::Malformed: {
         QByteArray body = fault.body;
@@ -315,7 +321,8 @@ FakeSite::Answer FakeSite::answerFor(const FakeRequest& r) const {
     const bool known = it != m_auctions.end();
     const QByteArray unknownItem =
         page(QStringLiteral("eBay - invalid item"),
-             QStringLiteral("<p>The item you requested (%1) is invalid, still pending, or no longer in our database.</p>")
+             QStringLiteral(
+                 "<p>The item you requested (%1) is invalid, still pending, or no longer in our database.</p>")
                  .arg(item.toHtmlEscaped()))
             .toLatin1();
     if (r.command == QLatin1String("TimeShow"))
@@ -330,9 +337,13 @@ FakeSite::Answer FakeSite::answerFor(const FakeRequest& r) const {
         const QString user = r.value(QStringLiteral("userid"));
         const QString pass = r.value(QStringLiteral("pass"));
         if (it->bidKey.isEmpty() || r.value(QStringLiteral("key")) != it->bidKey)
-            return {200, page(QStringLiteral("eBay - error"), QStringLiteral("<p>This bid could not be accepted: the form has expired.</p>")).toLatin1()};
+            return {200, page(QStringLiteral("eBay - error"),
+                              QStringLiteral("<p>This bid could not be accepted: the form has expired.</p>"))
+                             .toLatin1()};
         if (!m_accounts.isEmpty() && m_accounts.value(user) != pass)
-            return {200, page(QStringLiteral("eBay - error"), QStringLiteral("<p>The User ID or password you entered is incorrect.</p>")).toLatin1()};
+            return {200, page(QStringLiteral("eBay - error"),
+                              QStringLiteral("<p>The User ID or password you entered is incorrect.</p>"))
+                             .toLatin1()};
         return {200, bidAnswerPage(*it, user, pass).toLatin1()};
     }
     return {200, page(QStringLiteral("eBay - unknown request"), QStringLiteral("<p>Unknown request.</p>")).toLatin1()};
@@ -340,8 +351,8 @@ FakeSite::Answer FakeSite::answerFor(const FakeRequest& r) const {
 
 void FakeSite::send(QTcpSocket* socket, const Answer& answer) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
-    out += "Content-Type: text/html\r\nConnection: close\r\nContent-Length: " +
-           QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body;
+    out += "Content-Type: text/html\r\nConnection: close\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+           "\r\n\r\n" + answer.body;
     socket->write(out);
     socket->disconnectFromHost();
 }

@@ -16,12 +16,12 @@ namespace lw::test {
 
 // How the bid confirmation of an auction answers.
 enum class BidAnswer {
-    Confirmed,        // "... your bid is confirmed"
-    Congratulations,  // "Congratulations! You are the current high bidder"
-    Outbid,           // "You have been outbid"
-    ReserveNotMet,    // "the reserve price has not been met"
-    NotConfirmed,     // "Your bid was not confirmed"
-    Unexpected,       // a page the site shows when something else went wrong
+    Confirmed,       // "... your bid is confirmed"
+    Congratulations, // "Congratulations! You are the current high bidder"
+    Outbid,          // "You have been outbid"
+    ReserveNotMet,   // "the reserve price has not been met"
+    NotConfirmed,    // "Your bid was not confirmed"
+    Unexpected,      // a page the site shows when something else went wrong
 };
 
 // Reads "confirmed", "outbid", ... (case-blind); false for an unknown word.
@@ -34,44 +34,44 @@ struct FakeAuction {
     double price = 10.0;
     int quantity = 1;
     int bids = 0;
-    QDateTime start;  // null: a week before the end
-    QDateTime end;    // null: one hour after the site's time when the page is served
+    QDateTime start; // null: a week before the end
+    QDateTime end;   // null: one hour after the site's time when the page is served
     QString seller = QStringLiteral("seller1");
     int sellerRating = 10;
-    QString highBidder;  // shown when the auction has bids
-    QString bidKey = QStringLiteral("k3yAbC9");  // empty: the bid form carries no key
+    QString highBidder;                         // shown when the auction has bids
+    QString bidKey = QStringLiteral("k3yAbC9"); // empty: the bid form carries no key
     BidAnswer answer = BidAnswer::Confirmed;
 };
 
 // One request as it reached the site.
 struct FakeRequest {
-    qint64 monotonicMs = 0;  // lw::Clock monotonic time of arrival
-    QDateTime siteTime;      // the site's time at arrival
+    qint64 monotonicMs = 0; // lw::Clock monotonic time of arrival
+    QDateTime siteTime;     // the site's time at arrival
     QString method;
-    QString host;            // the Host header
-    QString path;            // without the query
-    QString rawQuery;        // as sent, still encoded
-    QString command;         // ViewItem, MakeBid, AcceptBid, TimeShow, ...; empty for none
+    QString host;     // the Host header
+    QString path;     // without the query
+    QString rawQuery; // as sent, still encoded
+    QString command;  // ViewItem, MakeBid, AcceptBid, TimeShow, ...; empty for none
     QUrlQuery query;
 
-    QString value(const QString& key) const;  // a decoded query value
+    QString value(const QString& key) const; // a decoded query value
 };
 
 // What the site does instead of answering normally.
 struct FakeFault {
     enum Kind {
         None,
-        Slow,       // answers normally after delayMs
-        HttpError,  // answers with `status` and a short error page
-        Drop,       // closes the connection without answering
-        Malformed,  // answers 200 with `body` (random bytes when empty)
-        Truncated,  // answers 200 with the first half of the normal page
+        Slow,      // answers normally after delayMs
+        HttpError, // answers with `status` and a short error page
+        Drop,      // closes the connection without answering
+        Malformed, // answers 200 with `body` (random bytes when empty)
+        Truncated, // answers 200 with the first half of the normal page
     };
     Kind kind = None;
     int delayMs = 0;
     int status = 500;
     QByteArray body;
-    int times = -1;  // how many requests it applies to; -1 for all
+    int times = -1; // how many requests it applies to; -1 for all
 };
 
 // A small auction site on the loopback interface that serves the pages the parse engine
@@ -124,8 +124,8 @@ public:
     QString bidAnswerPage(const FakeAuction& a, const QString& user, const QString& pass) const;
 
     // The US date texts the site prints.
-    static QString longDateText(const QDateTime& t, const QString& zone);   // Tuesday, December 10, 2002 15:33:03 PST
-    static QString shortDateText(const QDateTime& t, const QString& zone);  // Oct-15-02 18:30:00 PDT
+    static QString longDateText(const QDateTime& t, const QString& zone);  // Tuesday, December 10, 2002 15:33:03 PST
+    static QString shortDateText(const QDateTime& t, const QString& zone); // Oct-15-02 18:30:00 PDT
 
 signals:
     void requestArrived(const lw::test::FakeRequest& request);

@@ -21,16 +21,16 @@ class LoopbackHttpServer : public QObject {
 public:
     struct Request {
         QByteArray method;
-        QByteArray path;  // with the query
+        QByteArray path; // with the query
         QList<QPair<QByteArray, QByteArray>> headers;
     };
     struct Response {
         int status = 200;
         QByteArray reason = "OK";
         QByteArray body;
-        bool sendLength = true;  // false: no Content-Length; the connection closes at the end
-        bool hold = false;       // wait for release() before sending (the rest of) the body
-        int sendFirst = 0;       // with hold: bytes of the body sent at once (headers always are)
+        bool sendLength = true; // false: no Content-Length; the connection closes at the end
+        bool hold = false;      // wait for release() before sending (the rest of) the body
+        int sendFirst = 0;      // with hold: bytes of the body sent at once (headers always are)
     };
     using Handler = std::function<Response(const Request&)>;
 

@@ -29,7 +29,7 @@ public:
 
     std::vector<Start> starts;
     QStringList urls;
-    bool result = true;  // what the calls report
+    bool result = true; // what the calls report
 };
 
 // Installs a RecordingProgramStarter for its lifetime.

@@ -14,9 +14,9 @@ namespace lw::test {
 // Records every answer it gets, and what the file held at that moment.
 struct RecordingRequester : LWTypeLibrary::IDownloadable {
     LWTypeLibrary::DownloadItemType item;
-    QStringList answers;  // "complete:<content>" or "error:<text>"
+    QStringList answers; // "complete:<content>" or "error:<text>"
     QString fileName;
-    std::function<void()> onAnswer;  // after each answer is recorded
+    std::function<void()> onAnswer; // after each answer is recorded
 
     LWTypeLibrary::DownloadItemType ItemData() const override { return item; }
     void Error(const QString& description) override {
@@ -27,19 +27,19 @@ struct RecordingRequester : LWTypeLibrary::IDownloadable {
     void Complete(const QString& file) override {
         fileName = file;
         QFile f(file);
-        answers << QStringLiteral("complete:") +
-                       (file.isEmpty() ? QString()
-                                       : (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
-                                                                      : QStringLiteral("<unreadable>")));
+        answers << QStringLiteral("complete:") + (file.isEmpty()
+                                                      ? QString()
+                                                      : (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                                                                     : QStringLiteral("<unreadable>")));
         if (onAnswer)
             onAnswer();
     }
 };
 
 // A request for `url` under `key`, described as "Get <key>".
-inline std::shared_ptr<RecordingRequester> recordingRequest(
-    const QString& key, const QString& url,
-    LWTypeLibrary::DownloadPriority priority = LWTypeLibrary::eDownloadPriorityNormal) {
+inline std::shared_ptr<RecordingRequester>
+recordingRequest(const QString& key, const QString& url,
+                 LWTypeLibrary::DownloadPriority priority = LWTypeLibrary::eDownloadPriorityNormal) {
     auto r = std::make_shared<RecordingRequester>();
     r->item.Key = key;
     r->item.Description = QStringLiteral("Get ") + key;

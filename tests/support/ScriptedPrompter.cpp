@@ -8,20 +8,27 @@ namespace {
 
 const char* kindName(PromptQuestion::Kind k) {
     switch (k) {
-    case PromptQuestion::Message: return "message";
-    case PromptQuestion::Input: return "input";
-    case PromptQuestion::OpenFile: return "open-file dialog";
-    case PromptQuestion::SaveFile: return "save-file dialog";
-    case PromptQuestion::ChooseFolder: return "folder dialog";
-    case PromptQuestion::ChooseColor: return "colour dialog";
-    case PromptQuestion::ChooseFont: return "font dialog";
+    case PromptQuestion::Message:
+        return "message";
+    case PromptQuestion::Input:
+        return "input";
+    case PromptQuestion::OpenFile:
+        return "open-file dialog";
+    case PromptQuestion::SaveFile:
+        return "save-file dialog";
+    case PromptQuestion::ChooseFolder:
+        return "folder dialog";
+    case PromptQuestion::ChooseColor:
+        return "colour dialog";
+    case PromptQuestion::ChooseFont:
+        return "font dialog";
     }
     return "question";
 }
 
 std::string describe(const PromptQuestion& q) {
-    return std::string(kindName(q.kind)) + " titled \"" + q.title.toStdString() + "\": \"" +
-           q.text.toStdString() + "\"";
+    return std::string(kindName(q.kind)) + " titled \"" + q.title.toStdString() + "\": \"" + q.text.toStdString() +
+           "\"";
 }
 
 } // namespace
@@ -84,7 +91,8 @@ std::optional<QString> ScriptedPrompter::textQuestion(PromptQuestion q) {
     return s ? s->text : std::nullopt;
 }
 
-std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QString& title, const QString& defaultText) {
+std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QString& title,
+                                               const QString& defaultText) {
     PromptQuestion q;
     q.kind = PromptQuestion::Input;
     q.text = prompt;
@@ -130,9 +138,7 @@ std::optional<QString> ScriptedPrompter::chooseFont(const QString& initialFontDe
     return textQuestion(q);
 }
 
-ScopedPrompter::ScopedPrompter() {
-    Prompter::setInstance(&prompter);
-}
+ScopedPrompter::ScopedPrompter() { Prompter::setInstance(&prompter); }
 
 ScopedPrompter::~ScopedPrompter() {
     Prompter::setInstance(nullptr);

@@ -13,12 +13,12 @@ namespace lw::test {
 struct PromptQuestion {
     enum Kind { Message, Input, OpenFile, SaveFile, ChooseFolder, ChooseColor, ChooseFont };
     Kind kind = Message;
-    QString text;         // message text or input prompt
+    QString text; // message text or input prompt
     QString title;
     PromptButtons buttons = PromptButtons::Ok;
     PromptIcon icon = PromptIcon::None;
-    QString defaultText;  // input default, dialog folder, initial font
-    QString filter;       // file dialogs
+    QString defaultText; // input default, dialog folder, initial font
+    QString filter;      // file dialogs
     quint32 initialRgb = 0;
 };
 

@@ -13,8 +13,7 @@ namespace lw::test {
 // It sleeps until something happens: processEvents with a time limit never waits for
 // events and would spin a core, slowing the very threads being waited for. The short
 // timer only makes sure the deadline and `done` are looked at again.
-template <class Pred>
-bool waitFor(Pred done, int timeoutMs = 10000) {
+template <class Pred> bool waitFor(Pred done, int timeoutMs = 10000) {
     QDeadlineTimer deadline(timeoutMs);
     QTimer wake;
     wake.start(10);

@@ -97,16 +97,23 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A fake auction site on 127.0.0.1 for trying Lotwise."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."), QStringLiteral("N"), QStringLiteral("8080")});
-    parser.addOption({QStringLiteral("offset"), QStringLiteral("Seconds the site's clock runs ahead of this machine."), QStringLiteral("SECONDS"), QStringLiteral("0")});
-    parser.addOption({QStringLiteral("zone"), QStringLiteral("Time zone name printed after times."), QStringLiteral("ZONE"), QStringLiteral("PST")});
-    parser.addOption({QStringLiteral("auctions"), QStringLiteral("JSON file with a list of auctions."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("auction"), QStringLiteral("An auction: ITEM[:ANSWER[:MINUTES]]. ANSWER: confirmed, congratulations, outbid, "
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."),
+                      QStringLiteral("N"), QStringLiteral("8080")});
+    parser.addOption({QStringLiteral("offset"), QStringLiteral("Seconds the site's clock runs ahead of this machine."),
+                      QStringLiteral("SECONDS"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("zone"), QStringLiteral("Time zone name printed after times."),
+                      QStringLiteral("ZONE"), QStringLiteral("PST")});
+    parser.addOption(
+        {QStringLiteral("auctions"), QStringLiteral("JSON file with a list of auctions."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("auction"),
+                      QStringLiteral("An auction: ITEM[:ANSWER[:MINUTES]]. ANSWER: confirmed, congratulations, outbid, "
                                      "reserve, notconfirmed or unexpected; MINUTES left, default 60."),
                       QStringLiteral("SPEC")});
-    parser.addOption({QStringLiteral("fault"), QStringLiteral("A fault: COMMAND:KIND[:ARG]. COMMAND: TimeShow, ViewItem, MakeBid, AcceptBid or *; "
-                                     "KIND: slow (ARG ms), error (ARG status), drop, malformed or truncated."),
-                      QStringLiteral("SPEC")});
+    parser.addOption(
+        {QStringLiteral("fault"),
+         QStringLiteral("A fault: COMMAND:KIND[:ARG]. COMMAND: TimeShow, ViewItem, MakeBid, AcceptBid or *; "
+                        "KIND: slow (ARG ms), error (ARG status), drop, malformed or truncated."),
+         QStringLiteral("SPEC")});
     parser.addOption({QStringLiteral("write-settings"), QStringLiteral("Point Lotwise's site settings at this site.")});
     parser.process(app);
 
@@ -150,8 +157,8 @@ int main(int argc, char** argv) {
                     : "Point Lotwise at it with these settings (section ProcessManager):\n");
     const QString section = QStringLiteral("ProcessManager");
     QList<std::pair<QString, QString>> settings;
-    for (const char* key : {"ItemHost", "ListingsHost", "SignInHost", "BidderItemsHost", "RelistingHost",
-                            "FeedbackHost", "ContactHost"})
+    for (const char* key :
+         {"ItemHost", "ListingsHost", "SignInHost", "BidderItemsHost", "RelistingHost", "FeedbackHost", "ContactHost"})
         settings.append({QLatin1String(key), site.hostAndPort()});
     settings.append({QStringLiteral("ConnectionTestSites"), QStringLiteral("http://") + site.hostAndPort() + u'/'});
     for (const auto& [key, value] : settings) {

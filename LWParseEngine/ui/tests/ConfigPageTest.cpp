@@ -71,14 +71,15 @@ TEST(ParsingEngineComponent, OffersTheClockAndTheBasketLimitsAndKeepsWhatItIsHan
     lw::test::TempHome home;
     LWParseEngine::cSharer sharer;
     EXPECT_EQ(sharer.Name(), QStringLiteral("Parsing Engine"));
-    EXPECT_EQ(QStringLiteral("%1.%2.%3").arg(sharer.Major()).arg(sharer.Minor()).arg(sharer.Revision()), QStringLiteral("1.2.4"));
+    EXPECT_EQ(QStringLiteral("%1.%2.%3").arg(sharer.Major()).arg(sharer.Minor()).arg(sharer.Revision()),
+              QStringLiteral("1.2.4"));
     const auto first = sharer.GetProcesses();
     const auto second = sharer.GetProcesses();
     ASSERT_EQ(first.Count(), 2);
     EXPECT_EQ(first.At(0)->Key(), QStringLiteral("SYNCHCLOCK"));
     EXPECT_EQ(first.At(1)->Key(), QStringLiteral("SNIPEBASKETUPDATE"));
     EXPECT_EQ(first.At(1)->Subject(), QStringLiteral("System Processes"));
-    EXPECT_NE(first.At(0), second.At(0));  // new objects, one shared offset
+    EXPECT_NE(first.At(0), second.At(0)); // new objects, one shared offset
     EXPECT_EQ(sharer.GetDisplays().Count(), 0);
     EXPECT_EQ(sharer.GetViewMenus().Count(), 0);
 

@@ -33,7 +33,8 @@ TEST(ProcessManagerComponent, SharesUnderItsNameAndOffersOnlyItsSettingsPage) {
     const auto configs = sharer.GetConfigs();
     ASSERT_EQ(configs.Count(), 1);
     EXPECT_EQ(configs.At(0)->Name(), "Process Manager");
-    EXPECT_EQ((std::tuple{sharer.Major(), sharer.Minor(), sharer.Revision()}), (std::tuple<short, short, short>{1, 2, 1}));
+    EXPECT_EQ((std::tuple{sharer.Major(), sharer.Minor(), sharer.Revision()}),
+              (std::tuple<short, short, short>{1, 2, 1}));
     SetLinker(nullptr);
 }
 
@@ -58,7 +59,7 @@ TEST(ProcessManagerSettingsPage, ShowsTheDefaultsAndSavesBothChoices) {
     page->Save();
     EXPECT_EQ(ProcessSetting("DoubleClick", "0"), "1");
     EXPECT_EQ(ProcessSetting("MaxDownloads", "5"), "12");
-    EXPECT_EQ(DownloadManagerCore().MaxDownloads(), 12);  // at the downloader's next start
+    EXPECT_EQ(DownloadManagerCore().MaxDownloads(), 12); // at the downloader's next start
 
     page->Unload();
     SetProcessSetting("MaxDownloads", "1");
@@ -106,9 +107,11 @@ TEST(DownloadManagerControl, ListsWaitingAndRunningRequestsWithProgress) {
     }
     EXPECT_EQ(rows(waiting), QStringList{"GETWATCH2||Get Watch Auction 2"});
     EXPECT_EQ(rows(running), QStringList{"GETWATCH1||Get Watch Auction 1|0%"});
-    ASSERT_TRUE(lw::test::waitFor([&] { return rows(running) == QStringList{"GETWATCH1||Get Watch Auction 1|40.00%"}; }));
+    ASSERT_TRUE(
+        lw::test::waitFor([&] { return rows(running) == QStringList{"GETWATCH1||Get Watch Auction 1|40.00%"}; }));
     server.releaseAll();
-    ASSERT_TRUE(lw::test::waitFor([&] { return rs[0]->answers.size() == 1 && rows(running).value(0).startsWith("GETWATCH2"); }));
+    ASSERT_TRUE(lw::test::waitFor(
+        [&] { return rs[0]->answers.size() == 1 && rows(running).value(0).startsWith("GETWATCH2"); }));
     EXPECT_TRUE(rows(waiting).isEmpty());
     control.Cancel();
     EXPECT_TRUE(rows(running).isEmpty());

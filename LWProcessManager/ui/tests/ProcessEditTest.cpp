@@ -31,9 +31,9 @@ protected:
         table.insert("SYNCHCLOCK", 600);
         table.insert("WATCHAUCTIONUPDATE", 300, "SYNCHCLOCK", lw::wallTime(2026, 1, 14, 9, 30, 0));
         table.insert("CHECKUPDATES", 0, QVariant(), QVariant(), false);
-        for (auto [key, name] : {std::pair{"SYNCHCLOCK", "Synchronize Clock"},
-                                 std::pair{"WATCHAUCTIONUPDATE", "Update Watch Auctions"},
-                                 std::pair{"CHECKUPDATES", "Check for Updates"}})
+        for (auto [key, name] :
+             {std::pair{"SYNCHCLOCK", "Synchronize Clock"}, std::pair{"WATCHAUCTIONUPDATE", "Update Watch Auctions"},
+              std::pair{"CHECKUPDATES", "Check for Updates"}})
             control.Add(std::make_shared<FakeProcess>(key, "Standard Processes", &log, name));
         control.Add(std::make_shared<FakeProcess>("ALERTCHECK", PrimaryProcessesSubject, &log, "Alert Check"));
         control.Add(std::make_shared<FakeProcess>("REFRESHSNIPES", SystemProcessesSubject, &log, "Refresh Snipes"));
@@ -45,8 +45,7 @@ protected:
         frmProcessEdit::EditProcess(key, control.core()->AllProcesses(), control.core()->Details());
         return frmProcessEdit::instance();
     }
-    template <class T>
-    T* child(const char* name) {
+    template <class T> T* child(const char* name) {
         T* w = frmProcessEdit::instance()->findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name;
         return w;
@@ -60,7 +59,7 @@ protected:
     }
 
     lw::test::TempHome home;
-    lw::test::ScopedFakeClock fake;  // 2026-01-15 12:00:00
+    lw::test::ScopedFakeClock fake; // 2026-01-15 12:00:00
     lw::test::ScopedPrompter prompts;
     ProcessesTable table{home.path()};
     ProcessManager control;
@@ -95,7 +94,7 @@ TEST_F(ProcessEditor, OpensOnTheRecordsIntervalChildAndTimes) {
 TEST_F(ProcessEditor, ACircularChildIsRefusedAndNothingIsSaved) {
     open("SYNCHCLOCK");
     auto* combo = child<QComboBox>("cboChildren");
-    combo->setCurrentIndex(combo->findText("Update Watch Auctions"));  // whose child is SYNCHCLOCK
+    combo->setCurrentIndex(combo->findText("Update Watch Auctions")); // whose child is SYNCHCLOCK
     child<QSlider>("sldTimer")->setValue(30);
     prompts.prompter.answer(lw::PromptAnswer::Ok);
     child<QPushButton>("cmdSubmit")->click();
@@ -104,7 +103,7 @@ TEST_F(ProcessEditor, ACircularChildIsRefusedAndNothingIsSaved) {
     EXPECT_EQ(prompts.prompter.last().title, "Circular Dependency Detected");
     EXPECT_EQ(prompts.prompter.last().buttons, lw::PromptButtons::Ok);
     EXPECT_EQ(prompts.prompter.last().icon, lw::PromptIcon::Warning);
-    EXPECT_NE(frmProcessEdit::instance(), nullptr);  // stays open
+    EXPECT_NE(frmProcessEdit::instance(), nullptr); // stays open
     const DetailPtr d = control.core()->Details().Item("SYNCHCLOCK");
     EXPECT_TRUE(d->ChildProcess.isEmpty());
     EXPECT_EQ(d->SecondsDelay(), 600);
@@ -114,10 +113,10 @@ TEST_F(ProcessEditor, ACircularChildIsRefusedAndNothingIsSaved) {
 TEST_F(ProcessEditor, SubmitSavesTheRecordRestartsItsCountdownAndRebuildsTheTree) {
     fake.clock.advance(100'000);
     open("WATCHAUCTIONUPDATE");
-    child<QPushButton>("cmdSubmit")->click();  // no changes
+    child<QPushButton>("cmdSubmit")->click(); // no changes
     const DetailPtr d = control.core()->Details().Item("WATCHAUCTIONUPDATE");
     EXPECT_EQ(d->ChildProcess, "SYNCHCLOCK");
-    EXPECT_EQ(d->SecondsLeft(), 300);  // counted again from now
+    EXPECT_EQ(d->SecondsLeft(), 300); // counted again from now
     EXPECT_EQ(table.row("WATCHAUCTIONUPDATE"), "SYNCHCLOCK|2026-01-14T09:30:00|300|true");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmProcessEdit::instance(), nullptr);
@@ -130,8 +129,8 @@ TEST_F(ProcessEditor, SubmitSavesTheRecordRestartsItsCountdownAndRebuildsTheTree
     child<QPushButton>("cmdSubmit")->click();
     EXPECT_EQ(table.row("WATCHAUCTIONUPDATE"), "|2026-01-14T09:30:00|0|false");
     // The tree shows the change at once.
-    const auto items = control.findChild<QTreeWidget*>("tvwProcesses")->findItems("Update Watch Auctions",
-                                                                                   Qt::MatchExactly | Qt::MatchRecursive);
+    const auto items = control.findChild<QTreeWidget*>("tvwProcesses")
+                           ->findItems("Update Watch Auctions", Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.first()->data(0, Qt::UserRole + 1).toString(), "disabled");
     fake.clock.advance(3'600'000);

@@ -55,7 +55,8 @@ protected:
             QTreeWidgetItem* folder = tree()->topLevelItem(i);
             QStringList children;
             for (int j = 0; j < folder->childCount(); ++j)
-                children << folder->child(j)->text(0) + "(" + folder->child(j)->data(0, Qt::UserRole + 1).toString() + ")";
+                children << folder->child(j)->text(0) + "(" + folder->child(j)->data(0, Qt::UserRole + 1).toString() +
+                                ")";
             out << folder->text(0) + ": " + children.join(", ");
         }
         return out;
@@ -92,7 +93,7 @@ TEST_F(ProcessManagerControl, DisabledProcessesAreShownOrHiddenByViewAllProcesse
     EXPECT_EQ(shownTree(), (QStringList{"Standard Processes: Synchronize Clock(process), Check for Updates(process)",
                                         "Auction Processes: Update Watch Auctions(disabled)"}));
 
-    select("Auction Processes");  // a folder: only the two general items
+    select("Auction Processes"); // a folder: only the two general items
     EXPECT_EQ(menuState(), (QStringList{"mnuProcessRun:off", "mnuProcessEdit:off", "mnuViewAllProcesses:on:checked",
                                         "mnuProcessStop:on"}));
     menuItem("mnuViewAllProcesses")->trigger();
@@ -100,8 +101,8 @@ TEST_F(ProcessManagerControl, DisabledProcessesAreShownOrHiddenByViewAllProcesse
     // The folder that held only a disabled process goes with it.
     EXPECT_EQ(shownTree(), QStringList{"Standard Processes: Synchronize Clock(process), Check for Updates(process)"});
     select("Check for Updates");
-    EXPECT_EQ(menuState(), (QStringList{"mnuProcessRun:on", "mnuProcessEdit:on", "mnuViewAllProcesses:on",
-                                        "mnuProcessStop:on"}));
+    EXPECT_EQ(menuState(),
+              (QStringList{"mnuProcessRun:on", "mnuProcessEdit:on", "mnuViewAllProcesses:on", "mnuProcessStop:on"}));
 
     menuItem("mnuViewAllProcesses")->trigger();
     EXPECT_EQ(shownTree().size(), 2);
@@ -144,7 +145,7 @@ TEST_F(ProcessManagerControl, DoubleClickEditsOrExecutesByTheSetting) {
 
     SetProcessSetting("DoubleClick", "1");
     emit tree()->itemDoubleClicked(tree()->currentItem(), 0);
-    EXPECT_EQ(log, QStringList{"exec:WATCHAUCTIONUPDATE"});  // no question, no sound
+    EXPECT_EQ(log, QStringList{"exec:WATCHAUCTIONUPDATE"}); // no question, no sound
     EXPECT_TRUE(prompts.prompter.asked().empty());
     EXPECT_TRUE(sounds.isEmpty());
 
@@ -164,7 +165,7 @@ TEST_F(ProcessManagerControl, StatusStripClickPausesAndResumes) {
     EXPECT_EQ(picture->property("picture").toString(), "paused");
     EXPECT_FALSE(control.Enabled());
     fake.clock.advance(2500);
-    EXPECT_EQ(log, QStringList{"exec:ALERTCHECK"});  // primary processes go on
+    EXPECT_EQ(log, QStringList{"exec:ALERTCHECK"}); // primary processes go on
     QTest::mouseClick(picture, Qt::LeftButton);
     EXPECT_TRUE(control.Enabled());
     EXPECT_EQ(ProcessSetting("IsRunning", "True"), "True");

@@ -47,7 +47,7 @@ TEST_F(StandardProcesses, SharesItsThreeProcessesInOrderAndKeepsWhatItIsHanded) 
     EXPECT_EQ(mMain::Linker(), &linker);
     EXPECT_EQ(mMain::Connection(), connection);
     auto renewed = lw::ado::Connection::create();
-    sharer.SetConnection(renewed);  // every 25 minutes
+    sharer.SetConnection(renewed); // every 25 minutes
     EXPECT_EQ(mMain::Connection(), renewed);
 
     const auto processes = sharer.GetProcesses();
@@ -55,13 +55,13 @@ TEST_F(StandardProcesses, SharesItsThreeProcessesInOrderAndKeepsWhatItIsHanded) 
     for (const auto& p : processes) {
         keys << p->Key();
         subjects << p->Subject();
-        EXPECT_TRUE(processes.KeyAt(keys.size() - 1).isEmpty());  // the host keys them
+        EXPECT_TRUE(processes.KeyAt(keys.size() - 1).isEmpty()); // the host keys them
     }
     EXPECT_EQ(keys, QStringList({"WATCHAUCTIONUPDATE", "CHECKSNIPESTOSEND", "REFRESHSNIPES"}));
     EXPECT_EQ(subjects, QStringList({"Auction Processes", "Primary Processes", "System Processes"}));
     EXPECT_EQ(processes.At(1)->Name(), QStringLiteral("Check Snipes"));
     EXPECT_EQ(processes.At(0)->Name(), QStringLiteral("Update Watch Auctions"));
-    EXPECT_NE(sharer.GetProcesses().At(1), processes.At(1));  // new objects each time
+    EXPECT_NE(sharer.GetProcesses().At(1), processes.At(1)); // new objects each time
 
     EXPECT_EQ(sharer.GetConfigs().Count(), 1);
     EXPECT_EQ(sharer.GetConfigs().At(0)->Name(), QStringLiteral("Standard Processes"));
@@ -69,7 +69,8 @@ TEST_F(StandardProcesses, SharesItsThreeProcessesInOrderAndKeepsWhatItIsHanded) 
     EXPECT_EQ(sharer.GetViewMenus().Count(), 0);
 
     LWSetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"), QStringLiteral("http://products.test"));
-    EXPECT_EQ(sharer.UpdateSource(), QStringLiteral("http://products.test/download/components/version1/genprocessdata.xml"));
+    EXPECT_EQ(sharer.UpdateSource(),
+              QStringLiteral("http://products.test/download/components/version1/genprocessdata.xml"));
 }
 
 TEST_F(StandardProcesses, ShowsTheSnipeSummaryOnlyForTheExactMessage) {
@@ -104,12 +105,12 @@ protected:
 
 TEST_F(SettingsPage, ShowsTheStoredMinutesAndConnectChoice) {
     const struct {
-        const char* minutes;  // nullptr: nothing stored
+        const char* minutes; // nullptr: nothing stored
         const char* autoConnect;
         int shown;
         bool ticked;
     } cases[] = {
-        {nullptr, nullptr, 3, false}, {"10", "True", 10, true}, {"0", "TRUE", 0, true},
+        {nullptr, nullptr, 3, false}, {"10", "True", 10, true},   {"0", "TRUE", 0, true},
         {"45", "true", 30, true},     {"abc", "FALSE", 3, false}, {"7", "maybe", 7, false},
     };
     for (const auto& c : cases) {
@@ -141,7 +142,7 @@ TEST_F(SettingsPage, FollowsTheSliderAndSavesBothSettings) {
     page->Save();
     EXPECT_EQ(LWGetSetting(kSection, QStringLiteral("SnipeMinutesWarning"), QString()), QStringLiteral("12"));
     EXPECT_EQ(LWGetSetting(kSection, QStringLiteral("AutoConnect"), QString()), QStringLiteral("True"));
-    EXPECT_EQ(mMain::WarningMinutes(), 12);  // the snipe check's window
+    EXPECT_EQ(mMain::WarningMinutes(), 12); // the snipe check's window
 
     w.slider->setValue(0);
     w.box->setChecked(false);

@@ -37,8 +37,7 @@ protected:
 };
 
 // The number of the lw::Error `f` throws, or 0 when it throws none.
-template <typename F>
-long errorNumber(F&& f) {
+template <typename F> long errorNumber(F&& f) {
     try {
         f();
     } catch (const lw::Error& e) {

@@ -12,9 +12,7 @@ protected:
     QString value(const QString& sql) { return scalar(sql).toString(); }
 
     // The error number `f` fails with (0 when it succeeds); its description in lastError.
-    template <typename F>
-    long failureOf(F&& f)
-    {
+    template <typename F> long failureOf(F&& f) {
         try {
             f();
         } catch (const ::lw::Error& e) {
@@ -24,24 +22,21 @@ protected:
         return 0;
     }
 
-    long failure(const QString& sql) { return failureOf([&] { exec(sql); }); }
+    long failure(const QString& sql) {
+        return failureOf([&] { exec(sql); });
+    }
 
-    static Column column(const QString& name, DataTypeEnum type, long size = 0,
-                         const QString& dflt = QString(), bool required = false,
-                         bool autoIncrement = false, const QString& rule = QString())
-    {
+    static Column column(const QString& name, DataTypeEnum type, long size = 0, const QString& dflt = QString(),
+                         bool required = false, bool autoIncrement = false, const QString& rule = QString()) {
         return Column{name, type, size, dflt, !required, autoIncrement, rule};
     }
 
-    static Index primaryKey(const QStringList& columns)
-    {
+    static Index primaryKey(const QStringList& columns) {
         return Index{QStringLiteral("PrimaryKey"), columns, true, true, false, adIndexNullsDisallow};
     }
 
     static Key relationship(const QString& name, const QString& column, const QString& related,
-                            const QString& relatedColumn, RuleEnum update = adRINone,
-                            RuleEnum del = adRINone)
-    {
+                            const QString& relatedColumn, RuleEnum update = adRINone, RuleEnum del = adRINone) {
         return Key{name, adKeyForeign, {column}, related, {relatedColumn}, update, del};
     }
 

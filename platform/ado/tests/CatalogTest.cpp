@@ -8,15 +8,14 @@ namespace {
 // Two tables as the schema builds them: one of every column kind, and one that refers to it.
 class CatalogTest : public CatalogFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CatalogFixture::SetUp();
         Table parent;
         parent.name = QStringLiteral("Auctions");
         parent.columns = {
             column(QStringLiteral("Auc_Item"), adVarWChar, 50, {}, true),
-            column(QStringLiteral("Auc_Status"), adVarWChar, 20, QStringLiteral("\"WATCHING\""), true,
-                   false, QStringLiteral("\"WATCHING\" Or \"CANCELLED\"")),
+            column(QStringLiteral("Auc_Status"), adVarWChar, 20, QStringLiteral("\"WATCHING\""), true, false,
+                   QStringLiteral("\"WATCHING\" Or \"CANCELLED\"")),
             column(QStringLiteral("Auc_Notes"), adLongVarWChar),
             column(QStringLiteral("Auc_Bids"), adInteger, 0, QStringLiteral("0")),
             column(QStringLiteral("Auc_Quantity"), adSmallInt, 0, QStringLiteral("1"), true),
@@ -36,22 +35,27 @@ protected:
         child.columns = {column(QStringLiteral("Bid_Index"), adInteger, 0, {}, true, true),
                          column(QStringLiteral("Bid_Auction"), adVarWChar, 50, {}, true)};
         child.keys = {relationship(QStringLiteral("AuctionsBids"), QStringLiteral("Bid_Auction"),
-                                   QStringLiteral("Auctions"), QStringLiteral("Auc_Item"),
-                                   adRICascade, adRINone)};
+                                   QStringLiteral("Auctions"), QStringLiteral("Auc_Item"), adRICascade, adRINone)};
         catalog().appendTable(child);
     }
 
     Catalog catalog() { return Catalog(*conn); }
 };
 
-TEST_F(CatalogTest, TableListsBackEveryColumnKindWithItsProperties)
-{
+TEST_F(CatalogTest, TableListsBackEveryColumnKindWithItsProperties) {
     const Table t = catalog().table(QStringLiteral("auctions")); // names ignore case
     EXPECT_EQ(t.name, QStringLiteral("Auctions"));
     EXPECT_EQ(t.type, QStringLiteral("TABLE"));
     ASSERT_EQ(t.columns.size(), 10);
 
-    struct Expected { const char* name; DataTypeEnum type; long size; const char* dflt; bool nullable; const char* rule; };
+    struct Expected {
+        const char* name;
+        DataTypeEnum type;
+        long size;
+        const char* dflt;
+        bool nullable;
+        const char* rule;
+    };
     const Expected expected[] = {
         {"Auc_Item", adVarWChar, 50, "", false, ""},
         {"Auc_Status", adVarWChar, 20, "\"WATCHING\"", false, "\"WATCHING\" Or \"CANCELLED\""},
@@ -97,22 +101,30 @@ TEST_F(CatalogTest, TableListsBackEveryColumnKindWithItsProperties)
     EXPECT_EQ(fk->deleteRule, adRINone);
 }
 
-TEST_F(CatalogTest, NewRowsTakeDefaultsAndMeetEveryConstraint)
-{
+TEST_F(CatalogTest, NewRowsTakeDefaultsAndMeetEveryConstraint) {
     exec(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('1')"));
     EXPECT_EQ(value(QStringLiteral("SELECT Auc_Status || '/' || Auc_Quantity || '/' || Auc_Relist "
-                                   "FROM Auctions")), QStringLiteral("WATCHING/1/1"));
+                                   "FROM Auctions")),
+              QStringLiteral("WATCHING/1/1"));
 
-    struct Case { const char* what; const char* sql; long number; const char* words; };
+    struct Case {
+        const char* what;
+        const char* sql;
+        long number;
+        const char* words;
+    };
     const Case cases[] = {
         {"same key in other letter case", "INSERT INTO Auctions (Auc_Item) VALUES ('1 ')", 0, ""},
         {"duplicate key", "INSERT INTO Auctions (Auc_Item) VALUES ('1')", err::kProviderError, "duplicate values"},
-        {"text one character too long", "INSERT INTO Auctions (Auc_Item) VALUES ('123456789012345678901234567890123456789012345678901')",
+        {"text one character too long",
+         "INSERT INTO Auctions (Auc_Item) VALUES ('123456789012345678901234567890123456789012345678901')",
          err::kIntegrityViolation, "too small"},
-        {"validation rule", "UPDATE Auctions SET Auc_Status = 'SOLD'", err::kProviderError, "\"WATCHING\" Or \"CANCELLED\""},
+        {"validation rule", "UPDATE Auctions SET Auc_Status = 'SOLD'", err::kProviderError,
+         "\"WATCHING\" Or \"CANCELLED\""},
         {"rule compares without case", "UPDATE Auctions SET Auc_Status = 'cancelled'", 0, ""},
         {"numeric rule", "UPDATE Auctions SET Auc_Price = -1", err::kProviderError, ">= 0"},
-        {"required field", "INSERT INTO Auctions (Auc_Item, Auc_Quantity) VALUES ('2', NULL)", err::kProviderError, "Null"},
+        {"required field", "INSERT INTO Auctions (Auc_Item, Auc_Quantity) VALUES ('2', NULL)", err::kProviderError,
+         "Null"},
         {"related record required", "INSERT INTO Bids (Bid_Auction) VALUES ('nope')", err::kIntegrityViolation, ""},
     };
     for (const Case& c : cases) {
@@ -127,8 +139,7 @@ TEST_F(CatalogTest, NewRowsTakeDefaultsAndMeetEveryConstraint)
 
 // A Long key comes from the caller, fresh and after a rebuild; only an AutoNumber is numbered
 // by the database, and explicit values go in as given.
-TEST_F(CatalogTest, OnlyAnAutoNumberKeyIsNumberedByTheDatabase)
-{
+TEST_F(CatalogTest, OnlyAnAutoNumberKeyIsNumberedByTheDatabase) {
     Table inventory;
     inventory.name = QStringLiteral("Inventory");
     inventory.columns = {column(QStringLiteral("Inv_Index"), adInteger, 0, {}, true),
@@ -137,7 +148,11 @@ TEST_F(CatalogTest, OnlyAnAutoNumberKeyIsNumberedByTheDatabase)
     catalog().appendTable(inventory);
     exec(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('1')"));
 
-    struct Case { const char* what; const char* sql; long number; };
+    struct Case {
+        const char* what;
+        const char* sql;
+        long number;
+    };
     const Case cases[] = {
         {"Long key missing", "INSERT INTO Inventory (Inv_Description) VALUES ('x')", err::kProviderError},
         {"Long key Null", "INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (NULL, 'x')", err::kProviderError},
@@ -154,8 +169,9 @@ TEST_F(CatalogTest, OnlyAnAutoNumberKeyIsNumberedByTheDatabase)
         SCOPED_TRACE(round == 0 ? "fresh table" : "rebuilt table");
         for (const Case& c : cases)
             EXPECT_EQ(failure(QLatin1String(c.sql)), c.number) << c.what << ": " << lastError.toStdString();
-        EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Inv_Index) FROM (SELECT Inv_Index FROM Inventory ORDER BY 1)")),
-                  QStringLiteral("0,7"));
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT group_concat(Inv_Index) FROM (SELECT Inv_Index FROM Inventory ORDER BY 1)")),
+            QStringLiteral("0,7"));
         EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Bid_Index) FROM (SELECT Bid_Index FROM Bids ORDER BY 1)")),
                   QLatin1String(bidsAfter[round]));
 
@@ -173,7 +189,8 @@ TEST_F(CatalogTest, OnlyAnAutoNumberKeyIsNumberedByTheDatabase)
 
         exec(QStringLiteral("DELETE FROM Inventory"));
         exec(QStringLiteral("DELETE FROM Bids"));
-        catalog().setColumnDefault(QStringLiteral("Inventory"), QStringLiteral("Inv_Description"), QStringLiteral("\"NEW\""));
+        catalog().setColumnDefault(QStringLiteral("Inventory"), QStringLiteral("Inv_Description"),
+                                   QStringLiteral("\"NEW\""));
         catalog().setColumnDefault(QStringLiteral("Bids"), QStringLiteral("Bid_Auction"), QStringLiteral("\"1\""));
     }
 }
@@ -181,12 +198,10 @@ TEST_F(CatalogTest, OnlyAnAutoNumberKeyIsNumberedByTheDatabase)
 // A table whose Long key SQLite still numbers (as the catalog once declared it) is declared
 // anew when its primary key is appended again, keeping its rows and relationships; after that
 // the same key again changes nothing.
-TEST_F(CatalogTest, LongKeyNumberedByTheDatabaseIsDeclaredAnewWhenItsKeyIsAppended)
-{
-    exec(QStringLiteral(
-        "CREATE TABLE \"Inventory\" (\"Inv_Index\" INTEGER NOT NULL, \"Inv_Description\" TEXT(50) "
-        "COLLATE NOCASE CONSTRAINT \"Inv_Description:size\" CHECK (length(\"Inv_Description\") <= 50), "
-        "CONSTRAINT \"PrimaryKey\" PRIMARY KEY (\"Inv_Index\"))"));
+TEST_F(CatalogTest, LongKeyNumberedByTheDatabaseIsDeclaredAnewWhenItsKeyIsAppended) {
+    exec(QStringLiteral("CREATE TABLE \"Inventory\" (\"Inv_Index\" INTEGER NOT NULL, \"Inv_Description\" TEXT(50) "
+                        "COLLATE NOCASE CONSTRAINT \"Inv_Description:size\" CHECK (length(\"Inv_Description\") <= 50), "
+                        "CONSTRAINT \"PrimaryKey\" PRIMARY KEY (\"Inv_Index\"))"));
     Table lots;
     lots.name = QStringLiteral("Lots");
     lots.columns = {column(QStringLiteral("Lot_Inventory"), adInteger, 0, {}, true)};
@@ -213,8 +228,7 @@ TEST_F(CatalogTest, LongKeyNumberedByTheDatabaseIsDeclaredAnewWhenItsKeyIsAppend
     EXPECT_EQ(value(QStringLiteral("PRAGMA schema_version")), before);
 }
 
-TEST_F(CatalogTest, RelationshipCascadesKeyChangesAndRefusesDeletingReferencedRows)
-{
+TEST_F(CatalogTest, RelationshipCascadesKeyChangesAndRefusesDeletingReferencedRows) {
     exec(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('100')"));
     exec(QStringLiteral("INSERT INTO Bids (Bid_Auction) VALUES ('100')"));
 
@@ -226,8 +240,7 @@ TEST_F(CatalogTest, RelationshipCascadesKeyChangesAndRefusesDeletingReferencedRo
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Auctions")), QStringLiteral("1"));
 }
 
-TEST_F(CatalogTest, CascadingDeleteRemovesReferringRows)
-{
+TEST_F(CatalogTest, CascadingDeleteRemovesReferringRows) {
     Table seller;
     seller.name = QStringLiteral("SellerAuctions");
     seller.columns = {column(QStringLiteral("SAuc_Item"), adVarWChar, 50, {}, true)};
@@ -242,8 +255,7 @@ TEST_F(CatalogTest, CascadingDeleteRemovesReferringRows)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM SellerAuctions")), QStringLiteral("0"));
 }
 
-TEST_F(CatalogTest, TablesSchemaListsTablesViewsAndSystemTables)
-{
+TEST_F(CatalogTest, TablesSchemaListsTablesViewsAndSystemTables) {
     catalog().appendView(QStringLiteral("IAuctions"), QStringLiteral("SELECT Auc_Item FROM Auctions"));
     catalog().appendProcedure(QStringLiteral("QOpen"),
                               QStringLiteral("PARAMETERS eBayTime DateTime; SELECT Auc_Item FROM "
@@ -261,8 +273,7 @@ TEST_F(CatalogTest, TablesSchemaListsTablesViewsAndSystemTables)
     EXPECT_FALSE(catalog().tableExists(QStringLiteral("QOpen")));
 }
 
-TEST_F(CatalogTest, ViewsAreStoredQueriesOfBuiltInSql)
-{
+TEST_F(CatalogTest, ViewsAreStoredQueriesOfBuiltInSql) {
     catalog().appendView(QStringLiteral("IAuctions"),
                          QStringLiteral("SELECT Auc_Item, printf('%.2f', Auc_Price) AS Price FROM Auctions;"));
     ASSERT_TRUE(catalog().view(QStringLiteral("iauctions")));
@@ -271,7 +282,11 @@ TEST_F(CatalogTest, ViewsAreStoredQueriesOfBuiltInSql)
     EXPECT_EQ(catalog().views().size(), 1);
     EXPECT_EQ(catalog().table(QStringLiteral("IAuctions")).type, QStringLiteral("VIEW"));
 
-    struct Case { const char* what; const char* name; const char* sql; };
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* sql;
+    };
     const Case refused[] = {
         {"name of a table", "Auctions", "SELECT 1"},
         {"name of a view", "iauctions", "SELECT 1"},
@@ -297,8 +312,7 @@ TEST_F(CatalogTest, ViewsAreStoredQueriesOfBuiltInSql)
     EXPECT_EQ(failureOf([&] { catalog().dropView(QStringLiteral("IAuctions")); }), err::kNoSuchTable);
 }
 
-TEST_F(CatalogTest, ProceduresKeepTheirParametersAndRunByName)
-{
+TEST_F(CatalogTest, ProceduresKeepTheirParametersAndRunByName) {
     catalog().appendProcedure(QStringLiteral("QEnding"),
                               QStringLiteral("PARAMETERS eBayTime DateTime, Lim Long; SELECT Auc_Item "
                                              "FROM Auctions WHERE Auc_EndTime > :eBayTime LIMIT :Lim"));
@@ -311,7 +325,11 @@ TEST_F(CatalogTest, ProceduresKeepTheirParametersAndRunByName)
     EXPECT_EQ(p->commandText, QStringLiteral("SELECT Auc_Item FROM Auctions WHERE Auc_EndTime > :eBayTime LIMIT :Lim"));
     EXPECT_FALSE(catalog().view(QStringLiteral("QEnding"))); // views and procedures stay apart
 
-    struct Case { const char* what; const char* name; const char* sql; };
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* sql;
+    };
     const Case refused[] = {
         {"name taken", "QEnding", "SELECT 1"},
         {"name of a table", "Bids", "SELECT 1"},
@@ -328,12 +346,11 @@ TEST_F(CatalogTest, ProceduresKeepTheirParametersAndRunByName)
     EXPECT_FALSE(catalog().procedure(QStringLiteral("QEnding")));
 }
 
-TEST_F(CatalogTest, ColumnsAddedToATableWithRows)
-{
+TEST_F(CatalogTest, ColumnsAddedToATableWithRows) {
     exec(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('1')"));
     catalog().appendColumn(QStringLiteral("Auctions"),
-                           column(QStringLiteral("Auc_Seller"), adVarWChar, 10, QStringLiteral("\"NOBODY\""),
-                                  true, false, QStringLiteral("<> \"\"")));
+                           column(QStringLiteral("Auc_Seller"), adVarWChar, 10, QStringLiteral("\"NOBODY\""), true,
+                                  false, QStringLiteral("<> \"\"")));
     catalog().appendColumn(QStringLiteral("Auctions"), column(QStringLiteral("Auc_Comments"), adVarWChar, 50));
     EXPECT_EQ(value(QStringLiteral("SELECT Auc_Seller FROM Auctions")), QStringLiteral("NOBODY"));
     const Table t = catalog().table(QStringLiteral("Auctions"));
@@ -343,32 +360,50 @@ TEST_F(CatalogTest, ColumnsAddedToATableWithRows)
 
     // A required column without a default cannot be given to rows that exist.
     EXPECT_NE(failureOf([&] {
-        catalog().appendColumn(QStringLiteral("Auctions"), column(QStringLiteral("Auc_Must"), adInteger, 0, {}, true));
-    }), 0);
+                  catalog().appendColumn(QStringLiteral("Auctions"),
+                                         column(QStringLiteral("Auc_Must"), adInteger, 0, {}, true));
+              }),
+              0);
     EXPECT_EQ(failureOf([&] {
-        catalog().appendColumn(QStringLiteral("Auctions"), column(QStringLiteral("auc_comments"), adInteger));
-    }), err::kCommandError);
+                  catalog().appendColumn(QStringLiteral("Auctions"), column(QStringLiteral("auc_comments"), adInteger));
+              }),
+              err::kCommandError);
     EXPECT_EQ(catalog().table(QStringLiteral("Auctions")).columns.size(), 12);
 }
 
-TEST_F(CatalogTest, IndexesAndKeysAreReplacedDroppedAndGuarded)
-{
+TEST_F(CatalogTest, IndexesAndKeysAreReplacedDroppedAndGuarded) {
     Catalog c = catalog();
     // Appending the same primary key again changes nothing; a unique index replaces its namesake.
     c.appendIndex(QStringLiteral("Auctions"), primaryKey({QStringLiteral("Auc_Item")}));
-    c.appendIndex(QStringLiteral("Auctions"), Index{QStringLiteral("ByEnd"), {QStringLiteral("Auc_EndTime"), QStringLiteral("Auc_Item")}, false, true});
+    c.appendIndex(
+        QStringLiteral("Auctions"),
+        Index{QStringLiteral("ByEnd"), {QStringLiteral("Auc_EndTime"), QStringLiteral("Auc_Item")}, false, true});
     const Index* byEnd = c.table(QStringLiteral("Auctions")).index(QStringLiteral("ByEnd"));
     ASSERT_NE(byEnd, nullptr);
     EXPECT_TRUE(byEnd->unique);
     EXPECT_EQ(byEnd->columns.size(), 2);
 
-    struct Case { const char* what; std::function<void()> change; };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
     const Case refused[] = {
-        {"primary key a relationship needs", [&] { c.dropIndex(QStringLiteral("Auctions"), QStringLiteral("PrimaryKey")); }},
+        {"primary key a relationship needs",
+         [&] { c.dropIndex(QStringLiteral("Auctions"), QStringLiteral("PrimaryKey")); }},
         {"table a relationship refers to", [&] { c.dropTable(QStringLiteral("Auctions")); }},
-        {"key name taken", [&] { c.appendKey(QStringLiteral("Bids"), relationship(QStringLiteral("AuctionsBids"), QStringLiteral("Bid_Auction"), QStringLiteral("Auctions"), QStringLiteral("Auc_Item"))); }},
-        {"related column without a unique index", [&] { c.appendKey(QStringLiteral("Bids"), relationship(QStringLiteral("Other"), QStringLiteral("Bid_Auction"), QStringLiteral("Auctions"), QStringLiteral("Auc_Notes"))); }},
-        {"primary key without the AutoNumber column", [&] { c.appendIndex(QStringLiteral("Bids"), primaryKey({QStringLiteral("Bid_Auction")})); }},
+        {"key name taken",
+         [&] {
+             c.appendKey(QStringLiteral("Bids"),
+                         relationship(QStringLiteral("AuctionsBids"), QStringLiteral("Bid_Auction"),
+                                      QStringLiteral("Auctions"), QStringLiteral("Auc_Item")));
+         }},
+        {"related column without a unique index",
+         [&] {
+             c.appendKey(QStringLiteral("Bids"), relationship(QStringLiteral("Other"), QStringLiteral("Bid_Auction"),
+                                                              QStringLiteral("Auctions"), QStringLiteral("Auc_Notes")));
+         }},
+        {"primary key without the AutoNumber column",
+         [&] { c.appendIndex(QStringLiteral("Bids"), primaryKey({QStringLiteral("Bid_Auction")})); }},
         {"unknown table", [&] { c.appendIndex(QStringLiteral("Nowhere"), primaryKey({QStringLiteral("x")})); }},
     };
     for (const Case& r : refused) {

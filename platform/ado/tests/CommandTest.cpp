@@ -43,15 +43,16 @@ TEST_F(CommandTest, ACommandOpensAnEditableRecordsetAndRunsProcedures) {
     auto cmd = Command::create();
     cmd->setActiveConnection(conn);
     cmd->setCommandText(QStringLiteral("SELECT * FROM Snipes WHERE Sni_Auction = ?"));
-    cmd->Parameters().Append(cmd->CreateParameter(QStringLiteral("Item"), adVarWChar, adParamInput, 20,
-                                                  QStringLiteral("2")));
+    cmd->Parameters().Append(
+        cmd->CreateParameter(QStringLiteral("Item"), adVarWChar, adParamInput, 20, QStringLiteral("2")));
     auto rs = Recordset::create();
     rs->Open(*cmd, adOpenKeyset, adLockOptimistic);
     rs->setCollect(QStringLiteral("Sni_MaximumBid"), 9);
     rs->Update();
     EXPECT_EQ(scalar(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes WHERE Sni_Auction='2'")).toDouble(), 9.0);
 
-    procedures::put(*conn, {QStringLiteral("QSnipesToSendHour"), {{QStringLiteral("eBayTime"), adDate}},
+    procedures::put(*conn, {QStringLiteral("QSnipesToSendHour"),
+                            {{QStringLiteral("eBayTime"), adDate}},
                             QStringLiteral("SELECT * FROM Snipes WHERE Sni_SnipeTime <= :eBayTime")});
     auto proc = Command::create();
     proc->setActiveConnection(conn);

@@ -58,8 +58,7 @@ TEST_F(AdoTest, EveryConnectionEnforcesForeignKeysAndWaitsForLocks) {
     exec(QStringLiteral("CREATE TABLE child (id INTEGER PRIMARY KEY, parent INTEGER REFERENCES parent(id))"));
     exec(QStringLiteral("INSERT INTO parent VALUES (1)"));
     exec(QStringLiteral("INSERT INTO child VALUES (10, 1)"));
-    EXPECT_EQ(errorNumber([&] { exec(QStringLiteral("DELETE FROM parent WHERE id = 1")); }),
-              err::kIntegrityViolation);
+    EXPECT_EQ(errorNumber([&] { exec(QStringLiteral("DELETE FROM parent WHERE id = 1")); }), err::kIntegrityViolation);
     EXPECT_EQ(errorNumber([&] { exec(QStringLiteral("INSERT INTO child VALUES (11, 99)")); }),
               err::kIntegrityViolation);
 }
@@ -74,10 +73,10 @@ TEST_F(AdoTest, ConstraintFailuresMapToTheirNumbers) {
         const char* sql;
         long number;
     } cases[] = {
-        {"INSERT INTO u VALUES ('BOB', 2)", err::kProviderError},     // one key, any case
-        {"INSERT INTO u VALUES (NULL, 2)", err::kProviderError},      // Null in key
-        {"INSERT INTO u VALUES ('Ann', 0)", err::kProviderError},     // rule
-        {"INSERT INTO u VALUES ('Ann45678901', 1)", err::kIntegrityViolation},  // one too long
+        {"INSERT INTO u VALUES ('BOB', 2)", err::kProviderError},              // one key, any case
+        {"INSERT INTO u VALUES (NULL, 2)", err::kProviderError},               // Null in key
+        {"INSERT INTO u VALUES ('Ann', 0)", err::kProviderError},              // rule
+        {"INSERT INTO u VALUES ('Ann45678901', 1)", err::kIntegrityViolation}, // one too long
         {"INSERT INTO nowhere VALUES (1)", err::kNoSuchTable},
         {"SELECT nocolumn FROM u", err::kParameterMissing},
         {"SELEC * FROM u", err::kCommandError},
@@ -100,8 +99,7 @@ TEST_F(AdoTest, ExecuteBindsValuesAndRunsOneStatementOnly) {
     // A value that would close the statement and start another stays a value.
     EXPECT_EQ(errorNumber([&] { exec(QStringLiteral("DELETE FROM t; DROP TABLE t")); }), err::kCommandError);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
-    EXPECT_EQ(errorNumber([&] { exec(QStringLiteral("SELECT * FROM t WHERE name = ?")); }),
-              err::kParameterMissing);
+    EXPECT_EQ(errorNumber([&] { exec(QStringLiteral("SELECT * FROM t WHERE name = ?")); }), err::kParameterMissing);
     EXPECT_EQ(conn->Execute(QStringLiteral("UPDATE t SET flag = 0"))->State(), adStateClosed);
 }
 
@@ -111,7 +109,7 @@ TEST_F(AdoTest, TransactionsCommitRollBackAndNest) {
     exec(QStringLiteral("INSERT INTO t VALUES (1)"));
     EXPECT_EQ(conn->BeginTrans(), 2);
     exec(QStringLiteral("INSERT INTO t VALUES (2)"));
-    conn->RollbackTrans();  // the inner level only
+    conn->RollbackTrans(); // the inner level only
     conn->CommitTrans();
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(a) FROM t")).toString(), QStringLiteral("1"));
 
@@ -150,8 +148,10 @@ TEST_F(AdoTest, ProceduresRunByNameWithTheirParametersInDeclaredOrder) {
     EXPECT_EQ(items, QStringList{QStringLiteral("A")});
 
     // adCmdUnknown finds the procedure by its bare name too; a missing value is an error.
-    EXPECT_EQ(conn->Execute(QStringLiteral("[qdue]"), {lw::wallTime(2003, 1, 1), QStringLiteral("ann")})->RecordCount(), 1);
-    EXPECT_EQ(errorNumber([&] { conn->Execute(QStringLiteral("QDue"), {lw::wallTime(2003, 1, 1)}, nullptr, adCmdStoredProc); }),
+    EXPECT_EQ(conn->Execute(QStringLiteral("[qdue]"), {lw::wallTime(2003, 1, 1), QStringLiteral("ann")})->RecordCount(),
+              1);
+    EXPECT_EQ(errorNumber(
+                  [&] { conn->Execute(QStringLiteral("QDue"), {lw::wallTime(2003, 1, 1)}, nullptr, adCmdStoredProc); }),
               err::kParameterMissing);
     EXPECT_TRUE(procedures::remove(*conn, QStringLiteral("qdue")));
     EXPECT_EQ(errorNumber([&] { conn->Execute(QStringLiteral("QDue"), {}, nullptr, adCmdStoredProc); }),

@@ -9,8 +9,7 @@ namespace {
 // Each case is a Jet expression as a user writes it in grid or alert SQL.
 class JetFunctionsTest : public AdoTest {
 protected:
-    QVariant jet(const char* expression)
-    {
+    QVariant jet(const char* expression) {
         return scalar(translateJetSql(QStringLiteral("SELECT ") + QLatin1String(expression)));
     }
 };
@@ -20,8 +19,7 @@ struct Case {
     QVariant expected;
 };
 
-TEST_F(JetFunctionsTest, TextConditionalAndConversionFunctions)
-{
+TEST_F(JetFunctionsTest, TextConditionalAndConversionFunctions) {
     const Case cases[] = {
         {"IIf(2 > 1, \"yes\", \"no\")", QStringLiteral("yes")},
         {"IIf(Null, 1, 2)", qlonglong(2)},
@@ -34,13 +32,13 @@ TEST_F(JetFunctionsTest, TextConditionalAndConversionFunctions)
         {"Len(\"Lotwise\")", qlonglong(7)},
         {"Len(Null)", QVariant()},
         {"UCase(\"a\") & LCase(\"B\")", QStringLiteral("Ab")},
-        {"InStr(1, \"NO BIDS\", \"no bid\")", qlonglong(1)},       // text compare by default
-        {"InStr(1, \"NO BIDS\", \"no bid\", 0)", qlonglong(0)},    // binary compare asked for
+        {"InStr(1, \"NO BIDS\", \"no bid\")", qlonglong(1)},    // text compare by default
+        {"InStr(1, \"NO BIDS\", \"no bid\", 0)", qlonglong(0)}, // binary compare asked for
         {"InStr(3, \"abcabc\", \"a\")", qlonglong(4)},
         {"Val(\" 12.5 kg\")", 12.5},
         {"Val(\"x\")", qlonglong(0)},
         {"CStr(2.5)", QStringLiteral("2.5")},
-        {"CLng(2.5)", qlonglong(2)},   // half to even
+        {"CLng(2.5)", qlonglong(2)}, // half to even
         {"CLng(3.5)", qlonglong(4)},
         {"CInt(\"-1.5\")", qlonglong(-2)},
         {"CCur(1.23456)", 1.2346},
@@ -56,11 +54,11 @@ TEST_F(JetFunctionsTest, TextConditionalAndConversionFunctions)
         EXPECT_NE(errorNumber([&] { jet(refused); }), 0) << refused;
 }
 
-TEST_F(JetFunctionsTest, DateFunctionsCountAsJetDoes)
-{
+TEST_F(JetFunctionsTest, DateFunctionsCountAsJetDoes) {
     const Case cases[] = {
         {"Year(#12/10/2002 15:33:03#) * 100 + Month(#12/10/2002#)", qlonglong(200212)},
-        {"Day('2002-12-10 15:33:03') & Hour('2002-12-10 15:33:03') & Minute('2002-12-10 15:33:03') & Second('2002-12-10 15:33:03')",
+        {"Day('2002-12-10 15:33:03') & Hour('2002-12-10 15:33:03') & Minute('2002-12-10 15:33:03') & "
+         "Second('2002-12-10 15:33:03')",
          QStringLiteral("1015333")},
         {"Weekday(#12/10/2002#)", qlonglong(3)}, // a Tuesday; Sunday is 1
         {"DateAdd(\"m\", 1, #1/31/2002#)", QStringLiteral("2002-02-28 00:00:00")},
@@ -82,8 +80,7 @@ TEST_F(JetFunctionsTest, DateFunctionsCountAsJetDoes)
         EXPECT_EQ(jet(c.expression), c.expected) << c.expression;
 }
 
-TEST_F(JetFunctionsTest, NowAndDateReadTheInjectedClock)
-{
+TEST_F(JetFunctionsTest, NowAndDateReadTheInjectedClock) {
     lw::test::ScopedFakeClock clock(lw::wallTime(2002, 12, 10, 15, 33, 3));
     EXPECT_EQ(jet("Now()"), QVariant(QStringLiteral("2002-12-10 15:33:03")));
     EXPECT_EQ(jet("Date()"), QVariant(QStringLiteral("2002-12-10 00:00:00")));
@@ -91,8 +88,7 @@ TEST_F(JetFunctionsTest, NowAndDateReadTheInjectedClock)
     EXPECT_EQ(scalar(QStringLiteral("SELECT length(date('now'))")), QVariant(qlonglong(10)));
 }
 
-TEST_F(JetFunctionsTest, FormatNumbersDatesAndNamedFormats)
-{
+TEST_F(JetFunctionsTest, FormatNumbersDatesAndNamedFormats) {
     const Case cases[] = {
         {"Format(1234567.891, \"#,##0.00\")", QStringLiteral("1,234,567.89")},
         {"Format(5, \"000\")", QStringLiteral("005")},

@@ -14,8 +14,7 @@ class PlainSqlite {
 public:
     PlainSqlite() { sqlite3_open(":memory:", &db); }
     ~PlainSqlite() { sqlite3_close(db); }
-    QVariant eval(const QString& expr, const QVariant& x)
-    {
+    QVariant eval(const QString& expr, const QVariant& x) {
         Statement st(db, QStringLiteral("SELECT ") + expr, QStringLiteral("test"));
         st.bindAll({x});
         st.step();
@@ -28,16 +27,14 @@ using JetSqlTest = AdoTest;
 
 // Jet's Format(x, "#.00"): the registered function (for SQL from users) and the built-in form
 // stored in views must agree, and the built-in form must read the same without this program.
-TEST_F(JetSqlTest, FormatHashPointZeroZeroTable)
-{
-    struct Case { QVariant value; QVariant expected; };
+TEST_F(JetSqlTest, FormatHashPointZeroZeroTable) {
+    struct Case {
+        QVariant value;
+        QVariant expected;
+    };
     const Case cases[] = {
-        {0.5, QStringLiteral(".50")},
-        {0, QStringLiteral(".00")},
-        {-0.5, QStringLiteral("-.50")},
-        {1234.5, QStringLiteral("1234.50")},
-        {12.345, QStringLiteral("12.35")},
-        {QVariant(), QVariant()},
+        {0.5, QStringLiteral(".50")},        {0, QStringLiteral(".00")},        {-0.5, QStringLiteral("-.50")},
+        {1234.5, QStringLiteral("1234.50")}, {12.345, QStringLiteral("12.35")}, {QVariant(), QVariant()},
     };
     PlainSqlite plain;
     const QString builtin = formatDecimalsSql(QStringLiteral("?1"), 2);
@@ -48,9 +45,11 @@ TEST_F(JetSqlTest, FormatHashPointZeroZeroTable)
     }
 }
 
-TEST_F(JetSqlTest, DateLiteralsBecomeIsoText)
-{
-    struct Case { const char* jet; const char* iso; };
+TEST_F(JetSqlTest, DateLiteralsBecomeIsoText) {
+    struct Case {
+        const char* jet;
+        const char* iso;
+    };
     const Case cases[] = {
         {"12/10/2002 15:33:03", "2002-12-10 15:33:03"}, // month first, as Jet reads it
         {"12/10/2002", "2002-12-10 00:00:00"},
@@ -66,10 +65,12 @@ TEST_F(JetSqlTest, DateLiteralsBecomeIsoText)
         EXPECT_EQ(errorNumber([&] { jetDateLiteralToIso(QLatin1String(bad)); }), err::kCommandError) << bad;
 }
 
-TEST_F(JetSqlTest, StatementsFromFilesAndUsersAreTranslated)
-{
+TEST_F(JetSqlTest, StatementsFromFilesAndUsersAreTranslated) {
     const QDateTime site = lw::wallTime(2002, 12, 10, 15, 33, 3);
-    struct Case { const char* jet; const char* sqlite; };
+    struct Case {
+        const char* jet;
+        const char* sqlite;
+    };
     const Case cases[] = {
         {"SELECT * From ISnipes WHERE WAuc_EndTime > #*EBAYTIME*#",
          "SELECT * From ISnipes WHERE WAuc_EndTime > '2002-12-10 15:33:03'"},
@@ -89,11 +90,12 @@ TEST_F(JetSqlTest, StatementsFromFilesAndUsersAreTranslated)
     EXPECT_EQ(errorNumber([] { translateJetSql(QStringLiteral("SELECT \"open")); }), err::kCommandError);
 }
 
-TEST_F(JetSqlTest, OnlyASingleReadingStatementPasses)
-{
+TEST_F(JetSqlTest, OnlyASingleReadingStatementPasses) {
     exec(QStringLiteral("CREATE TABLE T (a INTEGER)"));
     EXPECT_EQ(errorNumber([&] { requireReadOnly(conn->handle(), QStringLiteral("SELECT a FROM T;")); }), 0);
-    EXPECT_EQ(errorNumber([&] { requireReadOnly(conn->handle(), QStringLiteral("WITH x AS (SELECT 1) SELECT * FROM x")); }), 0);
+    EXPECT_EQ(
+        errorNumber([&] { requireReadOnly(conn->handle(), QStringLiteral("WITH x AS (SELECT 1) SELECT * FROM x")); }),
+        0);
     const char* refused[] = {
         "DELETE FROM T",
         "UPDATE T SET a = 1",
@@ -118,9 +120,12 @@ TEST_F(JetSqlTest, OnlyASingleReadingStatementPasses)
 }
 
 // A rule is written without its column; the translation puts the column back in every term.
-TEST_F(JetSqlTest, ValidationRulesAcceptAndRefuseAsJetDoes)
-{
-    struct Case { const char* rule; QVariant value; bool accepted; };
+TEST_F(JetSqlTest, ValidationRulesAcceptAndRefuseAsJetDoes) {
+    struct Case {
+        const char* rule;
+        QVariant value;
+        bool accepted;
+    };
     const Case cases[] = {
         {"\"WATCHING\" Or \"SUCCESSFULLY SENT\" Or \"CANCELLED\"", QStringLiteral("CANCELLED"), true},
         {"\"WATCHING\" Or \"SUCCESSFULLY SENT\" Or \"CANCELLED\"", QStringLiteral("ERROR"), false},
@@ -141,15 +146,21 @@ TEST_F(JetSqlTest, ValidationRulesAcceptAndRefuseAsJetDoes)
         SCOPED_TRACE(c.rule);
         const QString check = jetRuleToSql(QLatin1String(c.rule), QStringLiteral("v"));
         const QVariant result = scalar(QStringLiteral("SELECT CASE WHEN %1 THEN 1 WHEN NOT (%1) THEN 0 END "
-                                                      "FROM (SELECT ?1 COLLATE NOCASE AS v)").arg(check), {c.value});
+                                                      "FROM (SELECT ?1 COLLATE NOCASE AS v)")
+                                           .arg(check),
+                                       {c.value});
         EXPECT_EQ(result.isNull() || result.toInt() == 1, c.accepted) << check.toStdString();
     }
     EXPECT_EQ(errorNumber([] { jetRuleToSql(QStringLiteral("\"a\" Or"), QStringLiteral("v")); }), err::kCommandError);
 }
 
-TEST_F(JetSqlTest, DefaultsRoundTripBetweenJetAndSqlite)
-{
-    struct Case { const char* jet; DataTypeEnum type; const char* sql; const char* back; };
+TEST_F(JetSqlTest, DefaultsRoundTripBetweenJetAndSqlite) {
+    struct Case {
+        const char* jet;
+        DataTypeEnum type;
+        const char* sql;
+        const char* back;
+    };
     const Case cases[] = {
         {"\"WATCHING\"", adVarWChar, "'WATCHING'", "\"WATCHING\""},
         {"\"say \"\"hi\"\"\"", adVarWChar, "'say \"hi\"'", "\"say \"\"hi\"\"\""},

@@ -36,17 +36,18 @@ TEST_F(RecordsetEdit, AddNewWritesAssignedFieldsAndShowsTheDatabaseDefaults) {
     rs->Fields()[QStringLiteral("WAuc_EndTime")].setValue(lw::wallTime(2003, 1, 2, 3, 4, 5));
     rs->Update();
     EXPECT_EQ(rs->RecordCount(), 3);
-    EXPECT_EQ(rs->AbsolutePosition(), 3);  // the new record is current, at the end
+    EXPECT_EQ(rs->AbsolutePosition(), 3); // the new record is current, at the end
     EXPECT_EQ(rs->Collect(QStringLiteral("WAuc_Bids")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT WAuc_Price || ' ' || WAuc_EndTime FROM WatchAuctions WHERE WAuc_Item='300'"))
-                  .toString(),
-              QStringLiteral("7.1235 2003-01-02 03:04:05"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT WAuc_Price || ' ' || WAuc_EndTime FROM WatchAuctions WHERE WAuc_Item='300'"))
+            .toString(),
+        QStringLiteral("7.1235 2003-01-02 03:04:05"));
 
     auto log = open(QStringLiteral("Log"));
     log->AddNew();
     log->Fields()[QStringLiteral("Evt_Text")].setValue(QStringLiteral("first"));
     log->Update();
-    EXPECT_EQ(log->Collect(QStringLiteral("Evt_Index")).toInt(), 1);  // the AutoNumber is visible
+    EXPECT_EQ(log->Collect(QStringLiteral("Evt_Index")).toInt(), 1); // the AutoNumber is visible
 }
 
 TEST_F(RecordsetEdit, UpdateWritesByKeyAndOnlyTheAssignedFields) {
@@ -78,16 +79,17 @@ TEST_F(RecordsetEdit, ARowChangedByAnotherWriterIsNotOverwritten) {
     exec(QStringLiteral("UPDATE WatchAuctions SET WAuc_Price = 13 WHERE WAuc_Item = '100'"));
     rs->Fields()[QStringLiteral("WAuc_Price")].setValue(14);
     EXPECT_EQ(errorNumber([&] { rs->Update(); }), err::kRowNotFound);
-    EXPECT_EQ(rs->EditMode(), adEditInProgress);  // the caller decides: cancel or retry
+    EXPECT_EQ(rs->EditMode(), adEditInProgress); // the caller decides: cancel or retry
     rs->CancelUpdate();
     EXPECT_EQ(scalar(QStringLiteral("SELECT WAuc_Price FROM WatchAuctions WHERE WAuc_Item='100'")).toDouble(), 13.0);
 }
 
 TEST_F(RecordsetEdit, TextOneCharacterTooLongIsRefusedAndNothingIsWritten) {
     auto rs = open(QStringLiteral("WatchAuctions"));
-    rs->Fields()[QStringLiteral("WAuc_Description")].setValue(QStringLiteral("0123456789"));  // exactly 10
-    EXPECT_EQ(errorNumber([&] { rs->Fields()[QStringLiteral("WAuc_Description")].setValue(QStringLiteral("01234567890")); }),
-              err::kIntegrityViolation);
+    rs->Fields()[QStringLiteral("WAuc_Description")].setValue(QStringLiteral("0123456789")); // exactly 10
+    EXPECT_EQ(
+        errorNumber([&] { rs->Fields()[QStringLiteral("WAuc_Description")].setValue(QStringLiteral("01234567890")); }),
+        err::kIntegrityViolation);
     rs->Update();
     EXPECT_EQ(scalar(QStringLiteral("SELECT WAuc_Description FROM WatchAuctions WHERE WAuc_Item='100'")).toString(),
               QStringLiteral("0123456789"));
@@ -120,15 +122,15 @@ TEST_F(RecordsetEdit, DeleteLeavesTheDeletedRecordCurrentUntilTheNextMove) {
     exec(QStringLiteral("DELETE FROM Snipes"));
     exec(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item) VALUES ('300')"));
     auto rs = open(QStringLiteral("SELECT * FROM WatchAuctions ORDER BY WAuc_Item"));
-    rs->Delete();  // the first of three
+    rs->Delete(); // the first of three
     EXPECT_EQ(errorNumber([&] { rs->Collect(0); }), err::kDeletedRow);
     rs->MoveNext();
     EXPECT_EQ(rs->Collect(0).toString(), QStringLiteral("200"));
     rs->MoveLast();
-    rs->Delete();  // the last
+    rs->Delete(); // the last
     rs->MovePrevious();
     EXPECT_EQ(rs->Collect(0).toString(), QStringLiteral("200"));
-    rs->Delete();  // the only one left
+    rs->Delete(); // the only one left
     rs->MovePrevious();
     EXPECT_TRUE(rs->Bof());
     EXPECT_TRUE(rs->Eof());
@@ -165,7 +167,7 @@ TEST_F(RecordsetEdit, AFailedWriteToTwoTablesChangesNeither) {
                                   "WatchAuctions.WAuc_Price FROM Snipes INNER JOIN WatchAuctions "
                                   "ON WatchAuctions.WAuc_Item = Snipes.Sni_Auction"));
     rs->Fields()[QStringLiteral("Sni_MaximumBid")].setValue(30);
-    rs->Fields()[QStringLiteral("WAuc_Item")].setValue(QStringLiteral("999"));  // a snipe still refers to it
+    rs->Fields()[QStringLiteral("WAuc_Item")].setValue(QStringLiteral("999")); // a snipe still refers to it
     EXPECT_EQ(errorNumber([&] { rs->Update(); }), err::kIntegrityViolation);
     rs->CancelUpdate();
     EXPECT_EQ(scalar(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes")).toDouble(), 20.0);
@@ -192,7 +194,9 @@ TEST_F(RecordsetEdit, DisconnectedAndReadOnlyRecordsetsWriteNothing) {
     rs->Update();
     EXPECT_EQ(rs->RecordCount(), 3);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM WatchAuctions WHERE WAuc_Description='Changed' "
-                                    "OR WAuc_Item='400'")).toInt(), 0);
+                                    "OR WAuc_Item='400'"))
+                  .toInt(),
+              0);
 }
 
 } // namespace

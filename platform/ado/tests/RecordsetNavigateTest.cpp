@@ -49,20 +49,14 @@ protected:
 TEST_F(RecordsetNavigate, FindTakesAdoCriteriaAndComparesTextWithoutCase) {
     const struct {
         const char* criteria;
-        const char* found;  // null: none, at EOF
+        const char* found; // null: none, at EOF
     } cases[] = {
-        {"Name = 'BOB'", "bob"},
-        {"name='carl'", "carl"},
-        {"Name = 'O''Neil'", "O'Neil"},
-        {"Age > 26", "bob"},
-        {"Age = '25'", "carl"},
-        {"Age IS NULL", "Ann"},
-        {"Age = NULL", "Ann"},
-        {"Seen > #12/10/2002 15:33:03#", "BOB"},
-        {"Seen = #2002-12-09#", "Ann"},
-        {"Name LIKE 'c*'", "carl"},
-        {"Name LIKE '%NEI%'", "O'Neil"},
-        {"[Name] <> 'bob' AND Age < 30", "carl"},
+        {"Name = 'BOB'", "bob"},         {"name='carl'", "carl"},
+        {"Name = 'O''Neil'", "O'Neil"},  {"Age > 26", "bob"},
+        {"Age = '25'", "carl"},          {"Age IS NULL", "Ann"},
+        {"Age = NULL", "Ann"},           {"Seen > #12/10/2002 15:33:03#", "BOB"},
+        {"Seen = #2002-12-09#", "Ann"},  {"Name LIKE 'c*'", "carl"},
+        {"Name LIKE '%NEI%'", "O'Neil"}, {"[Name] <> 'bob' AND Age < 30", "carl"},
         {"Name = 'zed'", nullptr},
     };
     for (const auto& c : cases) {
@@ -78,7 +72,7 @@ TEST_F(RecordsetNavigate, FindTakesAdoCriteriaAndComparesTextWithoutCase) {
 }
 
 TEST_F(RecordsetNavigate, FindSearchesFromItsStartInItsDirection) {
-    rs->Find(QStringLiteral("Name = 'bob'"), 1);  // skips the current record
+    rs->Find(QStringLiteral("Name = 'bob'"), 1); // skips the current record
     EXPECT_EQ(rs->Collect(QStringLiteral("Name")).toString(), QStringLiteral("BOB"));
     rs->Find(QStringLiteral("Name = 'bob'"), 1, adSearchBackward);
     EXPECT_EQ(rs->AbsolutePosition(), 1);

@@ -12,10 +12,10 @@ struct FieldSpec {
 };
 
 const FieldSpec kFields[] = {
-    {"Name", adVarWChar, 25},     {"Code", adWChar, 4},         {"Notes", adLongVarWChar, 0},
-    {"Count", adInteger, 0},      {"Small", adSmallInt, 0},     {"Tiny", adUnsignedTinyInt, 0},
-    {"Ratio", adSingle, 0},       {"Exact", adDouble, 0},       {"Price", adCurrency, 0},
-    {"Done", adBoolean, 0},       {"When", adDate, 0},          {"Blob", adLongVarBinary, 0},
+    {"Name", adVarWChar, 25},  {"Code", adWChar, 4},     {"Notes", adLongVarWChar, 0},
+    {"Count", adInteger, 0},   {"Small", adSmallInt, 0}, {"Tiny", adUnsignedTinyInt, 0},
+    {"Ratio", adSingle, 0},    {"Exact", adDouble, 0},   {"Price", adCurrency, 0},
+    {"Done", adBoolean, 0},    {"When", adDate, 0},      {"Blob", adLongVarBinary, 0},
     {"Order Date", adDate, 0},
 };
 
@@ -85,7 +85,7 @@ TEST_P(RecordsetPersistTest, AFabricatedRecordsetSavedAndOpenedIsEqual) {
     auto rs = fabricate();
     const QString path = home.file(QStringLiteral("list.dat"));
     rs->Save(path, GetParam());
-    EXPECT_EQ(rs->State(), adStateOpen);  // the saved recordset stays usable
+    EXPECT_EQ(rs->State(), adStateOpen); // the saved recordset stays usable
 
     auto back = Recordset::create();
     back->Open(path);
@@ -161,18 +161,23 @@ TEST(RecordsetXml, NullIsLeftOutOfItsRowAndEmptyTextIsKept) {
 TEST(RecordsetXml, ReadsAListWrittenByAnotherProgram) {
     lw::test::TempHome home;
     const QString path = home.file(QStringLiteral("coredata.xml"));
-    writeAll(path, QByteArray(
-        "<?xml version=\"1.0\"?>\r\n"
-        "<xml xmlns:s=\"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882\" xmlns:dt=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\"\r\n"
-        "     xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\">\r\n"
-        "<s:Schema id=\"RowsetSchema\"><s:ElementType name=\"row\" content=\"eltOnly\">\r\n"
-        "<s:AttributeType name=\"Com_Name\" rs:number=\"1\"><s:datatype dt:type=\"string\" dt:maxLength=\"25\"/></s:AttributeType>\r\n"
-        "<s:AttributeType name=\"Com_Major\" rs:number=\"2\" dt:type=\"i2\"/>\r\n"
-        "<s:AttributeType name=\"Com_Execute\" rs:number=\"3\"><s:datatype dt:type=\"boolean\"/></s:AttributeType>\r\n"
-        "<s:AttributeType name=\"c3\" rs:name=\"File Size\" rs:number=\"4\"><s:datatype dt:type=\"int\"/></s:AttributeType>\r\n"
-        "<s:extends type=\"rs:rowbase\"/></s:ElementType></s:Schema>\r\n"
-        "<rs:data><z:row Com_Name=\"Processes\" Com_Major=\"1\" Com_Execute=\"True\" c3=\"2048\"/>\r\n"
-        "<rs:insert><z:row Com_Name=\"Shell\" Com_Major=\"2\" Com_Execute=\"false\"/></rs:insert></rs:data></xml>\r\n"));
+    writeAll(path,
+             QByteArray("<?xml version=\"1.0\"?>\r\n"
+                        "<xml xmlns:s=\"uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882\" "
+                        "xmlns:dt=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\"\r\n"
+                        "     xmlns:rs=\"urn:schemas-microsoft-com:rowset\" xmlns:z=\"#RowsetSchema\">\r\n"
+                        "<s:Schema id=\"RowsetSchema\"><s:ElementType name=\"row\" content=\"eltOnly\">\r\n"
+                        "<s:AttributeType name=\"Com_Name\" rs:number=\"1\"><s:datatype dt:type=\"string\" "
+                        "dt:maxLength=\"25\"/></s:AttributeType>\r\n"
+                        "<s:AttributeType name=\"Com_Major\" rs:number=\"2\" dt:type=\"i2\"/>\r\n"
+                        "<s:AttributeType name=\"Com_Execute\" rs:number=\"3\"><s:datatype "
+                        "dt:type=\"boolean\"/></s:AttributeType>\r\n"
+                        "<s:AttributeType name=\"c3\" rs:name=\"File Size\" rs:number=\"4\"><s:datatype "
+                        "dt:type=\"int\"/></s:AttributeType>\r\n"
+                        "<s:extends type=\"rs:rowbase\"/></s:ElementType></s:Schema>\r\n"
+                        "<rs:data><z:row Com_Name=\"Processes\" Com_Major=\"1\" Com_Execute=\"True\" c3=\"2048\"/>\r\n"
+                        "<rs:insert><z:row Com_Name=\"Shell\" Com_Major=\"2\" "
+                        "Com_Execute=\"false\"/></rs:insert></rs:data></xml>\r\n"));
     auto rs = Recordset::create();
     rs->Open(path);
     ASSERT_EQ(rs->RecordCount(), 2);

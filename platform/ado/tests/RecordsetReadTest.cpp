@@ -31,8 +31,8 @@ TEST_F(RecordsetRead, FieldsCarryNameTypeSizeAndTypedValues) {
         const char* name;
         DataTypeEnum type;
         long size;
-    } expected[] = {{"Itm_Item", adVarWChar, 20}, {"Itm_Price", adCurrency, 0}, {"Itm_End", adDate, 0},
-                    {"Itm_Sold", adBoolean, 0},   {"Itm_Bids", adSmallInt, 0}, {"Itm_Notes", adLongVarWChar, 0},
+    } expected[] = {{"Itm_Item", adVarWChar, 20},  {"Itm_Price", adCurrency, 0}, {"Itm_End", adDate, 0},
+                    {"Itm_Sold", adBoolean, 0},    {"Itm_Bids", adSmallInt, 0},  {"Itm_Notes", adLongVarWChar, 0},
                     {"Itm_Category", adInteger, 0}};
     for (int i = 0; i < 7; ++i) {
         Field& f = rs->Fields()[i];

@@ -9,8 +9,7 @@ namespace {
 // over Snipes: everything a rebuild of Snipes must carry over.
 class TableRebuildTest : public CatalogFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CatalogFixture::SetUp();
         Catalog c(*conn);
         Table baskets;
@@ -39,20 +38,24 @@ protected:
         notes.name = QStringLiteral("Notes");
         notes.columns = {column(QStringLiteral("Not_Auction"), adVarWChar, 50, {}, true),
                          column(QStringLiteral("Not_Bidder"), adVarWChar, 50, {}, true)};
-        notes.keys = {Key{QStringLiteral("SnipesNotes"), adKeyForeign,
-                          {QStringLiteral("Not_Auction"), QStringLiteral("Not_Bidder")}, QStringLiteral("Snipes"),
-                          {QStringLiteral("Sni_Auction"), QStringLiteral("Sni_Bidder")}, adRICascade, adRICascade}};
+        notes.keys = {Key{QStringLiteral("SnipesNotes"),
+                          adKeyForeign,
+                          {QStringLiteral("Not_Auction"), QStringLiteral("Not_Bidder")},
+                          QStringLiteral("Snipes"),
+                          {QStringLiteral("Sni_Auction"), QStringLiteral("Sni_Bidder")},
+                          adRICascade,
+                          adRICascade}};
         c.appendTable(notes);
         c.appendView(QStringLiteral("ISnipes"), QStringLiteral("SELECT Sni_Auction, Sni_SnipeTime FROM Snipes"));
 
         exec(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name) VALUES (0, 'DEFAULT'), (1, 'A'), (2, 'B')"));
         exec(QStringLiteral("DELETE FROM Baskets WHERE Bas_Index = 2")); // the counter stays at 2
-        exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket) VALUES ('1', 'bob', 1), ('2', 'ann', 0)"));
+        exec(QStringLiteral(
+            "INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket) VALUES ('1', 'bob', 1), ('2', 'ann', 0)"));
         exec(QStringLiteral("INSERT INTO Notes VALUES ('1', 'bob')"));
     }
 
-    void expectEverythingKept()
-    {
+    void expectEverythingKept() {
         EXPECT_EQ(value(QStringLiteral("SELECT group_concat(Sni_Auction || Sni_Bidder || Sni_Basket, ',') FROM "
                                        "(SELECT * FROM Snipes ORDER BY Sni_Auction)")),
                   QStringLiteral("1bob1,2ann0"));
@@ -63,8 +66,9 @@ protected:
         EXPECT_NE(t.key(QStringLiteral("BasketsSnipes")), nullptr);
         // The relationships still hold, both ways.
         EXPECT_EQ(failure(QStringLiteral("DELETE FROM Baskets WHERE Bas_Index = 1")), err::kIntegrityViolation);
-        EXPECT_EQ(failure(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket) VALUES ('3', 'x', 9)")),
-                  err::kIntegrityViolation);
+        EXPECT_EQ(
+            failure(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_Basket) VALUES ('3', 'x', 9)")),
+            err::kIntegrityViolation);
         EXPECT_EQ(failure(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('1', 'BOB')")),
                   err::kProviderError); // the key, without regard to case
         exec(QStringLiteral("UPDATE Snipes SET Sni_Bidder = 'carl' WHERE Sni_Auction = '1'"));
@@ -73,8 +77,7 @@ protected:
     }
 };
 
-TEST_F(TableRebuildTest, DefaultChangeRebuildsKeepingRowsKeysIndexesAndRelationships)
-{
+TEST_F(TableRebuildTest, DefaultChangeRebuildsKeepingRowsKeysIndexesAndRelationships) {
     Catalog(*conn).setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_SnipeTime"), QStringLiteral("45"));
     EXPECT_EQ(Catalog(*conn).table(QStringLiteral("Snipes")).column(QStringLiteral("Sni_SnipeTime"))->defaultValue,
               QStringLiteral("45"));
@@ -84,8 +87,7 @@ TEST_F(TableRebuildTest, DefaultChangeRebuildsKeepingRowsKeysIndexesAndRelations
     expectEverythingKept();
 }
 
-TEST_F(TableRebuildTest, ReferencedTableRebuildKeepsItsAutoNumberAndTheRelationshipsToIt)
-{
+TEST_F(TableRebuildTest, ReferencedTableRebuildKeepsItsAutoNumberAndTheRelationshipsToIt) {
     Catalog(*conn).setColumnDefault(QStringLiteral("Baskets"), QStringLiteral("Bas_Name"), QStringLiteral("\"NEW\""));
     exec(QStringLiteral("INSERT INTO Baskets DEFAULT VALUES"));
     // An AutoNumber never hands out a number again, not even that of a deleted row.
@@ -93,12 +95,12 @@ TEST_F(TableRebuildTest, ReferencedTableRebuildKeepsItsAutoNumberAndTheRelations
     expectEverythingKept();
 }
 
-TEST_F(TableRebuildTest, NewRuleKeepsExistingRowsAndBindsNewOnes)
-{
+TEST_F(TableRebuildTest, NewRuleKeepsExistingRowsAndBindsNewOnes) {
     Catalog(*conn).setColumnValidationRule(QStringLiteral("Snipes"), QStringLiteral("Sni_Auction"),
-                                                 QStringLiteral("Like \"1%\""));
+                                           QStringLiteral("Like \"1%\""));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Snipes")), QStringLiteral("2")); // '2' is kept
-    EXPECT_EQ(failure(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('3', 'x')")), err::kProviderError);
+    EXPECT_EQ(failure(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('3', 'x')")),
+              err::kProviderError);
     EXPECT_TRUE(lastError.contains(QStringLiteral("Like \"1%\"")));
     EXPECT_EQ(failure(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('10', 'x')")), 0);
     // The empty rule removes it.
@@ -108,8 +110,7 @@ TEST_F(TableRebuildTest, NewRuleKeepsExistingRowsAndBindsNewOnes)
     expectEverythingKept();
 }
 
-TEST_F(TableRebuildTest, RelationshipAddedToATableWithRows)
-{
+TEST_F(TableRebuildTest, RelationshipAddedToATableWithRows) {
     Catalog c(*conn);
     Table users;
     users.name = QStringLiteral("Users");
@@ -130,18 +131,20 @@ TEST_F(TableRebuildTest, RelationshipAddedToATableWithRows)
     EXPECT_NE(c.table(QStringLiteral("Snipes")).key(QStringLiteral("UsersSnipes")), nullptr);
 }
 
-TEST_F(TableRebuildTest, UnchangedColumnIsNotRebuiltAndOpenTransactionIsRefused)
-{
+TEST_F(TableRebuildTest, UnchangedColumnIsNotRebuiltAndOpenTransactionIsRefused) {
     Catalog c(*conn);
     const QString before = value(QStringLiteral("PRAGMA schema_version"));
     c.setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_Status"), QStringLiteral("\"WATCHING\""));
-    c.setColumnValidationRule(QStringLiteral("Snipes"), QStringLiteral("Sni_Status"), QStringLiteral("\"WATCHING\" Or \"CANCELLED\""));
+    c.setColumnValidationRule(QStringLiteral("Snipes"), QStringLiteral("Sni_Status"),
+                              QStringLiteral("\"WATCHING\" Or \"CANCELLED\""));
     EXPECT_EQ(value(QStringLiteral("PRAGMA schema_version")), before);
 
     // Inside a transaction SQLite keeps enforcing relationships, and dropping the old table
     // would cascade into Notes: the rebuild refuses instead.
     conn->BeginTrans();
-    EXPECT_EQ(failureOf([&] { c.setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_SnipeTime"), QStringLiteral("60")); }),
+    EXPECT_EQ(failureOf([&] {
+                  c.setColumnDefault(QStringLiteral("Snipes"), QStringLiteral("Sni_SnipeTime"), QStringLiteral("60"));
+              }),
               err::kProviderError);
     conn->RollbackTrans();
     expectEverythingKept();

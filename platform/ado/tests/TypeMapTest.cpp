@@ -9,9 +9,9 @@ TEST(TypeMap, EveryDeclarationReadsBackAsItsType) {
     const struct {
         DataTypeEnum type;
         long size;
-    } cases[] = {{adVarWChar, 50}, {adWChar, 25}, {adLongVarWChar, 0}, {adInteger, 0}, {adSmallInt, 0},
-                 {adUnsignedTinyInt, 0}, {adBigInt, 0}, {adSingle, 0}, {adDouble, 0}, {adCurrency, 0},
-                 {adBoolean, 0}, {adDate, 0}, {adLongVarBinary, 0}};
+    } cases[] = {{adVarWChar, 50},       {adWChar, 25}, {adLongVarWChar, 0}, {adInteger, 0}, {adSmallInt, 0},
+                 {adUnsignedTinyInt, 0}, {adBigInt, 0}, {adSingle, 0},       {adDouble, 0},  {adCurrency, 0},
+                 {adBoolean, 0},         {adDate, 0},   {adLongVarBinary, 0}};
     for (const auto& c : cases) {
         const ColumnType back = parseDeclType(declTypeFor(c.type, c.size));
         EXPECT_EQ(back.type, c.type) << declTypeFor(c.type, c.size).toStdString();
@@ -52,7 +52,8 @@ TEST(TypeMap, ValuesAreConvertedToTheStoredForm) {
         {"boolean from -1", adBoolean, 0, -1, qlonglong(1)},
         {"boolean from text", adBoolean, 0, QStringLiteral("False"), qlonglong(0)},
         {"date", adDate, 0, lw::wallTime(2002, 12, 10, 15, 33, 3), QStringLiteral("2002-12-10 15:33:03")},
-        {"date from US text", adDate, 0, QStringLiteral("12/10/2002 3:33:03 PM"), QStringLiteral("2002-12-10 15:33:03")},
+        {"date from US text", adDate, 0, QStringLiteral("12/10/2002 3:33:03 PM"),
+         QStringLiteral("2002-12-10 15:33:03")},
         {"date from ISO text", adDate, 0, QStringLiteral("2002-12-10T15:33:03"), QStringLiteral("2002-12-10 15:33:03")},
         {"date zero", adDate, 0, 0, QStringLiteral("1899-12-30 00:00:00")},
         {"null stays null", adInteger, 0, QVariant(), QVariant()},

@@ -13,7 +13,8 @@ TEST(FakeClock, TimersFireInDueOrderAndClockReadsTheirMoment) {
     b->start(1000);
     clock.advance(5000);
     std::string order;
-    for (auto& f : fired) order += f.first;
+    for (auto& f : fired)
+        order += f.first;
     EXPECT_EQ(order, "bbabbab");
     EXPECT_EQ(fired[2].second, lw::wallTime(2026, 3, 1, 10, 0, 2).addMSecs(500));
     EXPECT_EQ(clock.now(), lw::wallTime(2026, 3, 1, 10, 0, 5));
@@ -24,7 +25,10 @@ TEST(FakeClock, TimerStoppedOrDestroyedInsideATickDoesNotFireAgain) {
     FakeClock clock;
     int ticks = 0;
     std::unique_ptr<lw::Timer> t;
-    t = clock.createTimer([&] { if (++ticks == 2) t.reset(); });
+    t = clock.createTimer([&] {
+        if (++ticks == 2)
+            t.reset();
+    });
     t->start(100);
     clock.advance(1000);
     EXPECT_EQ(ticks, 2);

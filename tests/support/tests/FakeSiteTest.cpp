@@ -20,7 +20,8 @@ struct Fetched {
 
 Fetched fetch(const FakeSite& site, const QString& pathAndQuery) {
     static QNetworkAccessManager nam;
-    QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(QStringLiteral("http://") + site.hostAndPort() + pathAndQuery)));
+    QNetworkReply* reply =
+        nam.get(QNetworkRequest(QUrl(QStringLiteral("http://") + site.hostAndPort() + pathAndQuery)));
     EXPECT_TRUE(waitFor([&] { return reply->isFinished(); }));
     Fetched f{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(), reply->error()};
     reply->deleteLater();
@@ -56,14 +57,16 @@ TEST_F(FakeSiteTest, ServesThePagesAndLogsEachRequestWithItsArrival) {
     EXPECT_TRUE(time.body.contains("Thursday, January 15, 2026 12:00:04 PST"));
 
     const Fetched item = fetch(site, kIsapi + QStringLiteral("ViewItem&item=1001"));
-    for (const char* marker : {") - Brass lamp", "Currently", "US $1,234.50", "Quantity", "# of bids", "Started",
-                               "Ends", "Jan-15-26 13:00:00 PST", "Seller (Rating)", "ViewFeedback", "High bid", ">alice<"})
+    for (const char* marker :
+         {") - Brass lamp", "Currently", "US $1,234.50", "Quantity", "# of bids", "Started", "Ends",
+          "Jan-15-26 13:00:00 PST", "Seller (Rating)", "ViewFeedback", "High bid", ">alice<"})
         EXPECT_TRUE(item.body.contains(marker)) << marker;
 
     const Fetched form = fetch(site, kIsapi + QStringLiteral("MakeBid&item=1001&maxbid=12.50"));
     EXPECT_TRUE(form.body.contains("name=\"key\" value=\"k3yAbC9\""));
 
-    const Fetched answer = fetch(site, kIsapi + QStringLiteral("AcceptBid&item=1001&key=k3yAbC9&maxbid=12.50&quant=1&userid=bob&pass=a%26b"));
+    const Fetched answer = fetch(
+        site, kIsapi + QStringLiteral("AcceptBid&item=1001&key=k3yAbC9&maxbid=12.50&quant=1&userid=bob&pass=a%26b"));
     EXPECT_TRUE(answer.body.contains("is confirmed"));
 
     ASSERT_EQ(site.requests().size(), 4);
@@ -94,13 +97,14 @@ TEST_F(FakeSiteTest, EachAnswerKindSaysWhatTheBidSenderLooksFor) {
         BidAnswer answer;
         const char* says;
     } cases[] = {
-        {BidAnswer::Confirmed, "is confirmed"},       {BidAnswer::Congratulations, "Congratulations"},
-        {BidAnswer::Outbid, "You have been outbid"},  {BidAnswer::ReserveNotMet, "reserve price"},
-        {BidAnswer::NotConfirmed, "not confirmed"},   {BidAnswer::Unexpected, "temporarily unable"},
+        {BidAnswer::Confirmed, "is confirmed"},      {BidAnswer::Congratulations, "Congratulations"},
+        {BidAnswer::Outbid, "You have been outbid"}, {BidAnswer::ReserveNotMet, "reserve price"},
+        {BidAnswer::NotConfirmed, "not confirmed"},  {BidAnswer::Unexpected, "temporarily unable"},
     };
     for (const auto& c : cases) {
         site.auction(QStringLiteral("1001"))->answer = c.answer;
-        const QString page = site.bidAnswerPage(*site.auction(QStringLiteral("1001")), QStringLiteral("bob"), QStringLiteral("pw"));
+        const QString page =
+            site.bidAnswerPage(*site.auction(QStringLiteral("1001")), QStringLiteral("bob"), QStringLiteral("pw"));
         EXPECT_TRUE(page.contains(QLatin1String(c.says))) << c.says;
         EXPECT_TRUE(page.contains(QLatin1String("All Rights Reserved")));
     }
@@ -114,18 +118,18 @@ TEST_F(FakeSiteTest, FaultsReplaceTheAnswerForTheirCommandAndRunOut) {
     site.setFault(QStringLiteral("ViewItem"), error);
     const QString view = kIsapi + QStringLiteral("ViewItem&item=1001");
     EXPECT_EQ(fetch(site, view).status, 503);
-    EXPECT_EQ(fetch(site, view).status, 200);  // used up
+    EXPECT_EQ(fetch(site, view).status, 200); // used up
 
     FakeFault drop;
     drop.kind = FakeFault::Drop;
     site.setFault(QStringLiteral("TimeShow"), drop);
     EXPECT_NE(fetch(site, kIsapi + QStringLiteral("TimeShow")).error, QNetworkReply::NoError);
-    EXPECT_EQ(fetch(site, view).status, 200);  // other commands unaffected
+    EXPECT_EQ(fetch(site, view).status, 200); // other commands unaffected
 
     FakeFault bad;
     bad.kind = FakeFault::Malformed;
     bad.body = "<html><b>Curr";
-    site.setFault(QString(), bad);  // every command
+    site.setFault(QString(), bad); // every command
     EXPECT_EQ(fetch(site, view).body, QByteArray("<html><b>Curr"));
     site.clearFaults();
 
@@ -134,7 +138,7 @@ TEST_F(FakeSiteTest, FaultsReplaceTheAnswerForTheirCommandAndRunOut) {
     site.setFault(QStringLiteral("ViewItem"), cut);
     const QByteArray whole = site.itemPage(*site.auction(QStringLiteral("1001"))).toLatin1();
     EXPECT_EQ(fetch(site, view).body, whole.left(whole.size() / 2));
-    EXPECT_EQ(site.requests().size(), 7);  // every request is logged, faulty or not
+    EXPECT_EQ(site.requests().size(), 7); // every request is logged, faulty or not
 }
 
 TEST_F(FakeSiteTest, ASlowAnswerComesAfterItsDelay) {

@@ -29,13 +29,13 @@ TEST(ScriptedPrompter, AnswersInOrderAndRecordsEveryQuestion) {
 
 TEST(ScriptedPrompter, UnscriptedOrMismatchedQuestionsFailTheTest) {
     test::ScriptedPrompter prompter;
-    EXPECT_NONFATAL_FAILURE(prompter.message(QStringLiteral("Sure?"), QStringLiteral("T"), PromptButtons::OkCancel,
-                                             PromptIcon::Question),
-                            "Unscripted message");
+    EXPECT_NONFATAL_FAILURE(
+        prompter.message(QStringLiteral("Sure?"), QStringLiteral("T"), PromptButtons::OkCancel, PromptIcon::Question),
+        "Unscripted message");
     prompter.answer(PromptAnswer::Yes);
     PromptAnswer a = PromptAnswer::Ok;
-    EXPECT_NONFATAL_FAILURE(a = prompter.message(QStringLiteral("Sure?"), QStringLiteral("T"),
-                                                 PromptButtons::OkCancel, PromptIcon::Question),
+    EXPECT_NONFATAL_FAILURE(a = prompter.message(QStringLiteral("Sure?"), QStringLiteral("T"), PromptButtons::OkCancel,
+                                                 PromptIcon::Question),
                             "does not offer");
     EXPECT_EQ(a, PromptAnswer::Cancel);
     prompter.answer(PromptAnswer::Ok);
