@@ -4,10 +4,10 @@
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/ui/cSharer.h"
-#include "LWSnipeManager/ConfigPages.h"
 #include "LWSnipeManager/cSharer.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
+#include "LWSnipeManager/ui/frmConfigMan.h"
 #include "LWSnipeManager/ui/frmSplash.h"
 #include "LWTypeLibrary/cSharer.h"
 #include "platform/Clock.h"
@@ -55,6 +55,8 @@ public:
     void LoadMainWindow() override {
         frmBrowser::Parts parts{m_parts.browser, m_parts.clock ? m_parts.clock() : nullptr};
         m_main = std::make_unique<frmBrowser>(std::move(parts));
+        if (auto* settings = dynamic_cast<frmConfigMan*>(gConfigManager.get()))
+            settings->SetOwner(m_main.get());
     }
     void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
                   const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
@@ -130,7 +132,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         return 1;
     }
     app.setQuitOnLastWindowClosed(false);
-    gConfigManager = std::make_shared<ConfigPages>();
+    gConfigManager = std::make_shared<frmConfigMan>();
     if (parts.fixedComponents.empty())
         parts.fixedComponents = FixedComponents();
     if (!parts.clock)
