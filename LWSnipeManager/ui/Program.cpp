@@ -4,11 +4,11 @@
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/ui/cSharer.h"
-#include "LWSnipeManager/ConfigPages.h"
 #include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/cSharer.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
+#include "LWSnipeManager/ui/frmConfigMan.h"
 #include "LWSnipeManager/ui/frmSplash.h"
 #include "LWTypeLibrary/cSharer.h"
 #include "platform/Clock.h"
@@ -59,6 +59,8 @@ public:
         // The engine starts before the window that shows it, and runs on without it.
         m_engine.Start();
         m_main = std::make_unique<frmBrowser>(m_engine, std::move(parts));
+        if (auto* settings = dynamic_cast<frmConfigMan*>(gConfigManager.get()))
+            settings->SetOwner(m_main.get());
     }
     void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
                   const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
@@ -137,7 +139,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         return 1;
     }
     app.setQuitOnLastWindowClosed(false);
-    gConfigManager = std::make_shared<ConfigPages>();
+    gConfigManager = std::make_shared<frmConfigMan>();
     if (parts.fixedComponents.empty())
         parts.fixedComponents = FixedComponents();
     if (!parts.clock)
