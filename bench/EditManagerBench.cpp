@@ -1,8 +1,11 @@
 // The record editors on a table of 10,000 snipes: the settings page's change of a column
-// default (a table rebuild; target under 500 ms, never run inside a scheduler tick).
+// default (a table rebuild; target under 500 ms, never run inside a scheduler tick), opening
+// an editor to its first display (under 200 ms), and next and previous (under 10 ms each).
 #include "LWDataManager/cDataManager.h"
 #include "LWEditManager/RecordEditorConfig.h"
 #include "LWEditManager/mMain.h"
+#include "LWEditManager/ui/cFormEvents.h"
+#include "LWEditManager/ui/tests/TestEditors.h"
 #include "platform/ado/Connection.h"
 
 #include <QApplication>
@@ -51,6 +54,35 @@ void BM_SnipeTimeDefaultChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SnipeTimeDefaultChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_OpenEditorToFirstDisplay(benchmark::State& state) {
+    snipesDatabase();
+    lw::test::TestSnipeEditor editor;
+    editor.bidder->addItem(QStringLiteral("alice"));
+    editor.basket->addItem(QStringLiteral("DEFAULT"), 0LL);
+    for (auto _ : state) {
+        editor.EditRecords({QStringLiteral(" ORDER BY Sni_Auction"), std::nullopt},
+                           std::make_shared<LWEditManager::cFormEvents>(), 0);
+        if (editor.auction->text() != QLatin1String("100000"))
+            state.SkipWithError("the first record was not shown");
+    }
+}
+BENCHMARK(BM_OpenEditorToFirstDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NextAndPrevious(benchmark::State& state) {
+    snipesDatabase();
+    lw::test::TestSnipeEditor editor;
+    editor.bidder->addItem(QStringLiteral("alice"));
+    editor.basket->addItem(QStringLiteral("DEFAULT"), 0LL);
+    editor.EditRecords({QStringLiteral(" ORDER BY Sni_Auction"), std::nullopt},
+                       std::make_shared<LWEditManager::cFormEvents>(), kRows / 2);
+    bool forward = true;
+    for (auto _ : state) {
+        editor.Engine()->Navigate(forward ? LWEditManager::cEditMaster::Next : LWEditManager::cEditMaster::Previous);
+        forward = !forward;
+    }
+}
+BENCHMARK(BM_NextAndPrevious)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
