@@ -1,6 +1,7 @@
 #include "LWSnipeManager/ui/Program.h"
 
 #include "LWDataManager/cSharer.h"
+#include "LWEditManager/ui/cSharer.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/ui/cSharer.h"
@@ -127,6 +128,7 @@ std::vector<ComponentFactory> FixedComponents() {
         {QStringLiteral("LWTypeLibrary.cSharer"), [] { return std::make_shared<LWTypeLibrary::cSharer>(); }},
         {QStringLiteral("LWProcessManager.cSharer"), [] { return std::make_shared<LWProcessManager::cSharer>(); }},
         {QStringLiteral("LWParseEngine.cSharer"), [] { return std::make_shared<LWParseEngine::cSharer>(); }},
+        {QStringLiteral("LWEditManager.cSharer"), [] { return std::make_shared<LWEditManager::cSharer>(); }},
         {QStringLiteral("LWDataManager.cSharer"), [] { return std::make_shared<LWDataManager::cSharer>(); }},
     };
 }
