@@ -167,7 +167,7 @@ QString cNetManager::ConnectModeDesc() {
 bool cNetManager::Dial(int) {
     if (Connected())
         return false;
-    mMain::Status(QStringLiteral("Automatic dialling is not available on this system."));
+    mMain::Context().Status(QStringLiteral("Automatic dialling is not available on this system."));
     return false;
 }
 
@@ -185,11 +185,11 @@ bool NetDetected() {
     cNetManager net = manager();
     bool result = net.Connected();
     if (!result && mMain::SettingIsTrue(kSection, QStringLiteral("AutoConnect"), QStringLiteral("True"))) {
-        mMain::Status(QStringLiteral("Internet Not Detected.  Attempting to AutoConnect..."));
+        mMain::Context().Status(QStringLiteral("Internet Not Detected.  Attempting to AutoConnect..."));
         net.Dial(InternetAutodialUnattended);
         result = net.Connected();
         if (result)
-            mMain::Status(QStringLiteral("AutoDial Succeeded."));
+            mMain::Context().Status(QStringLiteral("AutoDial Succeeded."));
     }
     return result;
 }

@@ -184,8 +184,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         host.TakeMainWindow().reset();
         gSharers.Clear();
         gUpdateables.Clear();
-        gConnection.reset();
-        gLinker = nullptr;
+        Context().Reset();
     }
     gConfigManager.reset();
     return exitCode;
