@@ -96,7 +96,27 @@ void cSnipeCheck::send(cSnipe& entry, const QDateTime& now) {
 }
 
 void cSnipeCheck::netCheck() {
-    if (LWParseEngine::cNetDetector::NetDetected())
+    // One test at a time: the runs while it goes on need not ask again. A recent answer
+    // comes at once, inside this run.
+    if (m_netCheckPending)
+        return;
+    m_netCheckPending = true;
+    try {
+        LWParseEngine::cNetDetector::NetDetected([this, alive = std::weak_ptr<int>(m_alive)](bool connected) {
+            if (alive.expired())
+                return;
+            m_netCheckPending = false;
+            if (const auto failed = mMain::FailureOf([&] { reportConnection(connected); }))
+                mMain::Status(*failed);
+        });
+    } catch (...) {
+        m_netCheckPending = false;
+        throw;
+    }
+}
+
+void cSnipeCheck::reportConnection(bool connected) {
+    if (connected)
         return;
     if (mMain::AutoConnect()) {
         mMain::Context().Status(QStringLiteral("No connection detected.  Attempting to connect now..."));

@@ -21,9 +21,10 @@ const QString cWatchUpdate::ViewText = QStringLiteral(
 
 void cWatchUpdate::Execute() {
     // A failure is reported here and still frees the scheduler's queue.
-    if (const auto failure = mMain::FailureOf([this] { update(); }))
+    if (const auto failure = mMain::FailureOf([this] { update(); })) {
         mMain::Context().Status(*failure);
-    mMain::Context().CompleteProcess(Key());
+        mMain::Context().CompleteProcess(Key());
+    }
 }
 
 void cWatchUpdate::Cancel() {
@@ -40,16 +41,29 @@ void cWatchUpdate::update() {
     const lw::ado::RecordsetPtr rs = connection->Execute(ViewName, {}, nullptr, lw::ado::adCmdTable);
     if (rs->Eof()) {
         mMain::Context().Status(QStringLiteral("No Watch Auctions Needing an Update."));
-        return;
-    }
-    if (!LWParseEngine::cNetDetector::NetDetected()) {
-        mMain::Context().Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
+        mMain::Context().CompleteProcess(Key());
         return;
     }
     std::vector<QString> items;
     for (; !rs->Eof(); rs->MoveNext())
         items.push_back(rs->Collect(QStringLiteral("WAuc_Item")).toString());
     rs->Close();
+    // The connection test may still be running: the pages are asked for once it has
+    // answered, and the scheduler's queue is freed then.
+    LWParseEngine::cNetDetector::NetDetected([this, alive = std::weak_ptr<int>(m_alive), items](bool connected) {
+        if (alive.expired())
+            return;
+        if (const auto failure = mMain::FailureOf([&] { requestPages(connected, items); }))
+            mMain::Context().Status(*failure);
+        mMain::Context().CompleteProcess(Key());
+    });
+}
+
+void cWatchUpdate::requestPages(bool connected, const std::vector<QString>& items) {
+    if (!connected) {
+        mMain::Context().Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
+        return;
+    }
     LWTypeLibrary::cLinker* linker = mMain::Context().Linker();
     if (!linker)
         return;

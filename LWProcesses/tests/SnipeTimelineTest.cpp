@@ -4,6 +4,8 @@
 
 #include "LWProcesses/SnipeSummary.h"
 
+#include <optional>
+
 using namespace LWProcesses;
 using namespace LWProcesses::test;
 
@@ -294,7 +296,10 @@ TEST_F(SnipeTimeline, WithoutAConnectionEveryRunInTheWindowSaysSo) {
         statuses.clear();
         // Until the window's first runs have found the connection missing.
         runUntilSite(caseEnd.addSecs(-30 - 150));
-        ASSERT_TRUE(lw::test::waitFor([&] { return !LWParseEngine::cNetManager().Connected(); }));
+        std::optional<bool> tested;
+        LWParseEngine::cNetManager().WhenTested([&](bool connected) { tested = connected; });
+        ASSERT_TRUE(lw::test::waitFor([&] { return tested.has_value(); }));
+        ASSERT_FALSE(*tested);
         statuses.clear();
         tick(4);
         const QStringList texts = monitoringTexts();

@@ -8,8 +8,10 @@
 #include "LWSnipeManager/ui/StatusManager.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/Error.h"
 #include "tests/support/FakeClock.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -263,5 +265,53 @@ TEST_F(frmBrowserTest, TheStatusWindowTakesItsFontAndColoursFromTheSettingsWithD
         EXPECT_EQ(text->font().pointSize(), c.pointSize);
         EXPECT_EQ(text->font().bold(), c.isBold);
         EXPECT_EQ(text->palette().color(QPalette::Base), c.base);
+    }
+}
+
+TEST_F(frmBrowserTest, ThePanesAreAddedByKeyAndTheViewCommandsSlideThemClosedAndOpen) {
+    load();
+    window->ShowForm();
+    EXPECT_EQ(window->PaneAction("DownloadManager"), nullptr); // it opens and closes with the scheduler
+    EXPECT_THROW(window->AddPane("Elsewhere", new QWidget(window.get())), lw::Error);
+    const struct {
+        const char* action;
+        const char* caption;
+        const char* pane;
+        const char* bar;
+        const char* setting;
+        double opened;
+        QStringList closedToo;
+    } cases[] = {
+        {"mnuViewProcesses",
+         "Processes",
+         "ProcessManager",
+         "sBarProcesses",
+         "ProcessSplitter",
+         0.74,
+         {"DownloadManager"}},
+        {"mnuViewRecords", "Records / Reports", "RecordViewer", "sBarRecords", "RecordSplitter", 0.2, {}},
+        {"mnuViewStatus", "Status Window", "StatusManager", "sBarStatus", "StatusSplitter", 0.8, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction* action = window->findChild<QAction*>(QLatin1String(c.action));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(window->PaneAction(c.pane), action);
+        EXPECT_EQ(action->text(), c.caption);
+        EXPECT_TRUE(action->isChecked());
+        sound.sounds.clear();
+
+        action->trigger();
+        EXPECT_TRUE(find<QWidget>(c.pane)->isHidden());
+        for (const QString& other : c.closedToo)
+            EXPECT_TRUE(window->findChild<QWidget*>(other)->isHidden()) << other.toStdString();
+        EXPECT_FALSE(action->isChecked());
+        EXPECT_EQ(sound.sounds, QStringList({"swish.wav", "click.wav"}));
+
+        action->trigger();
+        EXPECT_FALSE(find<QWidget>(c.pane)->isHidden());
+        EXPECT_TRUE(action->isChecked());
+        EXPECT_NEAR(LWGetSetting("Preferences\\MainDisplay", c.setting, "").toDouble(), c.opened, 0.005);
+        EXPECT_NE(find<SizeBar>(c.bar), nullptr);
     }
 }

@@ -12,8 +12,10 @@
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/Prompter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,7 +32,7 @@ namespace {
 
 const QString WindowKey = QStringLiteral("BROWSERWINDOW");
 
-QWidget* pane(QWidget* parent, const QString& name) {
+QWidget* namedWidget(QWidget* parent, const QString& name) {
     auto* w = new QWidget(parent);
     w->setObjectName(name);
     return w;
@@ -58,7 +60,7 @@ frmBrowser::~frmBrowser() = default;
 void frmBrowser::buildControls() {
     buildToolbars();
 
-    m_fraURL = pane(m_client, QStringLiteral("FraURL"));
+    m_fraURL = namedWidget(m_client, QStringLiteral("FraURL"));
     m_navigateBar = new QComboBox(m_fraURL);
     m_navigateBar->setObjectName(QStringLiteral("cboNavigateBar"));
     m_navigateBar->setEditable(true);
@@ -70,7 +72,7 @@ void frmBrowser::buildControls() {
     bold.setPointSizeF(8.25);
     bold.setBold(true);
     m_go->setFont(bold);
-    m_dBar = pane(m_fraURL, QStringLiteral("dBar"));
+    m_dBar = namedWidget(m_fraURL, QStringLiteral("dBar"));
 
     m_statusBar = new QStatusBar(m_client);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -86,30 +88,50 @@ void frmBrowser::buildControls() {
     m_statusBar->addPermanentWidget(m_progressPanel);
     m_statusBar->addPermanentWidget(m_clockPanel);
 
-    // The record viewer comes with the view manager; until then its pane stays empty.
-    m_recordViewer = pane(m_client, QStringLiteral("RecordViewer"));
-    m_processPane = new LWProcessManager::ProcessManager(m_engine.Scheduler(), m_client);
-    m_downloadPane = new LWProcessManager::DownloadManager(m_engine.Downloader(), m_client);
-    m_statusManager = new StatusManager(m_client);
-
     m_browser = m_parts.browser(m_client);
     m_browser->widget()->setObjectName(QStringLiteral("WebBrowser"));
     m_browser->widget()->setVisible(false);
     connectBrowser();
 
-    auto bar = [this](const char* name, const TwipRect& rect, int orientation) {
-        auto* b = new SizeBar(m_client);
-        b->setObjectName(QLatin1String(name));
-        b->SetOrientation(orientation);
-        b->SetRect(rect);
-        connect(b, &SizeBar::MoveComplete, this, [this, b](float, float, float, float) { onMoveComplete(b); });
-        return b;
-    };
-    const Splitters design;
-    m_sBarRecords = bar("sBarRecords", design.records, 0);
-    m_sBarProcesses = bar("sBarProcesses", design.processes, 0);
-    m_sBarStatus = bar("sBarStatus", design.status, 1);
-    m_sBarDownloads = bar("sBarDownloads", design.downloads, 1);
+    // The record viewer comes with the view manager; until then its pane stays empty.
+    AddPane(QStringLiteral("RecordViewer"), new QWidget(m_client));
+    m_processPane = new LWProcessManager::ProcessManager(m_engine.Scheduler(), m_client);
+    AddPane(QStringLiteral("ProcessManager"), m_processPane);
+    AddPane(QStringLiteral("DownloadManager"), new LWProcessManager::DownloadManager(m_engine.Downloader(), m_client));
+    m_statusManager = new StatusManager(m_client);
+    AddPane(QStringLiteral("StatusManager"), m_statusManager);
+}
+
+void frmBrowser::AddPane(const QString& key, QWidget* widget) {
+    const PaneDesign* design = FindPaneDesign(key);
+    if (!design || !widget)
+        throw lw::Error(5, QStringLiteral("Invalid procedure call or argument"), ProjectName);
+    Pane& p = pane(design->id);
+    p.design = design;
+    p.widget = widget;
+    if (widget->parentWidget() != m_client)
+        widget->setParent(m_client);
+    widget->setObjectName(key);
+    // A bar lies over the panes it divides.
+    Splitters initial;
+    p.bar = new SizeBar(m_client);
+    p.bar->setObjectName(QLatin1String(design->bar));
+    p.bar->SetOrientation(design->sideways ? 0 : 1);
+    p.bar->SetRect(BarOf(initial, design->id));
+    const PaneId id = design->id;
+    connect(p.bar, &SizeBar::MoveComplete, this, [this, id](float, float, float, float) { onMoveComplete(id); });
+    if (design->viewAction) {
+        p.action = new QAction(QLatin1String(design->viewCaption), this);
+        p.action->setObjectName(QLatin1String(design->viewAction));
+        p.action->setCheckable(true);
+        addAction(p.action);
+        connect(p.action, &QAction::triggered, this, [this, id] { TogglePane(id); });
+    }
+}
+
+QAction* frmBrowser::PaneAction(const QString& key) const {
+    const PaneDesign* design = FindPaneDesign(key);
+    return design ? pane(design->id).action : nullptr;
 }
 
 void frmBrowser::buildToolbars() {
@@ -162,23 +184,19 @@ void frmBrowser::ShowForm() {
     Navigate(ProductSite() + QStringLiteral("/home/"));
     const int W = ScaleWidth();
     const int H = ScaleHeight();
-    const SplitterFractions f = StoredFractions();
-    const struct {
-        SizeBar* bar;
-        bool sideways;
-        double fraction;
-    } slides[] = {{m_sBarProcesses, true, f.process},
-                  {m_sBarRecords, true, f.record},
-                  {m_sBarStatus, false, f.status},
-                  {m_sBarDownloads, false, f.download}};
-    for (const auto& s : slides) {
+    SplitterFractions f = StoredFractions();
+    for (const PaneDesign& design : PaneDesigns()) {
         if (m_unloaded)
             return;
+        SizeBar* bar = pane(design.id).bar;
+        if (!bar)
+            continue;
         if (m_linker)
             m_linker->PlaySound(QStringLiteral("swish.wav"));
-        float toX = s.sideways ? static_cast<float>(s.fraction * W) : static_cast<float>(s.bar->Left());
-        float toY = s.sideways ? static_cast<float>(s.bar->Top()) : static_cast<float>(s.fraction * H);
-        s.bar->Animate(toX, toY, 2);
+        const double fraction = FractionOf(f, design.id);
+        float toX = design.sideways ? static_cast<float>(fraction * W) : static_cast<float>(bar->Left());
+        float toY = design.sideways ? static_cast<float>(bar->Top()) : static_cast<float>(fraction * H);
+        bar->Animate(toX, toY, 2);
     }
     if (m_unloaded)
         return;

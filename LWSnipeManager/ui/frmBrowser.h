@@ -10,8 +10,10 @@
 #include "LWTypeLibrary/IViewMenu.h"
 
 #include <QMainWindow>
+#include <array>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -69,6 +71,14 @@ public:
     // Applies the status window's font and colours from the settings.
     void RefreshStatusManager();
 
+    // Adds a pane beside the browser by its key ("RecordViewer", "ProcessManager",
+    // "DownloadManager", "StatusManager"): makes the pane's splitter bar, keeps the bar's
+    // place in the pane's fraction setting, and gives the pane its open-or-close action for
+    // the View menu. An unknown key raises lw::Error 5.
+    void AddPane(const QString& key, QWidget* pane);
+    // The View menu's action of the pane with that key; nullptr when it has none.
+    QAction* PaneAction(const QString& key) const;
+
     // ShellWindow
     void ShowStatusText(const QString& text) override;
     void Navigate(const QString& url) override;
@@ -104,9 +114,12 @@ private:
     void ResizeHandling();
     void ArrangePanes();
     bool PlaceControl(QWidget* control, const TwipRect& rect);
-    void onMoveComplete(SizeBar* bar);
+    void onMoveComplete(PaneId id);
     SplitterFractions StoredFractions() const;
     Splitters currentBars() const;
+    // The View menu's pane command: slides the pane's bar open or closed.
+    void TogglePane(PaneId id);
+    void UpdateViewMenuChecks();
     // Browser and address bar (frmBrowserNavigation.cpp)
     void connectBrowser();
     void onDocumentComplete(const QString& url);
@@ -130,14 +143,18 @@ private:
     QLabel* m_statusText = nullptr;
     QLabel* m_progressPanel = nullptr;
     QLabel* m_clockPanel = nullptr;
-    QWidget* m_recordViewer = nullptr;
     LWProcessManager::ProcessManager* m_processPane = nullptr;
-    LWProcessManager::DownloadManager* m_downloadPane = nullptr;
     StatusManager* m_statusManager = nullptr;
-    SizeBar* m_sBarRecords = nullptr;
-    SizeBar* m_sBarProcesses = nullptr;
-    SizeBar* m_sBarStatus = nullptr;
-    SizeBar* m_sBarDownloads = nullptr;
+    // The panes as added, by their PaneId.
+    struct Pane {
+        const PaneDesign* design = nullptr;
+        QWidget* widget = nullptr;
+        SizeBar* bar = nullptr;
+        QAction* action = nullptr;
+    };
+    std::array<Pane, 4> m_panes;
+    Pane& pane(PaneId id) { return m_panes[static_cast<size_t>(id)]; }
+    const Pane& pane(PaneId id) const { return m_panes[static_cast<size_t>(id)]; }
     std::unique_ptr<lw::Timer> m_clockTimer;
     std::unique_ptr<RequestRelay> m_relay;
     LWTypeLibrary::cLinker* m_linker = nullptr;
