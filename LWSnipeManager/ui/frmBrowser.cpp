@@ -10,6 +10,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWViewManager/ui/RecordViewer.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 
@@ -84,8 +85,7 @@ void frmBrowser::buildControls() {
     m_statusBar->addPermanentWidget(m_progressPanel);
     m_statusBar->addPermanentWidget(m_clockPanel);
 
-    // The record viewer comes with the view manager; until then its pane stays empty.
-    m_recordViewer = pane(m_client, QStringLiteral("RecordViewer"));
+    m_recordViewer = new LWViewManager::RecordViewer(m_client);
     m_processPane = new LWProcessManager::ProcessManager(m_client);
     m_downloadPane = new LWProcessManager::DownloadManager(m_client);
     m_statusManager = new StatusManager(m_client);
@@ -145,12 +145,21 @@ int frmBrowser::ScaleHeight() const { return m_client->height() * 15; }
 
 void frmBrowser::LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
                           const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
-                          const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>&, LWTypeLibrary::cLinker& linker) {
+                          const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus,
+                          LWTypeLibrary::cLinker& linker) {
     m_linker = &linker;
     m_relay = std::make_unique<RequestRelay>(linker, *this, *m_processPane, *m_downloadPane, *m_statusManager);
     for (const auto& process : processes)
         m_processPane->Add(process);
-    // The view menus go to the record viewer, which comes with the view manager.
+    // The record commands of every component reach the data views through the record viewer;
+    // one whose key is taken already is passed over.
+    for (const auto& menu : viewMenus) {
+        try {
+            m_recordViewer->AddViewMenu(menu);
+        } catch (...) {
+        }
+    }
+    m_recordViewer->ShowRecords();
     m_displays = displays;
     m_processPane->RefreshRecords();
     RefreshStatusManager();

@@ -32,6 +32,10 @@ class ProcessManager;
 class ProcessManagerCore;
 } // namespace LWProcessManager
 
+namespace LWViewManager {
+class RecordViewer;
+}
+
 namespace LWSnipeManager {
 
 class SizeBar;
@@ -127,7 +131,7 @@ private:
     QLabel* m_statusText = nullptr;
     QLabel* m_progressPanel = nullptr;
     QLabel* m_clockPanel = nullptr;
-    QWidget* m_recordViewer = nullptr;
+    LWViewManager::RecordViewer* m_recordViewer = nullptr;
     LWProcessManager::ProcessManager* m_processPane = nullptr;
     LWProcessManager::DownloadManager* m_downloadPane = nullptr;
     StatusManager* m_statusManager = nullptr;
