@@ -12,6 +12,7 @@
 #include "LWSnipeManager/ui/frmConfigMan.h"
 #include "LWSnipeManager/ui/frmSplash.h"
 #include "LWTypeLibrary/cSharer.h"
+#include "LWViewManager/ui/cSharer.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/ProgramStarter.h"
@@ -128,6 +129,7 @@ std::vector<ComponentFactory> FixedComponents() {
         {QStringLiteral("LWTypeLibrary.cSharer"), [] { return std::make_shared<LWTypeLibrary::cSharer>(); }},
         {QStringLiteral("LWProcessManager.cSharer"), [] { return std::make_shared<LWProcessManager::cSharer>(); }},
         {QStringLiteral("LWParseEngine.cSharer"), [] { return std::make_shared<LWParseEngine::cSharer>(); }},
+        {QStringLiteral("LWViewManager.cSharer"), [] { return std::make_shared<LWViewManager::cSharer>(); }},
         {QStringLiteral("LWEditManager.cSharer"), [] { return std::make_shared<LWEditManager::cSharer>(); }},
         {QStringLiteral("LWDataManager.cSharer"), [] { return std::make_shared<LWDataManager::cSharer>(); }},
     };

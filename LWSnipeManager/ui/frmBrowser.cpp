@@ -11,6 +11,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWViewManager/ui/RecordViewer.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
@@ -93,8 +94,8 @@ void frmBrowser::buildControls() {
     m_browser->widget()->setVisible(false);
     connectBrowser();
 
-    // The record viewer comes with the view manager; until then its pane stays empty.
-    AddPane(QStringLiteral("RecordViewer"), new QWidget(m_client));
+    m_recordViewer = new LWViewManager::RecordViewer(m_client);
+    AddPane(QStringLiteral("RecordViewer"), m_recordViewer);
     m_processPane = new LWProcessManager::ProcessManager(m_engine.Scheduler(), m_client);
     AddPane(QStringLiteral("ProcessManager"), m_processPane);
     AddPane(QStringLiteral("DownloadManager"), new LWProcessManager::DownloadManager(m_engine.Downloader(), m_client));
@@ -168,10 +169,18 @@ int frmBrowser::ScaleWidth() const { return m_client->width() * 15; }
 int frmBrowser::ScaleHeight() const { return m_client->height() * 15; }
 
 void frmBrowser::LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
-                          const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>&) {
+                          const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus) {
     m_linker = &m_engine.Linker();
     m_relay = std::make_unique<RequestRelay>(*m_linker, *this, *m_statusManager);
-    // The view menus go to the record viewer, which comes with the view manager.
+    // The record commands of every component reach the data views through the record viewer;
+    // one whose key is taken already is passed over.
+    for (const auto& menu : viewMenus) {
+        try {
+            m_recordViewer->AddViewMenu(menu);
+        } catch (...) {
+        }
+    }
+    m_recordViewer->ShowRecords();
     m_displays = displays;
     m_processPane->ShowProcesses();
     RefreshStatusManager();
