@@ -1,5 +1,7 @@
 #include "LWSnipeManager/RequestRelay.h"
 
+#include "LWSnipeManager/SettingKeys.h"
+
 #include "LWParseEngine/mMain.h"
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/mMain.h"
@@ -67,7 +69,7 @@ void RequestRelay::onStatusChange(const QString& status) {
 }
 
 void RequestRelay::onPlaySound(const QString& file) {
-    if (BooleanSetting(QStringLiteral("Application"), QStringLiteral("Sounds"), QStringLiteral("True")))
+    if (ReadBooleanSetting(Settings::Sounds))
         PlaySoundFile(file);
 }
 
