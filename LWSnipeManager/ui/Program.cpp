@@ -8,6 +8,7 @@
 #include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/cSharer.h"
 #include "LWSnipeManager/mMain.h"
+#include "LWSnipeManager/ui/cConfigurations.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWSnipeManager/ui/frmConfigMan.h"
 #include "LWSnipeManager/ui/frmSplash.h"
@@ -63,6 +64,7 @@ public:
         m_main = std::make_unique<frmBrowser>(m_engine, std::move(parts));
         if (auto* settings = dynamic_cast<frmConfigMan*>(gConfigManager.get()))
             settings->SetOwner(m_main.get());
+        generalSettingsActions().refreshStatusWindow = [window = m_main.get()] { window->RefreshStatusManager(); };
     }
     void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
                   const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
@@ -125,7 +127,12 @@ std::unique_ptr<QSocketNotifier> watchEndSignals(std::function<void()> onEnd) {
 
 std::vector<ComponentFactory> FixedComponents() {
     return {
-        {QStringLiteral("LWSnipeManager.cSharer"), [] { return std::make_shared<cSharer>(); }},
+        {QStringLiteral("LWSnipeManager.cSharer"),
+         [] {
+             cSharer::Parts parts;
+             parts.generalSettings = [] { return std::make_shared<cConfigurations>(); };
+             return std::make_shared<cSharer>(std::move(parts));
+         }},
         {QStringLiteral("LWTypeLibrary.cSharer"), [] { return std::make_shared<LWTypeLibrary::cSharer>(); }},
         {QStringLiteral("LWProcessManager.cSharer"), [] { return std::make_shared<LWProcessManager::cSharer>(); }},
         {QStringLiteral("LWParseEngine.cSharer"), [] { return std::make_shared<LWParseEngine::cSharer>(); }},
@@ -183,6 +190,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         }
         // The window goes first, then the components; the engine with the scheduler, the
         // downloads and the relay last.
+        generalSettingsActions() = {};
         host.TakeMainWindow().reset();
         gSharers.Clear();
         gUpdateables.Clear();

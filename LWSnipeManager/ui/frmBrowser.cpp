@@ -1,5 +1,7 @@
 #include "LWSnipeManager/ui/frmBrowser.h"
 
+#include "LWSnipeManager/SettingKeys.h"
+
 #include "LWProcessManager/ui/DownloadManager.h"
 #include "LWProcessManager/ui/ProcessManager.h"
 #include "LWSnipeManager/Engine.h"
@@ -214,26 +216,24 @@ void frmBrowser::ShowForm() {
 }
 
 void frmBrowser::RefreshStatusManager() {
-    const QString fontSection = QStringLiteral("Application\\StatusWindow\\Font");
-    const QString windowSection = QStringLiteral("Application\\StatusWindow");
     QPlainTextEdit* text = m_statusManager->TextWindow();
     QFont font = text->font();
-    font.setBold(BooleanSetting(fontSection, QStringLiteral("Bold"), QStringLiteral("FALSE")));
-    font.setItalic(BooleanSetting(fontSection, QStringLiteral("Italic"), QStringLiteral("FALSE")));
-    font.setUnderline(BooleanSetting(fontSection, QStringLiteral("Underline"), QStringLiteral("FALSE")));
-    font.setStrikeOut(BooleanSetting(fontSection, QStringLiteral("Strikethrough"), QStringLiteral("FALSE")));
-    font.setFamily(LWTypeLibrary::LWGetSetting(fontSection, QStringLiteral("Name"), QStringLiteral("MS Sans Serif")));
-    long long size = RoundHalfEven(NumberSetting(fontSection, QStringLiteral("Size"), QStringLiteral("8")));
+    font.setBold(ReadBooleanSetting(Settings::StatusFontBold));
+    font.setItalic(ReadBooleanSetting(Settings::StatusFontItalic));
+    font.setUnderline(ReadBooleanSetting(Settings::StatusFontUnderline));
+    font.setStrikeOut(ReadBooleanSetting(Settings::StatusFontStrikethrough));
+    font.setFamily(ReadSetting(Settings::StatusFontName));
+    long long size = RoundHalfEven(ReadNumberSetting(Settings::StatusFontSize));
     if (size < 1 || size > 32767)
         size = 8;
     font.setPointSize(static_cast<int>(size));
     text->setFont(font);
     QPalette palette = text->palette();
-    const auto colour = [&](const QString& key, const QString& fallback) {
-        return VbColor(static_cast<quint32>(static_cast<qint64>(NumberSetting(windowSection, key, fallback))), palette);
+    const auto colour = [&](const SettingKey& key) {
+        return VbColor(static_cast<quint32>(static_cast<qint64>(ReadNumberSetting(key))), palette);
     };
-    palette.setColor(QPalette::Base, colour(QStringLiteral("BackColor"), QStringLiteral("&H00FFFFFF")));
-    palette.setColor(QPalette::Text, colour(QStringLiteral("ForeColor"), QStringLiteral("&H00000000")));
+    palette.setColor(QPalette::Base, colour(Settings::StatusBackColor));
+    palette.setColor(QPalette::Text, colour(Settings::StatusForeColor));
     text->setPalette(palette);
 }
 
