@@ -1,6 +1,5 @@
 #include "LWProcesses/mMain.h"
 
-#include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/mMain.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Clock.h"
@@ -9,22 +8,13 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace LWProcesses::mMain {
 namespace {
 
-// A moment at which the offset was known to hold: the wall and the monotonic time then.
-struct ClockReference {
-    bool taken = false;
-    QDateTime wall;
-    qint64 monotonicMs = 0;
-};
-
 struct State {
     SnipeListPtr pending;
     QDateTime lastRefresh = ZeroDate();
-    ClockReference reference;
 };
 
 State& state() {
@@ -80,29 +70,6 @@ int WarningMinutes() {
 
 bool AutoConnect() {
     return LWParseEngine::mMain::SettingIsTrue(SettingsSection, QStringLiteral("AutoConnect"), QStringLiteral("FALSE"));
-}
-
-qint64 ClockDriftMs() {
-    const lw::Clock& clock = lw::Clock::instance();
-    const QDateTime wall = clock.now();
-    const qint64 monotonic = clock.monotonicMs();
-    ClockReference& ref = state().reference;
-    // The measurement itself is the reference, so a clock set right after it is seen too;
-    // before any measurement in this run, the first time the site time was asked for here.
-    const qint64 sinceMs = LWParseEngine::cEBayClock::MsSinceSynchronized();
-    if (sinceMs >= 0)
-        ref = {true, LWParseEngine::cEBayClock::LastSynchronized(), monotonic - sinceMs};
-    else if (!ref.taken)
-        ref = {true, wall, monotonic};
-    const qint64 drift = ref.wall.msecsTo(wall) - (monotonic - ref.monotonicMs);
-    return std::llabs(drift) < ClockJumpMs ? 0 : drift;
-}
-
-QDateTime SiteNow() {
-    // A clock object loads the stored offset when none was measured in this run yet.
-    const LWParseEngine::cEBayClock clock;
-    const qint64 drift = ClockDriftMs();
-    return lw::Clock::instance().now().addSecs(LWParseEngine::cEBayClock::Offset()).addMSecs(-drift);
 }
 
 qint64 MinuteBoundaries(const QDateTime& from, const QDateTime& to) { return minuteNumber(to) - minuteNumber(from); }

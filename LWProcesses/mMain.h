@@ -51,17 +51,6 @@ int WarningMinutesFromText(const QString& text);
 // "AutoConnect" read as a truth value (default "FALSE"); text that is none raises error 13.
 bool AutoConnect();
 
-// The auction site's time now, to the millisecond: the local time plus the site clock's
-// offset (the whole-second IClock::Time would add up to a second to every send), less
-// ClockDriftMs when the local clock has been set.
-QDateTime SiteNow();
-// How far the local clock has been set since the offset was last measured (or, before
-// any measurement in this run, since the site time was first asked for here): the wall
-// time that passed less the time that really passed, in milliseconds. Counted only from
-// ClockJumpMs on; smaller differences read 0.
-qint64 ClockDriftMs();
-inline constexpr qint64 ClockJumpMs = 10000;
-
 // Minute boundaries between two wall times, seconds ignored (10:00:59 to 10:31:00 is 31).
 qint64 MinuteBoundaries(const QDateTime& from, const QDateTime& to);
 
