@@ -1,9 +1,9 @@
 #include "LWParseEngine/cEBayClock.h"
 
 #include "LWParseEngine/PageParsers.h"
+#include "LWParseEngine/SettingKeys.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/mMain.h"
-#include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -49,10 +49,7 @@ cEBayClock::cEBayClock(const LWTypeLibrary::cComponentContext& context) : m_cont
     if (shared().offset != 0)
         return;
     bool ok = false;
-    const double stored =
-        LWTypeLibrary::LWGetSetting(QStringLiteral("eBayClock"), QStringLiteral("Variance"), QStringLiteral("0"))
-            .trimmed()
-            .toDouble(&ok);
+    const double stored = Keys::ClockVariance.Get().trimmed().toDouble(&ok);
     if (ok && std::isfinite(stored) && std::abs(stored) <= std::numeric_limits<int>::max())
         shared().offset = static_cast<int>(std::nearbyint(stored)); // halves to the even neighbour
 }
@@ -184,7 +181,7 @@ void cEBayClock::parseTimePage(const QString& fileName) {
     shared().syncedAt = lw::Clock::instance().now();
     if (std::abs(static_cast<qint64>(old) - now) > 10)
         m_context->RequestProcess(QStringLiteral("REFRESHSNIPES"));
-    LWTypeLibrary::LWSetSetting(QStringLiteral("eBayClock"), QStringLiteral("Variance"), QString::number(now));
+    Keys::ClockVariance.Set(QString::number(now));
     m_context->Status(QStringLiteral("Clock Synchronized."));
 }
 

@@ -1,7 +1,6 @@
 #include "LWProcesses/mMain.h"
 
 #include "LWParseEngine/mMain.h"
-#include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
@@ -63,14 +62,9 @@ int WarningMinutesFromText(const QString& text) {
     return static_cast<int>(std::nearbyint(minutes));
 }
 
-int WarningMinutes() {
-    return WarningMinutesFromText(LWTypeLibrary::LWGetSetting(SettingsSection, QStringLiteral("SnipeMinutesWarning"),
-                                                              QString::number(DefaultWarningMinutes)));
-}
+int WarningMinutes() { return WarningMinutesFromText(Keys::SnipeMinutesWarning.Get()); }
 
-bool AutoConnect() {
-    return LWParseEngine::mMain::SettingIsTrue(SettingsSection, QStringLiteral("AutoConnect"), QStringLiteral("FALSE"));
-}
+bool AutoConnect() { return LWParseEngine::mMain::SettingIsTrue(Keys::AutoConnect); }
 
 qint64 MinuteBoundaries(const QDateTime& from, const QDateTime& to) { return minuteNumber(to) - minuteNumber(from); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LWProcesses/SettingKeys.h"
 #include "LWTypeLibrary/Collection.h"
 #include "LWTypeLibrary/cComponentContext.h"
 
@@ -40,10 +41,10 @@ QDateTime ZeroDate(); // 30 December 1899
 // Runs `work`; the description of its failure, or nothing when it got through.
 std::optional<QString> FailureOf(const std::function<void()>& work);
 
-// --- settings of section GenProcesses -------------------------------------------------
-inline const QString SettingsSection = QStringLiteral("GenProcesses");
-inline constexpr int DefaultWarningMinutes = 3;
-inline constexpr int MaxWarningMinutes = 30;
+// --- settings of section GenProcesses (SettingKeys.h) ---------------------------------
+inline const QString SettingsSection = Keys::Section;
+inline constexpr int DefaultWarningMinutes = Keys::DefaultWarningMinutes;
+inline constexpr int MaxWarningMinutes = Keys::MaxWarningMinutes;
 // The minutes before a send time from which the connection is watched: the whole number
 // "SnipeMinutesWarning" starts with, within 0 to 30; 3 when it starts with none.
 int WarningMinutes();
