@@ -1,14 +1,15 @@
 #include "LWParseEngine/cEBayClock.h"
 
 #include "LWParseEngine/PageParsers.h"
+#include "LWParseEngine/SettingKeys.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/mMain.h"
-#include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -17,10 +18,18 @@ namespace {
 
 const QString kKey = QStringLiteral("SYNCHCLOCK");
 
+// A moment at which the offset was known to hold: the wall and the monotonic time then.
+struct ClockReference {
+    bool taken = false;
+    QDateTime wall;
+    qint64 monotonicMs = 0;
+};
+
 struct SharedClock {
     int offset = 0;
     std::optional<qint64> syncedAtMs; // monotonic
     QDateTime syncedAt;               // local wall time
+    ClockReference reference;         // of ClockDriftMs
 };
 SharedClock& shared() {
     static SharedClock s;
@@ -40,10 +49,7 @@ cEBayClock::cEBayClock(const LWTypeLibrary::cComponentContext& context) : m_cont
     if (shared().offset != 0)
         return;
     bool ok = false;
-    const double stored =
-        LWTypeLibrary::LWGetSetting(QStringLiteral("eBayClock"), QStringLiteral("Variance"), QStringLiteral("0"))
-            .trimmed()
-            .toDouble(&ok);
+    const double stored = Keys::ClockVariance.Get().trimmed().toDouble(&ok);
     if (ok && std::isfinite(stored) && std::abs(stored) <= std::numeric_limits<int>::max())
         shared().offset = static_cast<int>(std::nearbyint(stored)); // halves to the even neighbour
 }
@@ -70,6 +76,29 @@ qint64 cEBayClock::MsSinceSynchronized() {
     if (!shared().syncedAtMs)
         return -1;
     return lw::Clock::instance().monotonicMs() - *shared().syncedAtMs;
+}
+
+qint64 cEBayClock::ClockDriftMs() {
+    const lw::Clock& clock = lw::Clock::instance();
+    const QDateTime wall = clock.now();
+    const qint64 monotonic = clock.monotonicMs();
+    ClockReference& ref = shared().reference;
+    // The measurement itself is the reference, so a clock set right after it is seen too;
+    // before any measurement in this run, the first time the site time was asked for here.
+    const qint64 sinceMs = MsSinceSynchronized();
+    if (sinceMs >= 0)
+        ref = {true, LastSynchronized(), monotonic - sinceMs};
+    else if (!ref.taken)
+        ref = {true, wall, monotonic};
+    const qint64 drift = ref.wall.msecsTo(wall) - (monotonic - ref.monotonicMs);
+    return std::llabs(drift) < ClockJumpMs ? 0 : drift;
+}
+
+QDateTime cEBayClock::SiteNow() {
+    // A clock object loads the stored offset when none was measured in this run yet.
+    const cEBayClock clock;
+    const qint64 drift = ClockDriftMs();
+    return lw::Clock::instance().now().addSecs(Offset()).addMSecs(-drift);
 }
 
 void cEBayClock::ResetForTesting() { shared() = {}; }
@@ -152,7 +181,7 @@ void cEBayClock::parseTimePage(const QString& fileName) {
     shared().syncedAt = lw::Clock::instance().now();
     if (std::abs(static_cast<qint64>(old) - now) > 10)
         m_context->RequestProcess(QStringLiteral("REFRESHSNIPES"));
-    LWTypeLibrary::LWSetSetting(QStringLiteral("eBayClock"), QStringLiteral("Variance"), QString::number(now));
+    Keys::ClockVariance.Set(QString::number(now));
     m_context->Status(QStringLiteral("Clock Synchronized."));
 }
 

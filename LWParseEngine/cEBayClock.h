@@ -14,12 +14,14 @@ class cComponentContext;
 
 namespace LWParseEngine {
 
-// The auction site's clock: local time plus one offset in whole seconds, shared by every
-// clock object of the process and kept in the setting eBayClock/Variance between runs. As
-// the process "SYNCHCLOCK" it measures the offset against the site's official time page.
+// The auction site's clock, the one every part of the program reads the site's time from:
+// local time plus one offset in whole seconds, shared by every clock object of the process
+// and kept in the setting eBayClock/Variance between runs, with SiteNow correcting for a
+// local clock set since the offset was measured. As the process "SYNCHCLOCK" it measures
+// the offset against the site's official time page.
 //
-// Every object may be created and dropped freely; the offset and the record of the last
-// synchronisation belong to the process.
+// Every object may be created and dropped freely; the offset, the record of the last
+// synchronisation and the drift reference belong to the process.
 class cEBayClock : public LWTypeLibrary::IClock,
                    public LWTypeLibrary::IProcess,
                    public LWTypeLibrary::IDownloadable,
@@ -50,6 +52,17 @@ public:
     // time of the measurement itself.
     static qint64 MsSinceSynchronized();
 
+    // The site's time now, to the millisecond: the local time plus the offset (the
+    // whole-second Time would add up to a second to every send), less ClockDriftMs when the
+    // local clock has been set. Loads the stored offset when none was measured in this run.
+    static QDateTime SiteNow();
+    // How far the local clock has been set since the offset was last measured (or, before
+    // any measurement in this run, since the site time was first asked for): the wall time
+    // that passed less the time that really passed, in milliseconds. Counted only from
+    // ClockJumpMs on; smaller differences read 0.
+    static qint64 ClockDriftMs();
+    static constexpr qint64 ClockJumpMs = 10000;
+
     // IProcess "SYNCHCLOCK"
     void Execute() override;
     void Cancel() override;
@@ -64,7 +77,7 @@ public:
     void Error(const QString& description) override;
     void Complete(const QString& fileName) override;
 
-    // Forgets the process's offset and synchronisation record (tests).
+    // Forgets the process's offset, synchronisation record and drift reference (tests).
     static void ResetForTesting();
 
 private:

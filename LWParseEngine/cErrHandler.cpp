@@ -1,7 +1,7 @@
 #include "LWParseEngine/cErrHandler.h"
 
+#include "LWParseEngine/SettingKeys.h"
 #include "LWParseEngine/mMain.h"
-#include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Folders.h"
 
 #include <QSaveFile>
@@ -9,12 +9,6 @@
 
 namespace LWParseEngine {
 namespace {
-
-const QString kSection = QStringLiteral("ProcessManager");
-
-QString setting(const char* key, const char* fallback) {
-    return LWTypeLibrary::LWGetSetting(kSection, QLatin1String(key), QLatin1String(fallback));
-}
 
 QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
@@ -36,14 +30,14 @@ void cErrHandler::ReportError(long Number, const QString& Description, const QSt
 
     QString noAmp = description;
     QString sourceNoAmp = source;
-    m_reportUrl =
-        setting("SupportSite", "http://www.lotwise.org") + QStringLiteral("/cgi-sys/FormMail.cgi?recipient=") +
-        encoded(setting("SupportAddress", "support@lotwise.org")) + QStringLiteral("&subject=ERROR%20ALERT&Number=") +
-        QString::number(Number) + QStringLiteral("&Description=") + encoded(noAmp.remove(u'&')) +
-        QStringLiteral("&Source=") + encoded(sourceNoAmp.remove(u'&')) + QStringLiteral("&URL=") + encoded(url);
+    m_reportUrl = Keys::SupportSite.Get() + QStringLiteral("/cgi-sys/FormMail.cgi?recipient=") +
+                  encoded(Keys::SupportAddress.Get()) + QStringLiteral("&subject=ERROR%20ALERT&Number=") +
+                  QString::number(Number) + QStringLiteral("&Description=") + encoded(noAmp.remove(u'&')) +
+                  QStringLiteral("&Source=") + encoded(sourceNoAmp.remove(u'&')) + QStringLiteral("&URL=") +
+                  encoded(url);
 
     m_context->Status(description);
-    if (!mMain::SettingIsTrue(kSection, QStringLiteral("ErrReporting"), QStringLiteral("True")))
+    if (!mMain::SettingIsTrue(Keys::ErrReporting))
         return;
     m_context->Status(QStringLiteral("Error information saved in ") + ErrorFile());
     QSaveFile file(ErrorFile());
@@ -68,13 +62,13 @@ LWTypeLibrary::DownloadItemType cErrHandler::ItemData() const {
 void cErrHandler::Error(const QString&) {
     m_context->Status(
         QStringLiteral("Problem sending Error Report.  Please send the Specific Error information file to ") +
-        setting("SupportName", "Lotwise Support"));
+        Keys::SupportName.Get());
 }
 
 void cErrHandler::Complete(const QString&) {
     m_context->Status(
         QStringLiteral("General Error Report Sent.  Please send the Specific Error information file to ") +
-        setting("SupportName", "Lotwise Support"));
+        Keys::SupportName.Get());
 }
 
 } // namespace LWParseEngine

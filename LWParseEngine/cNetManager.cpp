@@ -1,7 +1,7 @@
 #include "LWParseEngine/cNetManager.h"
 
 #include "LWParseEngine/mMain.h"
-#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWParseEngine/SettingKeys.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
@@ -14,13 +14,10 @@
 namespace LWParseEngine {
 namespace {
 
-const QString kSection = QStringLiteral("ProcessManager");
 constexpr qint64 kStaleMs = 60 * 1000;
 constexpr int kTestTimeoutMs = 15 * 1000;
 
-bool alwaysConnected() {
-    return mMain::SettingIsTrue(kSection, QStringLiteral("AlwaysConnected"), QStringLiteral("False"));
-}
+bool alwaysConnected() { return mMain::SettingIsTrue(Keys::AlwaysConnected); }
 
 // The machine's one connection state, and the test that refreshes it.
 class NetState {
@@ -130,7 +127,7 @@ private:
 cNetManager::cNetManager() : m_testSites(DefaultTestSites()) {}
 
 QStringList cNetManager::DefaultTestSites() {
-    const QString configured = LWTypeLibrary::LWGetSetting(kSection, QStringLiteral("ConnectionTestSites"), QString());
+    const QString configured = Keys::ConnectionTestSites.Get();
     if (!configured.trimmed().isEmpty())
         return configured.split(u' ', Qt::SkipEmptyParts);
     return {QStringLiteral("http://www.yahoo.com/"), QStringLiteral("http://www.hotmail.com/"),
@@ -198,7 +195,7 @@ cNetManager manager() { return cNetManager(); }
 
 // What a test found, with the dialling the settings ask for when it found no connection.
 bool withAutoDial(cNetManager& net, bool connected) {
-    if (connected || !mMain::SettingIsTrue(kSection, QStringLiteral("AutoConnect"), QStringLiteral("True")))
+    if (connected || !mMain::SettingIsTrue(Keys::AutoConnect))
         return connected;
     mMain::Context().Status(QStringLiteral("Internet Not Detected.  Attempting to AutoConnect..."));
     net.Dial(InternetAutodialUnattended);

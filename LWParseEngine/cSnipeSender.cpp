@@ -2,6 +2,7 @@
 
 #include "LWParseEngine/PageParsers.h"
 #include "LWParseEngine/cEBayClock.h"
+#include "LWParseEngine/cSendGuard.h"
 #include "LWParseEngine/mMain.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Secrets.h"
@@ -20,6 +21,12 @@ const QString kFailed = QStringLiteral("ERROR SENDING");
 cSnipeSender::cSnipeSender() : cSnipeSender(mMain::Context()) {}
 
 cSnipeSender::cSnipeSender(const LWTypeLibrary::cComponentContext& context) : m_context(&context) {}
+
+cSnipeSender::~cSnipeSender() {
+    // Dropped before the confirmation was asked for: no bid can have gone out.
+    if (!m_confirming)
+        cSendGuard::Release(*this);
+}
 
 QString cSnipeSender::AmountText(double amount) {
     // Money is kept to four decimals: rounded to those first, a half cent such as 1.005,
@@ -146,9 +153,12 @@ void cSnipeSender::writeOutcome(const QString& status, const QString& comment) {
                 QStringLiteral("UPDATE Snipes SET Sni_Status = ?, Sni_DateSubmitted = ?, Sni_SystemComments = ? "
                                "WHERE Sni_Auction = ? AND Sni_Bidder = ? AND Sni_Status = 'WATCHING'"),
                 {status, cEBayClock().Time(), comment.left(99), m_auction, m_bidder}, nullptr, lw::ado::adCmdText);
+            // The row no longer reads "WATCHING": no path can send this snipe again.
+            cSendGuard::Release(*this);
         }
     } catch (...) {
-        // A missing or locked row, or no connection: the outcome stays in the status line.
+        // A locked row, or no connection: the outcome stays in the status line, and the
+        // send guard keeps the snipe from a second bid.
     }
     m_context->RequestProcess(QStringLiteral("REFRESHSNIPES"));
 }

@@ -14,8 +14,8 @@ namespace LWParseEngine {
 // Places one bid and records its outcome in the snipe's row: first the bid form (MakeBid),
 // whose one-time key it reads, then the confirmation (AcceptBid) with the key, amount,
 // quantity, account and password, whose answer it classifies. Fill the five values, hand
-// the sender to cLinker::DownloadRequested as a shared pointer and let it go; it asks for
-// its second page itself. One sender places one bid.
+// the sender over through cSendGuard::HandOver as a shared pointer and let it go; it asks
+// for its second page itself. One sender places one bid.
 //
 // The outcome ("SUCCESSFULLY SENT" or "ERROR SENDING", the site time, the comment) is
 // written only to the row of this auction and bidder while that row is still "WATCHING",
@@ -29,6 +29,9 @@ class cSnipeSender : public LWTypeLibrary::IDownloadable, public std::enable_sha
 public:
     cSnipeSender(); // of the parse engine's own context
     explicit cSnipeSender(const LWTypeLibrary::cComponentContext& context);
+    ~cSnipeSender() override;
+    cSnipeSender(const cSnipeSender&) = delete;
+    cSnipeSender& operator=(const cSnipeSender&) = delete;
 
     const QString& Auction() const { return m_auction; }
     void SetAuction(const QString& auction) { m_auction = auction; }
@@ -54,6 +57,8 @@ public:
     static QString AmountText(double amount);
 
 private:
+    friend class cSendGuard;
+
     void completeBidForm(const QString& fileName);
     void completeConfirmation(const QString& fileName);
     void writeOutcome(const QString& status, const QString& comment);
@@ -68,6 +73,7 @@ private:
     QString m_key;
     bool m_confirming = false;
     QString m_comment;
+    quint64 m_claim = 0; // the send guard's claim on this auction and bidder, 0 when none
 };
 
 } // namespace LWParseEngine

@@ -1,5 +1,6 @@
 #include "LWParseEngine/mMain.h"
 
+#include "LWParseEngine/SettingKeys.h"
 #include "LWParseEngine/cErrHandler.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Error.h"
@@ -19,6 +20,8 @@ LWTypeLibrary::cComponentContext& Context() {
     return context;
 }
 
+bool SettingIsTrue(const LWTypeLibrary::SettingKey& key) { return SettingIsTrue(key.Section, key.Name, key.Default); }
+
 bool SettingIsTrue(const QString& section, const QString& key, const QString& defaultValue) {
     const QString text = LWTypeLibrary::LWGetSetting(section, key, defaultValue).trimmed();
     if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -32,53 +35,29 @@ bool SettingIsTrue(const QString& section, const QString& key, const QString& de
     throw lw::Error(13, QStringLiteral("Type mismatch"), QStringLiteral("LWParseEngine"));
 }
 
-QString SiteHostSetting(SiteHost host) {
+const LWTypeLibrary::SettingKey& SiteHostKey(SiteHost host) {
     switch (host) {
     case SiteHost::Item:
-        return QStringLiteral("ItemHost");
+        break;
     case SiteHost::Listings:
-        return QStringLiteral("ListingsHost");
+        return Keys::ListingsHost;
     case SiteHost::SignIn:
-        return QStringLiteral("SignInHost");
+        return Keys::SignInHost;
     case SiteHost::BidderItems:
-        return QStringLiteral("BidderItemsHost");
+        return Keys::BidderItemsHost;
     case SiteHost::Relisting:
-        return QStringLiteral("RelistingHost");
+        return Keys::RelistingHost;
     case SiteHost::Feedback:
-        return QStringLiteral("FeedbackHost");
+        return Keys::FeedbackHost;
     case SiteHost::Contact:
-        return QStringLiteral("ContactHost");
+        return Keys::ContactHost;
     }
-    return {};
+    return Keys::ItemHost;
 }
 
-QString SiteHostName(SiteHost host) {
-    QString fallback;
-    switch (host) {
-    case SiteHost::Item:
-        fallback = QStringLiteral("cgi.ebay.com");
-        break;
-    case SiteHost::Listings:
-        fallback = QStringLiteral("cgi6.ebay.com");
-        break;
-    case SiteHost::SignIn:
-        fallback = QStringLiteral("signin.ebay.com");
-        break;
-    case SiteHost::BidderItems:
-        fallback = QStringLiteral("cgi1.ebay.com");
-        break;
-    case SiteHost::Relisting:
-        fallback = QStringLiteral("cgi5.ebay.com");
-        break;
-    case SiteHost::Feedback:
-        fallback = QStringLiteral("feedback.ebay.com");
-        break;
-    case SiteHost::Contact:
-        fallback = QStringLiteral("contact.ebay.com");
-        break;
-    }
-    return LWTypeLibrary::LWGetSetting(QStringLiteral("ProcessManager"), SiteHostSetting(host), fallback).trimmed();
-}
+QString SiteHostSetting(SiteHost host) { return SiteHostKey(host).Name; }
+
+QString SiteHostName(SiteHost host) { return SiteHostKey(host).Get().trimmed(); }
 
 QString SiteUrl(SiteHost host, const QString& command, const QueryValues& values, const QString& path) {
     QString url = QStringLiteral("http://") + SiteHostName(host) + path + u'?' + command;

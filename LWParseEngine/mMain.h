@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LWParseEngine/PageText.h"
+#include "LWTypeLibrary/SettingKey.h"
 #include "LWTypeLibrary/cComponentContext.h"
 
 #include <QList>
@@ -18,16 +19,18 @@ LWTypeLibrary::cComponentContext& Context();
 
 // A setting that holds a truth value: "True"/"False" in any case, or a number (0 false).
 // Any other stored text cannot be read: raises lw::Error 13 "Type mismatch".
+bool SettingIsTrue(const LWTypeLibrary::SettingKey& key);
 bool SettingIsTrue(const QString& section, const QString& key, const QString& defaultValue);
 
 // --- site addresses -----------------------------------------------------------------
 // The seven hosts of the auction site, each a setting of section "ProcessManager" that
-// holds a host name with an optional ":port".
+// holds a host name with an optional ":port" (Keys::ItemHost ...).
 enum class SiteHost { Item, Listings, SignIn, BidderItems, Relisting, Feedback, Contact };
 inline constexpr SiteHost AllSiteHosts[] = {SiteHost::Item,        SiteHost::Listings,  SiteHost::SignIn,
                                             SiteHost::BidderItems, SiteHost::Relisting, SiteHost::Feedback,
                                             SiteHost::Contact};
-QString SiteHostSetting(SiteHost host); // "ItemHost", ...
+const LWTypeLibrary::SettingKey& SiteHostKey(SiteHost host);
+QString SiteHostSetting(SiteHost host); // its name: "ItemHost", ...
 QString SiteHostName(SiteHost host);
 using QueryValues = QList<std::pair<QString, QString>>;
 // "http://<host><path>?<command>&key=value...", every value URL-encoded. The command is

@@ -1,5 +1,6 @@
 #include "LWProcesses/SnipeSummary.h"
 
+#include "LWParseEngine/cEBayClock.h"
 #include "LWProcesses/cSnipe.h"
 #include "LWProcesses/mMain.h"
 
@@ -13,8 +14,8 @@ void ShowSnipes() {
             const int warningSeconds = mMain::WarningMinutes() * 60;
             for (const auto& entry : *list) {
                 busy += entry->Busy ? 1 : 0;
-                nearing += entry->NearingCompletion(mMain::SiteNow(), warningSeconds) ? 1 : 0;
-                completed += entry->Complete(mMain::SiteNow()) ? 1 : 0;
+                nearing += entry->NearingCompletion(LWParseEngine::cEBayClock::SiteNow(), warningSeconds) ? 1 : 0;
+                completed += entry->Complete(LWParseEngine::cEBayClock::SiteNow()) ? 1 : 0;
             }
         }
     } catch (...) {

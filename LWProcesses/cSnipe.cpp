@@ -1,5 +1,6 @@
 #include "LWProcesses/cSnipe.h"
 
+#include "LWParseEngine/cSendGuard.h"
 #include "LWParseEngine/cSnipeSender.h"
 #include "LWProcesses/mMain.h"
 #include "LWTypeLibrary/cLinker.h"
@@ -66,10 +67,10 @@ cSnipe::SendResult cSnipe::SendSnipe(const QDateTime& currentTime) {
     if (!linker)
         throw lw::Error(91, QStringLiteral("No relay to hand snipe %1 to.").arg(Auction), kSource);
     // From here on the bid may be on its way, even if the call below fails: it is never
-    // handed over a second time.
+    // handed over a second time. A bid sent meanwhile by another path ("send now") is on
+    // its way as well.
     InFlight = true;
-    linker->DownloadRequested(sender);
-    return SendResult::HandedOver;
+    return LWParseEngine::cSendGuard::HandOver(sender, *linker) ? SendResult::HandedOver : SendResult::SentElsewhere;
 }
 
 } // namespace LWProcesses

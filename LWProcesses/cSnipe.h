@@ -19,8 +19,9 @@ public:
     // not to be due yet, when a send failed before the bid was handed over while the
     // auction still runs, or when a refresh finds the row watching again.
     bool Busy = false;
-    // Set when the bid has been handed to the download manager. Such an entry is never
-    // sent again: a refresh keeps it as it is while its row stays selected.
+    // Set when the bid has been handed to the download manager, or found on its way by
+    // another path. Such an entry is never sent again: a refresh keeps it as it is while
+    // its row stays selected.
     bool InFlight = false;
     // The check asked for the clock to be synchronised for this entry's monitoring window.
     bool SyncAsked = false;
@@ -37,13 +38,15 @@ public:
     bool Ended(const QDateTime& currentTime) const;
 
     enum class SendResult {
-        HandedOver,  // the bid went to the download manager
-        NotWatching, // no "WATCHING" row of this auction and account: nothing is sent
-        NotDue,      // the row as it stands now is not due yet: the entry waits
+        HandedOver,    // the bid went to the download manager
+        NotWatching,   // no "WATCHING" row of this auction and account: nothing is sent
+        NotDue,        // the row as it stands now is not due yet: the entry waits
+        SentElsewhere, // a bid of this auction and account is on its way already (cSendGuard)
     };
     // Reads the row of this auction and account again and, when it is still watching and
-    // due at `currentTime`, hands a bid for it to the download manager. Failures before the
-    // hand-over raise lw::Error; InFlight tells whether the hand-over was reached.
+    // due at `currentTime`, hands a bid for it to the download manager through the send
+    // guard. Failures before the hand-over raise lw::Error; InFlight tells whether the
+    // hand-over was reached.
     SendResult SendSnipe(const QDateTime& currentTime);
 };
 

@@ -51,7 +51,7 @@ void cSnipeCheck::check() {
     for (const auto& entry : *list) {
         if (entry->Busy)
             continue;
-        QDateTime now = mMain::SiteNow();
+        QDateTime now = cEBayClock::SiteNow();
         if (!entry->NearingCompletion(now, warningSeconds))
             continue;
         const bool stale = offsetStaleFor(*entry, now, warningSeconds);
@@ -59,7 +59,7 @@ void cSnipeCheck::check() {
             entry->SyncAsked = true;
             requestSync();
         }
-        now = mMain::SiteNow();
+        now = cEBayClock::SiteNow();
         // An offset never measured in this run may be an hour out (the machine was off
         // over a daylight-saving change): the first measurement is waited for a little.
         const bool unmeasured = cEBayClock::MsSinceSynchronized() < 0;
@@ -68,7 +68,7 @@ void cSnipeCheck::check() {
             continue;
         }
         send(*entry, now);
-        if (!entry->Busy && entry->NearingCompletion(mMain::SiteNow(), warningSeconds))
+        if (!entry->Busy && entry->NearingCompletion(cEBayClock::SiteNow(), warningSeconds))
             nearing = true; // not due by its row after all, or to be tried again
     }
 
@@ -90,7 +90,7 @@ void cSnipeCheck::send(cSnipe& entry, const QDateTime& now) {
     if (!failed)
         return;
     // Not handed over: the next run tries again while the auction runs.
-    if (!entry.InFlight && !entry.Ended(mMain::SiteNow()))
+    if (!entry.InFlight && !entry.Ended(cEBayClock::SiteNow()))
         entry.Busy = false;
     failure(*failed);
 }
@@ -130,7 +130,7 @@ void cSnipeCheck::reportConnection(bool connected) {
     mMain::Context().Status(QStringLiteral("No connection detected.  Please resolve as soon as possible!"));
 }
 
-bool cSnipeCheck::clockJumped() const { return mMain::ClockDriftMs() != 0; }
+bool cSnipeCheck::clockJumped() const { return cEBayClock::ClockDriftMs() != 0; }
 
 bool cSnipeCheck::offsetStaleFor(const cSnipe& entry, const QDateTime& now, int warningSeconds) const {
     const qint64 sinceMs = cEBayClock::MsSinceSynchronized();

@@ -18,7 +18,7 @@ class cSnipe;
 // time has passed by the site clock to the bid sender, and watches the connection while a
 // snipe is within its monitoring window ("SnipeMinutesWarning" minutes before its send).
 //
-// The bid is timed by the site clock (mMain::SiteNow). When a snipe enters its window and
+// The bid is timed by the site clock (cEBayClock::SiteNow). When a snipe enters its window and
 // the clock's offset was last measured before that window began, the check asks once for
 // "SYNCHCLOCK"; it asks once as well when it finds that the local clock has been set, and
 // meanwhile reckons the site time past the change. A due snipe whose offset was never

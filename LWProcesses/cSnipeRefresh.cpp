@@ -1,6 +1,7 @@
 #include "LWProcesses/cSnipeRefresh.h"
 
 #include "LWDataManager/cDataRoutines.h"
+#include "LWParseEngine/cEBayClock.h"
 #include "LWProcesses/cSnipe.h"
 #include "LWProcesses/mMain.h"
 #include "platform/Clock.h"
@@ -42,7 +43,7 @@ void cSnipeRefresh::refresh() {
     }
     // The site time the check times the bids by, to the second: a local clock set since
     // the offset was measured does not make running auctions look ended.
-    QDateTime siteTime = mMain::SiteNow();
+    QDateTime siteTime = LWParseEngine::cEBayClock::SiteNow();
     siteTime = siteTime.addMSecs(-siteTime.time().msec());
     const lw::ado::RecordsetPtr rs = connection->Execute(ProcedureName, {siteTime}, nullptr, lw::ado::adCmdStoredProc);
 

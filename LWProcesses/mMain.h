@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LWProcesses/SettingKeys.h"
 #include "LWTypeLibrary/Collection.h"
 #include "LWTypeLibrary/cComponentContext.h"
 
@@ -40,27 +41,16 @@ QDateTime ZeroDate(); // 30 December 1899
 // Runs `work`; the description of its failure, or nothing when it got through.
 std::optional<QString> FailureOf(const std::function<void()>& work);
 
-// --- settings of section GenProcesses -------------------------------------------------
-inline const QString SettingsSection = QStringLiteral("GenProcesses");
-inline constexpr int DefaultWarningMinutes = 3;
-inline constexpr int MaxWarningMinutes = 30;
+// --- settings of section GenProcesses (SettingKeys.h) ---------------------------------
+inline const QString SettingsSection = Keys::Section;
+inline constexpr int DefaultWarningMinutes = Keys::DefaultWarningMinutes;
+inline constexpr int MaxWarningMinutes = Keys::MaxWarningMinutes;
 // The minutes before a send time from which the connection is watched: the whole number
 // "SnipeMinutesWarning" starts with, within 0 to 30; 3 when it starts with none.
 int WarningMinutes();
 int WarningMinutesFromText(const QString& text);
 // "AutoConnect" read as a truth value (default "FALSE"); text that is none raises error 13.
 bool AutoConnect();
-
-// The auction site's time now, to the millisecond: the local time plus the site clock's
-// offset (the whole-second IClock::Time would add up to a second to every send), less
-// ClockDriftMs when the local clock has been set.
-QDateTime SiteNow();
-// How far the local clock has been set since the offset was last measured (or, before
-// any measurement in this run, since the site time was first asked for here): the wall
-// time that passed less the time that really passed, in milliseconds. Counted only from
-// ClockJumpMs on; smaller differences read 0.
-qint64 ClockDriftMs();
-inline constexpr qint64 ClockJumpMs = 10000;
 
 // Minute boundaries between two wall times, seconds ignored (10:00:59 to 10:31:00 is 31).
 qint64 MinuteBoundaries(const QDateTime& from, const QDateTime& to);

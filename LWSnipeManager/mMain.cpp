@@ -1,10 +1,9 @@
 #include "LWSnipeManager/mMain.h"
 
-#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/SettingKey.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
-#include "platform/ProductSite.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,10 +62,7 @@ QString ComponentsFolder() { return lw::programFolder() + QStringLiteral("/Compo
 
 QString LauncherPath() { return lw::programFolder() + QStringLiteral("/lwlaunch"); }
 
-QString ProductSite() {
-    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"),
-                                       lw::defaultProductSite());
-}
+QString ProductSite() { return LWTypeLibrary::Keys::ProductSite.Get(); }
 
 bool FileExists(const QString& path) {
     const QFileInfo info(path);

@@ -12,6 +12,7 @@
 #include "LWDataManager/cDataManager.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
+#include "LWParseEngine/cSendGuard.h"
 #include "LWParseEngine/mMain.h"
 #include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/DownloadManagerCore.h"
@@ -131,6 +132,7 @@ Result runScenario(bool loaded) {
     LWProcesses::mMain::ResetForTesting();
     LWParseEngine::cEBayClock::ResetForTesting();
     LWParseEngine::cNetManager::ResetForTesting();
+    LWParseEngine::cSendGuard::ResetForTesting();
 
     lw::test::FakeSite site;
     site.listen();

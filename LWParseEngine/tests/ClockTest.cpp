@@ -188,3 +188,31 @@ TEST_F(ClockTest, TimeLeftCountsFromTheSiteTime) {
 }
 
 } // namespace
+
+namespace {
+
+// The site time the snipes are sent by: to the millisecond, and carried across a local
+// clock set since the offset was measured.
+TEST_F(ClockTest, SiteNowKeepsTheSiteTimeToTheMillisecondAcrossALocalClockSet) {
+    setSetting(QStringLiteral("Variance"), QStringLiteral("60"), QStringLiteral("eBayClock"));
+    const QDateTime site = wallTime(2026, 1, 15, 12, 1, 0);
+    EXPECT_EQ(cEBayClock::SiteNow(), site); // the stored offset, loaded on first use
+    clock.clock.advance(1750);
+    EXPECT_EQ(cEBayClock::SiteNow(), site.addMSecs(1750));
+    EXPECT_EQ(cEBayClock::ClockDriftMs(), 0);
+
+    const struct {
+        qint64 setByMs;
+        qint64 drift;
+    } cases[] = {{9000, 0}, {-3600 * 1000, -3600 * 1000}, {20000, 20000}};
+    for (const auto& c : cases) {
+        const QDateTime before = clock.clock.now();
+        clock.clock.setNow(before.addMSecs(c.setByMs));
+        EXPECT_EQ(cEBayClock::ClockDriftMs(), c.drift) << c.setByMs;
+        // Below the jump threshold the small difference is taken as it stands.
+        EXPECT_EQ(cEBayClock::SiteNow(), site.addMSecs(1750 + (c.drift ? 0 : c.setByMs))) << c.setByMs;
+        clock.clock.setNow(before);
+    }
+}
+
+} // namespace

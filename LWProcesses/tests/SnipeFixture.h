@@ -8,6 +8,7 @@
 // the local time it came at.
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
+#include "LWParseEngine/cSendGuard.h"
 #include "LWParseEngine/cUpdateBaskets.h"
 #include "LWParseEngine/mMain.h"
 #include "LWProcessManager/DownloadManagerCore.h"
@@ -58,6 +59,7 @@ protected:
         mMain::ResetForTesting();
         LWParseEngine::cEBayClock::ResetForTesting();
         LWParseEngine::cNetManager::ResetForTesting();
+        LWParseEngine::cSendGuard::ResetForTesting();
         ASSERT_TRUE(site.listen());
         site.setClockOffset(SiteOffset);
         for (auto host : LWParseEngine::mMain::AllSiteHosts)
@@ -96,6 +98,7 @@ protected:
         LWParseEngine::mMain::Context().SetConnection(nullptr);
         LWParseEngine::cNetManager::ResetForTesting();
         LWParseEngine::cEBayClock::ResetForTesting();
+        LWParseEngine::cSendGuard::ResetForTesting();
     }
 
     static void setSetting(const QString& section, const QString& key, const QString& value) {

@@ -7,8 +7,7 @@
 #include "LWProcesses/cWatchUpdate.h"
 #include "LWProcesses/mMain.h"
 #include "LWProcesses/ui/cConfigurations.h"
-#include "LWTypeLibrary/cLWGetSetting.h"
-#include "platform/ProductSite.h"
+#include "LWTypeLibrary/SettingKey.h"
 
 namespace LWProcesses {
 
@@ -34,9 +33,7 @@ void cSharer::ReceiveMessage(const QString& msg) {
 }
 
 QString cSharer::UpdateSource() const {
-    return LWTypeLibrary::LWGetSetting(QStringLiteral("Launcher"), QStringLiteral("ProductSite"),
-                                       lw::defaultProductSite()) +
-           QStringLiteral("/download/components/version1/genprocessdata.xml");
+    return LWTypeLibrary::Keys::ProductSite.Get() + QStringLiteral("/download/components/version1/genprocessdata.xml");
 }
 
 } // namespace LWProcesses

@@ -1,7 +1,7 @@
 #include "LWProcesses/ui/frmConfigurations.h"
 
 #include "LWProcesses/mMain.h"
-#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWProcesses/SettingKeys.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -52,15 +52,12 @@ frmConfigurations::frmConfigurations(QWidget* parent) : QWidget(parent) {
 void frmConfigurations::LoadSettings() {
     sldSnipeWarning->setValue(mMain::WarningMinutes());
     Frame->setTitle(frameCaption(sldSnipeWarning->value())); // also when the value was already there
-    chkAutoConnect->setChecked(readsTrue(
-        LWTypeLibrary::LWGetSetting(mMain::SettingsSection, QStringLiteral("AutoConnect"), QStringLiteral("FALSE"))));
+    chkAutoConnect->setChecked(readsTrue(Keys::AutoConnect.Get()));
 }
 
 void frmConfigurations::Save() {
-    LWTypeLibrary::LWSetSetting(mMain::SettingsSection, QStringLiteral("SnipeMinutesWarning"),
-                                QString::number(sldSnipeWarning->value()));
-    LWTypeLibrary::LWSetSetting(mMain::SettingsSection, QStringLiteral("AutoConnect"),
-                                chkAutoConnect->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+    Keys::SnipeMinutesWarning.Set(QString::number(sldSnipeWarning->value()));
+    Keys::AutoConnect.Set(chkAutoConnect->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 } // namespace LWProcesses

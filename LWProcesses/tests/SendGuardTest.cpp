@@ -1,0 +1,105 @@
+// One bid per auction and account on its way, whichever path sends it: the scheduled send
+// of the snipe check and a "send now" both go through the parse engine's send guard.
+#include "SnipeFixture.h"
+
+#include "LWParseEngine/cSendGuard.h"
+#include "LWParseEngine/cSnipeSender.h"
+
+using namespace LWProcesses;
+using namespace LWProcesses::test;
+using LWParseEngine::cSendGuard;
+
+namespace {
+
+class SendGuard : public SnipeFixture {
+protected:
+    const QDateTime end = wallTime(2026, 3, 10, 12, 10, 30);
+    const QString bidder = QStringLiteral("alice");
+
+    void SetUp() override {
+        SnipeFixture::SetUp();
+        addAccount(bidder, QStringLiteral("a-pass"));
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
+                         [this](const LWTypeLibrary::IDownloadablePtr& d) {
+                             if (d->ItemData().Key.startsWith(QLatin1String("SNIPEREQUEST:")))
+                                 ++senders;
+                         });
+    }
+    // What a "send now" does: a sender filled from the snipe, handed over through the guard.
+    void addDueSnipe(const QString& item) {
+        addAuction(item, end);
+        addSnipe(item, bidder, 30, 25.0);
+    }
+    bool sendNow(const QString& item) {
+        auto sender = std::make_shared<LWParseEngine::cSnipeSender>(mMain::Context());
+        sender->SetAuction(item);
+        sender->SetBidder(bidder);
+        sender->SetMaxBid(25.0);
+        sender->SetPassword(lw::protectSecret(QStringLiteral("a-pass")));
+        return cSendGuard::HandOver(sender, linker);
+    }
+    // What the snipe check does once the snipe is due.
+    cSnipe::SendResult scheduledSend(cSnipe& entry) { return entry.SendSnipe(end.addSecs(-10)); }
+    cSnipe entryOf(const QString& item) const {
+        cSnipe entry;
+        entry.Auction = item;
+        entry.Bidder = bidder;
+        return entry;
+    }
+
+    int senders = 0;
+};
+
+TEST_F(SendGuard, TheScheduledSendAndASendNowForOneAuctionAndBidderHandOverOneSender) {
+    struct Case {
+        const char* item;
+        bool sendNowFirst;
+    };
+    for (const Case c : {Case{"1001", true}, Case{"1002", false}}) {
+        SCOPED_TRACE(c.sendNowFirst ? "send now, then the scheduled send" : "the scheduled send, then send now");
+        const QString item = QLatin1String(c.item);
+        addDueSnipe(item);
+        senders = 0;
+        site.clearRequests();
+        cSnipe entry = entryOf(item);
+
+        // The second asks while the first's bid is on its way (nothing has been answered).
+        if (c.sendNowFirst) {
+            EXPECT_TRUE(sendNow(item));
+            EXPECT_EQ(scheduledSend(entry), cSnipe::SendResult::SentElsewhere);
+            EXPECT_TRUE(entry.InFlight); // and the check does not try it again
+        } else {
+            EXPECT_EQ(scheduledSend(entry), cSnipe::SendResult::HandedOver);
+            EXPECT_FALSE(sendNow(item));
+        }
+        EXPECT_TRUE(cSendGuard::InFlight(item, bidder));
+        settle();
+
+        EXPECT_EQ(senders, 1);
+        EXPECT_EQ(count(QStringLiteral("MakeBid")), 1);
+        EXPECT_EQ(bids().size(), 1);
+        EXPECT_EQ(status(item, bidder), QStringLiteral("SUCCESSFULLY SENT"));
+        // The outcome is recorded: the pair is free for a later snipe.
+        EXPECT_FALSE(cSendGuard::InFlight(item, bidder));
+    }
+}
+
+TEST_F(SendGuard, ABidWhoseOutcomeCouldNotBeRecordedKeepsItsSnipeFromASecondBid) {
+    const QString item = QStringLiteral("1001");
+    addDueSnipe(item);
+    ASSERT_TRUE(sendNow(item));
+    mMain::Context().SetConnection(nullptr); // the row cannot be written
+    settle();
+    mMain::Context().SetConnection(db);
+    ASSERT_EQ(bids().size(), 1);
+    EXPECT_EQ(status(item, bidder), QStringLiteral("WATCHING"));
+
+    cSnipe entry = entryOf(item);
+    EXPECT_EQ(scheduledSend(entry), cSnipe::SendResult::SentElsewhere);
+    EXPECT_FALSE(sendNow(item));
+    settle();
+    EXPECT_EQ(bids().size(), 1);
+    EXPECT_EQ(senders, 1);
+}
+
+} // namespace
