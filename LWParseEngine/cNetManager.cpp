@@ -183,7 +183,7 @@ QString cNetManager::ConnectModeDesc() {
 bool cNetManager::Dial(int) {
     if (Connected())
         return false;
-    mMain::Status(QStringLiteral("Automatic dialling is not available on this system."));
+    mMain::Context().Status(QStringLiteral("Automatic dialling is not available on this system."));
     return false;
 }
 
@@ -200,11 +200,11 @@ cNetManager manager() { return cNetManager(); }
 bool withAutoDial(cNetManager& net, bool connected) {
     if (connected || !mMain::SettingIsTrue(kSection, QStringLiteral("AutoConnect"), QStringLiteral("True")))
         return connected;
-    mMain::Status(QStringLiteral("Internet Not Detected.  Attempting to AutoConnect..."));
+    mMain::Context().Status(QStringLiteral("Internet Not Detected.  Attempting to AutoConnect..."));
     net.Dial(InternetAutodialUnattended);
     const bool result = net.Connected();
     if (result)
-        mMain::Status(QStringLiteral("AutoDial Succeeded."));
+        mMain::Context().Status(QStringLiteral("AutoDial Succeeded."));
     return result;
 }
 

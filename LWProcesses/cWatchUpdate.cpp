@@ -22,26 +22,26 @@ const QString cWatchUpdate::ViewText = QStringLiteral(
 void cWatchUpdate::Execute() {
     // A failure is reported here and still frees the scheduler's queue.
     if (const auto failure = mMain::FailureOf([this] { update(); })) {
-        mMain::Status(*failure);
-        mMain::CompleteProcess(Key());
+        mMain::Context().Status(*failure);
+        mMain::Context().CompleteProcess(Key());
     }
 }
 
 void cWatchUpdate::Cancel() {
-    if (auto* linker = mMain::Linker())
+    if (auto* linker = mMain::Context().Linker())
         linker->CancelDownloadRequested();
 }
 
 void cWatchUpdate::update() {
-    const LWTypeLibrary::ConnectionPtr connection = mMain::Connection();
+    const LWTypeLibrary::ConnectionPtr connection = mMain::Context().Connection();
     if (!connection)
         throw lw::Error(91, QStringLiteral("No database connection to update the watched auctions from."),
                         QStringLiteral("LWProcesses.cWatchUpdate"));
     LWDataManager::cDataRoutines::LWEnsureView(ViewName, ViewVersion, ViewText, connection);
     const lw::ado::RecordsetPtr rs = connection->Execute(ViewName, {}, nullptr, lw::ado::adCmdTable);
     if (rs->Eof()) {
-        mMain::Status(QStringLiteral("No Watch Auctions Needing an Update."));
-        mMain::CompleteProcess(Key());
+        mMain::Context().Status(QStringLiteral("No Watch Auctions Needing an Update."));
+        mMain::Context().CompleteProcess(Key());
         return;
     }
     std::vector<QString> items;
@@ -54,21 +54,21 @@ void cWatchUpdate::update() {
         if (alive.expired())
             return;
         if (const auto failure = mMain::FailureOf([&] { requestPages(connected, items); }))
-            mMain::Status(*failure);
-        mMain::CompleteProcess(Key());
+            mMain::Context().Status(*failure);
+        mMain::Context().CompleteProcess(Key());
     });
 }
 
 void cWatchUpdate::requestPages(bool connected, const std::vector<QString>& items) {
     if (!connected) {
-        mMain::Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
+        mMain::Context().Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
         return;
     }
-    LWTypeLibrary::cLinker* linker = mMain::Linker();
+    LWTypeLibrary::cLinker* linker = mMain::Context().Linker();
     if (!linker)
         return;
     for (const QString& item : items) {
-        auto getter = std::make_shared<LWParseEngine::cWatchAuctionGetter>();
+        auto getter = std::make_shared<LWParseEngine::cWatchAuctionGetter>(mMain::Context());
         getter->SetAuction(item);
         linker->DownloadRequested(getter);
     }

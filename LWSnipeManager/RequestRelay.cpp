@@ -1,5 +1,7 @@
 #include "LWSnipeManager/RequestRelay.h"
 
+#include "LWSnipeManager/SettingKeys.h"
+
 #include "LWParseEngine/mMain.h"
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/mMain.h"
@@ -48,7 +50,7 @@ EngineRelay::EngineRelay(LWTypeLibrary::cLinker& linker, LWTypeLibrary::IProcess
 EngineRelay::~EngineRelay() = default;
 
 void EngineRelay::onPlaySound(const QString& file) {
-    if (BooleanSetting(QStringLiteral("Application"), QStringLiteral("Sounds"), QStringLiteral("True")))
+    if (ReadBooleanSetting(Settings::Sounds))
         PlaySoundFile(file);
 }
 

@@ -69,12 +69,12 @@ void StartUpSequence::run() {
     report(RestoreDatabaseAtStart());
 
     try {
-        gConnection = shareManager.Connection();
+        Context().SetConnection(shareManager.Connection());
     } catch (const std::exception& e) {
         // The user is told where the database is; the cause goes to the log.
         qWarning("Opening the database failed: %s", qPrintable(DescriptionOf(e)));
     }
-    if (!gConnection)
+    if (!Context().Connection())
         throw lw::Error(121,
                         QStringLiteral("There seems to be a critical error when attempting to load the database.  If "
                                        "this keeps happening, you may need to delete your database and let Lotwise "

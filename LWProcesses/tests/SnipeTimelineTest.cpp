@@ -254,14 +254,14 @@ TEST_F(SnipeTimeline, ASendThatFailedBeforeTheHandOverIsTriedAgainWhileTheAuctio
         completed.clear();
         runUntilSite(caseDue.addSecs(-1));
 
-        mMain::SetConnection(nullptr); // the row cannot be read
+        mMain::Context().SetConnection(nullptr); // the row cannot be read
         runUntilSite(caseDue.addSecs(4));
         EXPECT_TRUE(
             statusTexts().contains(QStringLiteral("No database connection to read snipe %1 from.").arg(auction)));
         EXPECT_TRUE(completed.contains(QStringLiteral("CHECKSNIPESTOSEND")));
         EXPECT_EQ(count(QStringLiteral("MakeBid")), 0);
 
-        mMain::SetConnection(db);
+        mMain::Context().SetConnection(db);
         tick();
         EXPECT_EQ(count(QStringLiteral("MakeBid")), c.bidsExpected);
         tick(4);

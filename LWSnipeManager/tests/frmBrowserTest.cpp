@@ -9,6 +9,8 @@
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Error.h"
+#include "LWViewManager/mMain.h"
+#include "LWViewManager/ui/RecordViewer.h"
 #include "tests/support/FakeClock.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -100,6 +103,26 @@ TEST_F(frmBrowserTest, LoadingItsDataStartsTheSchedulerTheRelayAndTheClock) {
     linker.NavigateText("<b>Bid</b>");
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(browser->log, QStringList({"html <b>Bid</b> at http://cgi.ebay.com/"}));
+}
+
+TEST_F(frmBrowserTest, TheRecordViewerShowsTheRecordViewsWithTheComponentsViewMenus) {
+    LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu> menus;
+    menus.Add(std::make_shared<FakeViewMenu>("RECORDEDITOR"));
+    menus.Add(std::make_shared<FakeViewMenu>("SENDNOW"));
+    engine.Start();
+    window = std::make_unique<frmBrowser>(
+        engine, frmBrowser::Parts{FakeWebBrowser::factory(browser), std::make_shared<SiteClock>()});
+    window->LoadData(displays, menus);
+    auto* viewer = find<LWViewManager::RecordViewer>("RecordViewer");
+    ASSERT_TRUE(viewer);
+    ASSERT_EQ(viewer->Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(viewer->Tree()->topLevelItem(0)->text(0), "Records");
+    EXPECT_EQ(viewer->Tree()->topLevelItem(0)->childCount(), 14);
+    auto& offered = LWViewManager::mMain::ComponentViewMenus();
+    EXPECT_EQ(offered.Count(), 2);
+    EXPECT_TRUE(offered.Contains("RECORDEDITOR"));
+    EXPECT_TRUE(offered.Contains("SENDNOW"));
+    offered.Clear();
 }
 
 TEST_F(frmBrowserTest, TheFirstShowSlidesThePanesInAndStoresTheirPlaces) {

@@ -1,16 +1,19 @@
 #include "LWSnipeManager/ui/Program.h"
 
 #include "LWDataManager/cSharer.h"
+#include "LWEditManager/ui/cSharer.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/ui/cSharer.h"
-#include "LWSnipeManager/ConfigPages.h"
 #include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/cSharer.h"
 #include "LWSnipeManager/mMain.h"
+#include "LWSnipeManager/ui/cConfigurations.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
+#include "LWSnipeManager/ui/frmConfigMan.h"
 #include "LWSnipeManager/ui/frmSplash.h"
 #include "LWTypeLibrary/cSharer.h"
+#include "LWViewManager/ui/cSharer.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/ProgramStarter.h"
@@ -59,6 +62,9 @@ public:
         // The engine starts before the window that shows it, and runs on without it.
         m_engine.Start();
         m_main = std::make_unique<frmBrowser>(m_engine, std::move(parts));
+        if (auto* settings = dynamic_cast<frmConfigMan*>(gConfigManager.get()))
+            settings->SetOwner(m_main.get());
+        generalSettingsActions().refreshStatusWindow = [window = m_main.get()] { window->RefreshStatusManager(); };
     }
     void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
                   const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
@@ -121,10 +127,17 @@ std::unique_ptr<QSocketNotifier> watchEndSignals(std::function<void()> onEnd) {
 
 std::vector<ComponentFactory> FixedComponents() {
     return {
-        {QStringLiteral("LWSnipeManager.cSharer"), [] { return std::make_shared<cSharer>(); }},
+        {QStringLiteral("LWSnipeManager.cSharer"),
+         [] {
+             cSharer::Parts parts;
+             parts.generalSettings = [] { return std::make_shared<cConfigurations>(); };
+             return std::make_shared<cSharer>(std::move(parts));
+         }},
         {QStringLiteral("LWTypeLibrary.cSharer"), [] { return std::make_shared<LWTypeLibrary::cSharer>(); }},
         {QStringLiteral("LWProcessManager.cSharer"), [] { return std::make_shared<LWProcessManager::cSharer>(); }},
         {QStringLiteral("LWParseEngine.cSharer"), [] { return std::make_shared<LWParseEngine::cSharer>(); }},
+        {QStringLiteral("LWViewManager.cSharer"), [] { return std::make_shared<LWViewManager::cSharer>(); }},
+        {QStringLiteral("LWEditManager.cSharer"), [] { return std::make_shared<LWEditManager::cSharer>(); }},
         {QStringLiteral("LWDataManager.cSharer"), [] { return std::make_shared<LWDataManager::cSharer>(); }},
     };
 }
@@ -137,7 +150,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         return 1;
     }
     app.setQuitOnLastWindowClosed(false);
-    gConfigManager = std::make_shared<ConfigPages>();
+    gConfigManager = std::make_shared<frmConfigMan>();
     if (parts.fixedComponents.empty())
         parts.fixedComponents = FixedComponents();
     if (!parts.clock)
@@ -177,11 +190,11 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         }
         // The window goes first, then the components; the engine with the scheduler, the
         // downloads and the relay last.
+        generalSettingsActions() = {};
         host.TakeMainWindow().reset();
         gSharers.Clear();
         gUpdateables.Clear();
-        gConnection.reset();
-        gLinker = nullptr;
+        Context().Reset();
     }
     gConfigManager.reset();
     return exitCode;

@@ -1,5 +1,7 @@
 #include "LWSnipeManager/ui/frmBrowser.h"
 
+#include "LWSnipeManager/SettingKeys.h"
+
 #include "LWProcessManager/ui/DownloadManager.h"
 #include "LWProcessManager/ui/ProcessManager.h"
 #include "LWSnipeManager/Engine.h"
@@ -11,6 +13,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWViewManager/ui/RecordViewer.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
@@ -93,8 +96,8 @@ void frmBrowser::buildControls() {
     m_browser->widget()->setVisible(false);
     connectBrowser();
 
-    // The record viewer comes with the view manager; until then its pane stays empty.
-    AddPane(QStringLiteral("RecordViewer"), new QWidget(m_client));
+    m_recordViewer = new LWViewManager::RecordViewer(m_client);
+    AddPane(QStringLiteral("RecordViewer"), m_recordViewer);
     m_processPane = new LWProcessManager::ProcessManager(m_engine.Scheduler(), m_client);
     AddPane(QStringLiteral("ProcessManager"), m_processPane);
     AddPane(QStringLiteral("DownloadManager"), new LWProcessManager::DownloadManager(m_engine.Downloader(), m_client));
@@ -168,10 +171,18 @@ int frmBrowser::ScaleWidth() const { return m_client->width() * 15; }
 int frmBrowser::ScaleHeight() const { return m_client->height() * 15; }
 
 void frmBrowser::LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
-                          const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>&) {
+                          const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus) {
     m_linker = &m_engine.Linker();
     m_relay = std::make_unique<RequestRelay>(*m_linker, *this, *m_statusManager);
-    // The view menus go to the record viewer, which comes with the view manager.
+    // The record commands of every component reach the data views through the record viewer;
+    // one whose key is taken already is passed over.
+    for (const auto& menu : viewMenus) {
+        try {
+            m_recordViewer->AddViewMenu(menu);
+        } catch (...) {
+        }
+    }
+    m_recordViewer->ShowRecords();
     m_displays = displays;
     m_processPane->ShowProcesses();
     RefreshStatusManager();
@@ -205,26 +216,24 @@ void frmBrowser::ShowForm() {
 }
 
 void frmBrowser::RefreshStatusManager() {
-    const QString fontSection = QStringLiteral("Application\\StatusWindow\\Font");
-    const QString windowSection = QStringLiteral("Application\\StatusWindow");
     QPlainTextEdit* text = m_statusManager->TextWindow();
     QFont font = text->font();
-    font.setBold(BooleanSetting(fontSection, QStringLiteral("Bold"), QStringLiteral("FALSE")));
-    font.setItalic(BooleanSetting(fontSection, QStringLiteral("Italic"), QStringLiteral("FALSE")));
-    font.setUnderline(BooleanSetting(fontSection, QStringLiteral("Underline"), QStringLiteral("FALSE")));
-    font.setStrikeOut(BooleanSetting(fontSection, QStringLiteral("Strikethrough"), QStringLiteral("FALSE")));
-    font.setFamily(LWTypeLibrary::LWGetSetting(fontSection, QStringLiteral("Name"), QStringLiteral("MS Sans Serif")));
-    long long size = RoundHalfEven(NumberSetting(fontSection, QStringLiteral("Size"), QStringLiteral("8")));
+    font.setBold(ReadBooleanSetting(Settings::StatusFontBold));
+    font.setItalic(ReadBooleanSetting(Settings::StatusFontItalic));
+    font.setUnderline(ReadBooleanSetting(Settings::StatusFontUnderline));
+    font.setStrikeOut(ReadBooleanSetting(Settings::StatusFontStrikethrough));
+    font.setFamily(ReadSetting(Settings::StatusFontName));
+    long long size = RoundHalfEven(ReadNumberSetting(Settings::StatusFontSize));
     if (size < 1 || size > 32767)
         size = 8;
     font.setPointSize(static_cast<int>(size));
     text->setFont(font);
     QPalette palette = text->palette();
-    const auto colour = [&](const QString& key, const QString& fallback) {
-        return VbColor(static_cast<quint32>(static_cast<qint64>(NumberSetting(windowSection, key, fallback))), palette);
+    const auto colour = [&](const SettingKey& key) {
+        return VbColor(static_cast<quint32>(static_cast<qint64>(ReadNumberSetting(key))), palette);
     };
-    palette.setColor(QPalette::Base, colour(QStringLiteral("BackColor"), QStringLiteral("&H00FFFFFF")));
-    palette.setColor(QPalette::Text, colour(QStringLiteral("ForeColor"), QStringLiteral("&H00000000")));
+    palette.setColor(QPalette::Base, colour(Settings::StatusBackColor));
+    palette.setColor(QPalette::Text, colour(Settings::StatusForeColor));
     text->setPalette(palette);
 }
 

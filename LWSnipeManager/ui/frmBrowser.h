@@ -34,6 +34,10 @@ class ProcessManager;
 class ProcessManagerCore;
 } // namespace LWProcessManager
 
+namespace LWViewManager {
+class RecordViewer;
+}
+
 namespace LWSnipeManager {
 
 class Engine;
@@ -143,6 +147,7 @@ private:
     QLabel* m_statusText = nullptr;
     QLabel* m_progressPanel = nullptr;
     QLabel* m_clockPanel = nullptr;
+    LWViewManager::RecordViewer* m_recordViewer = nullptr;
     LWProcessManager::ProcessManager* m_processPane = nullptr;
     StatusManager* m_statusManager = nullptr;
     // The panes as added, by their PaneId.

@@ -1,6 +1,7 @@
 // The main window's layout: where the splitters go on a resize, how the panes follow them,
 // and how a moved splitter's place is kept.
 #include "LWSnipeManager/ui/frmBrowser.h"
+#include "LWViewManager/ui/RecordViewer.h"
 
 #include "LWProcessManager/ui/DownloadManager.h"
 #include "LWProcessManager/ui/ProcessManager.h"

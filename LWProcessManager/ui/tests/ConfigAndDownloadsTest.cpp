@@ -35,7 +35,7 @@ TEST(ProcessManagerComponent, SharesUnderItsNameAndOffersOnlyItsSettingsPage) {
     EXPECT_EQ(configs.At(0)->Name(), "Process Manager");
     EXPECT_EQ((std::tuple{sharer.Major(), sharer.Minor(), sharer.Revision()}),
               (std::tuple<short, short, short>{1, 2, 1}));
-    SetLinker(nullptr);
+    Context().SetLinker(nullptr);
 }
 
 TEST(ProcessManagerSettingsPage, ShowsTheDefaultsAndSavesBothChoices) {

@@ -27,7 +27,7 @@ namespace {
 class ProcessManagerControl : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetLinker(&linker);
+        Context().SetLinker(&linker);
         RouteLinker(linker, nullptr, control.core());
         QObject::connect(linker.events(), &cLinkerEvents::PlaySound, [this](const QString& s) { sounds << s; });
         QObject::connect(linker.events(), &cLinkerEvents::CancelDownloadRequested, [this] { ++downloadCancels; });
@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         if (frmProcessEdit* editor = frmProcessEdit::instance())
             delete editor;
-        SetLinker(nullptr);
+        Context().SetLinker(nullptr);
     }
 
     void add(const QString& key, const QString& subject, const QString& name) {
