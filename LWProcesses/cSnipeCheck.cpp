@@ -107,7 +107,7 @@ void cSnipeCheck::netCheck() {
                 return;
             m_netCheckPending = false;
             if (const auto failed = mMain::FailureOf([&] { reportConnection(connected); }))
-                mMain::Status(*failed);
+                mMain::Context().Status(*failed);
         });
     } catch (...) {
         m_netCheckPending = false;

@@ -7,17 +7,29 @@ target_compile_options(lw_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=lo
 if(LW_WERROR)
   target_compile_options(lw_options INTERFACE -Werror)
 endif()
+# scripts/sanitize.sh builds the non-GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer
+# in a build folder of their own; any finding ends the test that made it.
+if(LW_SANITIZE)
+  set(LW_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(lw_options INTERFACE ${LW_SANITIZE_FLAGS} -O1 -g1)
+  target_link_options(lw_options INTERFACE ${LW_SANITIZE_FLAGS})
+endif()
 target_compile_definitions(lw_options INTERFACE
   QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING QT_STRICT_ITERATORS
   QT_DISABLE_DEPRECATED_BEFORE=0x060000)
 
 set(LW_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 
-# lw_add_test(<name> SOURCES ... [LIBS ...] [GUI] [TIMEOUT s])
+# Every test program that needs no window, to be built alone (scripts/sanitize.sh).
+add_custom_target(lw_nongui_tests)
+
+# lw_add_test(<name> SOURCES ... [LIBS ...] [GUI] [GUI_PROGRAM] [TIMEOUT s])
 # A GoogleTest program run by CTest. Tests never see the user's files: LOTWISE_HOME
-# points into the build tree and each test's fixture narrows it further.
+# points into the build tree and each test's fixture narrows it further. GUI: the test
+# makes widgets; GUI_PROGRAM: it starts one of the windowed programs. Both are labelled
+# "gui"; the others belong to lw_nongui_tests.
 function(lw_add_test name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;GUI_PROGRAM" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${LW_TEST_DIR}
@@ -34,6 +46,11 @@ function(lw_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;LOTWISE_HOME=${LW_TEST_DIR}/home-${name};LC_ALL=C.UTF-8")
+  if(T_GUI OR T_GUI_PROGRAM)
+    set_tests_properties(${name} PROPERTIES LABELS gui)
+  else()
+    add_dependencies(lw_nongui_tests ${name})
+  endif()
 endfunction()
 
 # lw_add_bench(<name> SOURCES ... [LIBS ...]): a timing program in bin/bench, not run by CTest.

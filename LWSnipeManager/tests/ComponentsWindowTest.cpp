@@ -53,7 +53,7 @@ class ComponentsWindowTest : public ShellFixture {
 public:
     void SetUp() override {
         ShellFixture::SetUp();
-        gLinker = &linker;
+        Context().SetLinker(&linker);
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::RestartRequested, [this] { ++restarts; });
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::Navigate,
                          [this](QString& url) { requests << "Navigate " + url; });
@@ -65,7 +65,7 @@ public:
     }
     void TearDown() override {
         delete window.data();
-        gLinker = nullptr;
+        Context().SetLinker(nullptr);
         ShellFixture::TearDown();
     }
     void share(const QStringList& names) {
@@ -179,7 +179,8 @@ TEST_F(ComponentsWindowTest, AddingAPackageShowsWhatWillLoadAndRunThenPlacesItsF
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].title, "Open Component File");
     EXPECT_EQ(asked[0].filter, "LW Plugin File (*.lwx)");
-    EXPECT_TRUE(asked[1].text.contains("loaded at the next start of Lotwise Summit: FixturePlug.so")) << asked[1].text.toStdString();
+    EXPECT_TRUE(asked[1].text.contains("loaded at the next start of Lotwise Summit: FixturePlug.so"))
+        << asked[1].text.toStdString();
     EXPECT_TRUE(asked[1].text.contains("run its installer install.exe now"));
     EXPECT_EQ(asked[2].title, "Please Restart Now");
     EXPECT_EQ(contents(component("FixturePlug.so")), "library v2"); // replaced

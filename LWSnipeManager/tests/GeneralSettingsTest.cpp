@@ -124,10 +124,11 @@ int denyPasswords(void*, int action, const char* table, const char* column, cons
 } // namespace
 
 TEST_F(GeneralSettingsTest, TheAccountsTextFollowsTheNumberOfAccountsWithoutReadingAPassword) {
-    gConnection = lw::test::openFreshDatabase(home.file(QStringLiteral("database.mdb")));
-    ASSERT_TRUE(gConnection);
-    ASSERT_EQ(sqlite3_set_authorizer(gConnection->handle(), denyPasswords, nullptr), SQLITE_OK);
-    EXPECT_ANY_THROW(gConnection->Execute(QStringLiteral("SELECT * FROM Users"))); // the guard works
+    const auto connection = lw::test::openFreshDatabase(home.file(QStringLiteral("database.mdb")));
+    ASSERT_TRUE(connection);
+    Context().SetConnection(connection);
+    ASSERT_EQ(sqlite3_set_authorizer(connection->handle(), denyPasswords, nullptr), SQLITE_OK);
+    EXPECT_ANY_THROW(connection->Execute(QStringLiteral("SELECT * FROM Users"))); // the guard works
 
     page_widget = load();
     ASSERT_NE(page_widget, nullptr);
@@ -135,9 +136,9 @@ TEST_F(GeneralSettingsTest, TheAccountsTextFollowsTheNumberOfAccountsWithoutRead
     for (int accounts = 0; accounts < 4; ++accounts) {
         SCOPED_TRACE(accounts);
         if (accounts > 0)
-            gConnection->Execute(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES (?, ?)"),
-                                 {QStringLiteral("bidder%1").arg(accounts), QStringLiteral("secret")});
-        EXPECT_EQ(CountAccounts(*gConnection), accounts);
+            connection->Execute(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES (?, ?)"),
+                                {QStringLiteral("bidder%1").arg(accounts), QStringLiteral("secret")});
+        EXPECT_EQ(CountAccounts(*connection), accounts);
         qobject_cast<frmConfig*>(page_widget)->RefreshAccounts();
         for (const char* label : {"lblNoAccts", "lblOneAcct", "lblManyAccts"})
             EXPECT_EQ(!find<QLabel>(label)->isHidden(), QLatin1String(label) == expected[accounts]) << label;

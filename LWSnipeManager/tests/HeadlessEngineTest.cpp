@@ -49,8 +49,7 @@ protected:
     }
     void TearDown() override {
         LWSnipeManager::ResetProgramState();
-        LWParseEngine::mMain::SetLinker(nullptr);
-        LWParseEngine::mMain::SetConnection(nullptr);
+        LWParseEngine::mMain::Context().Reset();
         LWParseEngine::cNetManager::ResetForTesting();
         LWParseEngine::cEBayClock::ResetForTesting();
         lw::setProgramFolderForTesting(QString());

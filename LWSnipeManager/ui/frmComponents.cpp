@@ -138,18 +138,18 @@ void frmComponents::cmdRemove_Click() {
     prompter.message(QStringLiteral("Plugin has been marked for removal.  Lotwise will now restart."),
                      QStringLiteral("Component Assigned for Removal"), lw::PromptButtons::Ok, lw::PromptIcon::Warning);
     // The relay postpones the restart while a snipe is inside its monitoring window.
-    if (gLinker)
-        gLinker->RestartRequested();
+    if (auto* linker = Context().Linker())
+        linker->RestartRequested();
 }
 
 void frmComponents::cmdAvailable_Click() {
-    if (gLinker)
-        gLinker->Navigate(ProductSite() + QStringLiteral("/home/plugins/"));
+    if (auto* linker = Context().Linker())
+        linker->Navigate(ProductSite() + QStringLiteral("/home/plugins/"));
 }
 
 void frmComponents::cmdUpdate_Click() {
-    if (gLinker)
-        gLinker->ExecuteProcess(QStringLiteral("CHECKUPDATES"));
+    if (auto* linker = Context().Linker())
+        linker->ExecuteProcess(QStringLiteral("CHECKUPDATES"));
 }
 
 void frmComponents::cmdAdd_Click() {
@@ -199,8 +199,8 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(versions, &QPushButton::clicked, this, [this] { frmComponents::ShowWindow(parentWidget()); });
-    if (gLinker)
-        gLinker->PlaySound(QStringLiteral("pop.wav"));
+    if (auto* linker = Context().Linker())
+        linker->PlaySound(QStringLiteral("pop.wav"));
 }
 
 frmAbout* frmAbout::ShowWindow(QWidget* owner) {

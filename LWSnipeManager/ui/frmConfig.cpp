@@ -178,10 +178,11 @@ void frmConfig::Save() {
 
 void frmConfig::RefreshAccounts() {
     // Without a database there is nothing to count; the text stays as it was.
-    if (!gConnection)
+    const LWTypeLibrary::ConnectionPtr connection = Context().Connection();
+    if (!connection)
         return;
     try {
-        const int accounts = CountAccounts(*gConnection);
+        const int accounts = CountAccounts(*connection);
         m_accounts->setCurrentWidget(accounts == 0 ? lblNoAccts : accounts == 1 ? lblOneAcct : lblManyAccts);
     } catch (const std::exception&) {
     }

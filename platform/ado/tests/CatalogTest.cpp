@@ -378,7 +378,9 @@ TEST_F(CatalogTest, IndexesAndKeysAreReplacedDroppedAndGuarded) {
     c.appendIndex(
         QStringLiteral("Auctions"),
         Index{QStringLiteral("ByEnd"), {QStringLiteral("Auc_EndTime"), QStringLiteral("Auc_Item")}, false, true});
-    const Index* byEnd = c.table(QStringLiteral("Auctions")).index(QStringLiteral("ByEnd"));
+    // The table is a copy: the index is looked up in one that outlives the pointer.
+    const Table auctions = c.table(QStringLiteral("Auctions"));
+    const Index* byEnd = auctions.index(QStringLiteral("ByEnd"));
     ASSERT_NE(byEnd, nullptr);
     EXPECT_TRUE(byEnd->unique);
     EXPECT_EQ(byEnd->columns.size(), 2);
