@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LWViewManager/ViewSettings.h"
+
 #include <QString>
 
 // The shell's settings, each declared once with its section, name and default, so that the
@@ -31,8 +33,10 @@ inline constexpr SettingKey StatusFontSize{"Application\\StatusWindow\\Font", "S
 
 // The program plays its sounds.
 inline constexpr SettingKey Sounds{"Application", "Sounds", "True"};
-// The alert checker runs the alert rules and pops up the alert viewer.
-inline constexpr SettingKey AlertCheckerExecute{"Lotwise\\ViewManager\\AlertChecker", "Execute", "True"};
+// The alert checker runs the alert rules and pops up the alert viewer: the view manager's key.
+inline constexpr SettingKey AlertCheckerExecute{LWViewManager::settings::AlertCheckerExecute.section,
+                                                LWViewManager::settings::AlertCheckerExecute.name,
+                                                LWViewManager::settings::AlertCheckerExecute.fallback};
 
 // How often the update check runs; the settings page selects one of the four.
 inline constexpr SettingKey UpdateOnStart{"GenProcesses", "UpdateOnStart", "FALSE"};

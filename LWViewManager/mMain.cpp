@@ -1,27 +1,27 @@
 #include "LWViewManager/mMain.h"
 
 #include "LWParseEngine/cEBayClock.h"
+#include "LWTypeLibrary/cComponentContext.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Error.h"
 
 namespace LWViewManager::mMain {
-namespace {
+LWTypeLibrary::cComponentContext& Context() {
+    static LWTypeLibrary::cComponentContext context;
+    return context;
+}
 
-LWTypeLibrary::cLinker* g_linker = nullptr;
-LWTypeLibrary::ConnectionPtr g_connection;
-
-} // namespace
-
-LWTypeLibrary::cLinker* Linker() { return g_linker; }
-void SetLinker(LWTypeLibrary::cLinker* linker) { g_linker = linker; }
-LWTypeLibrary::ConnectionPtr Connection() { return g_connection; }
-void SetConnection(LWTypeLibrary::ConnectionPtr connection) { g_connection = std::move(connection); }
+LWTypeLibrary::cLinker* Linker() { return Context().Linker(); }
+void SetLinker(LWTypeLibrary::cLinker* linker) { Context().SetLinker(linker); }
+LWTypeLibrary::ConnectionPtr Connection() { return Context().Connection(); }
+void SetConnection(LWTypeLibrary::ConnectionPtr connection) { Context().SetConnection(std::move(connection)); }
 
 LWTypeLibrary::ConnectionPtr RequireConnection() {
-    if (!g_connection)
+    LWTypeLibrary::ConnectionPtr connection = Context().Connection();
+    if (!connection)
         throw lw::Error(91, QStringLiteral("Object variable or With block variable not set"),
                         QStringLiteral("View Manager"));
-    return g_connection;
+    return connection;
 }
 
 LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& ComponentViewMenus() {
@@ -29,20 +29,14 @@ LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& ComponentViewMenus() {
     return menus;
 }
 
-void Status(const QString& text) {
-    if (g_linker)
-        g_linker->StatusChange(text, 1);
-}
+void Status(const QString& text) { Context().Status(text, 1); }
 
 void PlaySound(const QString& wavFile) {
-    if (g_linker)
-        g_linker->PlaySound(wavFile);
+    if (LWTypeLibrary::cLinker* linker = Context().Linker())
+        linker->PlaySound(wavFile);
 }
 
-void CompleteProcess(const QString& key) {
-    if (g_linker)
-        g_linker->ProcessComplete(key);
-}
+void CompleteProcess(const QString& key) { Context().CompleteProcess(key); }
 
 LWTypeLibrary::IClockPtr NewSiteClock() { return std::make_shared<LWParseEngine::cEBayClock>(); }
 

@@ -9,13 +9,17 @@
 #include <QString>
 
 namespace LWTypeLibrary {
+class cComponentContext;
 class cLinker;
-}
+} // namespace LWTypeLibrary
 
 // The state every class, window and control of the view manager shares: the connection and
 // the relay the host handed over last, and the record commands the data views offer.
 // Everything runs on the user-interface thread.
 namespace LWViewManager::mMain {
+
+// The component's context, which its sharer fills.
+LWTypeLibrary::cComponentContext& Context();
 
 LWTypeLibrary::cLinker* Linker();
 void SetLinker(LWTypeLibrary::cLinker* linker);

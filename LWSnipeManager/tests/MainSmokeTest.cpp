@@ -50,6 +50,11 @@ TEST(MainProgram, StartsWithRunReachesTheRunningStateAndEndsCleanlyOnSigterm) {
         EXPECT_TRUE(out.contains(component)) << component;
         EXPECT_FALSE(versionOf(component).isEmpty()) << component;
     }
+    // The seven fixed components, in the order they are shared.
+    EXPECT_TRUE(
+        out.contains("Lotwise is running: Application, Core Interface Manager, Process Manager, Parsing Engine, "
+                     "View Manager, Edit Manager, DataManager"))
+        << out.toStdString();
     lw::InstanceLock second(lw::InstanceLock::mainProgramLockPath(home.path()));
     EXPECT_FALSE(second.tryLock());
 

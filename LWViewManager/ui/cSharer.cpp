@@ -12,11 +12,9 @@
 
 namespace LWViewManager {
 
+cSharer::cSharer() : cSharerBase(QStringLiteral("View Manager"), kVersion, &mMain::Context()) {}
+
 void cSharer::Terminate() { CloseAllWindows(); }
-
-void cSharer::SetLinker(LWTypeLibrary::cLinker* linker) { mMain::SetLinker(linker); }
-
-void cSharer::SetConnection(LWTypeLibrary::ConnectionPtr connection) { mMain::SetConnection(std::move(connection)); }
 
 LWTypeLibrary::Collection<LWTypeLibrary::IProcess> cSharer::GetProcesses() {
     LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes;
@@ -35,9 +33,5 @@ LWTypeLibrary::Collection<LWTypeLibrary::IDisplay> cSharer::GetDisplays() {
     displays.Add(std::make_shared<cAlertViewer>());
     return displays;
 }
-
-short cSharer::Major() const { return kVersionMajor; }
-short cSharer::Minor() const { return kVersionMinor; }
-short cSharer::Revision() const { return kVersionRevision; }
 
 } // namespace LWViewManager
