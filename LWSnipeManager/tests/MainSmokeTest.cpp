@@ -46,7 +46,7 @@ TEST(MainProgram, StartsWithRunReachesTheRunningStateAndEndsCleanlyOnSigterm) {
     for (const char* file : {"viewtables.xml", "viewcolumns.xml", "recordviews.xml", "viewalerts.xml"})
         EXPECT_TRUE(QFile::exists(home.file(file))) << file;
     for (const char* component : {"Application", "Core Interface Manager", "Process Manager", "Parsing Engine",
-                                  "Edit Manager", "DataManager"}) {
+                                  "View Manager", "Edit Manager", "DataManager"}) {
         EXPECT_TRUE(out.contains(component)) << component;
         EXPECT_FALSE(versionOf(component).isEmpty()) << component;
     }
