@@ -3,6 +3,7 @@
 #include "LWEditManager/EditorKinds.h"
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/cFormEvents.h"
+#include "LWEditManager/ui/frmSnipeEdit.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
 
@@ -17,8 +18,13 @@ struct Registry {
     QHash<QString, Maker> makers;
     QHash<QString, QPointer<QWidget>> windows;
 };
+// The editor forms of this library; others register themselves.
 Registry& registry() {
-    static Registry r;
+    static Registry r = [] {
+        Registry made;
+        made.makers.insert(QStringLiteral("frmSnipeEdit"), [] { return new frmSnipeEdit; });
+        return made;
+    }();
     return r;
 }
 } // namespace

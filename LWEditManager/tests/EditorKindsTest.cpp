@@ -1,0 +1,46 @@
+// The record kinds that have an editor: compared exactly, each with its form and the primary
+// key its records are found by, which must be its table's own.
+#include "EditFixture.h"
+#include "LWEditManager/EditorKinds.h"
+#include "tests/support/QtPrinters.h"
+
+using namespace LWEditManager;
+
+namespace {
+
+using EditorKindsTable = lw::test::EditFixture;
+
+TEST_F(EditorKindsTable, SixteenKindsEachWithItsFormAndItsTablesKey) {
+    const std::pair<const char*, const char*> forms[] = {
+        {"BidderAuction", "frmBidderAucsEdit"},
+        {"BidderTransaction", "frmBidderTransactions"},
+        {"BidHistory", "frmBidHistory"},
+        {"BlackList", "frmBlackList"},
+        {"Cancellation", "frmCancellations"},
+        {"eBayUser", "frmeBayUsers"},
+        {"eMailMessage", "frmMailMessages"},
+        {"FeedBackMessage", "frmFeedBacks"},
+        {"Relisting", "frmRelistings"},
+        {"SellerAuction", "frmSellerAucsEdit"},
+        {"SellerTransaction", "frmSellerTransactions"},
+        {"Snipe", "frmSnipeEdit"},
+        {"User", "frmUsersEdit"},
+        {"TaxRate", "frmTaxEdit"},
+        {"WatchAuction", "frmWatchAucEdit"},
+        {"InventoryItem", "frmInventoryEdit"},
+    };
+    ASSERT_EQ(EditorKinds().size(), std::size(forms));
+    for (size_t i = 0; i < std::size(forms); ++i) {
+        const EditorKind& k = EditorKinds()[i];
+        EXPECT_EQ(k.kind, QString::fromLatin1(forms[i].first));
+        EXPECT_EQ(k.form, QString::fromLatin1(forms[i].second));
+        const auto& info = conn->tableInfo(k.keyTable);
+        ASSERT_TRUE(info.exists) << k.keyTable.toStdString();
+        EXPECT_EQ(info.primaryKey.join(',').toLower(), k.keyColumns.join(',').toLower()) << k.kind.toStdString();
+    }
+    for (const char* none : {"snipe", "SNIPE", "Category", "LogEvent", "eMailTemplate", ""})
+        EXPECT_FALSE(FindEditorKind(QString::fromLatin1(none))) << none;
+    EXPECT_EQ(FindEditorKind(QStringLiteral("Snipe"))->form, "frmSnipeEdit");
+}
+
+} // namespace

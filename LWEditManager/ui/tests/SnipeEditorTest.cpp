@@ -1,0 +1,126 @@
+// The snipe editor: opened for an auction, it offers a new snipe with the column defaults,
+// saves it and asks for the pending snipes' refresh; one snipe per auction and account.
+#include "LWEditManager/tests/EditFixture.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/frmSnipeEdit.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace LWEditManager;
+
+namespace {
+
+class SnipeEditor : public lw::test::EditFixture {
+protected:
+    void SetUp() override {
+        EditFixture::SetUp();
+        mMain::SetLinker(&linker);
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::ExecuteProcess,
+                         [this](QString& key) { requested << key; });
+        addUser(QStringLiteral("alice"));
+        addUser(QStringLiteral("bob"));
+        exec(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_EndTime) "
+                            "VALUES ('123', 'Camera', '2031-01-01 12:00:00')"));
+    }
+    void TearDown() override {
+        EditorForms::CloseAll();
+        // The closed windows go now, while the clock their timers run on is still there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EditFixture::TearDown();
+    }
+    frmSnipeEdit* window() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmSnipeEdit*>(w); f && f->isVisible())
+                return f;
+        return nullptr;
+    }
+    template <class T> T* child(const char* name) { return window()->findChild<T*>(QString::fromLatin1(name)); }
+    void click(int nav) { window()->NavButton(nav)->click(); }
+
+    lw::test::ScopedFakeClock time{lw::wallTime(2031, 1, 1, 11, 0, 0)};
+    LWTypeLibrary::cLinker linker;
+    QStringList requested;
+    lw::test::ScopedPrompter prompts;
+};
+
+TEST_F(SnipeEditor, OpenedForAnAuctionAddsASnipeWithTheDefaultsAndRefreshesOnce) {
+    prompts.prompter.answer(lw::PromptAnswer::Yes);
+    cEditManager().EditRecords(QStringLiteral(" WHERE Sni_Auction='123'"), QStringLiteral("Snipe"), conn);
+    ASSERT_TRUE(window());
+    EXPECT_EQ(prompts.prompter.last().title, "Add New Record");
+    EXPECT_EQ(window()->windowTitle(), "Add / Edit Snipe");
+    EXPECT_EQ(child<QLineEdit>("txtFields_3")->text(), "123");
+    EXPECT_EQ(child<QComboBox>("cboFields_102")->currentText(), "WATCHING");
+    EXPECT_EQ(child<QComboBox>("cboFields_103")->currentText(), "DEFAULT");
+    EXPECT_EQ(child<QLineEdit>("txtFields_0")->text(), "1");
+    EXPECT_EQ(child<QLineEdit>("txtFields_2")->text(), "30");
+    EXPECT_EQ(child<QLabel>("lblAuctionData_15")->text(), "Camera"); // the watched auction's panel
+    child<QComboBox>("cboFields_101")->setCurrentText("alice");
+    child<QLineEdit>("txtFields_1")->setText("25");
+    click(cEditMaster::Save);
+    EXPECT_EQ(requested, QStringList{"REFRESHSNIPES"});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Sni_Status FROM Snipes WHERE Sni_Auction='123' AND Sni_Bidder='alice'"))
+                  .toString(),
+              "WATCHING");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes")).toDouble(), 25);
+}
+
+TEST_F(SnipeEditor, TwoAccountsMaySnipeOneAuctionButNotOneAccountTwice) {
+    exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('123', 'alice', 5)"));
+    cEditManager().EditRecords(QStringLiteral(" WHERE Sni_Auction='123'"), QStringLiteral("Snipe"), conn);
+    ASSERT_TRUE(window());
+    click(cEditMaster::New);
+    child<QLineEdit>("txtFields_3")->setText("123");
+    child<QComboBox>("cboFields_101")->setCurrentText("alice");
+    child<QLineEdit>("txtFields_1")->setText("9");
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    click(cEditMaster::Save);
+    EXPECT_EQ(prompts.prompter.last().title, "Validation error");
+    EXPECT_TRUE(prompts.prompter.last().text.contains("already exists for the Bidder alice"));
+    child<QComboBox>("cboFields_101")->setCurrentText("bob");
+    click(cEditMaster::Save);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Snipes WHERE Sni_Auction='123'")).toInt(), 2);
+    EXPECT_EQ(requested.size(), 2); // both saves asked, the refused one too
+}
+
+TEST_F(SnipeEditor, RefusesBidsOfNothingAndCountsDownBySiteTime) {
+    exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('123', 'alice', 5)"));
+    cEditManager().EditRecords(QStringLiteral(" WHERE Sni_Auction='123'"), QStringLiteral("Snipe"), conn);
+    ASSERT_TRUE(window());
+    EXPECT_EQ(child<QLabel>("lblAuctionData_14")->text(), "2031-01-01 12:00:00");
+    time.clock.advance(500);
+    EXPECT_EQ(child<QLabel>("lblTimeLeft")->text(), "00:01:00:00");
+    time.clock.advance(1000);
+    EXPECT_EQ(child<QLabel>("lblTimeLeft")->text(), "00:00:59:59");
+
+    click(cEditMaster::Edit);
+    child<QLineEdit>("txtFields_1")->setText("0");
+    child<QLineEdit>("txtFields_0")->setText("0");
+    child<QLineEdit>("txtFields_2")->setText("-5");
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    click(cEditMaster::Save);
+    const QString text = prompts.prompter.last().text;
+    EXPECT_TRUE(text.contains("The Maximum Bid must be more than 0.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("The Quantity must be at least 1."));
+    EXPECT_TRUE(text.contains("The Snipe Seconds must be more than 0."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes")).toDouble(), 5);
+    prompts.prompter.answer(lw::PromptAnswer::No); // the window closes without saving
+}
+
+TEST_F(SnipeEditor, EmptySelectionOnNoSnipesGoesStraightToANewRecord) {
+    cEditManager().EditRecords(QString(), QStringLiteral("Snipe"), conn);
+    ASSERT_TRUE(window());
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+    EXPECT_TRUE(window()->Engine()->Adding());
+}
+
+} // namespace
