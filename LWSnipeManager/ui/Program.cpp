@@ -5,11 +5,14 @@
 #include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/ui/cSharer.h"
 #include "LWSnipeManager/ConfigPages.h"
+#include "LWSnipeManager/UpdateCycle.h"
+#include "LWSnipeManager/cAutoUpdater.h"
 #include "LWSnipeManager/cSharer.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWSnipeManager/ui/frmSplash.h"
 #include "LWTypeLibrary/cSharer.h"
+#include "LWTypeLibrary/ui/cMessageBox.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/ProgramStarter.h"
@@ -65,7 +68,7 @@ public:
     void ShowForm() override { m_main->ShowForm(); }
     // Without a tray the program sleeps minimised.
     void Sleep() override { m_main->showMinimized(); }
-    void RunUpdateCheck() override {}
+    void RunUpdateCheck() override { cAutoUpdater().RunUpdateCheck(); }
     void UnloadSplash() override {
         if (m_splash)
             m_splash->close();
@@ -130,6 +133,9 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         return 1;
     }
     app.setQuitOnLastWindowClosed(false);
+    // Failures of the background update are told without stopping anything.
+    UpdateCycle::SetNoticeSink(
+        [](const QString& text, const QString& title) { LWTypeLibrary::LWMessageBox(text, 48, title); });
     gConfigManager = std::make_shared<ConfigPages>();
     if (parts.fixedComponents.empty())
         parts.fixedComponents = FixedComponents();
