@@ -3,12 +3,14 @@
 #include "LWSnipeManager/SettingKeys.h"
 
 #include "LWParseEngine/mMain.h"
+#include "LWSnipeManager/RestartGate.h"
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/IDownloadable.h"
 #include "LWTypeLibrary/IProcess.h"
 #include "LWTypeLibrary/IStatusManager.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "platform/Clock.h"
 
 namespace LWSnipeManager {
 
@@ -91,6 +93,22 @@ void RequestRelay::onRestartRequested() {
         m_linker.StatusChange(QStringLiteral("Launcher not found.  Restart aborted."), 1);
         return;
     }
+    if (SnipeInMonitoringWindow()) {
+        // Asked again until no snipe is about to go out; one status line per postponement.
+        if (!m_restartPostponed)
+            m_linker.StatusChange(QStringLiteral("Restart postponed: a Snipe is about to be sent.  Lotwise restarts "
+                                                 "once no Snipe is due within its monitoring window."),
+                                  1);
+        m_restartPostponed = true;
+        if (!m_restartRetry)
+            m_restartRetry = lw::Clock::instance().createTimer([this] { onRestartRequested(); });
+        if (!m_restartRetry->isActive())
+            m_restartRetry->start(RestartRetryMs);
+        return;
+    }
+    if (m_restartRetry)
+        m_restartRetry->stop();
+    m_restartPostponed = false;
     m_restart = true;
     guarded(m_linker, [&] { m_window.Unload(); });
 }

@@ -3,6 +3,11 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <memory>
+
+namespace lw {
+class Timer;
+}
 
 namespace LWTypeLibrary {
 class cLinker;
@@ -62,6 +67,8 @@ public:
 
     // Set when a restart through the launcher was requested and the window was unloaded for it.
     bool RestartRequested() const { return m_restart; }
+    // A restart waits while a snipe is inside its monitoring window.
+    bool RestartPostponed() const { return m_restartPostponed; }
 
     // The address that pages shown from text take as their base: the auction site's item host.
     static QUrl SiteBaseUrl();
@@ -74,6 +81,8 @@ private:
     ShellWindow& m_window;
     LWTypeLibrary::IStatusManager& m_statusWindow;
     bool m_restart = false;
+    bool m_restartPostponed = false;
+    std::unique_ptr<lw::Timer> m_restartRetry;
 };
 
 } // namespace LWSnipeManager

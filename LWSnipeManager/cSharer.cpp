@@ -1,5 +1,6 @@
 #include "LWSnipeManager/cSharer.h"
 
+#include "LWSnipeManager/cAutoUpdater.h"
 #include "LWSnipeManager/cDataReset.h"
 #include "LWSnipeManager/Version.h"
 #include "LWSnipeManager/mMain.h"
@@ -11,8 +12,7 @@ cSharer::cSharer(Parts parts)
 
 LWTypeLibrary::Collection<LWTypeLibrary::IProcess> cSharer::GetProcesses() {
     LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes;
-    if (m_parts.updateChecker)
-        processes.Add(m_parts.updateChecker());
+    processes.Add(m_parts.updateChecker ? m_parts.updateChecker() : std::make_shared<cAutoUpdater>());
     processes.Add(std::make_shared<cDataReset>());
     return processes;
 }

@@ -13,8 +13,8 @@ namespace LWSnipeManager {
 // offers the connection renewal process, the update check and the General Settings page.
 class cSharer : public LWTypeLibrary::cSharerBase, public LWTypeLibrary::IUpdateable {
 public:
-    // The shell's parts that live in other libraries: the update check process and the
-    // General Settings page. Each is offered when its maker is given.
+    // The shell's parts that may come from elsewhere: the update check process (by default
+    // cAutoUpdater) and the General Settings page (offered when its maker is given).
     struct Parts {
         std::function<LWTypeLibrary::IProcessPtr()> updateChecker;
         std::function<LWTypeLibrary::IConfigurationPtr()> generalSettings;

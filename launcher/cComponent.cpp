@@ -1,16 +1,22 @@
 #include "launcher/cComponent.h"
 
 #include "launcher/FileHelpers.h"
-#include "launcher/InstallRecord.h"
-#include "launcher/PathConfinement.h"
 #include "launcher/RegistrationMark.h"
 #include "platform/Error.h"
+#include "platform/InstallRecord.h"
+#include "platform/PathConfinement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace lwlaunch {
+using lw::destinationRefusal;
+using lw::InstallRecord;
+using lw::normalisedRelative;
+using lw::preparedFileRefusal;
+using lw::readInstallRecord;
+
 namespace {
 
 const QString kSource = QStringLiteral("cComponent");

@@ -38,6 +38,10 @@ public:
                                  PromptIcon icon = PromptIcon::Information) = 0;
     // The text entered, or nullopt when cancelled.
     virtual std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    // An input whose text is not shown as it is typed (a password).
+    virtual std::optional<QString> inputSecret(const QString& prompt, const QString& title) {
+        return input(prompt, title, QString());
+    }
     // `filter` in Qt's form: "Text files (*.txt);;All files (*)".
     virtual std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual std::optional<QString> saveFile(const QString& title, const QString& dir, const QString& filter) = 0;

@@ -1,5 +1,6 @@
 // Starts the real program as a user's launcher does and ends it as the system does.
 #include "LWSnipeManager/DeferredWork.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/InstanceLock.h"
 #include "platform/Registry.h"
 #include "tests/support/TempHome.h"
@@ -22,6 +23,8 @@ QString versionOf(const QString& component) {
 
 TEST(MainProgram, StartsWithRunReachesTheRunningStateAndEndsCleanlyOnSigterm) {
     lw::test::TempHome home;
+    // Tests reach nothing beyond this machine: no update check at the start.
+    LWTypeLibrary::LWSetSetting("GenProcesses", "UpdateNone", "TRUE");
     QProcess main;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LOTWISE_HOME", home.path());

@@ -2,7 +2,9 @@
 #include "ShellFixture.h"
 
 #include "LWSnipeManager/RequestRelay.h"
+#include "LWSnipeManager/RestartGate.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
+#include "tests/support/FakeClock.h"
 
 #include <QFile>
 
@@ -155,4 +157,31 @@ TEST_F(RequestRelayTest, OnlyTheWordSnipesInTheAddressBarAsksTheStandardProcesse
     relay.RunAddressBarCommand("Snipes");
     EXPECT_EQ(processes->messages, QStringList({"SHOWSNIPES"}));
     EXPECT_EQ(t.log, QStringList({"browser.Navigate Snipes"}));
+}
+
+TEST_F(RequestRelayTest, ARestartWaitsWhileASnipeIsInsideItsMonitoringWindow) {
+    lw::test::ScopedFakeClock time;
+    QFile launcher(LauncherPath());
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.close();
+    bool snipeDue = true;
+    SetSnipeWindowProbe([&] { return snipeDue; });
+
+    linker.RestartRequested();
+    linker.RestartRequested(); // asked again meanwhile: still one status line
+    time.clock.advance(RestartRetryMs);
+    ASSERT_EQ(t.log.size(), 2);
+    EXPECT_TRUE(t.log[0].startsWith("statusBar Restart postponed"));
+    EXPECT_FALSE(t.log.contains("window.Unload"));
+    EXPECT_TRUE(relay.RestartPostponed());
+    EXPECT_FALSE(relay.RestartRequested());
+
+    snipeDue = false; // the snipe went out
+    time.clock.advance(RestartRetryMs);
+    EXPECT_EQ(t.log.last(), "window.Unload");
+    EXPECT_TRUE(relay.RestartRequested());
+    EXPECT_FALSE(relay.RestartPostponed());
+    time.clock.advance(3 * RestartRetryMs); // no second unload
+    EXPECT_EQ(t.log.count("window.Unload"), 1);
+    SetSnipeWindowProbe({});
 }

@@ -96,7 +96,7 @@ TEST_F(ShareManagerTest, TheShellsOwnComponentRecordsItsVersionAndHandsOverConne
     EXPECT_EQ(LWGetSetting("Versions\\Application", "Revision", ""), "10");
     EXPECT_EQ(Context().Linker(), manager.Linker().get());
     EXPECT_NE(Context().Connection(), nullptr);
-    EXPECT_EQ(keysOf(manager.Processes()), QStringList({"RESETDATABASE"}));
+    EXPECT_EQ(keysOf(manager.Processes()), QStringList({"CHECKUPDATES", "RESETDATABASE"}));
     ASSERT_EQ(manager.Updateables().Count(), 1);
     EXPECT_TRUE(manager.Updateables().KeyAt(0).endsWith("/download/components/version1/coredata.xml"));
 }

@@ -6,6 +6,8 @@
 #include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/ui/cSharer.h"
 #include "LWSnipeManager/Engine.h"
+#include "LWSnipeManager/UpdateCycle.h"
+#include "LWSnipeManager/cAutoUpdater.h"
 #include "LWSnipeManager/cSharer.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/cConfigurations.h"
@@ -13,6 +15,7 @@
 #include "LWSnipeManager/ui/frmConfigMan.h"
 #include "LWSnipeManager/ui/frmSplash.h"
 #include "LWTypeLibrary/cSharer.h"
+#include "LWTypeLibrary/ui/cMessageBox.h"
 #include "LWViewManager/ui/cSharer.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -77,7 +80,7 @@ public:
     void ShowForm() override { m_main->ShowForm(); }
     // Without a tray the program sleeps minimised.
     void Sleep() override { m_main->showMinimized(); }
-    void RunUpdateCheck() override {}
+    void RunUpdateCheck() override { cAutoUpdater().RunUpdateCheck(); }
     void UnloadSplash() override {
         if (m_splash)
             m_splash->close();
@@ -150,6 +153,9 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         return 1;
     }
     app.setQuitOnLastWindowClosed(false);
+    // Failures of the background update are told without stopping anything.
+    UpdateCycle::SetNoticeSink(
+        [](const QString& text, const QString& title) { LWTypeLibrary::LWMessageBox(text, 48, title); });
     gConfigManager = std::make_shared<frmConfigMan>();
     if (parts.fixedComponents.empty())
         parts.fixedComponents = FixedComponents();

@@ -1,6 +1,6 @@
 #include "launcher/tests/LauncherFixture.h"
 
-#include "launcher/tests/InstallRecordWriter.h"
+#include "platform/InstallRecord.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,7 +39,7 @@ QString LauncherFixture::writeRecord(const QString& folder, const QString& base,
                                      const QString& destination, const QString& location, bool registerFlag) {
     const QString path = folder + QLatin1Char('/') + base + QStringLiteral(".dat");
     QDir().mkpath(folder);
-    writeInstallRecord(path, name, destination, location, registerFlag);
+    lw::writeInstallRecord(path, {name, destination, location, registerFlag});
     return path;
 }
 

@@ -1,5 +1,5 @@
-#include "launcher/PathConfinement.h"
 #include "launcher/tests/LauncherFixture.h"
+#include "platform/PathConfinement.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +7,8 @@
 namespace lwlaunch::test {
 namespace {
 
+using lw::destinationRefusal;
+using lw::preparedFileRefusal;
 using PathConfinement = LauncherFixture;
 
 TEST_F(PathConfinement, DestinationsInsideTheProgramFolderAreAllowed) {

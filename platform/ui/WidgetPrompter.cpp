@@ -81,6 +81,12 @@ std::optional<QString> WidgetPrompter::input(const QString& prompt, const QStrin
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
+std::optional<QString> WidgetPrompter::inputSecret(const QString& prompt, const QString& title) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent(), title, prompt, QLineEdit::Password, QString(), &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
 std::optional<QString> WidgetPrompter::openFile(const QString& title, const QString& dir, const QString& filter) {
     return chosen(QFileDialog::getOpenFileName(parent(), title, dir, filter));
 }

@@ -15,6 +15,7 @@ public:
 
     PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> inputSecret(const QString& prompt, const QString& title) override;
     std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& dir, const QString& filter) override;
     std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;

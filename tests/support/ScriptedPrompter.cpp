@@ -107,6 +107,15 @@ std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QStr
     return textQuestion(q);
 }
 
+std::optional<QString> ScriptedPrompter::inputSecret(const QString& prompt, const QString& title) {
+    PromptQuestion q;
+    q.kind = PromptQuestion::Input;
+    q.text = prompt;
+    q.title = title;
+    q.masked = true;
+    return textQuestion(q);
+}
+
 std::optional<QString> ScriptedPrompter::fileQuestion(PromptQuestion::Kind kind, const QString& title,
                                                       const QString& dir, const QString& filter) {
     PromptQuestion q;

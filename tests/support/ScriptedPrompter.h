@@ -18,6 +18,7 @@ struct PromptQuestion {
     PromptButtons buttons = PromptButtons::Ok;
     PromptIcon icon = PromptIcon::None;
     QString defaultText; // input default, dialog folder, initial font
+    bool masked = false; // an input whose text is not shown
     QString filter;      // file dialogs (several filters joined by ";;")
     quint32 initialRgb = 0;
 };
@@ -52,6 +53,7 @@ public:
 
     PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> inputSecret(const QString& prompt, const QString& title) override;
     std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& dir, const QString& filter) override;
     std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;

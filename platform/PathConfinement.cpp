@@ -1,10 +1,10 @@
-#include "launcher/PathConfinement.h"
+#include "platform/PathConfinement.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
-namespace lwlaunch {
+namespace lw {
 namespace {
 
 bool holdsParentStep(const QString& path) {
@@ -77,4 +77,4 @@ QString preparedFileRefusal(const QString& tempFolder, const QString& path) {
     return {};
 }
 
-} // namespace lwlaunch
+} // namespace lw

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace lwlaunch {
+namespace lw {
 
 // Install records come from a folder the user can write to, so the paths in them are not
 // trusted: a record may only move a file that lies in TEMP/ to a place inside the program
@@ -23,4 +23,4 @@ QString normalisedRelative(const QString& relative);
 // True when `path`, with every link on its way resolved, lies strictly inside `folder`.
 bool liesInside(const QString& folder, const QString& path);
 
-} // namespace lwlaunch
+} // namespace lw

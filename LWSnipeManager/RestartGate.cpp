@@ -1,0 +1,58 @@
+#include "LWSnipeManager/RestartGate.h"
+
+#include "LWParseEngine/cEBayClock.h"
+#include "LWSnipeManager/SettingValues.h"
+#include "LWSnipeManager/mMain.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace LWSnipeManager {
+
+namespace {
+
+std::function<bool()>& probeOverride() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
+// The monitoring window as the snipe check reads it: the whole minutes the setting starts
+// with, within 0 to 30; 3 when it starts with none.
+int warningSeconds() {
+    const std::optional<double> minutes = LeadingNumber(LWTypeLibrary::LWGetSetting(
+        QStringLiteral("GenProcesses"), QStringLiteral("SnipeMinutesWarning"), QStringLiteral("3")));
+    return static_cast<int>(std::nearbyint(std::clamp(minutes.value_or(3.0), 0.0, 30.0))) * 60;
+}
+
+const QString kDueSoon = QStringLiteral(
+    "SELECT COUNT(*) AS Due FROM WatchAuctions INNER JOIN (Users INNER JOIN Snipes ON Users.Usr_UserName = "
+    "Snipes.Sni_Bidder) ON WatchAuctions.WAuc_Item = Snipes.Sni_Auction "
+    "WHERE Snipes.Sni_Status = 'WATCHING' AND WatchAuctions.WAuc_EndTime > ? "
+    "AND (strftime('%s', WatchAuctions.WAuc_EndTime) - strftime('%s', ?)) <= Snipes.Sni_SnipeTime + ?");
+
+} // namespace
+
+void SetSnipeWindowProbe(std::function<bool()> probe) { probeOverride() = std::move(probe); }
+
+bool SnipeInMonitoringWindow() {
+    if (probeOverride())
+        return probeOverride()();
+    if (!gConnection)
+        return false;
+    try {
+        QDateTime siteNow = LWParseEngine::cEBayClock().Time();
+        siteNow = siteNow.addMSecs(-siteNow.time().msec());
+        const lw::ado::RecordsetPtr rs = gConnection->Execute(kDueSoon, {siteNow, siteNow, warningSeconds()});
+        const bool due = !rs->Eof() && rs->Collect(QStringLiteral("Due")).toLongLong() > 0;
+        rs->Close();
+        return due;
+    } catch (const std::exception&) {
+        // When the snipes cannot be read, a snipe may be due: the restart waits.
+        return true;
+    }
+}
+
+} // namespace LWSnipeManager

@@ -1,0 +1,76 @@
+#include "LWSnipeManager/UpdateCycle.h"
+
+#include "LWSnipeManager/UpdateSettings.h"
+#include "LWSnipeManager/cComponent.h"
+#include "LWSnipeManager/cComponentGetter.h"
+#include "LWSnipeManager/mMain.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Clock.h"
+
+namespace LWSnipeManager {
+
+LWTypeLibrary::Collection<cComponentGetter> gPendingLists;
+LWTypeLibrary::Collection<cComponent> gNewComponents;
+
+namespace UpdateCycle {
+
+namespace {
+
+int g_cycle = 0;
+bool g_failed = false;
+
+std::function<void(const QString&, const QString&)>& sink() {
+    static std::function<void(const QString&, const QString&)> s;
+    return s;
+}
+
+} // namespace
+
+int Begin() {
+    gPendingLists.Clear();
+    gNewComponents.Clear();
+    g_failed = false;
+    return ++g_cycle;
+}
+
+int Current() { return g_cycle; }
+
+void MarkFailed() { g_failed = true; }
+
+bool Failed() { return g_failed; }
+
+void Status(const QString& text) {
+    if (gLinker)
+        gLinker->StatusChange(text, 1);
+}
+
+void Notice(const QString& text, const QString& title) {
+    if (sink())
+        sink()(text, title);
+    else
+        qWarning("%s: %s", qPrintable(title), qPrintable(text));
+}
+
+void SetNoticeSink(std::function<void(const QString&, const QString&)> s) { sink() = std::move(s); }
+
+void Finished(bool restart) {
+    if (!g_failed) {
+        try {
+            UpdateSettings::StampSuccessfulCheck(lw::Clock::instance().now().date());
+        } catch (const std::exception& e) {
+            Status(DescriptionOf(e));
+        }
+    }
+    if (restart && gLinker)
+        gLinker->RestartRequested();
+}
+
+void Reset() {
+    gPendingLists.Clear();
+    gNewComponents.Clear();
+    g_failed = false;
+    sink() = nullptr;
+}
+
+} // namespace UpdateCycle
+} // namespace LWSnipeManager

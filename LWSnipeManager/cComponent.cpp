@@ -1,0 +1,166 @@
+#include "LWSnipeManager/cComponent.h"
+
+#include "LWSnipeManager/InstalledVersions.h"
+#include "LWSnipeManager/SignatureGetter.h"
+#include "LWSnipeManager/UpdateCycle.h"
+#include "LWSnipeManager/UpdateSignature.h"
+#include "LWSnipeManager/mMain.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/ProgramStarter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QTemporaryFile>
+#include <QThreadPool>
+
+namespace LWSnipeManager {
+
+namespace {
+
+qint64 g_maxUnpackedBytes = 0;
+
+QString updatesFolder() { return lw::dataPath(QStringLiteral("TEMP/Updates")); }
+
+} // namespace
+
+void cComponent::SetMaxUnpackedBytes(qint64 bytes) { g_maxUnpackedBytes = bytes; }
+
+cComponent::cComponent(int cycle, ListedComponent listed) : m_cycle(cycle), m_listed(std::move(listed)) {}
+
+cComponent::~cComponent() { discardPackage(); }
+
+bool cComponent::current() const { return m_cycle == UpdateCycle::Current(); }
+
+bool cComponent::IsNewer() const {
+    return m_listed.Version().isNewerThan(UpdateSettings::InstalledVersion(m_listed.Name));
+}
+
+LWTypeLibrary::DownloadItemType cComponent::ItemData() const {
+    LWTypeLibrary::DownloadItemType item;
+    item.Description = QStringLiteral("Get Component: ") + m_listed.Name;
+    item.Key = QStringLiteral("COMPONENT:") + m_listed.Name;
+    item.Url = m_listed.Source;
+    item.Priority = LWTypeLibrary::eDownloadPriorityNormal;
+    return item;
+}
+
+void cComponent::Error(const QString&) {
+    if (!current())
+        return;
+    UpdateCycle::Status(QStringLiteral("Error Downloading Component ") + m_listed.Name);
+    UpdateCycle::MarkFailed();
+}
+
+void cComponent::failure(const QString& text) {
+    UpdateCycle::MarkFailed();
+    UpdateCycle::Status(text);
+    UpdateCycle::Notice(text, QStringLiteral("Component Error"));
+}
+
+void cComponent::discardPackage() {
+    if (!m_package.isEmpty())
+        QFile::remove(m_package);
+    m_package.clear();
+}
+
+void cComponent::Complete(const QString& fileName) {
+    if (!current())
+        return;
+    // The downloader removes its file once this returns: the package is moved aside first.
+    QDir().mkpath(updatesFolder());
+    QTemporaryFile keep(updatesFolder() + QStringLiteral("/package-XXXXXX.zip"));
+    if (!keep.open()) {
+        failure(QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(updatesFolder()));
+        return;
+    }
+    discardPackage();
+    m_package = keep.fileName();
+    keep.setAutoRemove(false);
+    keep.close();
+    QFile::remove(m_package);
+    if (!QFile::rename(fileName, m_package) && !QFile::copy(fileName, m_package)) {
+        m_package.clear();
+        failure(NotVerifiedText(m_listed.Name));
+        return;
+    }
+    auto self = shared_from_this();
+    auto signature = std::make_shared<SignatureGetter>(
+        QStringLiteral("Get Component Signature: ") + m_listed.Name, SignatureUrl(m_listed.Source),
+        QStringLiteral("COMPONENT:") + m_listed.Name + QStringLiteral(":SIGNATURE"),
+        [self](bool ok, const QByteArray& text, const QString&) { self->onSignature(ok, text); });
+    if (gLinker)
+        gLinker->DownloadRequested(signature);
+}
+
+void cComponent::onSignature(bool ok, const QByteArray& signature) {
+    if (!current())
+        return;
+    if (!ok) {
+        failure(NotVerifiedText(m_listed.Name));
+        discardPackage();
+        return;
+    }
+    PackageJob job;
+    job.name = m_listed.Name;
+    job.package = m_package;
+    job.expectedSize = m_listed.FileSize;
+    job.signature = signature;
+    job.publicKey = UpdateSettings::PublicKey();
+    job.unpackParent = updatesFolder();
+    job.wantedFile = FileNameOf(QString(m_listed.Destination).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    job.maxUnpackedBytes = g_maxUnpackedBytes;
+    // Checking and unpacking a large package takes longer than the user-interface thread
+    // may be held: it runs on a worker, and the result comes back through the event loop.
+    // Only the cycle's collection keeps the component: one dropped meanwhile (a new cycle
+    // began) gets no result.
+    std::weak_ptr<cComponent> weak = weak_from_this();
+    QThreadPool::globalInstance()->start([job, weak] {
+        const PackageResult result = PreparePackage(job);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, result] {
+                if (const auto self = weak.lock())
+                    self->onPrepared(result);
+                else if (result.ok)
+                    QDir(QFileInfo(result.unpackedFile).absolutePath()).removeRecursively();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void cComponent::onPrepared(const PackageResult& result) {
+    discardPackage();
+    if (!current())
+        return;
+    if (!result.ok) {
+        failure(result.description);
+        return;
+    }
+    try {
+        install(result.unpackedFile, result.sha256);
+    } catch (const std::exception& e) {
+        QDir(QFileInfo(result.unpackedFile).absolutePath()).removeRecursively();
+        failure(DescriptionOf(e));
+        return;
+    }
+    gNewComponents.Remove(m_listed.Name);
+    if (gNewComponents.isEmpty())
+        UpdateCycle::Finished(true);
+}
+
+void cComponent::install(const QString& unpackedFile, const QByteArray& sha256) {
+    if (m_listed.Execute) {
+        QFile::setPermissions(unpackedFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!lw::ProgramStarter::instance().startDetached(unpackedFile, {}))
+            throw lw::Error(53, QStringLiteral("File not found: ") + QDir::toNativeSeparators(unpackedFile),
+                            QStringLiteral("cComponent"));
+        return;
+    }
+    WriteComponentRecord(m_listed, unpackedFile, sha256);
+}
+
+} // namespace LWSnipeManager

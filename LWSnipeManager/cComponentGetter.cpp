@@ -1,0 +1,114 @@
+#include "LWSnipeManager/cComponentGetter.h"
+
+#include "LWSnipeManager/ComponentList.h"
+#include "LWSnipeManager/SignatureGetter.h"
+#include "LWSnipeManager/UpdateCycle.h"
+#include "LWSnipeManager/UpdateSettings.h"
+#include "LWSnipeManager/UpdateSignature.h"
+#include "LWSnipeManager/cComponent.h"
+#include "LWSnipeManager/mMain.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+namespace LWSnipeManager {
+
+QString cComponentGetter::source() const { return Updater ? Updater->UpdateSource() : QString(); }
+
+bool cComponentGetter::current() const { return m_cycle == UpdateCycle::Current(); }
+
+LWTypeLibrary::DownloadItemType cComponentGetter::ItemData() const {
+    LWTypeLibrary::DownloadItemType item;
+    item.Description = QStringLiteral("Component List");
+    item.Url = source();
+    item.Key = source();
+    item.Priority = LWTypeLibrary::eDownloadPriorityNormal;
+    return item;
+}
+
+void cComponentGetter::Error(const QString&) {
+    if (!current())
+        return;
+    UpdateCycle::Status(QStringLiteral("Error Downloading Component List ") + source() + QStringLiteral("."));
+    UpdateCycle::MarkFailed();
+    finish();
+}
+
+void cComponentGetter::Complete(const QString& fileName) {
+    if (!current())
+        return;
+    if (!ReadSmallFile(fileName, MaxListBytes, &m_list)) {
+        refuse(QStringLiteral("The Component List ") + source() + QStringLiteral(" cannot be read."));
+        return;
+    }
+    // The list is used only once its signature is known to be the maker's.
+    auto self = shared_from_this();
+    auto signature = std::make_shared<SignatureGetter>(
+        QStringLiteral("Component List Signature"), SignatureUrl(source()), SignatureUrl(source()),
+        [self](bool ok, const QByteArray& text, const QString& error) { self->onSignature(ok, text, error); });
+    if (gLinker)
+        gLinker->DownloadRequested(signature);
+}
+
+void cComponentGetter::onSignature(bool ok, const QByteArray& signature, const QString&) {
+    if (!current())
+        return;
+    if (!ok || !SignatureVerifies(m_list, signature, UpdateSettings::PublicKey())) {
+        const QString text = QStringLiteral("The Component List ") + source() +
+                             QStringLiteral(" is not signed by the maker of Lotwise.  No update was installed.");
+        refuse(text);
+        UpdateCycle::Notice(text, QStringLiteral("Component Error"));
+        return;
+    }
+    try {
+        readList();
+    } catch (const std::exception& e) {
+        refuse(DescriptionOf(e));
+        return;
+    }
+    finish();
+}
+
+void cComponentGetter::readList() {
+    // The recordset reader takes a file: the verified bytes, not the download, are read.
+    const QString temp = lw::dataPath(QStringLiteral("TEMP"));
+    QDir().mkpath(temp);
+    QTemporaryFile file(temp + QStringLiteral("/list-XXXXXX.xml"));
+    if (!file.open() || file.write(m_list) != m_list.size() || !file.flush())
+        throw lw::Error(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(file.fileName()),
+                        QStringLiteral("cComponentGetter"));
+    file.close();
+    for (ListedComponent& listed : ReadComponentList(file.fileName())) {
+        auto component = std::make_shared<cComponent>(m_cycle, std::move(listed));
+        if (component->IsNewer())
+            gNewComponents.Add(component, component->Listed().Name);
+    }
+}
+
+void cComponentGetter::refuse(const QString& text) {
+    UpdateCycle::Status(text);
+    UpdateCycle::MarkFailed();
+}
+
+void cComponentGetter::finish() {
+    gPendingLists.Remove(source());
+    if (!gPendingLists.isEmpty())
+        return;
+    const int count = gNewComponents.Count();
+    if (count == 0) {
+        UpdateCycle::Status(QStringLiteral("No New Components Available."));
+        UpdateCycle::Finished(false);
+        return;
+    }
+    UpdateCycle::Status(QString::number(count) + QStringLiteral(" New Components Found.  Downloading Updates..."));
+    // Other downloads (a bid among them) go on: the packages only join the queue.
+    LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable> downloads;
+    for (const auto& entry : gNewComponents.entries())
+        downloads.Add(entry.item, entry.key);
+    if (gLinker)
+        gLinker->DownloadsRequested(downloads);
+}
+
+} // namespace LWSnipeManager

@@ -1,0 +1,183 @@
+#include "LWSnipeManager/cDatabaseBackup.h"
+
+#include "LWSnipeManager/mMain.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "platform/ado/Connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace LWSnipeManager {
+
+namespace {
+
+QString sqliteError(sqlite3* db, int rc) { return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)); }
+
+// The path with links resolved, for a file that may not exist yet.
+QString resolved(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+}
+
+} // namespace
+
+cDatabaseBackup::cDatabaseBackup(sqlite3* source, QObject* parent) : QObject(parent), m_source(source) {}
+
+cDatabaseBackup::~cDatabaseBackup() { cleanUp(); }
+
+QString cDatabaseBackup::TargetRefusal(const QString& live, const QString& target) {
+    if (target.trimmed().isEmpty())
+        return QStringLiteral("No file was chosen for the backup.");
+    const QString liveFile = resolved(live);
+    const QString targetFile = resolved(target);
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        if (targetFile == liveFile + suffix)
+            return QStringLiteral("The backup cannot be written over the database in use: ") +
+                   QDir::toNativeSeparators(target);
+    if (QFileInfo(target).isDir())
+        return QStringLiteral("The backup cannot replace a folder: ") + QDir::toNativeSeparators(target);
+    return {};
+}
+
+bool cDatabaseBackup::Start(const QString& target, QString* error) {
+    if (m_backup || !m_source) {
+        *error = QStringLiteral("A backup is already being taken.");
+        return false;
+    }
+    const char* live = sqlite3_db_filename(m_source, "main");
+    const QString refusal = TargetRefusal(QString::fromUtf8(live ? live : ""), target);
+    if (!refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
+    // The copy is made beside the target, so that the last step is a rename in one folder.
+    QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.lwbackup-XXXXXX"));
+    if (!temp.open()) {
+        *error = QStringLiteral("The backup cannot be written to %1: %2")
+                     .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), temp.errorString());
+        return false;
+    }
+    temp.setAutoRemove(false);
+    m_temp = temp.fileName();
+    temp.close();
+    QFile::setPermissions(m_temp, QFile::ReadOwner | QFile::WriteOwner);
+    m_target = target;
+
+    int rc = sqlite3_open_v2(QFile::encodeName(m_temp).constData(), &m_copy,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc == SQLITE_OK)
+        m_backup = sqlite3_backup_init(m_copy, "main", m_source, "main");
+    if (!m_backup) {
+        *error = QStringLiteral("The backup cannot be started: ") + sqliteError(m_copy, rc);
+        cleanUp();
+        return false;
+    }
+    m_timer = lw::Clock::instance().createTimer([this] { Step(); });
+    m_timer->start(StepIntervalMs);
+    return true;
+}
+
+bool cDatabaseBackup::Step() {
+    if (!m_backup)
+        return false;
+    const int rc = sqlite3_backup_step(m_backup, PagesPerStep);
+    if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        return true;
+    const int finish = sqlite3_backup_finish(m_backup);
+    m_backup = nullptr;
+    if (rc != SQLITE_DONE || finish != SQLITE_OK) {
+        fail(QStringLiteral("The backup could not be completed: ") +
+             sqliteError(m_copy, rc != SQLITE_DONE ? rc : finish));
+        return false;
+    }
+    const int closed = sqlite3_close(m_copy);
+    m_copy = nullptr;
+    if (closed != SQLITE_OK ||
+        std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        fail(QStringLiteral("The backup could not be written to ") + QDir::toNativeSeparators(m_target));
+        return false;
+    }
+    m_temp.clear();
+    cleanUp();
+    emit finished(true, QString());
+    return false;
+}
+
+void cDatabaseBackup::fail(const QString& error) {
+    cleanUp();
+    emit finished(false, error);
+}
+
+void cDatabaseBackup::cleanUp() {
+    if (m_timer)
+        m_timer->stop();
+    if (m_backup)
+        sqlite3_backup_finish(m_backup);
+    m_backup = nullptr;
+    if (m_copy)
+        sqlite3_close(m_copy);
+    m_copy = nullptr;
+    if (!m_temp.isEmpty()) {
+        QFile::remove(m_temp);
+        for (const char* side : {"-journal", "-wal", "-shm"})
+            QFile::remove(m_temp + QLatin1String(side));
+    }
+    m_temp.clear();
+}
+
+const QString BackupPasswordNote =
+    QStringLiteral("Account passwords in the copy stay protected with this computer's key: they can be read "
+                   "only by Lotwise on this computer.");
+
+void BackupDatabase() {
+    // The copy that runs: ended through the event loop, never from inside its own step.
+    static QPointer<cDatabaseBackup> running;
+    lw::Prompter& prompter = lw::Prompter::instance();
+    auto error = [&](const QString& text) {
+        prompter.message(text, QStringLiteral("Backup Database Error"), lw::PromptButtons::Ok, lw::PromptIcon::Warning);
+    };
+    if (running && running->IsRunning()) {
+        error(QStringLiteral("A backup is already being taken."));
+        return;
+    }
+    const std::optional<QString> chosen =
+        prompter.saveFile(QStringLiteral("Backup Database"), QString(), QStringLiteral("Access Database (*.mdb)"));
+    if (!chosen || chosen->isEmpty())
+        return;
+    QString target = *chosen;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".mdb");
+    if (!gConnection) {
+        error(QStringLiteral("The database is not open."));
+        return;
+    }
+    running = new cDatabaseBackup(gConnection->handle(), QCoreApplication::instance());
+    cDatabaseBackup* backup = running;
+    // The connection stays open for the copy, also when a renewal replaces it meanwhile.
+    QObject::connect(backup, &cDatabaseBackup::finished, [backup, keep = gConnection](bool ok, const QString& text) {
+        backup->deleteLater();
+        if (ok)
+            lw::Prompter::instance().message(
+                QStringLiteral("Database Successfully Copied") + QStringLiteral("\n\n") + BackupPasswordNote,
+                QStringLiteral("Backup Database Successful"), lw::PromptButtons::Ok, lw::PromptIcon::Information);
+        else
+            lw::Prompter::instance().message(text, QStringLiteral("Backup Database Error"), lw::PromptButtons::Ok,
+                                             lw::PromptIcon::Warning);
+    });
+    QString failure;
+    if (!backup->Start(target, &failure)) {
+        backup->deleteLater();
+        error(failure);
+    }
+}
+
+} // namespace LWSnipeManager

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_backup;
+
+namespace lw {
+class Timer;
+}
+
+namespace LWSnipeManager {
+
+// A copy of the open database taken with SQLite's backup API while the program goes on:
+// PagesPerStep pages at each turn of a timer, so that neither the user-interface thread nor
+// the scheduler's tick waits for the whole copy. Writes of the program's own connection
+// meanwhile are carried into the copy; what the write-ahead log holds is part of it.
+//
+// The copy is written to a temporary file beside the target, made private to the user
+// (0600), and renamed over the target only once it is complete; on any failure the
+// temporary file is removed and the target is as it was.
+class cDatabaseBackup : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int PagesPerStep = 256;
+    static constexpr int StepIntervalMs = 5;
+
+    // `source` is the open connection's handle; it must stay open until finished.
+    explicit cDatabaseBackup(sqlite3* source, QObject* parent = nullptr);
+    ~cDatabaseBackup() override;
+
+    // Begins the copy to `target`. False (with `error` set) when the target is refused (the
+    // live database or one of its side files) or cannot be written.
+    bool Start(const QString& target, QString* error);
+    // One step of the copy (the timer calls it); true while there is more to do.
+    bool Step();
+    bool IsRunning() const { return m_backup != nullptr; }
+
+    // Why `target` must not receive a copy of the database file `live`; empty when it may.
+    static QString TargetRefusal(const QString& live, const QString& target);
+
+signals:
+    // The copy ended: `ok`, or the failure's text.
+    void finished(bool ok, const QString& error);
+
+private:
+    void fail(const QString& error);
+    void cleanUp();
+
+    sqlite3* m_source;
+    sqlite3* m_copy = nullptr;
+    sqlite3_backup* m_backup = nullptr;
+    QString m_target;
+    QString m_temp;
+    std::unique_ptr<lw::Timer> m_timer;
+};
+
+// The File menu's "Backup Database...": asks for the target file ("mdb" added when the name
+// has no extension), then copies the database of gConnection in the background and tells
+// the outcome. A second backup while one runs is refused.
+void BackupDatabase();
+
+// The part of the messages that says the copy's account passwords need this machine's key.
+extern const QString BackupPasswordNote;
+
+} // namespace LWSnipeManager
