@@ -1,65 +1,10 @@
 #include "LWParseEngine/PageParsers.h"
-#include "LWParseEngine/PageText.h"
-
-#include <cmath>
-#include <limits>
+#include "LWParseEngine/PageSearch.h"
 
 namespace LWParseEngine {
 namespace {
 
-// A marker the page must have; its absence fails the step (a missing marker is never
-// taken as position 0).
-struct MissingMarker {
-    QString marker;
-};
-
-// The page and its case-folded copy: marker searches ignore letter case (but for the one
-// exact search) and run over the folded copy, whose positions are the page's.
-struct Page {
-    explicit Page(const QString& t) : text(t), folded(mMain::FoldAscii(t)) {}
-    const QString& text;
-    const QString folded;
-};
-
-// The first `marker` at or after `from`, without regard to case.
-qsizetype indexOf(const Page& page, QLatin1String marker, qsizetype from) {
-    return from < 0 ? -1 : page.folded.indexOf(mMain::FoldAscii(QString(marker)), from);
-}
-
-qsizetype find(const Page& page, QLatin1String marker, qsizetype from) {
-    const qsizetype at = indexOf(page, marker, from);
-    if (at < 0)
-        throw MissingMarker{marker};
-    return at;
-}
-
-qsizetype findExact(const QString& text, QLatin1String marker, qsizetype from) {
-    const qsizetype at = from < 0 ? -1 : text.indexOf(marker, from);
-    if (at < 0)
-        throw MissingMarker{marker};
-    return at;
-}
-
-qsizetype findBack(const QString& text, QChar c, qsizetype atOrBefore) {
-    const qsizetype at = atOrBefore < 0 ? -1 : text.lastIndexOf(c, atOrBefore);
-    if (at < 0)
-        throw MissingMarker{QString(c)};
-    return at;
-}
-
-// The text from `from` up to the next "<".
-QString upToTag(const QString& text, qsizetype from) {
-    return text.mid(from, findExact(text, QLatin1String("<"), from) - from);
-}
-
-struct TooLarge {};
-
-int whole(float v) {
-    const double r = std::nearbyint(static_cast<double>(v)); // halves to the even neighbour
-    if (r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min())
-        throw TooLarge{};
-    return static_cast<int>(r);
-}
+using namespace search;
 
 // The user name that stands between the two tags before the feedback link at or after
 // `from`: "<a ...>name</a> (<a ...ViewFeedback...>".

@@ -127,6 +127,12 @@ double readNumber(const QString& text, qsizetype from, qsizetype* mantissaEnd) {
 
 } // namespace
 
+double LeadingNumber(const QString& text) {
+    qsizetype end = 0;
+    const double v = readNumber(text, 0, &end);
+    return std::isfinite(v) ? v : 0;
+}
+
 float FirstNumber(const QString& text) {
     QString t = text;
     t.remove(u',');

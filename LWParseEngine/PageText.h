@@ -19,6 +19,10 @@ void StripComments(QString& text);
 // currency signs and minus signs are passed over); 0 when there is none.
 float FirstNumber(const QString& text);
 
+// The number the text begins with, read as FirstNumber reads one (blanks skipped, an
+// optional sign, digits with one point, an exponent); 0 when it begins with anything else.
+double LeadingNumber(const QString& text);
+
 // A site date text read as a US date and time: "12/10/2002 15:33:03", "December 10 2002
 // 15:33:03", "Oct-15-02 18:30:00", "Tuesday, Dec 10, 2002 3:33 PM", "2002-12-10 15:33:03".
 // Null when the text is not such a date (a trailing zone name is not accepted).

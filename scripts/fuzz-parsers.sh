@@ -9,5 +9,6 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fPIC -I"$root" \
   $(pkg-config --cflags Qt6Core) \
   "$root/LWParseEngine/fuzz/ParsersFuzz.cpp" "$root/LWParseEngine/PageText.cpp" \
   "$root/LWParseEngine/BidAndTimePages.cpp" "$root/LWParseEngine/ItemPage.cpp" \
+  "$root/LWParseEngine/BidPages.cpp" "$root/LWParseEngine/ListingPages.cpp" \
   $(pkg-config --libs Qt6Core) -o "$out/parsers_fuzz"
 exec "$out/parsers_fuzz" -max_len=65536 -dict="$root/LWParseEngine/fuzz/markers.dict" "$out/corpus" "$@"

@@ -1,6 +1,7 @@
 #include "tests/support/FakeSite.h"
 
 #include "platform/Clock.h"
+#include "tests/support/FakeSiteHtml.h"
 #include "tests/support/WaitFor.h"
 
 #include <QLocale>
@@ -13,21 +14,8 @@
 namespace lw::test {
 namespace {
 
-const QString kFooter =
-    QStringLiteral("<hr>\r\n<font size=\"1\">Copyright &copy; 1995-2002 eBay Inc. All Rights Reserved.\r\n"
-                   "Use of this Web site constitutes acceptance of the eBay <a href=\"/help/agreement.html\">"
-                   "User Agreement</a>.</font>\r\n</body></html>\r\n");
-
-QString page(const QString& title, const QString& body) {
-    return QStringLiteral("<html><head>\r\n<title>%1</title>\r\n</head>\r\n<body bgcolor=\"#ffffff\">\r\n"
-                          "<!-- header navigation -->\r\n%2\r\n")
-               .arg(title, body) +
-           kFooter;
-}
-
-QString money(double v) {
-    return QStringLiteral("US $") + QLocale(QLocale::English, QLocale::UnitedStates).toString(v, 'f', 2);
-}
+using html::money;
+using html::page;
 
 const char* reasonPhrase(int status) {
     switch (status) {
@@ -346,6 +334,8 @@ FakeSite::Answer FakeSite::answerFor(const FakeRequest& r) const {
                              .toLatin1()};
         return {200, bidAnswerPage(*it, user, pass).toLatin1()};
     }
+    if (Answer member; memberAnswer(r, &member))
+        return member;
     return {200, page(QStringLiteral("eBay - unknown request"), QStringLiteral("<p>Unknown request.</p>")).toLatin1()};
 }
 

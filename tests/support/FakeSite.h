@@ -27,6 +27,15 @@ enum class BidAnswer {
 // Reads "confirmed", "outbid", ... (case-blind); false for an unknown word.
 bool bidAnswerFromString(const QString& word, BidAnswer* answer);
 
+// One bid of an auction's bid history, or one winner of a Dutch auction.
+struct FakeBid {
+    QString bidder;
+    int rating = 0;
+    double amount = 0;
+    int quantity = 1;
+    QDateTime time;
+};
+
 // One auction of the fake site. Times are the site's wall-clock times (see lw::Clock).
 struct FakeAuction {
     QString item;
@@ -41,6 +50,11 @@ struct FakeAuction {
     QString highBidder;                         // shown when the auction has bids
     QString bidKey = QStringLiteral("k3yAbC9"); // empty: the bid form carries no key
     BidAnswer answer = BidAnswer::Confirmed;
+    int highBidderRating = 5;
+    QList<FakeBid> bidHistory;   // the bid history page, highest bid first
+    QList<FakeBid> dutchWinners; // the winners page of a Dutch auction
+    QString wonBy;               // the account whose page of items bid on lists it as won
+    int wonQuantity = 1;
 };
 
 // One request as it reached the site.
@@ -101,6 +115,10 @@ public:
     FakeAuction* auction(const QString& item);
     void removeAuction(const QString& item);
 
+    // A member's e-mail address as the contact page shows it; "" shows it as not visible.
+    // A member without one is unknown to the site.
+    void setMemberEmail(const QString& user, const QString& email) { m_emails.insert(user, email); }
+
     // Accounts whose user name and password AcceptBid checks; none set: any is accepted.
     void setAccount(const QString& user, const QString& password);
 
@@ -122,6 +140,12 @@ public:
     QString itemPage(const FakeAuction& a) const;
     QString bidFormPage(const FakeAuction& a) const;
     QString bidAnswerPage(const FakeAuction& a, const QString& user, const QString& pass) const;
+    // The member and listing pages (FakeSitePages.cpp).
+    QString emailPage(const QString& user) const;
+    QString bidHistoryPage(const FakeAuction& a) const;
+    QString dutchWinnersPage(const FakeAuction& a) const;
+    QString sellerListingsPage(const QString& seller) const; // the seller's auctions, by item
+    QString wonItemsPage(const QString& bidder) const;       // the auctions wonBy the bidder
 
     // The US date texts the site prints.
     static QString longDateText(const QDateTime& t, const QString& zone);  // Tuesday, December 10, 2002 15:33:03 PST
@@ -139,6 +163,8 @@ private:
         QByteArray body;
     };
     Answer answerFor(const FakeRequest& r) const;
+    // The answer to a member or listing request; false for another command.
+    bool memberAnswer(const FakeRequest& r, Answer* answer) const;
     FakeFault takeFault(const QString& command);
     static void send(QTcpSocket* socket, const Answer& answer);
 
@@ -148,6 +174,7 @@ private:
     QString m_zone = QStringLiteral("PST");
     QMap<QString, FakeAuction> m_auctions;
     QHash<QString, QString> m_accounts;
+    QHash<QString, QString> m_emails;
     QHash<QString, QString> m_pages;
     QHash<QString, FakeFault> m_faults;
     QList<FakeRequest> m_requests;

@@ -3,15 +3,18 @@
 //
 //   lwfakesite [--port N] [--offset SECONDS] [--zone PST] [--auctions FILE.json]
 //              [--auction ITEM[:ANSWER[:MINUTES]]]... [--fault COMMAND:KIND[:ARG]]...
-//              [--write-settings]
+//              [--email USER:ADDRESS]... [--write-settings]
 //
 // --write-settings stores the site's address in the seven host settings (and as the page
 // the connection test opens) of the Lotwise whose data LOTWISE_HOME names, or the user's.
 // ANSWER is confirmed, congratulations, outbid, reserve, notconfirmed or unexpected;
 // MINUTES is the time left (default 60). KIND is slow (ARG ms), error (ARG status),
-// drop, malformed or truncated; COMMAND is TimeShow, ViewItem, MakeBid, AcceptBid or * .
+// drop, malformed or truncated; COMMAND is a page's command word (TimeShow, ViewItem, ViewBids, ...) or * .
 // FILE.json holds a list of objects with the fields of an auction: item, title, price,
-// quantity, bids, minutesLeft, seller, sellerRating, highBidder, bidKey, answer.
+// quantity, bids, minutesLeft, seller, sellerRating, highBidder, bidKey, answer, wonBy
+// (the account whose page of items bid on lists it as won) and bids (the bid history: a
+// list of objects with bidder, rating, amount, quantity and minutesAgo). A Dutch auction's
+// winners page lists its bid history. Each seller's listed items are the auctions it sells.
 #include "tests/support/FakeSite.h"
 
 #include "LWTypeLibrary/cLWGetSetting.h"
@@ -57,6 +60,15 @@ FakeAuction auctionFromJson(const QJsonObject& o, const QDateTime& siteNow) {
     a.sellerRating = o.value(QStringLiteral("sellerRating")).toInt(a.sellerRating);
     a.highBidder = o.value(QStringLiteral("highBidder")).toString(a.highBidder);
     a.bidKey = o.value(QStringLiteral("bidKey")).toString(a.bidKey);
+    a.wonBy = o.value(QStringLiteral("wonBy")).toString();
+    for (const QJsonValue v : o.value(QStringLiteral("bids")).toArray()) {
+        const QJsonObject b = v.toObject();
+        a.bidHistory.append({b.value(QStringLiteral("bidder")).toString(), b.value(QStringLiteral("rating")).toInt(),
+                             b.value(QStringLiteral("amount")).toDouble(), b.value(QStringLiteral("quantity")).toInt(1),
+                             siteNow.addSecs(-qint64(b.value(QStringLiteral("minutesAgo")).toDouble() * 60))});
+    }
+    if (a.quantity > 1)
+        a.dutchWinners = a.bidHistory;
     const QString answer = o.value(QStringLiteral("answer")).toString(QStringLiteral("confirmed"));
     if (!lw::test::bidAnswerFromString(answer, &a.answer))
         fail(QStringLiteral("unknown answer \"%1\"").arg(answer));
@@ -109,11 +121,16 @@ int main(int argc, char** argv) {
                       QStringLiteral("An auction: ITEM[:ANSWER[:MINUTES]]. ANSWER: confirmed, congratulations, outbid, "
                                      "reserve, notconfirmed or unexpected; MINUTES left, default 60."),
                       QStringLiteral("SPEC")});
-    parser.addOption(
-        {QStringLiteral("fault"),
-         QStringLiteral("A fault: COMMAND:KIND[:ARG]. COMMAND: TimeShow, ViewItem, MakeBid, AcceptBid or *; "
-                        "KIND: slow (ARG ms), error (ARG status), drop, malformed or truncated."),
-         QStringLiteral("SPEC")});
+    parser.addOption({QStringLiteral("fault"),
+                      QStringLiteral("A fault: COMMAND:KIND[:ARG]. COMMAND: TimeShow, ViewItem, MakeBid, AcceptBid, "
+                                     "ReturnUserEmail, ViewBids, ViewBidsDutchHighBidder, ViewListedItems, "
+                                     "MyeBayItemsBiddingOn or *; "
+                                     "KIND: slow (ARG ms), error (ARG status), drop, malformed or truncated."),
+                      QStringLiteral("SPEC")});
+    parser.addOption({QStringLiteral("email"),
+                      QStringLiteral("A member's e-mail address as the contact page shows it: USER:ADDRESS (an "
+                                     "empty ADDRESS: not visible)."),
+                      QStringLiteral("SPEC")});
     parser.addOption({QStringLiteral("write-settings"), QStringLiteral("Point Lotwise's site settings at this site.")});
     parser.process(app);
 
@@ -142,6 +159,8 @@ int main(int argc, char** argv) {
             o.insert(QStringLiteral("minutesLeft"), p[2].toDouble());
         site.addAuction(auctionFromJson(o, now));
     }
+    for (const QString& spec : parser.values(QStringLiteral("email")))
+        site.setMemberEmail(spec.section(u':', 0, 0), spec.section(u':', 1));
     for (const QString& spec : parser.values(QStringLiteral("fault"))) {
         const QStringList p = spec.split(u':');
         const QString command = p.value(0) == QLatin1String("*") ? QString() : p.value(0);
