@@ -19,6 +19,7 @@ const QString kKey = QStringLiteral("SYNCHCLOCK");
 
 struct SharedClock {
     int offset = 0;
+    bool lastFailed = false;          // the last measurement asked for did not measure
     std::optional<qint64> syncedAtMs; // monotonic
     QDateTime syncedAt;               // local wall time
 };
@@ -70,6 +71,8 @@ qint64 cEBayClock::MsSinceSynchronized() {
     return lw::Clock::instance().monotonicMs() - *shared().syncedAtMs;
 }
 
+bool cEBayClock::LastSyncFailed() { return shared().lastFailed; }
+
 void cEBayClock::ResetForTesting() { shared() = {}; }
 
 void cEBayClock::Execute() {
@@ -83,6 +86,7 @@ void cEBayClock::Execute() {
             if (auto* linker = mMain::Linker())
                 linker->DownloadRequested(self);
         } else {
+            shared().lastFailed = true;
             mMain::Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
             mMain::CompleteProcess(kKey);
         }
@@ -104,11 +108,13 @@ LWTypeLibrary::DownloadItemType cEBayClock::ItemData() const {
 }
 
 void cEBayClock::Error(const QString&) {
+    shared().lastFailed = true;
     mMain::Status(QStringLiteral("Error Downloading Data."));
     mMain::CompleteProcess(kKey);
 }
 
 void cEBayClock::Complete(const QString& fileName) {
+    shared().lastFailed = true; // until the page gave a time
     try {
         parseTimePage(fileName);
     } catch (const lw::Error& e) {
@@ -146,6 +152,7 @@ void cEBayClock::parseTimePage(const QString& fileName) {
     const int old = shared().offset;
     const int now = static_cast<int>(seconds);
     shared().offset = now;
+    shared().lastFailed = false;
     shared().syncedAtMs = lw::Clock::instance().monotonicMs();
     shared().syncedAt = lw::Clock::instance().now();
     if (std::abs(static_cast<qint64>(old) - now) > 10)

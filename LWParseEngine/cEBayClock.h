@@ -43,6 +43,9 @@ public:
     // The same in milliseconds: with LastSynchronized it gives the wall and the monotonic
     // time of the measurement itself.
     static qint64 MsSinceSynchronized();
+    // True when the last measurement asked for failed (no page, no connection, no time on
+    // the page); false once one succeeds.
+    static bool LastSyncFailed();
 
     // IProcess "SYNCHCLOCK"
     void Execute() override;
