@@ -169,9 +169,12 @@ bool cSnipeSender::formMayBeAskedAgain() const {
         const auto connection = mMain::Connection();
         if (!connection)
             return false;
-        const auto rs =
-            connection->Execute(QStringLiteral("SELECT WAuc_EndTime FROM WatchAuctions WHERE WAuc_Item = ?"),
-                                {m_auction}, nullptr, lw::ado::adCmdText);
+        // Only for a snipe still watching: one cancelled meanwhile is not bid for.
+        const auto rs = connection->Execute(
+            QStringLiteral("SELECT WatchAuctions.WAuc_EndTime FROM WatchAuctions INNER JOIN Snipes ON "
+                           "Snipes.Sni_Auction = WatchAuctions.WAuc_Item WHERE WatchAuctions.WAuc_Item = ? AND "
+                           "Snipes.Sni_Bidder = ? AND Snipes.Sni_Status = 'WATCHING'"),
+            {m_auction, m_bidder}, nullptr, lw::ado::adCmdText);
         if (rs->Eof())
             return false;
         const QDateTime end = rs->Collect(0).toDateTime();

@@ -47,9 +47,10 @@ void CheckDataFolderWritable() {
                             ProjectName);
 }
 
-StartUpSequence::StartUpSequence(StartUpHost& host, std::vector<ComponentFactory> fixedComponents, StartMode mode)
-    : m_host(host), m_fixed(std::move(fixedComponents)), m_mode(mode), m_lock(lw::InstanceLock::mainProgramLockPath()) {
-}
+StartUpSequence::StartUpSequence(StartUpHost& host, std::vector<ComponentFactory> fixedComponents, StartMode mode,
+                                 std::shared_ptr<LWTypeLibrary::cLinker> linker)
+    : m_host(host), m_fixed(std::move(fixedComponents)), m_mode(mode), m_linker(std::move(linker)),
+      m_lock(lw::InstanceLock::mainProgramLockPath()) {}
 
 StartUpSequence::~StartUpSequence() = default;
 
@@ -83,7 +84,7 @@ bool StartUpSequence::waitForPreviousInstance() {
 }
 
 void StartUpSequence::run() {
-    cShareManager shareManager;
+    cShareManager shareManager(m_linker);
     QObject::connect(&shareManager, &cShareManager::StatusChange,
                      [this](const QString& text) { m_host.SetStatus(text); });
     m_linker = shareManager.Linker();

@@ -333,7 +333,8 @@ TEST_F(ViewListsTest, ADamagedDefinitionFileIsKeptAsideWithANoticeNeverOverwritt
         refreshViewLists();
         EXPECT_EQ(readFile(path + ".unreadable-20240305-140709"), bytes);
         ASSERT_EQ(notices.size(), 1);
-        EXPECT_TRUE(notices[0].contains(QLatin1String(c.file) + ".unreadable-20240305-140709")) << notices[0];
+        EXPECT_TRUE(notices[0].contains(QLatin1String(c.file) + ".unreadable-20240305-140709"))
+            << notices[0].toStdString();
         EXPECT_EQ(rowsOf(*getXMLFile(c.key)).size(), c.rows);
     }
     lw::setNoticeHandler(nullptr);

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "LWProcessManager/ProcessManagerCore.h"
+#include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
@@ -48,10 +49,14 @@ public:
         SoundPlayer::setInstance(nullptr);
         ShellFixture::TearDown();
     }
+    // As the program does: the engine starts, the window is made over it, the engine takes
+    // the processes and the window the rest.
     frmBrowser& load(LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes = {}) {
+        engine.Start();
         window = std::make_unique<frmBrowser>(
-            frmBrowser::Parts{FakeWebBrowser::factory(browser), std::make_shared<SiteClock>()});
-        window->LoadData(processes, displays, {}, linker);
+            engine, frmBrowser::Parts{FakeWebBrowser::factory(browser), std::make_shared<SiteClock>()});
+        engine.LoadProcesses(processes);
+        window->LoadData(displays, {});
         return *window;
     }
     template <class T> T* find(const char* name) const { return window->findChild<T*>(QLatin1String(name)); }
@@ -59,7 +64,8 @@ public:
 
     lw::test::ScopedFakeClock clock;
     SoundLog sound;
-    LWTypeLibrary::cLinker linker;
+    Engine engine;
+    LWTypeLibrary::cLinker& linker = engine.Linker();
     LWTypeLibrary::Collection<LWTypeLibrary::IDisplay> displays;
     FakeWebBrowser* browser = nullptr;
     std::unique_ptr<frmBrowser> window;

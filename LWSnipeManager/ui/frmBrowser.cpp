@@ -2,6 +2,7 @@
 
 #include "LWProcessManager/ui/DownloadManager.h"
 #include "LWProcessManager/ui/ProcessManager.h"
+#include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/SizeBar.h"
@@ -37,7 +38,8 @@ QWidget* pane(QWidget* parent, const QString& name) {
 
 } // namespace
 
-frmBrowser::frmBrowser(Parts parts, QWidget* parent) : QMainWindow(parent), m_parts(std::move(parts)) {
+frmBrowser::frmBrowser(Engine& engine, Parts parts, QWidget* parent)
+    : QMainWindow(parent), m_engine(engine), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowTitle(ProgramTitle);
     m_client = new QWidget(this);
@@ -86,8 +88,8 @@ void frmBrowser::buildControls() {
 
     // The record viewer comes with the view manager; until then its pane stays empty.
     m_recordViewer = pane(m_client, QStringLiteral("RecordViewer"));
-    m_processPane = new LWProcessManager::ProcessManager(m_client);
-    m_downloadPane = new LWProcessManager::DownloadManager(m_client);
+    m_processPane = new LWProcessManager::ProcessManager(m_engine.Scheduler(), m_client);
+    m_downloadPane = new LWProcessManager::DownloadManager(m_engine.Downloader(), m_client);
     m_statusManager = new StatusManager(m_client);
 
     m_browser = m_parts.browser(m_client);
@@ -135,24 +137,21 @@ void frmBrowser::buildToolbars() {
     m_tbAnimate->addWidget(m_addAuction);
 }
 
-LWProcessManager::ProcessManagerCore* frmBrowser::Scheduler() const { return m_processPane->core(); }
+LWProcessManager::ProcessManagerCore* frmBrowser::Scheduler() const { return &m_engine.Scheduler(); }
 
-LWProcessManager::DownloadManagerCore* frmBrowser::Downloader() const { return m_downloadPane->core(); }
+LWProcessManager::DownloadManagerCore* frmBrowser::Downloader() const { return &m_engine.Downloader(); }
 
 int frmBrowser::ScaleWidth() const { return m_client->width() * 15; }
 
 int frmBrowser::ScaleHeight() const { return m_client->height() * 15; }
 
-void frmBrowser::LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
-                          const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
-                          const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>&, LWTypeLibrary::cLinker& linker) {
-    m_linker = &linker;
-    m_relay = std::make_unique<RequestRelay>(linker, *this, *m_processPane, *m_downloadPane, *m_statusManager);
-    for (const auto& process : processes)
-        m_processPane->Add(process);
+void frmBrowser::LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
+                          const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>&) {
+    m_linker = &m_engine.Linker();
+    m_relay = std::make_unique<RequestRelay>(*m_linker, *this, *m_statusManager);
     // The view menus go to the record viewer, which comes with the view manager.
     m_displays = displays;
-    m_processPane->RefreshRecords();
+    m_processPane->ShowProcesses();
     RefreshStatusManager();
     m_clockTimer->start(1000);
 }
@@ -241,16 +240,11 @@ void frmBrowser::Unload() {
         for (QAction* action : m_toolbar->actions())
             SaveToolbarButtonVisible(action->data().toString(), action->isVisible());
     });
-    // No tick may run a process of a component that has ended.
-    step([&] {
-        const auto processes = Scheduler()->AllProcesses();
-        for (const auto& entry : processes.entries())
-            m_processPane->Remove(entry.key);
-    });
-    // Every component ends, whatever failed before.
-    const QStringList terminateFailures = TerminateComponents();
-    if (failure.isEmpty() && !terminateFailures.isEmpty())
-        failure = terminateFailures.first();
+    // The program ends with its window: the engine lets go of the processes and ends every
+    // component, whatever failed before.
+    const QStringList endFailures = m_engine.End();
+    if (failure.isEmpty() && !endFailures.isEmpty())
+        failure = endFailures.first();
     step([&] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window != this && window->isVisible())

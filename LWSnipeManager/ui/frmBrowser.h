@@ -34,6 +34,7 @@ class ProcessManagerCore;
 
 namespace LWSnipeManager {
 
+class Engine;
 class SizeBar;
 class StatusManager;
 
@@ -42,7 +43,8 @@ class StatusManager;
 // behind a splitter bar whose place is kept as a fraction of the window's size.
 //
 // It is also what the relay's requests reach (ShellWindow): status texts, navigation, pages
-// from text, showing the window and unloading it.
+// from text, showing the window and unloading it. The scheduler and the downloads it shows
+// are the engine's, which runs on when the window is hidden or gone.
 class frmBrowser : public QMainWindow, public ShellWindow {
     Q_OBJECT
 public:
@@ -53,15 +55,15 @@ public:
         LWTypeLibrary::IClockPtr clock; // the site clock of the clock panel; none: no panel text
     };
 
-    // Loads the window (placement restored from "BROWSERWINDOW") without showing it.
-    explicit frmBrowser(Parts parts, QWidget* parent = nullptr);
+    // Loads the window (placement restored from "BROWSERWINDOW") without showing it. The
+    // engine outlives the window.
+    frmBrowser(Engine& engine, Parts parts, QWidget* parent = nullptr);
     ~frmBrowser() override;
 
-    // Hands the window what the components offer and the relay whose requests it serves;
-    // starts the scheduler's tick and the clock panel.
-    void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
-                  const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
-                  const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus, LWTypeLibrary::cLinker& linker);
+    // Hands the window what the components offer and starts serving the engine's relay:
+    // shows the scheduler's processes and starts the clock panel.
+    void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
+                  const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus);
     // Shows the window with the home page and slides the panes in from the edges.
     void ShowForm();
     // Applies the status window's font and colours from the settings.
@@ -113,6 +115,7 @@ private:
     void onToolbarAction(const QString& key);
     void SaveToolbarButtonVisible(const QString& key, bool visible);
 
+    Engine& m_engine;
     Parts m_parts;
     QWidget* m_client = nullptr;
     std::unique_ptr<WebBrowser> m_browser;
