@@ -77,7 +77,8 @@ struct FakeFault {
         None,
         Slow,      // answers normally after delayMs
         HttpError, // answers with `status` and a short error page
-        Drop,      // closes the connection without answering
+        Drop,      // resets the connection without answering, once the request is read
+        Close,     // closes the connection in order without answering, once the request is read
         Malformed, // answers 200 with `body` (random bytes when empty)
         Truncated, // answers 200 with the first half of the normal page
     };
