@@ -4,8 +4,6 @@
 
 namespace LWDataManager {
 
-short cSharer::Major() const { return kVersionMajor; }
-short cSharer::Minor() const { return kVersionMinor; }
-short cSharer::Revision() const { return kVersionRevision; }
+cSharer::cSharer() : cSharerBase(QStringLiteral("DataManager"), kVersion) {}
 
 } // namespace LWDataManager

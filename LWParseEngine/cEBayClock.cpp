@@ -34,7 +34,9 @@ QDateTime localNowToTheSecond() {
 
 } // namespace
 
-cEBayClock::cEBayClock() {
+cEBayClock::cEBayClock() : cEBayClock(mMain::Context()) {}
+
+cEBayClock::cEBayClock(const LWTypeLibrary::cComponentContext& context) : m_context(&context) {
     if (shared().offset != 0)
         return;
     bool ok = false;
@@ -73,25 +75,25 @@ qint64 cEBayClock::MsSinceSynchronized() {
 void cEBayClock::ResetForTesting() { shared() = {}; }
 
 void cEBayClock::Execute() {
-    mMain::Status(QStringLiteral("Synchronizing Clock..."));
+    m_context->Status(QStringLiteral("Synchronizing Clock..."));
     std::shared_ptr<cEBayClock> self = weak_from_this().lock();
     if (!self)
-        self = std::make_shared<cEBayClock>();
+        self = std::make_shared<cEBayClock>(*m_context);
     // The connection test runs in the background; the page is asked for once it answered.
     cNetManager().Refresh([self](bool connected) {
         if (connected) {
-            if (auto* linker = mMain::Linker())
+            if (auto* linker = self->m_context->Linker())
                 linker->DownloadRequested(self);
         } else {
-            mMain::Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
-            mMain::CompleteProcess(kKey);
+            self->m_context->Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
+            self->m_context->CompleteProcess(kKey);
         }
     });
 }
 
 void cEBayClock::Cancel() {
-    mMain::Status(QStringLiteral("Clock Synchronization Cancelled."));
-    mMain::CompleteProcess(kKey);
+    m_context->Status(QStringLiteral("Clock Synchronization Cancelled."));
+    m_context->CompleteProcess(kKey);
 }
 
 LWTypeLibrary::DownloadItemType cEBayClock::ItemData() const {
@@ -104,8 +106,8 @@ LWTypeLibrary::DownloadItemType cEBayClock::ItemData() const {
 }
 
 void cEBayClock::Error(const QString&) {
-    mMain::Status(QStringLiteral("Error Downloading Data."));
-    mMain::CompleteProcess(kKey);
+    m_context->Status(QStringLiteral("Error Downloading Data."));
+    m_context->CompleteProcess(kKey);
 }
 
 void cEBayClock::Complete(const QString& fileName) {
@@ -113,26 +115,26 @@ void cEBayClock::Complete(const QString& fileName) {
         parseTimePage(fileName);
     } catch (const lw::Error& e) {
         mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Clock Synchronize"), QString(),
-                               ItemData().Url);
+                               ItemData().Url, *m_context);
     } catch (const std::exception& e) {
         mMain::ReportPageError(0, QString::fromLocal8Bit(e.what()), QStringLiteral("Clock Synchronize"), QString(),
-                               ItemData().Url);
+                               ItemData().Url, *m_context);
     }
-    mMain::CompleteProcess(kKey);
+    m_context->CompleteProcess(kKey);
 }
 
 void cEBayClock::parseTimePage(const QString& fileName) {
-    QString text = mMain::ReadPageFile(fileName);
+    QString text = mMain::ReadPageFile(fileName, *m_context);
     mMain::CleanHtml(text);
     const TimePageResult page = ParseTimePage(text);
     if (!page.ok && page.failure.step.isEmpty()) {
-        mMain::Status(QStringLiteral("Unexpected result from eBay.  Perhaps they are unavailable?"));
+        m_context->Status(QStringLiteral("Unexpected result from eBay.  Perhaps they are unavailable?"));
         return;
     }
     if (!page.ok) {
         // A text that is no date is refused here, before it can become an offset.
         mMain::ReportPageError(13, page.failure.description, QStringLiteral("Clock Synchronize"), page.processed,
-                               ItemData().Url);
+                               ItemData().Url, *m_context);
         return;
     }
     const qint64 seconds = localNowToTheSecond().secsTo(page.siteTime);
@@ -140,7 +142,7 @@ void cEBayClock::parseTimePage(const QString& fileName) {
         mMain::ReportPageError(6,
                                QStringLiteral("Overflow: the site's time %1 is too far from this machine's.")
                                    .arg(page.siteTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                               QStringLiteral("Clock Synchronize"), page.processed, ItemData().Url);
+                               QStringLiteral("Clock Synchronize"), page.processed, ItemData().Url, *m_context);
         return;
     }
     const int old = shared().offset;
@@ -149,9 +151,9 @@ void cEBayClock::parseTimePage(const QString& fileName) {
     shared().syncedAtMs = lw::Clock::instance().monotonicMs();
     shared().syncedAt = lw::Clock::instance().now();
     if (std::abs(static_cast<qint64>(old) - now) > 10)
-        mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
+        m_context->RequestProcess(QStringLiteral("REFRESHSNIPES"));
     LWTypeLibrary::LWSetSetting(QStringLiteral("eBayClock"), QStringLiteral("Variance"), QString::number(now));
-    mMain::Status(QStringLiteral("Clock Synchronized."));
+    m_context->Status(QStringLiteral("Clock Synchronized."));
 }
 
 } // namespace LWParseEngine

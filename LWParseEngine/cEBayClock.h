@@ -8,6 +8,10 @@
 #include <QString>
 #include <memory>
 
+namespace LWTypeLibrary {
+class cComponentContext;
+}
+
 namespace LWParseEngine {
 
 // The auction site's clock: local time plus one offset in whole seconds, shared by every
@@ -21,8 +25,10 @@ class cEBayClock : public LWTypeLibrary::IClock,
                    public LWTypeLibrary::IDownloadable,
                    public std::enable_shared_from_this<cEBayClock> {
 public:
-    // Loads the stored offset while the process's offset is still 0.
+    // Loads the stored offset while the process's offset is still 0. As a process, its
+    // status lines and requests go to the parse engine's context, or to the one given.
     cEBayClock();
+    explicit cEBayClock(const LWTypeLibrary::cComponentContext& context);
 
     // IClock: local time now (to the second) plus the offset.
     QDateTime Time() override;
@@ -63,6 +69,8 @@ public:
 
 private:
     void parseTimePage(const QString& fileName);
+
+    const LWTypeLibrary::cComponentContext* m_context;
 };
 
 } // namespace LWParseEngine

@@ -20,6 +20,10 @@ QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPerce
 
 } // namespace
 
+cErrHandler::cErrHandler() : cErrHandler(mMain::Context()) {}
+
+cErrHandler::cErrHandler(const LWTypeLibrary::cComponentContext& context) : m_context(&context) {}
+
 QString cErrHandler::ErrorFile() { return lw::dataPath(QStringLiteral("error.htm")); }
 
 void cErrHandler::ReportError(long Number, const QString& Description, const QString& Source, const QString& Response,
@@ -38,10 +42,10 @@ void cErrHandler::ReportError(long Number, const QString& Description, const QSt
         QString::number(Number) + QStringLiteral("&Description=") + encoded(noAmp.remove(u'&')) +
         QStringLiteral("&Source=") + encoded(sourceNoAmp.remove(u'&')) + QStringLiteral("&URL=") + encoded(url);
 
-    mMain::Status(description);
+    m_context->Status(description);
     if (!mMain::SettingIsTrue(kSection, QStringLiteral("ErrReporting"), QStringLiteral("True")))
         return;
-    mMain::Status(QStringLiteral("Error information saved in ") + ErrorFile());
+    m_context->Status(QStringLiteral("Error information saved in ") + ErrorFile());
     QSaveFile file(ErrorFile());
     if (!file.open(QIODevice::WriteOnly))
         return;
@@ -62,13 +66,15 @@ LWTypeLibrary::DownloadItemType cErrHandler::ItemData() const {
 }
 
 void cErrHandler::Error(const QString&) {
-    mMain::Status(QStringLiteral("Problem sending Error Report.  Please send the Specific Error information file to ") +
-                  setting("SupportName", "Lotwise Support"));
+    m_context->Status(
+        QStringLiteral("Problem sending Error Report.  Please send the Specific Error information file to ") +
+        setting("SupportName", "Lotwise Support"));
 }
 
 void cErrHandler::Complete(const QString&) {
-    mMain::Status(QStringLiteral("General Error Report Sent.  Please send the Specific Error information file to ") +
-                  setting("SupportName", "Lotwise Support"));
+    m_context->Status(
+        QStringLiteral("General Error Report Sent.  Please send the Specific Error information file to ") +
+        setting("SupportName", "Lotwise Support"));
 }
 
 } // namespace LWParseEngine

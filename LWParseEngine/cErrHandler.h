@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace LWTypeLibrary {
+class cComponentContext;
+}
+
 namespace LWParseEngine {
 
 // The error report of a page getter: shows the failure in the status line, keeps its
@@ -12,6 +16,9 @@ namespace LWParseEngine {
 // that hands the handler to the downloader). No password reaches any of them.
 class cErrHandler : public LWTypeLibrary::IDownloadable {
 public:
+    cErrHandler();                                                         // the parse engine's status line
+    explicit cErrHandler(const LWTypeLibrary::cComponentContext& context); // that component's
+
     void ReportError(long Number, const QString& Description, const QString& Source, const QString& Response,
                      const QString& URL);
 
@@ -25,6 +32,7 @@ public:
     void Complete(const QString& fileName) override;
 
 private:
+    const LWTypeLibrary::cComponentContext* m_context;
     QString m_reportUrl;
 };
 

@@ -38,6 +38,13 @@ public:
 
     bool stale() const { return !known || lw::Clock::instance().monotonicMs() - testedAtMs > kStaleMs; }
 
+    // Asks for a new test when the last one is stale; the answer is the last finished one.
+    bool lastAnswer(const QStringList& sites) {
+        if (stale())
+            refresh(sites, {});
+        return known && connected;
+    }
+
     void refresh(const QStringList& sites, std::function<void(bool)> done) {
         if (done)
             m_waiting.push_back(std::move(done));
@@ -141,13 +148,22 @@ void cNetManager::Refresh(std::function<void(bool)> done) {
     NetState::instance().refresh(m_testSites, std::move(done));
 }
 
+void cNetManager::WhenTested(std::function<void(bool)> done) {
+    if (!done)
+        return;
+    NetState& s = NetState::instance();
+    if (alwaysConnected() || !s.stale()) {
+        done(alwaysConnected() || s.connected);
+        return;
+    }
+    s.refresh(m_testSites, std::move(done));
+}
+
 bool cNetManager::Connected() {
     if (alwaysConnected())
         return true;
-    NetState& s = NetState::instance();
-    if (s.stale())
-        s.refresh(m_testSites, {});
-    return s.known ? s.connected : s.flags != 0;
+    // No test has finished yet: a machine with no way out must not count as connected.
+    return NetState::instance().lastAnswer(m_testSites);
 }
 
 int cNetManager::ConnectMode() {
@@ -167,7 +183,7 @@ QString cNetManager::ConnectModeDesc() {
 bool cNetManager::Dial(int) {
     if (Connected())
         return false;
-    mMain::Status(QStringLiteral("Automatic dialling is not available on this system."));
+    mMain::Context().Status(QStringLiteral("Automatic dialling is not available on this system."));
     return false;
 }
 
@@ -179,19 +195,39 @@ namespace {
 // A manager for each call: the state is the process's anyway, and the test sites setting
 // is read afresh.
 cNetManager manager() { return cNetManager(); }
+
+// What a test found, with the dialling the settings ask for when it found no connection.
+bool withAutoDial(cNetManager& net, bool connected) {
+    if (connected || !mMain::SettingIsTrue(kSection, QStringLiteral("AutoConnect"), QStringLiteral("True")))
+        return connected;
+    mMain::Context().Status(QStringLiteral("Internet Not Detected.  Attempting to AutoConnect..."));
+    net.Dial(InternetAutodialUnattended);
+    const bool result = net.Connected();
+    if (result)
+        mMain::Context().Status(QStringLiteral("AutoDial Succeeded."));
+    return result;
+}
+
 } // namespace
 
 bool NetDetected() {
     cNetManager net = manager();
-    bool result = net.Connected();
-    if (!result && mMain::SettingIsTrue(kSection, QStringLiteral("AutoConnect"), QStringLiteral("True"))) {
-        mMain::Status(QStringLiteral("Internet Not Detected.  Attempting to AutoConnect..."));
-        net.Dial(InternetAutodialUnattended);
-        result = net.Connected();
-        if (result)
-            mMain::Status(QStringLiteral("AutoDial Succeeded."));
-    }
-    return result;
+    return withAutoDial(net, net.Connected());
+}
+
+void NetDetected(std::function<void(bool)> done) {
+    if (!done)
+        return;
+    manager().WhenTested([done = std::move(done)](bool connected) {
+        cNetManager net = manager();
+        bool result = connected;
+        // A setting that cannot be read leaves the answer of the test.
+        try {
+            result = withAutoDial(net, connected);
+        } catch (const std::exception&) {
+        }
+        done(result);
+    });
 }
 
 bool ConnectToInternet() { return manager().Dial(InternetAutodialUnattended); }

@@ -23,11 +23,11 @@ enum AutodialFlags {
 //
 // Nothing here blocks the caller: the test runs in the background on the event loop. The
 // state is one for the whole process (every manager sees the last result), and the
-// properties answer at once from it, starting a new test when the last is older than a
-// minute. Until a first test has ended the machine counts as connected, unless the system
-// reports no network at all. With ProcessManager/AlwaysConnected "True" everything reports
-// connected without a test. Dialling is not available on this system: Dial and HangUp
-// report false.
+// properties answer at once from the last test that has finished, starting a new test when
+// it is older than a minute. Before any test has finished the machine does not count as
+// connected: a caller that can wait takes the answer from WhenTested instead. With
+// ProcessManager/AlwaysConnected "True" everything reports connected without a test.
+// Dialling is not available on this system: Dial and HangUp report false.
 class cNetManager {
 public:
     cNetManager();
@@ -46,6 +46,9 @@ public:
     // Starts a new test (unless one runs); `done` gets its result. With AlwaysConnected
     // "True", `done` gets true at once and nothing is tested.
     void Refresh(std::function<void(bool)> done = {});
+    // `done` gets the answer of a finished test: at once, inside this call, when the last
+    // one is less than a minute old (or AlwaysConnected is "True"), else when a new one ends.
+    void WhenTested(std::function<void(bool)> done);
 
     static QStringList DefaultTestSites();
     // Forgets the process-wide state (tests).
@@ -57,9 +60,13 @@ private:
 
 // The global connection helpers: one manager, and the rule of dialling when allowed.
 namespace cNetDetector {
-// Connection present; when none and ProcessManager/AutoConnect reads true, tries to dial
-// first (with its status lines). Never blocks.
+// Connection present by the last finished test; when none and ProcessManager/AutoConnect
+// reads true, tries to dial first (with its status lines). Never blocks; before the first
+// test has finished it answers false.
 bool NetDetected();
+// The same answer from a finished test, given to `done`: inside this call when the last
+// test is recent, else once a new one has ended (on the event loop).
+void NetDetected(std::function<void(bool)> done);
 bool ConnectToInternet();
 bool HangUpFromInternet();
 } // namespace cNetDetector

@@ -17,6 +17,10 @@ const QString kFailed = QStringLiteral("ERROR SENDING");
 
 } // namespace
 
+cSnipeSender::cSnipeSender() : cSnipeSender(mMain::Context()) {}
+
+cSnipeSender::cSnipeSender(const LWTypeLibrary::cComponentContext& context) : m_context(&context) {}
+
 QString cSnipeSender::AmountText(double amount) {
     // Money is kept to four decimals: rounded to those first, a half cent such as 1.005,
     // whose nearest double lies just below it, still goes up. Halves away from zero.
@@ -70,12 +74,12 @@ void cSnipeSender::Complete(const QString& fileName) {
 }
 
 void cSnipeSender::completeBidForm(const QString& fileName) {
-    const QString page = mMain::ReadPageFile(fileName);
+    const QString page = mMain::ReadPageFile(fileName, *m_context);
     QString text = page;
     mMain::CleanHtml(text);
     const BidKeyResult form = ExtractBidKey(text);
     if (!form.description.isEmpty())
-        mMain::Status(form.description);
+        m_context->Status(form.description);
     if (form.ok) {
         bool passwordReadable = true;
         try {
@@ -86,19 +90,19 @@ void cSnipeSender::completeBidForm(const QString& fileName) {
         if (passwordReadable) {
             m_key = form.key;
             m_confirming = true;
-            mMain::Status(QStringLiteral("Confirming Snipe Request: ") + m_auction + QStringLiteral("..."));
-            if (auto* linker = mMain::Linker())
+            m_context->Status(QStringLiteral("Confirming Snipe Request: ") + m_auction + QStringLiteral("..."));
+            if (auto* linker = m_context->Linker())
                 linker->DownloadRequested(shared_from_this());
             return;
         }
         m_comment = QStringLiteral("The password of account %1 could not be read; the bid was not sent.").arg(m_bidder);
-        mMain::Status(m_comment);
+        m_context->Status(m_comment);
         writeOutcome(kFailed, m_comment);
         return;
     }
     m_comment = form.comment;
-    mMain::Status(m_comment);
-    if (auto* linker = mMain::Linker())
+    m_context->Status(m_comment);
+    if (auto* linker = m_context->Linker())
         linker->NavigateText(page);
     mMain::WriteReportFile(page, m_auction + QStringLiteral(".htm"));
     writeOutcome(kFailed, m_comment);
@@ -112,32 +116,32 @@ void cSnipeSender::completeConfirmation(const QString& fileName) {
         password = plainPassword();
     } catch (...) {
     }
-    QString page = mMain::WithoutSecret(mMain::ReadPageFile(fileName), password);
+    QString page = mMain::WithoutSecret(mMain::ReadPageFile(fileName, *m_context), password);
     page = mMain::WithoutSecret(page, password.toHtmlEscaped());
     QString text = page;
     mMain::CleanHtml(text);
     const BidAnswerResult answer = ClassifyBidAnswer(text);
     m_comment = answer.comment;
-    if (auto* linker = mMain::Linker())
+    if (auto* linker = m_context->Linker())
         linker->NavigateText(page);
     if (answer.success) {
         writeOutcome(kSent, m_comment);
-        mMain::RequestProcess(QStringLiteral("SNIPEBASKETUPDATE"));
+        m_context->RequestProcess(QStringLiteral("SNIPEBASKETUPDATE"));
     } else {
         writeOutcome(kFailed, m_comment);
     }
-    mMain::Status(m_comment);
+    m_context->Status(m_comment);
 }
 
 void cSnipeSender::Error(const QString&) {
-    mMain::Status(QStringLiteral("Error Downloading Snipe Information: ") + m_auction + u'.');
+    m_context->Status(QStringLiteral("Error Downloading Snipe Information: ") + m_auction + u'.');
     m_comment = QStringLiteral("Problem with internet connection prevented a successful bid submission.");
     writeOutcome(kFailed, m_comment);
 }
 
 void cSnipeSender::writeOutcome(const QString& status, const QString& comment) {
     try {
-        if (const auto connection = mMain::Connection()) {
+        if (const auto connection = m_context->Connection()) {
             connection->Execute(
                 QStringLiteral("UPDATE Snipes SET Sni_Status = ?, Sni_DateSubmitted = ?, Sni_SystemComments = ? "
                                "WHERE Sni_Auction = ? AND Sni_Bidder = ? AND Sni_Status = 'WATCHING'"),
@@ -146,7 +150,7 @@ void cSnipeSender::writeOutcome(const QString& status, const QString& comment) {
     } catch (...) {
         // A missing or locked row, or no connection: the outcome stays in the status line.
     }
-    mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
+    m_context->RequestProcess(QStringLiteral("REFRESHSNIPES"));
 }
 
 } // namespace LWParseEngine

@@ -5,6 +5,10 @@
 #include <QString>
 #include <memory>
 
+namespace LWTypeLibrary {
+class cComponentContext;
+}
+
 namespace LWParseEngine {
 
 // Places one bid and records its outcome in the snipe's row: first the bid form (MakeBid),
@@ -17,8 +21,15 @@ namespace LWParseEngine {
 // written only to the row of this auction and bidder while that row is still "WATCHING",
 // so a snipe cancelled meanwhile stays cancelled; the status line tells the outcome anyway.
 // Then "REFRESHSNIPES" is requested, and after a success "SNIPEBASKETUPDATE".
+//
+// Its requests, status lines and the connection it writes with come from the context of
+// the component that made it, so a plug-in's bid goes out through what the plug-in was
+// handed, whatever the parse engine itself was.
 class cSnipeSender : public LWTypeLibrary::IDownloadable, public std::enable_shared_from_this<cSnipeSender> {
 public:
+    cSnipeSender(); // of the parse engine's own context
+    explicit cSnipeSender(const LWTypeLibrary::cComponentContext& context);
+
     const QString& Auction() const { return m_auction; }
     void SetAuction(const QString& auction) { m_auction = auction; }
     const QString& Bidder() const { return m_bidder; }
@@ -48,6 +59,7 @@ private:
     void writeOutcome(const QString& status, const QString& comment);
     QString plainPassword() const;
 
+    const LWTypeLibrary::cComponentContext* m_context;
     QString m_auction;
     QString m_bidder;
     QString m_password;

@@ -38,18 +38,22 @@ bool cancelWaiting(lw::ado::Connection& connection, const QVariant& basket, cons
 
 } // namespace
 
+cUpdateBaskets::cUpdateBaskets() : cUpdateBaskets(mMain::Context()) {}
+
+cUpdateBaskets::cUpdateBaskets(const LWTypeLibrary::cComponentContext& context) : m_context(&context) {}
+
 void cUpdateBaskets::Execute() {
     try {
         cancelOverLimit();
     } catch (...) {
-        mMain::CompleteProcess(Key());
+        m_context->CompleteProcess(Key());
         throw;
     }
-    mMain::CompleteProcess(Key());
+    m_context->CompleteProcess(Key());
 }
 
 void cUpdateBaskets::cancelOverLimit() {
-    const auto connection = mMain::Connection();
+    const auto connection = m_context->Connection();
     if (!connection)
         throw lw::Error(3704, QStringLiteral("Operation is not allowed when the object is closed."), Name());
     const auto baskets = connection->Execute(
@@ -67,7 +71,7 @@ void cUpdateBaskets::cancelOverLimit() {
                                        QStringLiteral("Maximum value of Successful Snipes has been reached."));
     }
     if (cancelled)
-        mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
+        m_context->RequestProcess(QStringLiteral("REFRESHSNIPES"));
 }
 
 } // namespace LWParseEngine

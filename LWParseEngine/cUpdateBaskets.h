@@ -2,6 +2,10 @@
 
 #include "LWTypeLibrary/IProcess.h"
 
+namespace LWTypeLibrary {
+class cComponentContext;
+}
+
 namespace LWParseEngine {
 
 // The process "SNIPEBASKETUPDATE": once a basket's successfully sent snipes reach its limit
@@ -14,6 +18,9 @@ namespace LWParseEngine {
 // clock measurement the next snipe needs would wait behind it.
 class cUpdateBaskets : public LWTypeLibrary::IProcess {
 public:
+    cUpdateBaskets(); // of the parse engine's own context
+    explicit cUpdateBaskets(const LWTypeLibrary::cComponentContext& context);
+
     void Execute() override;
     void Cancel() override {}
     QString Key() const override { return QStringLiteral("SNIPEBASKETUPDATE"); }
@@ -26,6 +33,8 @@ public:
 
 private:
     void cancelOverLimit();
+
+    const LWTypeLibrary::cComponentContext* m_context;
 };
 
 } // namespace LWParseEngine

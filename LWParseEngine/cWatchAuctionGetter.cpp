@@ -11,6 +11,10 @@
 
 namespace LWParseEngine {
 
+cWatchAuctionGetter::cWatchAuctionGetter() : cWatchAuctionGetter(mMain::Context()) {}
+
+cWatchAuctionGetter::cWatchAuctionGetter(const LWTypeLibrary::cComponentContext& context) : m_context(&context) {}
+
 QString cWatchAuctionGetter::url() const {
     return mMain::SiteUrl(mMain::SiteHost::Item, QStringLiteral("ViewItem"), {{QStringLiteral("item"), m_auction}});
 }
@@ -25,15 +29,15 @@ LWTypeLibrary::DownloadItemType cWatchAuctionGetter::ItemData() const {
 }
 
 void cWatchAuctionGetter::Error(const QString&) {
-    mMain::Status(QStringLiteral("Error downloading auction ") + m_auction + u'.');
+    m_context->Status(QStringLiteral("Error downloading auction ") + m_auction + u'.');
 }
 
 void cWatchAuctionGetter::Complete(const QString& fileName) {
-    QString page = mMain::ReadPageFile(fileName);
+    QString page = mMain::ReadPageFile(fileName, *m_context);
     if (ParseWatchAuction(page))
-        mMain::Status(QStringLiteral("Auction ") + m_auction + QStringLiteral(" updated."));
+        m_context->Status(QStringLiteral("Auction ") + m_auction + QStringLiteral(" updated."));
     else
-        mMain::Status(QStringLiteral("Auction not found or error updating auction ") + m_auction + u'.');
+        m_context->Status(QStringLiteral("Auction not found or error updating auction ") + m_auction + u'.');
 }
 
 bool cWatchAuctionGetter::ParseWatchAuction(QString& Response) {
@@ -42,7 +46,8 @@ bool cWatchAuctionGetter::ParseWatchAuction(QString& Response) {
     if (!page.ok) {
         if (!page.failure.step.isEmpty())
             mMain::ReportPageError(13, page.failure.description,
-                                   QStringLiteral("Get Watch Auction: ") + page.failure.step, Response, url());
+                                   QStringLiteral("Get Watch Auction: ") + page.failure.step, Response, url(),
+                                   *m_context);
         return false;
     }
     page.auction.Item = m_auction;
@@ -52,7 +57,7 @@ bool cWatchAuctionGetter::ParseWatchAuction(QString& Response) {
 bool cWatchAuctionGetter::store(const ParsedAuction& a) {
     QString step = QStringLiteral("Auction Description");
     try {
-        const auto connection = mMain::Connection();
+        const auto connection = m_context->Connection();
         if (!connection)
             throw lw::Error(3704, QStringLiteral("Operation is not allowed when the object is closed."),
                             QStringLiteral("LWParseEngine"));
@@ -96,7 +101,7 @@ bool cWatchAuctionGetter::store(const ParsedAuction& a) {
                                            a.Seller}
                                    .join(QStringLiteral(", "));
         mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Watch Auction Save: ") + step, values,
-                               url());
+                               url(), *m_context);
         return false;
     }
 }

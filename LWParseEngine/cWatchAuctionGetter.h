@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace LWTypeLibrary {
+class cComponentContext;
+}
+
 namespace LWParseEngine {
 
 struct ParsedAuction;
@@ -14,6 +18,9 @@ struct ParsedAuction;
 // (above all one whose end time is no date) stores nothing and is reported.
 class cWatchAuctionGetter : public LWTypeLibrary::IDownloadable {
 public:
+    cWatchAuctionGetter(); // of the parse engine's own context
+    explicit cWatchAuctionGetter(const LWTypeLibrary::cComponentContext& context);
+
     const QString& Auction() const { return m_auction; }
     void SetAuction(const QString& auction) { m_auction = auction; }
 
@@ -29,6 +36,7 @@ private:
     bool store(const ParsedAuction& a);
     QString url() const;
 
+    const LWTypeLibrary::cComponentContext* m_context;
     QString m_auction;
 };
 

@@ -2,7 +2,6 @@
 
 #include "LWParseEngine/cErrHandler.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
-#include "LWTypeLibrary/cLinker.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 
@@ -14,31 +13,10 @@
 #include <QUrl>
 
 namespace LWParseEngine::mMain {
-namespace {
 
-LWTypeLibrary::cLinker* g_linker = nullptr;
-LWTypeLibrary::ConnectionPtr g_connection;
-
-} // namespace
-
-LWTypeLibrary::cLinker* Linker() { return g_linker; }
-void SetLinker(LWTypeLibrary::cLinker* linker) { g_linker = linker; }
-LWTypeLibrary::ConnectionPtr Connection() { return g_connection; }
-void SetConnection(LWTypeLibrary::ConnectionPtr connection) { g_connection = std::move(connection); }
-
-void Status(const QString& text) {
-    if (g_linker)
-        g_linker->StatusChange(text, 1);
-}
-
-void RequestProcess(const QString& key) {
-    if (g_linker)
-        g_linker->ExecuteProcess(key);
-}
-
-void CompleteProcess(const QString& key) {
-    if (g_linker)
-        g_linker->ProcessComplete(key);
+LWTypeLibrary::cComponentContext& Context() {
+    static LWTypeLibrary::cComponentContext context;
+    return context;
 }
 
 bool SettingIsTrue(const QString& section, const QString& key, const QString& defaultValue) {
@@ -127,11 +105,11 @@ QString WithoutSecret(const QString& text, const QString& secret) {
     return out;
 }
 
-QString ReadPageFile(const QString& fileName) {
+QString ReadPageFile(const QString& fileName, const LWTypeLibrary::cComponentContext& context) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        Status(file.errorString());
-        Status(QStringLiteral("Error Opening Web Response"));
+        context.Status(file.errorString());
+        context.Status(QStringLiteral("Error Opening Web Response"));
         return {};
     }
     return PageTextFromBytes(file.readAll());
@@ -158,9 +136,9 @@ void WriteReportFile(const QString& text, const QString& fileName) {
 }
 
 void ReportPageError(long number, const QString& description, const QString& source, const QString& response,
-                     const QString& url) {
+                     const QString& url, const LWTypeLibrary::cComponentContext& context) {
     try {
-        cErrHandler handler;
+        cErrHandler handler(context);
         handler.ReportError(number, description, source, response, url);
     } catch (...) {
         // Already reporting a failure: a report that cannot be made is lost, nothing more.

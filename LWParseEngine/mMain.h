@@ -1,32 +1,20 @@
 #pragma once
 
 #include "LWParseEngine/PageText.h"
-#include "LWTypeLibrary/ISharer.h"
+#include "LWTypeLibrary/cComponentContext.h"
 
 #include <QList>
 #include <QString>
 #include <utility>
 
-namespace LWTypeLibrary {
-class cLinker;
-}
-
-// The parse engine's main module: the state its objects share within the process (the
-// host's relay and the database connection, handed over by the component), the site
-// addresses, and the file and report helpers every page getter uses.
+// The parse engine's main module: its component context, the site addresses, and the file
+// and report helpers every page getter uses.
 namespace LWParseEngine::mMain {
 
-// --- shared state -------------------------------------------------------------------
-LWTypeLibrary::cLinker* Linker();
-void SetLinker(LWTypeLibrary::cLinker* linker);
-// The connection last handed over (replaced every 25 minutes); may be null.
-LWTypeLibrary::ConnectionPtr Connection();
-void SetConnection(LWTypeLibrary::ConnectionPtr connection);
-
-// A status line (level 1). Nothing happens while no relay is set.
-void Status(const QString& text);
-void RequestProcess(const QString& key);  // Linker()->ExecuteProcess
-void CompleteProcess(const QString& key); // Linker()->ProcessComplete
+// --- the component's context -------------------------------------------------------
+// What the component "Parsing Engine" was handed. The engine's workers made by another
+// component (a snipe's bid sender, say) are given that component's context instead.
+LWTypeLibrary::cComponentContext& Context();
 
 // A setting that holds a truth value: "True"/"False" in any case, or a number (0 false).
 // Any other stored text cannot be read: raises lw::Error 13 "Type mismatch".
@@ -56,7 +44,7 @@ QString WithoutSecret(const QString& text, const QString& secret);
 // --- files ----------------------------------------------------------------------------
 // The page file as one line of text (see PageTextFromBytes). A file that cannot be read
 // gives two status lines, the failure and "Error Opening Web Response", and "".
-QString ReadPageFile(const QString& fileName);
+QString ReadPageFile(const QString& fileName, const LWTypeLibrary::cComponentContext& context = Context());
 // Creates the folder when missing; false when it is not there afterwards.
 bool EnsureFolder(const QString& path);
 // The folder pages that failed to parse are kept in: "Reports" in the data folder.
@@ -64,8 +52,8 @@ QString ReportsFolder();
 // Writes the text and a line end to Reports/<fileName>, replacing an earlier file of that
 // name. The name is reduced to a plain file name first; failures are ignored.
 void WriteReportFile(const QString& text, const QString& fileName);
-// Reports a failure through a cErrHandler. Never raises.
+// Reports a failure through a cErrHandler whose status lines go to `context`. Never raises.
 void ReportPageError(long number, const QString& description, const QString& source, const QString& response,
-                     const QString& url);
+                     const QString& url, const LWTypeLibrary::cComponentContext& context = Context());
 
 } // namespace LWParseEngine::mMain

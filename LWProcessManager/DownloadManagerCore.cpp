@@ -80,11 +80,13 @@ void removeReadsOfEarlierRuns() {
 
 int MaxDownloadsFromText(const QString& text) { return std::max(1, LeadingWholeNumber(text, 5)); }
 
+int StoredMaxDownloads() {
+    return MaxDownloadsFromText(ProcessSetting(QStringLiteral("MaxDownloads"), QStringLiteral("5")));
+}
+
 QString DownloadManagerCore::CancelledText() { return QStringLiteral("Download request cancelled."); }
 
-DownloadManagerCore::DownloadManagerCore(QObject* parent)
-    : DownloadManagerCore(MaxDownloadsFromText(ProcessSetting(QStringLiteral("MaxDownloads"), QStringLiteral("5"))),
-                          parent) {}
+DownloadManagerCore::DownloadManagerCore(QObject* parent) : DownloadManagerCore(StoredMaxDownloads(), parent) {}
 
 DownloadManagerCore::DownloadManagerCore(int maxDownloads, QObject* parent)
     : QObject(parent), m_maxDownloads(std::max(1, maxDownloads)) {

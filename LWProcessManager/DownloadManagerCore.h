@@ -88,5 +88,7 @@ private:
 // The number a stored MaxDownloads stands for: its leading number rounded, at least 1;
 // 5 when it does not start with one.
 int MaxDownloadsFromText(const QString& text);
+// The limit the setting ProcessManager/MaxDownloads holds now.
+int StoredMaxDownloads();
 
 } // namespace LWProcessManager

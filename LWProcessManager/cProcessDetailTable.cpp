@@ -12,7 +12,7 @@ namespace LWProcessManager {
 
 void cProcessDetail::Load(const QString& key) {
     Key = key;
-    const LWTypeLibrary::ConnectionPtr connection = Connection();
+    const LWTypeLibrary::ConnectionPtr connection = Context().Connection();
     if (!connection)
         return;
     try {
@@ -42,7 +42,7 @@ void cProcessDetail::Load(const QString& key) {
 }
 
 void cProcessDetail::Save() {
-    const LWTypeLibrary::ConnectionPtr connection = Connection();
+    const LWTypeLibrary::ConnectionPtr connection = Context().Connection();
     if (!connection)
         return;
     const QVariant last = LastExecution.isValid() ? QVariant(LastExecution) : QVariant();

@@ -31,7 +31,7 @@ void ShowSnipes() {
     };
     for (const auto& line : lines) {
         try {
-            mMain::Status(QString::number(line.count) + QLatin1String(line.text));
+            mMain::Context().Status(QString::number(line.count) + QLatin1String(line.text));
         } catch (...) {
         }
     }

@@ -35,7 +35,7 @@ bool cSnipe::Ended(const QDateTime& currentTime) const { return EndTime.isValid(
 
 cSnipe::SendResult cSnipe::SendSnipe(const QDateTime& currentTime) {
     Busy = true;
-    const LWTypeLibrary::ConnectionPtr connection = mMain::Connection();
+    const LWTypeLibrary::ConnectionPtr connection = mMain::Context().Connection();
     if (!connection)
         throw lw::Error(91, QStringLiteral("No database connection to read snipe %1 from.").arg(Auction), kSource);
     const lw::ado::RecordsetPtr rs = connection->Execute(kRowQuery, {Auction, Bidder}, nullptr, lw::ado::adCmdText);
@@ -54,7 +54,7 @@ cSnipe::SendResult cSnipe::SendSnipe(const QDateTime& currentTime) {
         return SendResult::NotDue;
     }
 
-    auto sender = std::make_shared<LWParseEngine::cSnipeSender>();
+    auto sender = std::make_shared<LWParseEngine::cSnipeSender>(mMain::Context());
     sender->SetAuction(rs->Collect(QStringLiteral("Sni_Auction")).toString());
     sender->SetBidder(rs->Collect(QStringLiteral("Sni_Bidder")).toString());
     sender->SetMaxBid(rs->Collect(QStringLiteral("Sni_MaximumBid")).toDouble());
@@ -62,7 +62,7 @@ cSnipe::SendResult cSnipe::SendSnipe(const QDateTime& currentTime) {
     sender->SetQuantity(rs->Collect(QStringLiteral("Sni_Quantity")).toInt());
     rs->Close();
 
-    LWTypeLibrary::cLinker* linker = mMain::Linker();
+    LWTypeLibrary::cLinker* linker = mMain::Context().Linker();
     if (!linker)
         throw lw::Error(91, QStringLiteral("No relay to hand snipe %1 to.").arg(Auction), kSource);
     // From here on the bid may be on its way, even if the call below fails: it is never

@@ -11,7 +11,7 @@ namespace LWProcesses {
 
 using LWParseEngine::cEBayClock;
 
-cSnipeCheck::cSnipeCheck() : m_clock(std::make_shared<cEBayClock>()) {}
+cSnipeCheck::cSnipeCheck() : m_clock(std::make_shared<cEBayClock>(mMain::Context())) {}
 
 cSnipeCheck::~cSnipeCheck() = default;
 
@@ -21,8 +21,8 @@ void cSnipeCheck::Execute() {
 }
 
 void cSnipeCheck::failure(const QString& description) {
-    mMain::Status(description);
-    mMain::CompleteProcess(Key());
+    mMain::Context().Status(description);
+    mMain::Context().CompleteProcess(Key());
 }
 
 void cSnipeCheck::check() {
@@ -30,7 +30,7 @@ void cSnipeCheck::check() {
     // and a snipe entering the hour meanwhile would not be in the list at its moment.
     const qint64 sinceRefresh = mMain::MinuteBoundaries(mMain::LastRefresh(), lw::Clock::instance().now());
     if (sinceRefresh > RefreshMinutes || sinceRefresh < 0)
-        mMain::RequestProcess(QStringLiteral("REFRESHSNIPES")); // may run at once, in here
+        mMain::Context().RequestProcess(QStringLiteral("REFRESHSNIPES")); // may run at once, in here
 
     // The list of this moment: a refresh during the walk puts a new one in place, which
     // the next run walks.
@@ -73,13 +73,13 @@ void cSnipeCheck::check() {
     }
 
     if (nearing && !m_monitoring) {
-        mMain::Status(
+        mMain::Context().Status(
             QStringLiteral("At least one Snipe is about to execute.  Monitoring internet and program status..."));
         m_monitoring = true;
     } else if (nearing) {
         netCheck();
     } else if (m_monitoring) {
-        mMain::Status(QStringLiteral("No Snipes due to be executed soon.  Continuing normal operation."));
+        mMain::Context().Status(QStringLiteral("No Snipes due to be executed soon.  Continuing normal operation."));
         m_monitoring = false;
     }
 }
@@ -96,17 +96,38 @@ void cSnipeCheck::send(cSnipe& entry, const QDateTime& now) {
 }
 
 void cSnipeCheck::netCheck() {
-    if (LWParseEngine::cNetDetector::NetDetected())
+    // One test at a time: the runs while it goes on need not ask again. A recent answer
+    // comes at once, inside this run.
+    if (m_netCheckPending)
+        return;
+    m_netCheckPending = true;
+    try {
+        LWParseEngine::cNetDetector::NetDetected([this, alive = std::weak_ptr<int>(m_alive)](bool connected) {
+            if (alive.expired())
+                return;
+            m_netCheckPending = false;
+            if (const auto failed = mMain::FailureOf([&] { reportConnection(connected); }))
+                mMain::Context().Status(*failed);
+        });
+    } catch (...) {
+        m_netCheckPending = false;
+        throw;
+    }
+}
+
+void cSnipeCheck::reportConnection(bool connected) {
+    if (connected)
         return;
     if (mMain::AutoConnect()) {
-        mMain::Status(QStringLiteral("No connection detected.  Attempting to connect now..."));
+        mMain::Context().Status(QStringLiteral("No connection detected.  Attempting to connect now..."));
         if (LWParseEngine::cNetDetector::ConnectToInternet())
-            mMain::Status(QStringLiteral("Connection successfully established."));
+            mMain::Context().Status(QStringLiteral("Connection successfully established."));
         else
-            mMain::Status(QStringLiteral("Connection not established.  Will attempt again in a few seconds."));
+            mMain::Context().Status(
+                QStringLiteral("Connection not established.  Will attempt again in a few seconds."));
         return;
     }
-    mMain::Status(QStringLiteral("No connection detected.  Please resolve as soon as possible!"));
+    mMain::Context().Status(QStringLiteral("No connection detected.  Please resolve as soon as possible!"));
 }
 
 bool cSnipeCheck::clockJumped() const { return mMain::ClockDriftMs() != 0; }
@@ -129,7 +150,7 @@ void cSnipeCheck::requestSync() {
         return;
     m_syncAskedMs = lw::Clock::instance().monotonicMs();
     m_syncBasisAtAsk = cEBayClock::LastSynchronized();
-    mMain::RequestProcess(QStringLiteral("SYNCHCLOCK"));
+    mMain::Context().RequestProcess(QStringLiteral("SYNCHCLOCK"));
 }
 
 } // namespace LWProcesses

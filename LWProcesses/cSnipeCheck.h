@@ -48,6 +48,7 @@ private:
     void check();
     void send(cSnipe& entry, const QDateTime& now);
     void netCheck();
+    void reportConnection(bool connected);
     void failure(const QString& description);
 
     // The clock synchronisation the check asks for.
@@ -62,6 +63,9 @@ private:
     QDateTime m_syncBasisAtAsk; // the last synchronisation known when it was made
     QDateTime m_jumpAskedFor;   // the synchronisation after which a clock jump was reported
     bool m_jumpAsked = false;
+    bool m_netCheckPending = false;
+    // Ends with the process: a connection test that answers later finds it gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace LWProcesses

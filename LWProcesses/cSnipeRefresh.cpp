@@ -25,14 +25,14 @@ const QString cSnipeRefresh::ProcedureText = QStringLiteral(
 
 void cSnipeRefresh::Execute() {
     if (const auto failure = mMain::FailureOf([this] { refresh(); }))
-        mMain::Status(*failure);
+        mMain::Context().Status(*failure);
     // Also after a refresh that got through: the scheduler's queue is free at once, and a
     // clock synchronisation the snipe check asked for does not wait for another process.
-    mMain::CompleteProcess(Key());
+    mMain::Context().CompleteProcess(Key());
 }
 
 void cSnipeRefresh::refresh() {
-    const LWTypeLibrary::ConnectionPtr connection = mMain::Connection();
+    const LWTypeLibrary::ConnectionPtr connection = mMain::Context().Connection();
     if (!connection)
         throw lw::Error(91, QStringLiteral("No database connection to refresh the snipes from."),
                         QStringLiteral("LWProcesses.cSnipeRefresh"));

@@ -21,40 +21,54 @@ const QString cWatchUpdate::ViewText = QStringLiteral(
 
 void cWatchUpdate::Execute() {
     // A failure is reported here and still frees the scheduler's queue.
-    if (const auto failure = mMain::FailureOf([this] { update(); }))
-        mMain::Status(*failure);
-    mMain::CompleteProcess(Key());
+    if (const auto failure = mMain::FailureOf([this] { update(); })) {
+        mMain::Context().Status(*failure);
+        mMain::Context().CompleteProcess(Key());
+    }
 }
 
 void cWatchUpdate::Cancel() {
-    if (auto* linker = mMain::Linker())
+    if (auto* linker = mMain::Context().Linker())
         linker->CancelDownloadRequested();
 }
 
 void cWatchUpdate::update() {
-    const LWTypeLibrary::ConnectionPtr connection = mMain::Connection();
+    const LWTypeLibrary::ConnectionPtr connection = mMain::Context().Connection();
     if (!connection)
         throw lw::Error(91, QStringLiteral("No database connection to update the watched auctions from."),
                         QStringLiteral("LWProcesses.cWatchUpdate"));
     LWDataManager::cDataRoutines::LWEnsureView(ViewName, ViewVersion, ViewText, connection);
     const lw::ado::RecordsetPtr rs = connection->Execute(ViewName, {}, nullptr, lw::ado::adCmdTable);
     if (rs->Eof()) {
-        mMain::Status(QStringLiteral("No Watch Auctions Needing an Update."));
-        return;
-    }
-    if (!LWParseEngine::cNetDetector::NetDetected()) {
-        mMain::Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
+        mMain::Context().Status(QStringLiteral("No Watch Auctions Needing an Update."));
+        mMain::Context().CompleteProcess(Key());
         return;
     }
     std::vector<QString> items;
     for (; !rs->Eof(); rs->MoveNext())
         items.push_back(rs->Collect(QStringLiteral("WAuc_Item")).toString());
     rs->Close();
-    LWTypeLibrary::cLinker* linker = mMain::Linker();
+    // The connection test may still be running: the pages are asked for once it has
+    // answered, and the scheduler's queue is freed then.
+    LWParseEngine::cNetDetector::NetDetected([this, alive = std::weak_ptr<int>(m_alive), items](bool connected) {
+        if (alive.expired())
+            return;
+        if (const auto failure = mMain::FailureOf([&] { requestPages(connected, items); }))
+            mMain::Context().Status(*failure);
+        mMain::Context().CompleteProcess(Key());
+    });
+}
+
+void cWatchUpdate::requestPages(bool connected, const std::vector<QString>& items) {
+    if (!connected) {
+        mMain::Context().Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
+        return;
+    }
+    LWTypeLibrary::cLinker* linker = mMain::Context().Linker();
     if (!linker)
         return;
     for (const QString& item : items) {
-        auto getter = std::make_shared<LWParseEngine::cWatchAuctionGetter>();
+        auto getter = std::make_shared<LWParseEngine::cWatchAuctionGetter>(mMain::Context());
         getter->SetAuction(item);
         linker->DownloadRequested(getter);
     }

@@ -2,10 +2,14 @@
 
 #include "LWTypeLibrary/IProcess.h"
 
+#include <memory>
+#include <vector>
+
 namespace LWProcesses {
 
 // The process "WATCHAUCTIONUPDATE": asks for the item page of every watched auction that
-// was never fetched or was last fetched before its end.
+// was never fetched or was last fetched before its end. The run ends once the connection
+// test has answered and the pages have been asked for.
 class cWatchUpdate : public LWTypeLibrary::IProcess {
 public:
     static const QString ViewName; // "QWatAucsToUpdate"
@@ -24,6 +28,10 @@ public:
 
 private:
     void update();
+    void requestPages(bool connected, const std::vector<QString>& items);
+
+    // Ends with the process: a connection test that answers later finds it gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace LWProcesses

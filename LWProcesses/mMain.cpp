@@ -3,7 +3,6 @@
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/mMain.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
-#include "LWTypeLibrary/cLinker.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
@@ -23,8 +22,6 @@ struct ClockReference {
 };
 
 struct State {
-    LWTypeLibrary::cLinker* linker = nullptr;
-    LWTypeLibrary::ConnectionPtr connection;
     SnipeListPtr pending;
     QDateTime lastRefresh = ZeroDate();
     ClockReference reference;
@@ -42,10 +39,10 @@ qint64 minuteNumber(const QDateTime& t) {
 
 } // namespace
 
-LWTypeLibrary::cLinker* Linker() { return state().linker; }
-void SetLinker(LWTypeLibrary::cLinker* linker) { state().linker = linker; }
-LWTypeLibrary::ConnectionPtr Connection() { return state().connection; }
-void SetConnection(LWTypeLibrary::ConnectionPtr connection) { state().connection = std::move(connection); }
+LWTypeLibrary::cComponentContext& Context() {
+    static LWTypeLibrary::cComponentContext context;
+    return context;
+}
 
 SnipeListPtr PendingSnipes() { return state().pending; }
 void SetPendingSnipes(SnipeListPtr list) { state().pending = std::move(list); }
@@ -53,21 +50,6 @@ void SetPendingSnipes(SnipeListPtr list) { state().pending = std::move(list); }
 QDateTime LastRefresh() { return state().lastRefresh; }
 void SetLastRefresh(const QDateTime& localTime) { state().lastRefresh = localTime; }
 QDateTime ZeroDate() { return lw::wallTime(1899, 12, 30); }
-
-void Status(const QString& text) {
-    if (auto* linker = Linker())
-        linker->StatusChange(text, 1);
-}
-
-void RequestProcess(const QString& key) {
-    if (auto* linker = Linker())
-        linker->ExecuteProcess(key);
-}
-
-void CompleteProcess(const QString& key) {
-    if (auto* linker = Linker())
-        linker->ProcessComplete(key);
-}
 
 std::optional<QString> FailureOf(const std::function<void()>& work) {
     try {
@@ -125,6 +107,9 @@ QDateTime SiteNow() {
 
 qint64 MinuteBoundaries(const QDateTime& from, const QDateTime& to) { return minuteNumber(to) - minuteNumber(from); }
 
-void ResetForTesting() { state() = State{}; }
+void ResetForTesting() {
+    state() = State{};
+    Context().Reset();
+}
 
 } // namespace LWProcesses::mMain

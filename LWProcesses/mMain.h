@@ -1,17 +1,13 @@
 #pragma once
 
 #include "LWTypeLibrary/Collection.h"
-#include "LWTypeLibrary/ISharer.h"
+#include "LWTypeLibrary/cComponentContext.h"
 
 #include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace LWTypeLibrary {
-class cLinker;
-}
 
 namespace LWProcesses {
 
@@ -22,15 +18,14 @@ class cSnipe;
 using SnipeList = LWTypeLibrary::Collection<cSnipe>;
 using SnipeListPtr = std::shared_ptr<const SnipeList>;
 
-// The state the component's objects share within the process: the host's relay and the
-// database connection handed over last, the pending snipes and the time of the last refresh.
+// The state the component's objects share within the process: its context (the host's
+// relay and the database connection handed over last), the pending snipes and the time of
+// the last refresh.
 namespace mMain {
 
-LWTypeLibrary::cLinker* Linker();
-void SetLinker(LWTypeLibrary::cLinker* linker);
-// The connection last handed over (it is replaced every 25 minutes); may be null.
-LWTypeLibrary::ConnectionPtr Connection();
-void SetConnection(LWTypeLibrary::ConnectionPtr connection);
+// What the component "Standard Processes" was handed; the parse-engine workers it makes
+// (bid senders, page getters) are given it too.
+LWTypeLibrary::cComponentContext& Context();
 
 // Null until the first refresh has begun its list. A refresh puts a new list in place of
 // the old one; a reader keeps walking the list it took.
@@ -41,12 +36,6 @@ void SetPendingSnipes(SnipeListPtr list);
 QDateTime LastRefresh();
 void SetLastRefresh(const QDateTime& localTime);
 QDateTime ZeroDate(); // 30 December 1899
-
-// A status line (level 1), a process request and a completion, through the relay when
-// there is one.
-void Status(const QString& text);
-void RequestProcess(const QString& key);
-void CompleteProcess(const QString& key);
 
 // Runs `work`; the description of its failure, or nothing when it got through.
 std::optional<QString> FailureOf(const std::function<void()>& work);

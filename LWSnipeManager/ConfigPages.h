@@ -5,8 +5,8 @@
 
 namespace LWSnipeManager {
 
-// The program's settings pages, gathered by name for the settings window. It keeps the
-// pages the components offer; Show has no window of its own to open.
+// The program's settings pages, gathered by name in the order they were added. The
+// settings window (frmConfigMan) shows them; this collection alone opens nothing.
 class ConfigPages : public LWTypeLibrary::IConfigManager {
 public:
     // A second page of one name fails with the collection's duplicate-key error.

@@ -15,6 +15,84 @@ int half(int length) { return static_cast<int>(RoundHalfEven(length / 2.0)); }
 
 } // namespace
 
+const std::array<PaneDesign, 4>& PaneDesigns() {
+    static const std::array<PaneDesign, 4> designs = {{
+        {PaneId::Processes, "ProcessManager", "sBarProcesses", "ProcessSplitter", SplitterFractions::DefaultProcess,
+         true, PaneClosing::AtMaxLeft, "mnuViewProcesses", "Processes"},
+        {PaneId::Records, "RecordViewer", "sBarRecords", "RecordSplitter", SplitterFractions::DefaultRecord, true,
+         PaneClosing::AtMinLeft, "mnuViewRecords", "Records / Reports"},
+        {PaneId::Status, "StatusManager", "sBarStatus", "StatusSplitter", SplitterFractions::DefaultStatus, false,
+         PaneClosing::AtMaxTop, "mnuViewStatus", "Status Window"},
+        // The downloads share the scheduler's column and open and close with it.
+        {PaneId::Downloads, "DownloadManager", "sBarDownloads", "DownloadSplitter", SplitterFractions::DefaultDownload,
+         false, PaneClosing::None, nullptr, nullptr},
+    }};
+    return designs;
+}
+
+const PaneDesign* FindPaneDesign(const QString& key) {
+    for (const PaneDesign& design : PaneDesigns())
+        if (key == QLatin1String(design.key))
+            return &design;
+    return nullptr;
+}
+
+TwipRect& BarOf(Splitters& bars, PaneId id) {
+    switch (id) {
+    case PaneId::Records:
+        return bars.records;
+    case PaneId::Processes:
+        return bars.processes;
+    case PaneId::Status:
+        return bars.status;
+    case PaneId::Downloads:
+        break;
+    }
+    return bars.downloads;
+}
+
+double& FractionOf(SplitterFractions& fractions, PaneId id) {
+    switch (id) {
+    case PaneId::Records:
+        return fractions.record;
+    case PaneId::Processes:
+        return fractions.process;
+    case PaneId::Status:
+        return fractions.status;
+    case PaneId::Downloads:
+        break;
+    }
+    return fractions.download;
+}
+
+const SplitterLimits& LimitsOf(const AllSplitterLimits& limits, PaneId id) {
+    switch (id) {
+    case PaneId::Records:
+        return limits.records;
+    case PaneId::Processes:
+        return limits.processes;
+    case PaneId::Status:
+        return limits.status;
+    case PaneId::Downloads:
+        break;
+    }
+    return limits.downloads;
+}
+
+TwipRect PaneArrangement::paneRect(PaneId id) const {
+    switch (id) {
+    case PaneId::Records:
+        return recordViewer;
+    case PaneId::Processes:
+        return processManager;
+    case PaneId::Status:
+        return statusManager;
+    case PaneId::Downloads:
+        break;
+    }
+    return downloadManager;
+}
+
 int PositionOf(double fraction, int length) { return static_cast<int>(RoundHalfEven(fraction * length)); }
 
 Splitters PlaceSplitters(int W, int H, bool shown, const SplitterFractions& fractions, Splitters bars) {

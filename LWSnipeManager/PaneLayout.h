@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <array>
+
 // The arrangement of the main window, worked out in twips from the window's inner size and
 // its four splitter bars. The window applies it to its controls; nothing here touches a
 // widget, so every case can be checked as a table.
@@ -16,6 +19,9 @@ struct TwipRect {
     bool placeable() const { return left >= 0 && top >= 0 && width >= 0 && height >= 0; }
     bool operator==(const TwipRect&) const = default;
 };
+
+// The panes around the browser.
+enum class PaneId { Records, Processes, Status, Downloads };
 
 // The four bars: sBarRecords and sBarProcesses move sideways, sBarStatus and sBarDownloads
 // up and down.
@@ -62,7 +68,36 @@ struct TopRows {
 struct PaneArrangement {
     Splitters bars;
     TwipRect recordViewer, processManager, downloadManager, statusManager, webBrowser;
+    TwipRect paneRect(PaneId id) const;
 };
+
+// Where the View menu's command moves a pane's bar to close the pane: to the limit at which
+// the pane's rectangle can no longer be placed.
+enum class PaneClosing { AtMinLeft, AtMaxLeft, AtMaxTop, None };
+
+// What the main window keeps of a pane it adds by its key: the splitter bar beside it, the
+// setting (section Preferences\MainDisplay) that holds the bar's place as a fraction of the
+// window, and the View menu's item that opens and closes it.
+struct PaneDesign {
+    PaneId id;
+    const char* key;             // the pane's name: "RecordViewer", "ProcessManager", ...
+    const char* bar;             // its splitter bar: "sBarRecords", ...
+    const char* fractionSetting; // "RecordSplitter", ...
+    double defaultFraction;      // also where the View command opens the pane
+    bool sideways;               // the bar moves sideways (else up and down)
+    PaneClosing closing;
+    const char* viewAction; // the View menu's item; nullptr: the pane has none
+    const char* viewCaption;
+};
+
+// The four panes, in the order their bars slide in at the first show.
+const std::array<PaneDesign, 4>& PaneDesigns();
+// The pane of that name (letter case counts); nullptr when there is none.
+const PaneDesign* FindPaneDesign(const QString& key);
+// A pane's bar among the four, its stored fraction and its rectangle.
+TwipRect& BarOf(Splitters& bars, PaneId id);
+double& FractionOf(SplitterFractions& fractions, PaneId id);
+const SplitterLimits& LimitsOf(const AllSplitterLimits& limits, PaneId id);
 
 // `fraction` of a length, rounded to whole twips, halves to even.
 int PositionOf(double fraction, int length);

@@ -1,5 +1,7 @@
 #include "LWSnipeManager/RequestRelay.h"
 
+#include "LWSnipeManager/SettingKeys.h"
+
 #include "LWParseEngine/mMain.h"
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/mMain.h"
@@ -12,47 +14,65 @@ namespace LWSnipeManager {
 
 using LWTypeLibrary::cLinkerEvents;
 
-RequestRelay::RequestRelay(LWTypeLibrary::cLinker& linker, ShellWindow& window,
-                           LWTypeLibrary::IProcessManager& scheduler, LWTypeLibrary::IDownloadManager& downloader,
-                           LWTypeLibrary::IStatusManager& statusWindow, QObject* parent)
-    : QObject(parent), m_linker(linker), m_window(window), m_scheduler(scheduler), m_downloader(downloader),
-      m_statusWindow(statusWindow) {
+namespace {
+
+// Runs a handler; its failure goes out as a status line.
+template <class F> void guarded(LWTypeLibrary::cLinker& linker, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        linker.StatusChange(DescriptionOf(e), 1);
+    }
+}
+
+} // namespace
+
+EngineRelay::EngineRelay(LWTypeLibrary::cLinker& linker, LWTypeLibrary::IProcessManager& scheduler,
+                         LWTypeLibrary::IDownloadManager& downloader, QObject* parent)
+    : QObject(parent), m_linker(linker), m_scheduler(scheduler), m_downloader(downloader) {
     cLinkerEvents* events = linker.events();
-    connect(events, &cLinkerEvents::DownloadRequested, this,
-            [this](const LWTypeLibrary::IDownloadablePtr& item) { guarded([&] { m_downloader.Download(item); }); });
-    connect(events, &cLinkerEvents::CancelDownloadRequested, this, [this] { guarded([&] { m_downloader.Cancel(); }); });
+    connect(events, &cLinkerEvents::DownloadRequested, this, [this](const LWTypeLibrary::IDownloadablePtr& item) {
+        guarded(m_linker, [&] { m_downloader.Download(item); });
+    });
+    connect(events, &cLinkerEvents::CancelDownloadRequested, this,
+            [this] { guarded(m_linker, [&] { m_downloader.Cancel(); }); });
     connect(events, &cLinkerEvents::DownloadsRequested, this,
             [this](const LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable>& items) {
-                guarded([&] { m_downloader.DownloadCollection(items); });
+                guarded(m_linker, [&] { m_downloader.DownloadCollection(items); });
             });
     connect(events, &cLinkerEvents::ExecuteProcess, this,
-            [this](const QString& key) { guarded([&] { m_scheduler.Execute(key); }); });
+            [this](const QString& key) { guarded(m_linker, [&] { m_scheduler.Execute(key); }); });
     connect(events, &cLinkerEvents::ProcessComplete, this,
-            [this](const QString& key) { guarded([&] { m_scheduler.ProcessComplete(key); }); });
+            [this](const QString& key) { guarded(m_linker, [&] { m_scheduler.ProcessComplete(key); }); });
+    connect(events, &cLinkerEvents::PlaySound, this, [this](const QString& file) { onPlaySound(file); });
+}
+
+EngineRelay::~EngineRelay() = default;
+
+void EngineRelay::onPlaySound(const QString& file) {
+    if (ReadBooleanSetting(Settings::Sounds))
+        PlaySoundFile(file);
+}
+
+RequestRelay::RequestRelay(LWTypeLibrary::cLinker& linker, ShellWindow& window,
+                           LWTypeLibrary::IStatusManager& statusWindow, QObject* parent)
+    : QObject(parent), m_linker(linker), m_window(window), m_statusWindow(statusWindow) {
+    cLinkerEvents* events = linker.events();
     connect(events, &cLinkerEvents::StatusChange, this,
             [this](const QString& status, short) { onStatusChange(status); });
     connect(events, &cLinkerEvents::Navigate, this,
-            [this](const QString& url) { guarded([&] { m_window.Navigate(url); }); });
-    connect(events, &cLinkerEvents::PlaySound, this, [this](const QString& file) { onPlaySound(file); });
+            [this](const QString& url) { guarded(m_linker, [&] { m_window.Navigate(url); }); });
     connect(events, &cLinkerEvents::NavigateText, this, [this](const QString& html) {
-        guarded([&] {
+        guarded(m_linker, [&] {
             m_window.ShowWindow();
             m_window.ShowPage(html, SiteBaseUrl());
         });
     });
-    connect(events, &cLinkerEvents::ShutDownRequested, this, [this] { guarded([&] { m_window.Unload(); }); });
+    connect(events, &cLinkerEvents::ShutDownRequested, this, [this] { guarded(m_linker, [&] { m_window.Unload(); }); });
     connect(events, &cLinkerEvents::RestartRequested, this, [this] { onRestartRequested(); });
 }
 
 RequestRelay::~RequestRelay() = default;
-
-template <class F> void RequestRelay::guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        m_linker.StatusChange(DescriptionOf(e), 1);
-    }
-}
 
 void RequestRelay::onStatusChange(const QString& status) {
     // Both displays are tried; a failure here has nowhere further to be reported.
@@ -66,18 +86,13 @@ void RequestRelay::onStatusChange(const QString& status) {
     }
 }
 
-void RequestRelay::onPlaySound(const QString& file) {
-    if (BooleanSetting(QStringLiteral("Application"), QStringLiteral("Sounds"), QStringLiteral("True")))
-        PlaySoundFile(file);
-}
-
 void RequestRelay::onRestartRequested() {
     if (!FileExists(LauncherPath())) {
         m_linker.StatusChange(QStringLiteral("Launcher not found.  Restart aborted."), 1);
         return;
     }
     m_restart = true;
-    guarded([&] { m_window.Unload(); });
+    guarded(m_linker, [&] { m_window.Unload(); });
 }
 
 void RequestRelay::RunAddressBarCommand(const QString& text) {
@@ -89,7 +104,7 @@ void RequestRelay::RunAddressBarCommand(const QString& text) {
         }
         return;
     }
-    guarded([&] { m_window.Navigate(text); });
+    guarded(m_linker, [&] { m_window.Navigate(text); });
 }
 
 QUrl RequestRelay::SiteBaseUrl() {

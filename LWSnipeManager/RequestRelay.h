@@ -28,15 +28,31 @@ public:
     virtual void Unload() = 0;
 };
 
-// The handlers of the relay's requests: every request a component raises through the one
-// cLinker reaches the main window's downloader, scheduler, status displays, browser, sound
-// player, or the window itself. A handler's failure is shown as a status line and goes no
-// further, so the component that asked carries on.
+// The handlers of the relay's requests come in two halves. This one serves what snipes need
+// whether a window is there or not: downloads, processes and sounds reach the program's
+// downloader, scheduler and sound player. A handler's failure is sent on as a status line
+// and goes no further, so the component that asked carries on.
+class EngineRelay : public QObject {
+    Q_OBJECT
+public:
+    EngineRelay(LWTypeLibrary::cLinker& linker, LWTypeLibrary::IProcessManager& scheduler,
+                LWTypeLibrary::IDownloadManager& downloader, QObject* parent = nullptr);
+    ~EngineRelay() override;
+
+private:
+    void onPlaySound(const QString& file);
+
+    LWTypeLibrary::cLinker& m_linker;
+    LWTypeLibrary::IProcessManager& m_scheduler;
+    LWTypeLibrary::IDownloadManager& m_downloader;
+};
+
+// The window's half: status lines, the browser, showing and unloading the window. A
+// handler's failure is shown as a status line and goes no further.
 class RequestRelay : public QObject {
     Q_OBJECT
 public:
-    RequestRelay(LWTypeLibrary::cLinker& linker, ShellWindow& window, LWTypeLibrary::IProcessManager& scheduler,
-                 LWTypeLibrary::IDownloadManager& downloader, LWTypeLibrary::IStatusManager& statusWindow,
+    RequestRelay(LWTypeLibrary::cLinker& linker, ShellWindow& window, LWTypeLibrary::IStatusManager& statusWindow,
                  QObject* parent = nullptr);
     ~RequestRelay() override;
 
@@ -53,13 +69,9 @@ public:
 private:
     void onStatusChange(const QString& status);
     void onRestartRequested();
-    void onPlaySound(const QString& file);
-    template <class F> void guarded(F&& f);
 
     LWTypeLibrary::cLinker& m_linker;
     ShellWindow& m_window;
-    LWTypeLibrary::IProcessManager& m_scheduler;
-    LWTypeLibrary::IDownloadManager& m_downloader;
     LWTypeLibrary::IStatusManager& m_statusWindow;
     bool m_restart = false;
 };

@@ -20,9 +20,10 @@ void report(const std::optional<DeferredProblem>& problem) {
 
 } // namespace
 
-StartUpSequence::StartUpSequence(StartUpHost& host, std::vector<ComponentFactory> fixedComponents, StartMode mode)
-    : m_host(host), m_fixed(std::move(fixedComponents)), m_mode(mode), m_lock(lw::InstanceLock::mainProgramLockPath()) {
-}
+StartUpSequence::StartUpSequence(StartUpHost& host, std::vector<ComponentFactory> fixedComponents, StartMode mode,
+                                 std::shared_ptr<LWTypeLibrary::cLinker> linker)
+    : m_host(host), m_fixed(std::move(fixedComponents)), m_mode(mode), m_linker(std::move(linker)),
+      m_lock(lw::InstanceLock::mainProgramLockPath()) {}
 
 StartUpSequence::~StartUpSequence() = default;
 
@@ -56,7 +57,7 @@ bool StartUpSequence::waitForPreviousInstance() {
 }
 
 void StartUpSequence::run() {
-    cShareManager shareManager;
+    cShareManager shareManager(m_linker);
     QObject::connect(&shareManager, &cShareManager::StatusChange,
                      [this](const QString& text) { m_host.SetStatus(text); });
     m_linker = shareManager.Linker();
@@ -68,12 +69,12 @@ void StartUpSequence::run() {
     report(RestoreDatabaseAtStart());
 
     try {
-        gConnection = shareManager.Connection();
+        Context().SetConnection(shareManager.Connection());
     } catch (const std::exception& e) {
         // The user is told where the database is; the cause goes to the log.
         qWarning("Opening the database failed: %s", qPrintable(DescriptionOf(e)));
     }
-    if (!gConnection)
+    if (!Context().Connection())
         throw lw::Error(121,
                         QStringLiteral("There seems to be a critical error when attempting to load the database.  If "
                                        "this keeps happening, you may need to delete your database and let Lotwise "

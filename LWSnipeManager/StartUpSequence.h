@@ -65,7 +65,10 @@ public:
     static constexpr int InstanceChecks = 10;
     static constexpr int InstanceWaitMs = 1000;
 
-    StartUpSequence(StartUpHost& host, std::vector<ComponentFactory> fixedComponents, StartMode mode);
+    // `linker` is the relay the components are given (the engine's); without one the share
+    // manager makes one.
+    StartUpSequence(StartUpHost& host, std::vector<ComponentFactory> fixedComponents, StartMode mode,
+                    std::shared_ptr<LWTypeLibrary::cLinker> linker = {});
     ~StartUpSequence();
 
     Outcome Start();

@@ -66,10 +66,10 @@ void cDataReset::Renew() {
     } catch (const std::exception& e) {
         failure = DescriptionOf(e);
     }
-    if (failure.isEmpty() || !gLinker)
+    if (failure.isEmpty() || !Context().Linker())
         return;
-    gLinker->StatusChange(failure, 1);
-    gLinker->ProcessComplete(Key());
+    Context().Status(failure);
+    Context().CompleteProcess(Key());
 }
 
 } // namespace LWSnipeManager

@@ -18,7 +18,8 @@ template <class F> void step(F&& f) {
 
 } // namespace
 
-cShareManager::cShareManager(QObject* parent) : QObject(parent), m_linker(std::make_shared<LWTypeLibrary::cLinker>()) {}
+cShareManager::cShareManager(std::shared_ptr<LWTypeLibrary::cLinker> linker, QObject* parent)
+    : QObject(parent), m_linker(linker ? std::move(linker) : std::make_shared<LWTypeLibrary::cLinker>()) {}
 
 cShareManager::~cShareManager() = default;
 

@@ -21,7 +21,8 @@ namespace LWSnipeManager {
 class cShareManager : public QObject {
     Q_OBJECT
 public:
-    explicit cShareManager(QObject* parent = nullptr);
+    // Hands `linker` to the components; without one the share manager makes its own.
+    explicit cShareManager(std::shared_ptr<LWTypeLibrary::cLinker> linker = {}, QObject* parent = nullptr);
     ~cShareManager() override;
 
     // Opens the database at DatabasePath() through the data manager, passing its progress

@@ -1,13 +1,13 @@
 #include "LWSnipeManager/cSharer.h"
 
 #include "LWSnipeManager/cDataReset.h"
+#include "LWSnipeManager/Version.h"
 #include "LWSnipeManager/mMain.h"
 
 namespace LWSnipeManager {
 
-void cSharer::SetLinker(LWTypeLibrary::cLinker* linker) { gLinker = linker; }
-
-void cSharer::SetConnection(LWTypeLibrary::ConnectionPtr connection) { gConnection = std::move(connection); }
+cSharer::cSharer(Parts parts)
+    : cSharerBase(QStringLiteral("Application"), kVersion, &Context()), m_parts(std::move(parts)) {}
 
 LWTypeLibrary::Collection<LWTypeLibrary::IProcess> cSharer::GetProcesses() {
     LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes;

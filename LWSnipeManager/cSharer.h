@@ -2,16 +2,16 @@
 
 #include "LWTypeLibrary/IConfiguration.h"
 #include "LWTypeLibrary/IProcess.h"
-#include "LWTypeLibrary/ISharer.h"
+#include "LWTypeLibrary/cSharerBase.h"
 
 #include <functional>
 
 namespace LWSnipeManager {
 
 // The main program's own component, "Application", shared first. Through it the shell
-// receives the connection and the relay it uses everywhere (gConnection, gLinker), and it
+// receives the connection and the relay it uses everywhere (its Context()), and it
 // offers the connection renewal process, the update check and the General Settings page.
-class cSharer : public LWTypeLibrary::ISharer, public LWTypeLibrary::IUpdateable {
+class cSharer : public LWTypeLibrary::cSharerBase, public LWTypeLibrary::IUpdateable {
 public:
     // The shell's parts that live in other libraries: the update check process and the
     // General Settings page. Each is offered when its maker is given.
@@ -20,27 +20,11 @@ public:
         std::function<LWTypeLibrary::IConfigurationPtr()> generalSettings;
     };
 
-    cSharer() = default;
-    explicit cSharer(Parts parts) : m_parts(std::move(parts)) {}
+    cSharer() : cSharer(Parts{}) {}
+    explicit cSharer(Parts parts);
 
-    static constexpr short VersionMajor = 1;
-    static constexpr short VersionMinor = 2;
-    static constexpr short VersionRevision = 10;
-
-    void Terminate() override {}
-    void SetLinker(LWTypeLibrary::cLinker* linker) override;
-    void SetConnection(LWTypeLibrary::ConnectionPtr connection) override;
     LWTypeLibrary::Collection<LWTypeLibrary::IProcess> GetProcesses() override;
     LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> GetConfigs() override;
-    LWTypeLibrary::Collection<LWTypeLibrary::IDisplay> GetDisplays() override { return {}; }
-    LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu> GetViewMenus() override { return {}; }
-    short Major() const override { return VersionMajor; }
-    short Minor() const override { return VersionMinor; }
-    short Revision() const override { return VersionRevision; }
-    QString Description() const override { return QString(""); }
-    void Execute() override {}
-    QString Name() const override { return QStringLiteral("Application"); }
-    void ReceiveMessage(const QString&) override {}
 
     QString UpdateSource() const override;
 

@@ -16,8 +16,6 @@ namespace LWSnipeManager {
 std::shared_ptr<LWTypeLibrary::IConfigManager> gConfigManager;
 LWTypeLibrary::Collection<LWTypeLibrary::ISharer> gSharers;
 LWTypeLibrary::Collection<LWTypeLibrary::IUpdateable> gUpdateables;
-LWTypeLibrary::ConnectionPtr gConnection;
-LWTypeLibrary::cLinker* gLinker = nullptr;
 
 namespace {
 
@@ -38,12 +36,16 @@ SoundPlayer* g_player = nullptr;
 // The data manager's opener; defined beside the data manager's binding.
 LWTypeLibrary::ConnectionPtr OpenWithDataManager(const QString& path, const StatusSink& status);
 
+LWTypeLibrary::cComponentContext& Context() {
+    static LWTypeLibrary::cComponentContext context;
+    return context;
+}
+
 void ResetProgramState() {
     gConfigManager.reset();
     gSharers.Clear();
     gUpdateables.Clear();
-    gConnection.reset();
-    gLinker = nullptr;
+    Context().Reset();
 }
 
 LWTypeLibrary::ConnectionPtr OpenDatabase(const QString& path, const StatusSink& status) {

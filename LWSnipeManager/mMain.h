@@ -3,6 +3,7 @@
 #include "LWTypeLibrary/Collection.h"
 #include "LWTypeLibrary/IConfiguration.h"
 #include "LWTypeLibrary/ISharer.h"
+#include "LWTypeLibrary/cComponentContext.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,10 +31,9 @@ extern std::shared_ptr<LWTypeLibrary::IConfigManager> gConfigManager;
 extern LWTypeLibrary::Collection<LWTypeLibrary::ISharer> gSharers;
 // The update sources, keyed by UpdateSource.
 extern LWTypeLibrary::Collection<LWTypeLibrary::IUpdateable> gUpdateables;
-// The connection the shell's own windows use (handed over through the shell's cSharer).
-extern LWTypeLibrary::ConnectionPtr gConnection;
-// The one request relay (handed over through the shell's cSharer).
-extern LWTypeLibrary::cLinker* gLinker;
+// The shell's component context: the connection its own windows use and the one request
+// relay, both handed over through the shell's cSharer.
+LWTypeLibrary::cComponentContext& Context();
 
 // Forgets the state above (tests).
 void ResetProgramState();

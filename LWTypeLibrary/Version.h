@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LWTypeLibrary/cSharerBase.h"
+
 // The library's own version: what its component reports and the update check compares.
 namespace LWTypeLibrary {
-inline constexpr short kVersionMajor = 1;
-inline constexpr short kVersionMinor = 2;
-inline constexpr short kVersionRevision = 0;
+inline constexpr ComponentVersion kVersion{1, 2, 0};
 } // namespace LWTypeLibrary

@@ -74,7 +74,7 @@ public:
     void Execute() override {
         if (++m_count >= 6) {
             m_count = 0;
-            if (auto db = LWProcesses::mMain::Connection())
+            if (auto db = LWProcesses::mMain::Context().Connection())
                 for (const char* sql :
                      {"SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_EndTime < '2100-01-01'",
                       "SELECT COUNT(*) FROM Snipes WHERE Sni_Status = 'ERROR SENDING'", "SELECT * FROM ISnipes"})
@@ -101,7 +101,7 @@ public:
     int renewals = 0;
     void Execute() override {
         last = lw::Clock::instance().now();
-        const LWTypeLibrary::ConnectionPtr now = LWProcesses::mMain::Connection();
+        const LWTypeLibrary::ConnectionPtr now = LWProcesses::mMain::Context().Connection();
         if (m_connection && now != m_connection)
             ++renewals;
         m_connection = now;
@@ -144,7 +144,7 @@ Result runScenario(bool loaded) {
     LWSnipeManager::cShareManager host;
     const lw::ado::ConnectionPtr db = host.Connection();
     LWTypeLibrary::cLinker& linker = *host.Linker();
-    LWSnipeManager::gLinker = &linker;
+    LWSnipeManager::Context().SetLinker(&linker);
     LWProcessManager::DownloadManagerCore downloads(5);
     LWProcessManager::ProcessManagerCore scheduler;
     LWProcessManager::RouteLinker(linker, &downloads, &scheduler);
@@ -227,10 +227,10 @@ Result runScenario(bool loaded) {
     updates.stop();
     downloads.Cancel();
     LWSnipeManager::gSharers.Clear();
-    LWSnipeManager::gLinker = nullptr;
+    LWSnipeManager::Context().SetLinker(nullptr);
     LWProcesses::mMain::ResetForTesting();
-    LWParseEngine::mMain::SetLinker(nullptr);
-    LWParseEngine::mMain::SetConnection(nullptr);
+    LWParseEngine::mMain::Context().SetLinker(nullptr);
+    LWParseEngine::mMain::Context().SetConnection(nullptr);
     return result;
 }
 

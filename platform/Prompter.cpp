@@ -59,6 +59,16 @@ Prompter& Prompter::instance() {
 
 void Prompter::setInstance(Prompter* prompter) { g_installed.store(prompter); }
 
+std::optional<FileDialogAnswer> Prompter::fileDialog(const FileDialogRequest& request) {
+    const QString filter = request.filters.join(QStringLiteral(";;"));
+    const std::optional<QString> path = request.mode == FileDialogRequest::Save
+                                            ? saveFile(request.title, request.dir, filter)
+                                            : openFile(request.title, request.dir, filter);
+    if (!path)
+        return std::nullopt;
+    return FileDialogAnswer{*path, request.selectedFilter};
+}
+
 PromptAnswer Prompter::cancelAnswer(PromptButtons buttons) {
     switch (buttons) {
     case PromptButtons::Ok:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace lw {
@@ -8,6 +9,21 @@ namespace lw {
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class PromptIcon { None, Information, Warning, Critical, Question };
 enum class PromptAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// A file dialog that offers several filters and reports which one the user left selected.
+struct FileDialogRequest {
+    enum Mode { Open, Save };
+    Mode mode = Open;
+    QString title;
+    QString dir;
+    QStringList filters;         // each in Qt's form: "Access Database (*.mdb)"
+    int selectedFilter = 0;      // index into `filters` selected at first
+    bool overwritePrompt = true; // Save: ask before an existing file is replaced
+};
+struct FileDialogAnswer {
+    QString path;
+    int selectedFilter = 0; // index into the request's filters
+};
 
 // The one way code asks the user something or tells the user something and waits: message
 // boxes, questions, input boxes, file, folder, colour and font dialogs. Programs install
@@ -25,6 +41,9 @@ public:
     // `filter` in Qt's form: "Text files (*.txt);;All files (*)".
     virtual std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual std::optional<QString> saveFile(const QString& title, const QString& dir, const QString& filter) = 0;
+    // Open (an existing file) or Save; by default asked as openFile or saveFile with the
+    // filters joined, the selected filter reported unchanged.
+    virtual std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request);
     virtual std::optional<QString> chooseFolder(const QString& title, const QString& dir) = 0;
     // Colours as 0xRRGGBB.
     virtual std::optional<quint32> chooseColor(quint32 initialRgb) = 0;

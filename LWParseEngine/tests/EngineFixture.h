@@ -38,13 +38,13 @@ protected:
         QObject::connect(events, &E::ExecuteProcess, [this](QString& k) { executed << k; });
         QObject::connect(events, &E::ProcessComplete, [this](QString& k) { completed << k; });
         QObject::connect(events, &E::NavigateText, [this](QString& h) { shown << h; });
-        LWParseEngine::mMain::SetLinker(&linker);
+        LWParseEngine::mMain::Context().SetLinker(&linker);
         LWParseEngine::cEBayClock::ResetForTesting();
         LWParseEngine::cNetManager::ResetForTesting();
     }
     void TearDown() override {
-        LWParseEngine::mMain::SetLinker(nullptr);
-        LWParseEngine::mMain::SetConnection(nullptr);
+        LWParseEngine::mMain::Context().SetLinker(nullptr);
+        LWParseEngine::mMain::Context().SetConnection(nullptr);
         LWParseEngine::cNetManager::ResetForTesting();
     }
 
@@ -61,7 +61,7 @@ protected:
     // opened as the engine's connection.
     void openDatabase() {
         db = openFreshDatabase(home.file(QStringLiteral("database.mdb")));
-        LWParseEngine::mMain::SetConnection(db);
+        LWParseEngine::mMain::Context().SetConnection(db);
     }
     // The rows a snipe needs: its watched auction and its account.
     void addAuctionAndAccount(const QString& item, const QString& user) {

@@ -1,6 +1,8 @@
 #include "LWParseEngine/cErrHandler.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 
+#include "tests/support/LoopbackHttpServer.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -38,14 +40,58 @@ TEST_F(NetTest, ATestPageThatAnswersConfirmsTheConnection) {
 TEST_F(NetTest, ConnectedAnswersAtOnceAndLearnsFromTheBackgroundTest) {
     setSetting(QStringLiteral("ConnectionTestSites"), closed);
     cNetManager net;
-    EXPECT_TRUE(net.Connected()); // nothing known yet: a test starts, the caller goes on
-    EXPECT_TRUE(lw::test::waitFor([&] { return !net.Connected(); }));
+    EXPECT_FALSE(net.Connected()); // nothing known yet: a test starts, the caller goes on
+    bool tested = false;
+    net.WhenTested([&](bool) { tested = true; });
+    ASSERT_TRUE(lw::test::waitFor([&] { return tested; }));
+    EXPECT_FALSE(net.Connected());
     // A minute later the state is tested again.
     setSetting(QStringLiteral("ConnectionTestSites"), QStringLiteral("http://") + site.hostAndPort() + u'/');
     clock.clock.advance(61 * 1000);
     cNetManager later;
     EXPECT_FALSE(later.Connected());
     EXPECT_TRUE(lw::test::waitFor([&] { return later.Connected(); }));
+}
+
+TEST_F(NetTest, TheFirstCallAnswersFromAFinishedTestOnly) {
+    lw::test::LoopbackHttpServer server;
+    int status = 200;
+    server.setHandler([&](const lw::test::LoopbackHttpServer::Request&) {
+        lw::test::LoopbackHttpServer::Response r;
+        r.status = status;
+        r.reason = status == 200 ? "OK" : "Internal Server Error";
+        return r;
+    });
+    const struct {
+        const char* name;
+        bool alwaysConnected;
+        bool route;
+        int status;
+        bool firstAnswer;  // of the call that starts the test
+        bool testedAnswer; // once the test has ended
+    } cases[] = {
+        {"no route", false, false, 0, false, false},
+        {"500", false, true, 500, false, true}, // any answer proves the way out
+        {"200", false, true, 200, false, true},
+        {"always connected", true, false, 0, true, true},
+    };
+    setSetting(QStringLiteral("AutoConnect"), QStringLiteral("False"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cNetManager::ResetForTesting();
+        status = c.status;
+        setSetting(QStringLiteral("AlwaysConnected"),
+                   c.alwaysConnected ? QStringLiteral("True") : QStringLiteral("False"));
+        setSetting(QStringLiteral("ConnectionTestSites"), c.route ? server.url(QStringLiteral("/")) : closed);
+        EXPECT_EQ(cNetManager().Connected(), c.firstAnswer);
+        EXPECT_EQ(cNetDetector::NetDetected(), c.firstAnswer);
+        // A caller that can wait gets the test's answer from its callback.
+        std::optional<bool> answer;
+        cNetDetector::NetDetected([&](bool connected) { answer = connected; });
+        ASSERT_TRUE(lw::test::waitFor([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer.value_or(!c.testedAnswer), c.testedAnswer);
+        EXPECT_EQ(cNetManager().Connected(), c.testedAnswer);
+    }
 }
 
 TEST_F(NetTest, AlwaysConnectedSkipsEveryTest) {

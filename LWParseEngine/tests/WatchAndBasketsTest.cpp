@@ -221,7 +221,7 @@ TEST_F(BasketsTest, NothingCancelledAsksForNoRefreshAndAnUnreadableTableIsAnErro
 
     db->Close();
     EXPECT_THROW(cUpdateBaskets().Execute(), lw::Error);
-    LWParseEngine::mMain::SetConnection(nullptr);
+    LWParseEngine::mMain::Context().SetConnection(nullptr);
     EXPECT_THROW(cUpdateBaskets().Execute(), lw::Error);
     EXPECT_EQ(completed, QStringList({key, key, key}));
 }

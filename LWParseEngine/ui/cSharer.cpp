@@ -1,5 +1,6 @@
 #include "LWParseEngine/ui/cSharer.h"
 
+#include "LWParseEngine/Version.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cUpdateBaskets.h"
 #include "LWParseEngine/mMain.h"
@@ -8,9 +9,7 @@
 
 namespace LWParseEngine {
 
-void cSharer::SetLinker(LWTypeLibrary::cLinker* linker) { mMain::SetLinker(linker); }
-
-void cSharer::SetConnection(LWTypeLibrary::ConnectionPtr connection) { mMain::SetConnection(std::move(connection)); }
+cSharer::cSharer() : cSharerBase(QStringLiteral("Parsing Engine"), kVersion, &mMain::Context()) {}
 
 LWTypeLibrary::Collection<LWTypeLibrary::IProcess> cSharer::GetProcesses() {
     LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes;

@@ -27,7 +27,7 @@ using lw::test::recordingRequest;
 class DownloadManagerCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LWProcessManager::SetLinker(&linker);
+        LWProcessManager::Context().SetLinker(&linker);
         QObject::connect(linker.events(), &cLinkerEvents::StatusChange, [this](QString& s, short&) { statuses << s; });
         server.setHandler([this](const LoopbackHttpServer::Request& r) {
             LoopbackHttpServer::Response resp;
@@ -36,7 +36,7 @@ protected:
             return resp;
         });
     }
-    void TearDown() override { LWProcessManager::SetLinker(nullptr); }
+    void TearDown() override { LWProcessManager::Context().SetLinker(nullptr); }
 
     QString url(const QString& key) const { return server.url(QStringLiteral("/") + key); }
     bool serverSaw(int n) {

@@ -20,14 +20,14 @@ const QString Timed = QStringLiteral("Standard Processes");
 class ProcessManagerCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetLinker(&linker);
+        Context().SetLinker(&linker);
         RouteLinker(linker, nullptr, &core);
         QObject::connect(linker.events(), &cLinkerEvents::StatusChange, [this](QString& s, short& level) {
             statuses << s;
             EXPECT_EQ(level, 1);
         });
     }
-    void TearDown() override { SetLinker(nullptr); }
+    void TearDown() override { Context().SetLinker(nullptr); }
 
     std::shared_ptr<FakeProcess> add(const QString& key, const QString& subject, int delaySeconds = 0) {
         auto p = std::make_shared<FakeProcess>(key, subject, &log);

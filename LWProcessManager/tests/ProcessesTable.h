@@ -16,9 +16,9 @@ class ProcessesTable {
 public:
     explicit ProcessesTable(const QString& folder)
         : connection(lw::test::openFreshDatabase(QDir(folder).filePath(QStringLiteral("database.mdb")))) {
-        SetConnection(connection);
+        Context().SetConnection(connection);
     }
-    ~ProcessesTable() { SetConnection(nullptr); }
+    ~ProcessesTable() { Context().SetConnection(nullptr); }
 
     void insert(const QString& key, const QVariant& delay, const QVariant& child = QVariant(),
                 const QVariant& last = QVariant(), bool enabled = true) {

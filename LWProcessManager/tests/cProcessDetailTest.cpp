@@ -85,7 +85,7 @@ TEST_F(cProcessDetailTable, NoTableOrNoConnectionKeepsTheRecordInMemory) {
     d.SetSecondsDelay(60);
     d.Executed();
     EXPECT_EQ(d.SecondsLeft(), 60);
-    SetConnection(nullptr);
+    Context().SetConnection(nullptr);
     d.Executed();
     EXPECT_TRUE(d.LastExecution.isValid());
 }

@@ -40,7 +40,7 @@ QTreeWidgetItem* findRow(QTreeWidget* list, const QString& key) {
 
 } // namespace
 
-DownloadManager::DownloadManager(QWidget* parent) : QWidget(parent), m_core(new DownloadManagerCore(this)) {
+DownloadManager::DownloadManager(DownloadManagerCore& core, QWidget* parent) : QWidget(parent), m_core(core) {
     setObjectName(QStringLiteral("DownloadManager"));
     Frame = new QFrame(this);
     Frame->setObjectName(QStringLiteral("Frame"));
@@ -56,17 +56,17 @@ DownloadManager::DownloadManager(QWidget* parent) : QWidget(parent), m_core(new 
     layout->addWidget(lvwWaiting, 1);
     layout->addWidget(lvwDownloading, 1);
 
-    connect(m_core, &DownloadManagerCore::waitingAdded, this, [this](const QString& key, const QString& description) {
+    connect(&m_core, &DownloadManagerCore::waitingAdded, this, [this](const QString& key, const QString& description) {
         addRow(lvwWaiting, key, QStringLiteral("downloadwaiting"), description);
     });
-    connect(m_core, &DownloadManagerCore::waitingRemoved, this,
+    connect(&m_core, &DownloadManagerCore::waitingRemoved, this,
             [this](const QString& key) { removeRow(lvwWaiting, key); });
-    connect(m_core, &DownloadManagerCore::runningAdded, this, [this](const QString& key, const QString& description) {
+    connect(&m_core, &DownloadManagerCore::runningAdded, this, [this](const QString& key, const QString& description) {
         addRow(lvwDownloading, key, QStringLiteral("downloading"), description)->setText(3, QStringLiteral("0%"));
     });
-    connect(m_core, &DownloadManagerCore::runningRemoved, this,
+    connect(&m_core, &DownloadManagerCore::runningRemoved, this,
             [this](const QString& key) { removeRow(lvwDownloading, key); });
-    connect(m_core, &DownloadManagerCore::progressChanged, this, [this](const QString& key, const QString& text) {
+    connect(&m_core, &DownloadManagerCore::progressChanged, this, [this](const QString& key, const QString& text) {
         if (QTreeWidgetItem* row = findRow(lvwDownloading, key))
             row->setText(3, text);
     });

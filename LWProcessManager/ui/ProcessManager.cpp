@@ -26,7 +26,7 @@ constexpr int KeyRole = Qt::UserRole;
 constexpr int PictureRole = Qt::UserRole + 1;
 } // namespace
 
-ProcessManager::ProcessManager(QWidget* parent) : QWidget(parent), m_core(new ProcessManagerCore(this)) {
+ProcessManager::ProcessManager(ProcessManagerCore& core, QWidget* parent) : QWidget(parent), m_core(core) {
     setObjectName(QStringLiteral("ProcessManager"));
     fraTreeView = new QFrame(this);
     fraTreeView->setObjectName(QStringLiteral("fraTreeView"));
@@ -76,22 +76,24 @@ ProcessManager::ProcessManager(QWidget* parent) : QWidget(parent), m_core(new Pr
          {static_cast<QWidget*>(picstatus), static_cast<QWidget*>(lblStatus), static_cast<QWidget*>(imgstatus)})
         w->installEventFilter(this);
 
-    connect(m_core, &ProcessManagerCore::statusChanged, lblStatus, &QLabel::setText);
-    connect(m_core, &ProcessManagerCore::runningChanged, this, &ProcessManager::showRunning);
-    connect(m_core, &ProcessManagerCore::processRemoved, this, [this](const QString& key) {
+    connect(&m_core, &ProcessManagerCore::statusChanged, lblStatus, &QLabel::setText);
+    connect(&m_core, &ProcessManagerCore::runningChanged, this, &ProcessManager::showRunning);
+    connect(&m_core, &ProcessManagerCore::processRemoved, this, [this](const QString& key) {
         for (QTreeWidgetItem* item :
              tvwProcesses->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
             if (item->data(0, KeyRole).toString().compare(key, Qt::CaseInsensitive) == 0)
                 delete item;
     });
+    // A control made for a scheduler that already runs shows its state at once.
+    if (!m_core.StatusText().isEmpty()) {
+        lblStatus->setText(m_core.StatusText());
+        showRunning(m_core.Enabled());
+    }
 }
 
 ProcessManager::~ProcessManager() { frmPopup::Unload(); }
 
-void ProcessManager::Remove(const QString& key) { m_core->Remove(key); }
-
-void ProcessManager::RefreshRecords() {
-    m_core->RefreshRecords();
+void ProcessManager::ShowProcesses() {
     cProcessPopUpEvents* events = frmPopup::MenuEvents();
     // A second call must not answer each command twice.
     disconnect(events, nullptr, this, nullptr);
@@ -112,7 +114,7 @@ void ProcessManager::showRunning(bool running) {
 bool ProcessManager::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
         (watched == picstatus || watched == lblStatus || watched == imgstatus)) {
-        m_core->SetRunning(!m_core->Enabled());
+        m_core.SetRunning(!m_core.Enabled());
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -122,8 +124,8 @@ void ProcessManager::LoadProcessTree() {
     tvwProcesses->clear();
     const bool showDisabled =
         SettingIsTrue(ProcessSetting(QStringLiteral("ShowDisabled"), QStringLiteral("True")), true);
-    for (const auto& entry : m_core->Details().entries()) {
-        const LWTypeLibrary::IProcessPtr process = m_core->AllProcesses().Item(entry.key);
+    for (const auto& entry : m_core.Details().entries()) {
+        const LWTypeLibrary::IProcessPtr process = m_core.AllProcesses().Item(entry.key);
         if (!process)
             continue;
         if (entry.item->Enabled)
@@ -176,7 +178,7 @@ void ProcessManager::Run() {
     const QString key = selectedProcessKey();
     if (key.isEmpty())
         return;
-    const DetailPtr detail = m_core->Details().Item(key);
+    const DetailPtr detail = m_core.Details().Item(key);
     if (detail && !detail->Enabled) {
         const lw::PromptAnswer answer = lw::Prompter::instance().message(
             QStringLiteral("This process is disabled.  Are you sure you want to execute it anyway?"),
@@ -184,19 +186,19 @@ void ProcessManager::Run() {
         if (answer != lw::PromptAnswer::Yes)
             return;
     }
-    m_core->QueueProcess(key);
+    m_core.QueueProcess(key);
     if (LWTypeLibrary::cLinker* linker = Linker())
         linker->PlaySound(QStringLiteral("tick.wav"));
 }
 
 void ProcessManager::Edit() {
     const QString key = selectedProcessKey();
-    if (!key.isEmpty() && m_core->Details().Contains(key))
-        frmProcessEdit::EditProcess(key, m_core->AllProcesses(), m_core->Details());
+    if (!key.isEmpty() && m_core.Details().Contains(key))
+        frmProcessEdit::EditProcess(key, m_core.AllProcesses(), m_core.Details());
 }
 
 void ProcessManager::StopAll() {
-    m_core->Cancel();
+    m_core.Cancel();
     if (LWTypeLibrary::cLinker* linker = Linker())
         linker->CancelDownloadRequested();
 }
@@ -218,7 +220,7 @@ void ProcessManager::onDoubleClick(QTreeWidgetItem* item) {
     } else if (LWTypeLibrary::cLinker* linker = Linker()) {
         linker->ExecuteProcess(key);
     } else {
-        m_core->Execute(key);
+        m_core.Execute(key);
     }
 }
 

@@ -14,26 +14,18 @@ namespace LWProcessManager {
 
 // The scheduler control the main window hosts: the tree of timed processes by subject with
 // its toolbar and right-click menu, and the status strip that tells (and, clicked,
-// switches) whether automatic execution runs. The scheduling itself is its core's.
-class ProcessManager : public QWidget, public LWTypeLibrary::IProcessManager {
+// switches) whether automatic execution runs. It only shows a scheduler that runs without
+// it: the core is the program's, and outlives the control.
+class ProcessManager : public QWidget {
     Q_OBJECT
 public:
-    explicit ProcessManager(QWidget* parent = nullptr);
+    explicit ProcessManager(ProcessManagerCore& core, QWidget* parent = nullptr);
     ~ProcessManager() override;
 
-    ProcessManagerCore* core() { return m_core; }
+    ProcessManagerCore* core() { return &m_core; }
 
-    void Add(LWTypeLibrary::IProcessPtr process) override { m_core->Add(std::move(process)); }
-    void Remove(const QString& key) override;
-    void Cancel() override { m_core->Cancel(); }
-    void Execute(const QString& key) override { m_core->Execute(key); }
-    void ProcessComplete(const QString& key) override { m_core->ProcessComplete(key); }
-
-    // Starts the scheduler once every process has been added, and shows the tree.
-    void RefreshRecords();
-    // Automatic execution runs (true) or is paused.
-    bool Enabled() const { return m_core->Enabled(); }
-    void SetEnabled(bool on) { m_core->SetRunning(on); }
+    // Shows the tree of the core's processes and answers the right-click menu's commands.
+    void ShowProcesses();
 
     void LoadProcessTree();
 
@@ -53,7 +45,7 @@ private:
     void onDoubleClick(QTreeWidgetItem* item);
     void showRunning(bool running);
 
-    ProcessManagerCore* m_core;
+    ProcessManagerCore& m_core;
     QFrame* fraTreeView;
     QToolBar* tb;
     QTreeWidget* tvwProcesses;

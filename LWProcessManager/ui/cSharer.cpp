@@ -1,15 +1,12 @@
 #include "LWProcessManager/ui/cSharer.h"
 
 #include "LWProcessManager/Library.h"
+#include "LWProcessManager/Version.h"
 #include "LWProcessManager/ui/cConfig.h"
 
 namespace LWProcessManager {
 
-void cSharer::SetLinker(LWTypeLibrary::cLinker* linker) { LWProcessManager::SetLinker(linker); }
-
-void cSharer::SetConnection(LWTypeLibrary::ConnectionPtr connection) {
-    LWProcessManager::SetConnection(std::move(connection));
-}
+cSharer::cSharer() : cSharerBase(QStringLiteral("Process Manager"), kVersion, &Context()) {}
 
 LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> cSharer::GetConfigs() {
     LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> configs;

@@ -49,8 +49,8 @@ protected:
                                     QStringLiteral("True"));
     }
     void TearDown() override {
-        LWParseEngine::mMain::SetLinker(nullptr);
-        LWParseEngine::mMain::SetConnection(nullptr);
+        LWParseEngine::mMain::Context().SetLinker(nullptr);
+        LWParseEngine::mMain::Context().SetConnection(nullptr);
         LWParseEngine::cNetManager::ResetForTesting();
         LWParseEngine::cEBayClock::ResetForTesting();
         lw::setProgramFolderForTesting(QString());

@@ -27,7 +27,7 @@ protected:
         QObject::connect(events, &E::CancelDownloadRequested, [this] { ++cancels; });
         QObject::connect(events, &E::DownloadRequested,
                          [this](const LWTypeLibrary::IDownloadablePtr& d) { requested << d->ItemData().Key; });
-        mMain::SetLinker(&linker);
+        mMain::Context().SetLinker(&linker);
         // The connection is taken as there; nothing is tested on the network.
         LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
                                     QStringLiteral("True"));
@@ -154,7 +154,7 @@ protected:
     void SetUp() override {
         RecordedRelay::SetUp();
         db = openFreshDatabase(home);
-        mMain::SetConnection(db);
+        mMain::Context().SetConnection(db);
     }
     void addAuction(const QString& item, const QVariant& end, const QVariant& lastUpdate) {
         db->Execute(

@@ -73,10 +73,10 @@ protected:
         QObject::connect(events, &E::StatusChange, [this](QString& s, short&) { statuses.push_back({now(), s}); });
         QObject::connect(events, &E::ExecuteProcess, [this](QString& k) { executed.push_back({now(), k}); });
         QObject::connect(events, &E::ProcessComplete, [this](QString& k) { completed << k; });
-        mMain::SetLinker(&linker);
-        mMain::SetConnection(db);
-        LWParseEngine::mMain::SetLinker(&linker);
-        LWParseEngine::mMain::SetConnection(db);
+        mMain::Context().SetLinker(&linker);
+        mMain::Context().SetConnection(db);
+        LWParseEngine::mMain::Context().SetLinker(&linker);
+        LWParseEngine::mMain::Context().SetConnection(db);
 
         watchUpdate = std::make_shared<cWatchUpdate>();
         check = std::make_shared<cSnipeCheck>();
@@ -92,8 +92,8 @@ protected:
 
     void TearDown() override {
         mMain::ResetForTesting();
-        LWParseEngine::mMain::SetLinker(nullptr);
-        LWParseEngine::mMain::SetConnection(nullptr);
+        LWParseEngine::mMain::Context().SetLinker(nullptr);
+        LWParseEngine::mMain::Context().SetConnection(nullptr);
         LWParseEngine::cNetManager::ResetForTesting();
         LWParseEngine::cEBayClock::ResetForTesting();
     }

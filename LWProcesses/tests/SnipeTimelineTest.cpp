@@ -4,6 +4,8 @@
 
 #include "LWProcesses/SnipeSummary.h"
 
+#include <optional>
+
 using namespace LWProcesses;
 using namespace LWProcesses::test;
 
@@ -252,14 +254,14 @@ TEST_F(SnipeTimeline, ASendThatFailedBeforeTheHandOverIsTriedAgainWhileTheAuctio
         completed.clear();
         runUntilSite(caseDue.addSecs(-1));
 
-        mMain::SetConnection(nullptr); // the row cannot be read
+        mMain::Context().SetConnection(nullptr); // the row cannot be read
         runUntilSite(caseDue.addSecs(4));
         EXPECT_TRUE(
             statusTexts().contains(QStringLiteral("No database connection to read snipe %1 from.").arg(auction)));
         EXPECT_TRUE(completed.contains(QStringLiteral("CHECKSNIPESTOSEND")));
         EXPECT_EQ(count(QStringLiteral("MakeBid")), 0);
 
-        mMain::SetConnection(db);
+        mMain::Context().SetConnection(db);
         tick();
         EXPECT_EQ(count(QStringLiteral("MakeBid")), c.bidsExpected);
         tick(4);
@@ -294,7 +296,10 @@ TEST_F(SnipeTimeline, WithoutAConnectionEveryRunInTheWindowSaysSo) {
         statuses.clear();
         // Until the window's first runs have found the connection missing.
         runUntilSite(caseEnd.addSecs(-30 - 150));
-        ASSERT_TRUE(lw::test::waitFor([&] { return !LWParseEngine::cNetManager().Connected(); }));
+        std::optional<bool> tested;
+        LWParseEngine::cNetManager().WhenTested([&](bool connected) { tested = connected; });
+        ASSERT_TRUE(lw::test::waitFor([&] { return tested.has_value(); }));
+        ASSERT_FALSE(*tested);
         statuses.clear();
         tick(4);
         const QStringList texts = monitoringTexts();

@@ -12,9 +12,7 @@
 
 namespace LWProcesses {
 
-void cSharer::SetLinker(LWTypeLibrary::cLinker* linker) { mMain::SetLinker(linker); }
-
-void cSharer::SetConnection(LWTypeLibrary::ConnectionPtr connection) { mMain::SetConnection(std::move(connection)); }
+cSharer::cSharer() : cSharerBase(QStringLiteral("Standard Processes"), kVersion, &mMain::Context()) {}
 
 LWTypeLibrary::Collection<LWTypeLibrary::IProcess> cSharer::GetProcesses() {
     LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes;
@@ -29,10 +27,6 @@ LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> cSharer::GetConfigs() {
     configs.Add(std::make_shared<cConfigurations>());
     return configs;
 }
-
-short cSharer::Major() const { return kVersionMajor; }
-short cSharer::Minor() const { return kVersionMinor; }
-short cSharer::Revision() const { return kVersionRevision; }
 
 void cSharer::ReceiveMessage(const QString& msg) {
     if (msg == QLatin1String("SHOWSNIPES"))

@@ -17,7 +17,7 @@ class DataResetTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        gLinker = &linker;
+        Context().SetLinker(&linker);
         QObject::connect(
             linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
             [this](const QString& s, short level) { reports << QStringLiteral("%1 (%2)").arg(s).arg(level); });
@@ -81,8 +81,8 @@ TEST_F(DataResetTest, TheRenewalRunsAfterTheTickAndEveryKeptComponentGetsTheNewC
     QCoreApplication::processEvents();
 
     ASSERT_EQ(openedPaths, QStringList({DatabasePath()}));
-    ASSERT_NE(gConnection, nullptr);
-    EXPECT_EQ(b->connection, gConnection);
+    ASSERT_NE(Context().Connection(), nullptr);
+    EXPECT_EQ(b->connection, Context().Connection());
     EXPECT_EQ(notKept->connection, nullptr);
     EXPECT_EQ(reports, QStringList({"A failed in SetConnection (1)", "complete RESETDATABASE"}));
 }

@@ -45,8 +45,8 @@ TEST(MainProgram, StartsWithRunReachesTheRunningStateAndEndsCleanlyOnSigterm) {
     EXPECT_TRUE(LWSnipeManager::IsProgramDatabase(home.file("database.mdb")));
     for (const char* file : {"viewtables.xml", "viewcolumns.xml", "recordviews.xml", "viewalerts.xml"})
         EXPECT_TRUE(QFile::exists(home.file(file))) << file;
-    for (const char* component :
-         {"Application", "Core Interface Manager", "Process Manager", "Parsing Engine", "DataManager"}) {
+    for (const char* component : {"Application", "Core Interface Manager", "Process Manager", "Parsing Engine",
+                                  "View Manager", "Edit Manager", "DataManager"}) {
         EXPECT_TRUE(out.contains(component)) << component;
         EXPECT_FALSE(versionOf(component).isEmpty()) << component;
     }

@@ -12,7 +12,7 @@ using LWTypeLibrary::cLinker;
 
 namespace {
 
-// The main window's parts, as one log.
+// The engine's and the main window's parts, as one log.
 struct Targets : LWTypeLibrary::IProcessManager,
                  LWTypeLibrary::IDownloadManager,
                  LWTypeLibrary::IStatusManager,
@@ -65,7 +65,8 @@ protected:
     }
     Targets t;
     cLinker linker;
-    RequestRelay relay{linker, t, t, t, t};
+    EngineRelay engineRelay{linker, t, t};
+    RequestRelay relay{linker, t, t};
 };
 
 } // namespace

@@ -94,8 +94,8 @@ TEST_F(ShareManagerTest, TheShellsOwnComponentRecordsItsVersionAndHandsOverConne
     EXPECT_EQ(LWGetSetting("Versions\\Application", "Major", ""), "1");
     EXPECT_EQ(LWGetSetting("Versions\\Application", "Minor", ""), "2");
     EXPECT_EQ(LWGetSetting("Versions\\Application", "Revision", ""), "10");
-    EXPECT_EQ(gLinker, manager.Linker().get());
-    EXPECT_NE(gConnection, nullptr);
+    EXPECT_EQ(Context().Linker(), manager.Linker().get());
+    EXPECT_NE(Context().Connection(), nullptr);
     EXPECT_EQ(keysOf(manager.Processes()), QStringList({"RESETDATABASE"}));
     ASSERT_EQ(manager.Updateables().Count(), 1);
     EXPECT_TRUE(manager.Updateables().KeyAt(0).endsWith("/download/components/version1/coredata.xml"));

@@ -3,12 +3,17 @@
 #include "ShellFixture.h"
 
 #include "LWProcessManager/ProcessManagerCore.h"
+#include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/Error.h"
+#include "LWViewManager/mMain.h"
+#include "LWViewManager/ui/RecordViewer.h"
 #include "tests/support/FakeClock.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -48,10 +54,14 @@ public:
         SoundPlayer::setInstance(nullptr);
         ShellFixture::TearDown();
     }
+    // As the program does: the engine starts, the window is made over it, the engine takes
+    // the processes and the window the rest.
     frmBrowser& load(LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes = {}) {
+        engine.Start();
         window = std::make_unique<frmBrowser>(
-            frmBrowser::Parts{FakeWebBrowser::factory(browser), std::make_shared<SiteClock>()});
-        window->LoadData(processes, displays, {}, linker);
+            engine, frmBrowser::Parts{FakeWebBrowser::factory(browser), std::make_shared<SiteClock>()});
+        engine.LoadProcesses(processes);
+        window->LoadData(displays, {});
         return *window;
     }
     template <class T> T* find(const char* name) const { return window->findChild<T*>(QLatin1String(name)); }
@@ -59,7 +69,8 @@ public:
 
     lw::test::ScopedFakeClock clock;
     SoundLog sound;
-    LWTypeLibrary::cLinker linker;
+    Engine engine;
+    LWTypeLibrary::cLinker& linker = engine.Linker();
     LWTypeLibrary::Collection<LWTypeLibrary::IDisplay> displays;
     FakeWebBrowser* browser = nullptr;
     std::unique_ptr<frmBrowser> window;
@@ -92,6 +103,26 @@ TEST_F(frmBrowserTest, LoadingItsDataStartsTheSchedulerTheRelayAndTheClock) {
     linker.NavigateText("<b>Bid</b>");
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(browser->log, QStringList({"html <b>Bid</b> at http://cgi.ebay.com/"}));
+}
+
+TEST_F(frmBrowserTest, TheRecordViewerShowsTheRecordViewsWithTheComponentsViewMenus) {
+    LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu> menus;
+    menus.Add(std::make_shared<FakeViewMenu>("RECORDEDITOR"));
+    menus.Add(std::make_shared<FakeViewMenu>("SENDNOW"));
+    engine.Start();
+    window = std::make_unique<frmBrowser>(
+        engine, frmBrowser::Parts{FakeWebBrowser::factory(browser), std::make_shared<SiteClock>()});
+    window->LoadData(displays, menus);
+    auto* viewer = find<LWViewManager::RecordViewer>("RecordViewer");
+    ASSERT_TRUE(viewer);
+    ASSERT_EQ(viewer->Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(viewer->Tree()->topLevelItem(0)->text(0), "Records");
+    EXPECT_EQ(viewer->Tree()->topLevelItem(0)->childCount(), 14);
+    auto& offered = LWViewManager::mMain::ComponentViewMenus();
+    EXPECT_EQ(offered.Count(), 2);
+    EXPECT_TRUE(offered.Contains("RECORDEDITOR"));
+    EXPECT_TRUE(offered.Contains("SENDNOW"));
+    offered.Clear();
 }
 
 TEST_F(frmBrowserTest, TheFirstShowSlidesThePanesInAndStoresTheirPlaces) {
@@ -257,5 +288,53 @@ TEST_F(frmBrowserTest, TheStatusWindowTakesItsFontAndColoursFromTheSettingsWithD
         EXPECT_EQ(text->font().pointSize(), c.pointSize);
         EXPECT_EQ(text->font().bold(), c.isBold);
         EXPECT_EQ(text->palette().color(QPalette::Base), c.base);
+    }
+}
+
+TEST_F(frmBrowserTest, ThePanesAreAddedByKeyAndTheViewCommandsSlideThemClosedAndOpen) {
+    load();
+    window->ShowForm();
+    EXPECT_EQ(window->PaneAction("DownloadManager"), nullptr); // it opens and closes with the scheduler
+    EXPECT_THROW(window->AddPane("Elsewhere", new QWidget(window.get())), lw::Error);
+    const struct {
+        const char* action;
+        const char* caption;
+        const char* pane;
+        const char* bar;
+        const char* setting;
+        double opened;
+        QStringList closedToo;
+    } cases[] = {
+        {"mnuViewProcesses",
+         "Processes",
+         "ProcessManager",
+         "sBarProcesses",
+         "ProcessSplitter",
+         0.74,
+         {"DownloadManager"}},
+        {"mnuViewRecords", "Records / Reports", "RecordViewer", "sBarRecords", "RecordSplitter", 0.2, {}},
+        {"mnuViewStatus", "Status Window", "StatusManager", "sBarStatus", "StatusSplitter", 0.8, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction* action = window->findChild<QAction*>(QLatin1String(c.action));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(window->PaneAction(c.pane), action);
+        EXPECT_EQ(action->text(), c.caption);
+        EXPECT_TRUE(action->isChecked());
+        sound.sounds.clear();
+
+        action->trigger();
+        EXPECT_TRUE(find<QWidget>(c.pane)->isHidden());
+        for (const QString& other : c.closedToo)
+            EXPECT_TRUE(window->findChild<QWidget*>(other)->isHidden()) << other.toStdString();
+        EXPECT_FALSE(action->isChecked());
+        EXPECT_EQ(sound.sounds, QStringList({"swish.wav", "click.wav"}));
+
+        action->trigger();
+        EXPECT_FALSE(find<QWidget>(c.pane)->isHidden());
+        EXPECT_TRUE(action->isChecked());
+        EXPECT_NEAR(LWGetSetting("Preferences\\MainDisplay", c.setting, "").toDouble(), c.opened, 0.005);
+        EXPECT_NE(find<SizeBar>(c.bar), nullptr);
     }
 }

@@ -1,15 +1,19 @@
 #include "LWSnipeManager/ui/Program.h"
 
 #include "LWDataManager/cSharer.h"
+#include "LWEditManager/ui/cSharer.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/ui/cSharer.h"
-#include "LWSnipeManager/ConfigPages.h"
+#include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/cSharer.h"
 #include "LWSnipeManager/mMain.h"
+#include "LWSnipeManager/ui/cConfigurations.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
+#include "LWSnipeManager/ui/frmConfigMan.h"
 #include "LWSnipeManager/ui/frmSplash.h"
 #include "LWTypeLibrary/cSharer.h"
+#include "LWViewManager/ui/cSharer.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/ProgramStarter.h"
@@ -28,10 +32,11 @@ namespace LWSnipeManager {
 
 namespace {
 
-// The windows of the start-up: the splash and the main window.
+// The windows of the start-up, the splash and the main window, over the engine that runs
+// the processes with or without them.
 class ShellHost final : public StartUpHost {
 public:
-    explicit ShellHost(ProgramParts& parts) : m_parts(parts) {}
+    ShellHost(ProgramParts& parts, Engine& engine) : m_parts(parts), m_engine(engine) {}
     ~ShellHost() override { delete m_splash; }
 
     frmBrowser* MainWindow() const { return m_main.get(); }
@@ -54,13 +59,20 @@ public:
     }
     void LoadMainWindow() override {
         frmBrowser::Parts parts{m_parts.browser, m_parts.clock ? m_parts.clock() : nullptr};
-        m_main = std::make_unique<frmBrowser>(std::move(parts));
+        // The engine starts before the window that shows it, and runs on without it.
+        m_engine.Start();
+        m_main = std::make_unique<frmBrowser>(m_engine, std::move(parts));
+        if (auto* settings = dynamic_cast<frmConfigMan*>(gConfigManager.get()))
+            settings->SetOwner(m_main.get());
+        generalSettingsActions().refreshStatusWindow = [window = m_main.get()] { window->RefreshStatusManager(); };
     }
     void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
                   const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
                   const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus,
-                  LWTypeLibrary::cLinker& linker) override {
-        m_main->LoadData(processes, displays, viewMenus, linker);
+                  LWTypeLibrary::cLinker&) override {
+        m_engine.LoadProcesses(processes);
+        if (m_main)
+            m_main->LoadData(displays, viewMenus);
     }
     void ShowForm() override { m_main->ShowForm(); }
     // Without a tray the program sleeps minimised.
@@ -80,6 +92,7 @@ public:
 
 private:
     ProgramParts& m_parts;
+    Engine& m_engine;
     QPointer<frmSplash> m_splash;
     std::unique_ptr<frmBrowser> m_main;
 };
@@ -114,10 +127,17 @@ std::unique_ptr<QSocketNotifier> watchEndSignals(std::function<void()> onEnd) {
 
 std::vector<ComponentFactory> FixedComponents() {
     return {
-        {QStringLiteral("LWSnipeManager.cSharer"), [] { return std::make_shared<cSharer>(); }},
+        {QStringLiteral("LWSnipeManager.cSharer"),
+         [] {
+             cSharer::Parts parts;
+             parts.generalSettings = [] { return std::make_shared<cConfigurations>(); };
+             return std::make_shared<cSharer>(std::move(parts));
+         }},
         {QStringLiteral("LWTypeLibrary.cSharer"), [] { return std::make_shared<LWTypeLibrary::cSharer>(); }},
         {QStringLiteral("LWProcessManager.cSharer"), [] { return std::make_shared<LWProcessManager::cSharer>(); }},
         {QStringLiteral("LWParseEngine.cSharer"), [] { return std::make_shared<LWParseEngine::cSharer>(); }},
+        {QStringLiteral("LWViewManager.cSharer"), [] { return std::make_shared<LWViewManager::cSharer>(); }},
+        {QStringLiteral("LWEditManager.cSharer"), [] { return std::make_shared<LWEditManager::cSharer>(); }},
         {QStringLiteral("LWDataManager.cSharer"), [] { return std::make_shared<LWDataManager::cSharer>(); }},
     };
 }
@@ -130,13 +150,15 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         return 1;
     }
     app.setQuitOnLastWindowClosed(false);
-    gConfigManager = std::make_shared<ConfigPages>();
+    gConfigManager = std::make_shared<frmConfigMan>();
     if (parts.fixedComponents.empty())
         parts.fixedComponents = FixedComponents();
     if (!parts.clock)
         parts.clock = [] { return std::make_shared<LWParseEngine::cEBayClock>(); };
 
-    ShellHost host(parts);
+    // The engine is there before the main window and ends after it.
+    Engine engine;
+    ShellHost host(parts, engine);
     bool starting = true;
     bool endRequested = false;
     const auto notifier = watchEndSignals([&] {
@@ -147,7 +169,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
 
     int exitCode = 0;
     {
-        StartUpSequence startUp(host, std::move(parts.fixedComponents), mode);
+        StartUpSequence startUp(host, std::move(parts.fixedComponents), mode, engine.SharedLinker());
         const StartUpSequence::Outcome outcome = startUp.Start();
         starting = false;
         if (outcome == StartUpSequence::Outcome::Running) {
@@ -166,13 +188,13 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         } else {
             exitCode = 1;
         }
-        // The window goes first (it holds the scheduler and the relay's ends), then the
-        // components, and the relay last.
+        // The window goes first, then the components; the engine with the scheduler, the
+        // downloads and the relay last.
+        generalSettingsActions() = {};
         host.TakeMainWindow().reset();
         gSharers.Clear();
         gUpdateables.Clear();
-        gConnection.reset();
-        gLinker = nullptr;
+        Context().Reset();
     }
     gConfigManager.reset();
     return exitCode;

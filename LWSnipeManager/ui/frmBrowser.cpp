@@ -1,7 +1,10 @@
 #include "LWSnipeManager/ui/frmBrowser.h"
 
+#include "LWSnipeManager/SettingKeys.h"
+
 #include "LWProcessManager/ui/DownloadManager.h"
 #include "LWProcessManager/ui/ProcessManager.h"
+#include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/SizeBar.h"
@@ -10,9 +13,12 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWViewManager/ui/RecordViewer.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/Prompter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,7 +35,7 @@ namespace {
 
 const QString WindowKey = QStringLiteral("BROWSERWINDOW");
 
-QWidget* pane(QWidget* parent, const QString& name) {
+QWidget* namedWidget(QWidget* parent, const QString& name) {
     auto* w = new QWidget(parent);
     w->setObjectName(name);
     return w;
@@ -37,7 +43,8 @@ QWidget* pane(QWidget* parent, const QString& name) {
 
 } // namespace
 
-frmBrowser::frmBrowser(Parts parts, QWidget* parent) : QMainWindow(parent), m_parts(std::move(parts)) {
+frmBrowser::frmBrowser(Engine& engine, Parts parts, QWidget* parent)
+    : QMainWindow(parent), m_engine(engine), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowTitle(ProgramTitle);
     m_client = new QWidget(this);
@@ -56,7 +63,7 @@ frmBrowser::~frmBrowser() = default;
 void frmBrowser::buildControls() {
     buildToolbars();
 
-    m_fraURL = pane(m_client, QStringLiteral("FraURL"));
+    m_fraURL = namedWidget(m_client, QStringLiteral("FraURL"));
     m_navigateBar = new QComboBox(m_fraURL);
     m_navigateBar->setObjectName(QStringLiteral("cboNavigateBar"));
     m_navigateBar->setEditable(true);
@@ -68,7 +75,7 @@ void frmBrowser::buildControls() {
     bold.setPointSizeF(8.25);
     bold.setBold(true);
     m_go->setFont(bold);
-    m_dBar = pane(m_fraURL, QStringLiteral("dBar"));
+    m_dBar = namedWidget(m_fraURL, QStringLiteral("dBar"));
 
     m_statusBar = new QStatusBar(m_client);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -84,30 +91,50 @@ void frmBrowser::buildControls() {
     m_statusBar->addPermanentWidget(m_progressPanel);
     m_statusBar->addPermanentWidget(m_clockPanel);
 
-    // The record viewer comes with the view manager; until then its pane stays empty.
-    m_recordViewer = pane(m_client, QStringLiteral("RecordViewer"));
-    m_processPane = new LWProcessManager::ProcessManager(m_client);
-    m_downloadPane = new LWProcessManager::DownloadManager(m_client);
-    m_statusManager = new StatusManager(m_client);
-
     m_browser = m_parts.browser(m_client);
     m_browser->widget()->setObjectName(QStringLiteral("WebBrowser"));
     m_browser->widget()->setVisible(false);
     connectBrowser();
 
-    auto bar = [this](const char* name, const TwipRect& rect, int orientation) {
-        auto* b = new SizeBar(m_client);
-        b->setObjectName(QLatin1String(name));
-        b->SetOrientation(orientation);
-        b->SetRect(rect);
-        connect(b, &SizeBar::MoveComplete, this, [this, b](float, float, float, float) { onMoveComplete(b); });
-        return b;
-    };
-    const Splitters design;
-    m_sBarRecords = bar("sBarRecords", design.records, 0);
-    m_sBarProcesses = bar("sBarProcesses", design.processes, 0);
-    m_sBarStatus = bar("sBarStatus", design.status, 1);
-    m_sBarDownloads = bar("sBarDownloads", design.downloads, 1);
+    m_recordViewer = new LWViewManager::RecordViewer(m_client);
+    AddPane(QStringLiteral("RecordViewer"), m_recordViewer);
+    m_processPane = new LWProcessManager::ProcessManager(m_engine.Scheduler(), m_client);
+    AddPane(QStringLiteral("ProcessManager"), m_processPane);
+    AddPane(QStringLiteral("DownloadManager"), new LWProcessManager::DownloadManager(m_engine.Downloader(), m_client));
+    m_statusManager = new StatusManager(m_client);
+    AddPane(QStringLiteral("StatusManager"), m_statusManager);
+}
+
+void frmBrowser::AddPane(const QString& key, QWidget* widget) {
+    const PaneDesign* design = FindPaneDesign(key);
+    if (!design || !widget)
+        throw lw::Error(5, QStringLiteral("Invalid procedure call or argument"), ProjectName);
+    Pane& p = pane(design->id);
+    p.design = design;
+    p.widget = widget;
+    if (widget->parentWidget() != m_client)
+        widget->setParent(m_client);
+    widget->setObjectName(key);
+    // A bar lies over the panes it divides.
+    Splitters initial;
+    p.bar = new SizeBar(m_client);
+    p.bar->setObjectName(QLatin1String(design->bar));
+    p.bar->SetOrientation(design->sideways ? 0 : 1);
+    p.bar->SetRect(BarOf(initial, design->id));
+    const PaneId id = design->id;
+    connect(p.bar, &SizeBar::MoveComplete, this, [this, id](float, float, float, float) { onMoveComplete(id); });
+    if (design->viewAction) {
+        p.action = new QAction(QLatin1String(design->viewCaption), this);
+        p.action->setObjectName(QLatin1String(design->viewAction));
+        p.action->setCheckable(true);
+        addAction(p.action);
+        connect(p.action, &QAction::triggered, this, [this, id] { TogglePane(id); });
+    }
+}
+
+QAction* frmBrowser::PaneAction(const QString& key) const {
+    const PaneDesign* design = FindPaneDesign(key);
+    return design ? pane(design->id).action : nullptr;
 }
 
 void frmBrowser::buildToolbars() {
@@ -135,24 +162,29 @@ void frmBrowser::buildToolbars() {
     m_tbAnimate->addWidget(m_addAuction);
 }
 
-LWProcessManager::ProcessManagerCore* frmBrowser::Scheduler() const { return m_processPane->core(); }
+LWProcessManager::ProcessManagerCore* frmBrowser::Scheduler() const { return &m_engine.Scheduler(); }
 
-LWProcessManager::DownloadManagerCore* frmBrowser::Downloader() const { return m_downloadPane->core(); }
+LWProcessManager::DownloadManagerCore* frmBrowser::Downloader() const { return &m_engine.Downloader(); }
 
 int frmBrowser::ScaleWidth() const { return m_client->width() * 15; }
 
 int frmBrowser::ScaleHeight() const { return m_client->height() * 15; }
 
-void frmBrowser::LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
-                          const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
-                          const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>&, LWTypeLibrary::cLinker& linker) {
-    m_linker = &linker;
-    m_relay = std::make_unique<RequestRelay>(linker, *this, *m_processPane, *m_downloadPane, *m_statusManager);
-    for (const auto& process : processes)
-        m_processPane->Add(process);
-    // The view menus go to the record viewer, which comes with the view manager.
+void frmBrowser::LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
+                          const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus) {
+    m_linker = &m_engine.Linker();
+    m_relay = std::make_unique<RequestRelay>(*m_linker, *this, *m_statusManager);
+    // The record commands of every component reach the data views through the record viewer;
+    // one whose key is taken already is passed over.
+    for (const auto& menu : viewMenus) {
+        try {
+            m_recordViewer->AddViewMenu(menu);
+        } catch (...) {
+        }
+    }
+    m_recordViewer->ShowRecords();
     m_displays = displays;
-    m_processPane->RefreshRecords();
+    m_processPane->ShowProcesses();
     RefreshStatusManager();
     m_clockTimer->start(1000);
 }
@@ -163,23 +195,19 @@ void frmBrowser::ShowForm() {
     Navigate(ProductSite() + QStringLiteral("/home/"));
     const int W = ScaleWidth();
     const int H = ScaleHeight();
-    const SplitterFractions f = StoredFractions();
-    const struct {
-        SizeBar* bar;
-        bool sideways;
-        double fraction;
-    } slides[] = {{m_sBarProcesses, true, f.process},
-                  {m_sBarRecords, true, f.record},
-                  {m_sBarStatus, false, f.status},
-                  {m_sBarDownloads, false, f.download}};
-    for (const auto& s : slides) {
+    SplitterFractions f = StoredFractions();
+    for (const PaneDesign& design : PaneDesigns()) {
         if (m_unloaded)
             return;
+        SizeBar* bar = pane(design.id).bar;
+        if (!bar)
+            continue;
         if (m_linker)
             m_linker->PlaySound(QStringLiteral("swish.wav"));
-        float toX = s.sideways ? static_cast<float>(s.fraction * W) : static_cast<float>(s.bar->Left());
-        float toY = s.sideways ? static_cast<float>(s.bar->Top()) : static_cast<float>(s.fraction * H);
-        s.bar->Animate(toX, toY, 2);
+        const double fraction = FractionOf(f, design.id);
+        float toX = design.sideways ? static_cast<float>(fraction * W) : static_cast<float>(bar->Left());
+        float toY = design.sideways ? static_cast<float>(bar->Top()) : static_cast<float>(fraction * H);
+        bar->Animate(toX, toY, 2);
     }
     if (m_unloaded)
         return;
@@ -188,26 +216,24 @@ void frmBrowser::ShowForm() {
 }
 
 void frmBrowser::RefreshStatusManager() {
-    const QString fontSection = QStringLiteral("Application\\StatusWindow\\Font");
-    const QString windowSection = QStringLiteral("Application\\StatusWindow");
     QPlainTextEdit* text = m_statusManager->TextWindow();
     QFont font = text->font();
-    font.setBold(BooleanSetting(fontSection, QStringLiteral("Bold"), QStringLiteral("FALSE")));
-    font.setItalic(BooleanSetting(fontSection, QStringLiteral("Italic"), QStringLiteral("FALSE")));
-    font.setUnderline(BooleanSetting(fontSection, QStringLiteral("Underline"), QStringLiteral("FALSE")));
-    font.setStrikeOut(BooleanSetting(fontSection, QStringLiteral("Strikethrough"), QStringLiteral("FALSE")));
-    font.setFamily(LWTypeLibrary::LWGetSetting(fontSection, QStringLiteral("Name"), QStringLiteral("MS Sans Serif")));
-    long long size = RoundHalfEven(NumberSetting(fontSection, QStringLiteral("Size"), QStringLiteral("8")));
+    font.setBold(ReadBooleanSetting(Settings::StatusFontBold));
+    font.setItalic(ReadBooleanSetting(Settings::StatusFontItalic));
+    font.setUnderline(ReadBooleanSetting(Settings::StatusFontUnderline));
+    font.setStrikeOut(ReadBooleanSetting(Settings::StatusFontStrikethrough));
+    font.setFamily(ReadSetting(Settings::StatusFontName));
+    long long size = RoundHalfEven(ReadNumberSetting(Settings::StatusFontSize));
     if (size < 1 || size > 32767)
         size = 8;
     font.setPointSize(static_cast<int>(size));
     text->setFont(font);
     QPalette palette = text->palette();
-    const auto colour = [&](const QString& key, const QString& fallback) {
-        return VbColor(static_cast<quint32>(static_cast<qint64>(NumberSetting(windowSection, key, fallback))), palette);
+    const auto colour = [&](const SettingKey& key) {
+        return VbColor(static_cast<quint32>(static_cast<qint64>(ReadNumberSetting(key))), palette);
     };
-    palette.setColor(QPalette::Base, colour(QStringLiteral("BackColor"), QStringLiteral("&H00FFFFFF")));
-    palette.setColor(QPalette::Text, colour(QStringLiteral("ForeColor"), QStringLiteral("&H00000000")));
+    palette.setColor(QPalette::Base, colour(Settings::StatusBackColor));
+    palette.setColor(QPalette::Text, colour(Settings::StatusForeColor));
     text->setPalette(palette);
 }
 
@@ -241,16 +267,11 @@ void frmBrowser::Unload() {
         for (QAction* action : m_toolbar->actions())
             SaveToolbarButtonVisible(action->data().toString(), action->isVisible());
     });
-    // No tick may run a process of a component that has ended.
-    step([&] {
-        const auto processes = Scheduler()->AllProcesses();
-        for (const auto& entry : processes.entries())
-            m_processPane->Remove(entry.key);
-    });
-    // Every component ends, whatever failed before.
-    const QStringList terminateFailures = TerminateComponents();
-    if (failure.isEmpty() && !terminateFailures.isEmpty())
-        failure = terminateFailures.first();
+    // The program ends with its window: the engine lets go of the processes and ends every
+    // component, whatever failed before.
+    const QStringList endFailures = m_engine.End();
+    if (failure.isEmpty() && !endFailures.isEmpty())
+        failure = endFailures.first();
     step([&] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window != this && window->isVisible())

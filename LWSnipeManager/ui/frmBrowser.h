@@ -10,8 +10,10 @@
 #include "LWTypeLibrary/IViewMenu.h"
 
 #include <QMainWindow>
+#include <array>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -32,8 +34,13 @@ class ProcessManager;
 class ProcessManagerCore;
 } // namespace LWProcessManager
 
+namespace LWViewManager {
+class RecordViewer;
+}
+
 namespace LWSnipeManager {
 
+class Engine;
 class SizeBar;
 class StatusManager;
 
@@ -42,7 +49,8 @@ class StatusManager;
 // behind a splitter bar whose place is kept as a fraction of the window's size.
 //
 // It is also what the relay's requests reach (ShellWindow): status texts, navigation, pages
-// from text, showing the window and unloading it.
+// from text, showing the window and unloading it. The scheduler and the downloads it shows
+// are the engine's, which runs on when the window is hidden or gone.
 class frmBrowser : public QMainWindow, public ShellWindow {
     Q_OBJECT
 public:
@@ -53,19 +61,27 @@ public:
         LWTypeLibrary::IClockPtr clock; // the site clock of the clock panel; none: no panel text
     };
 
-    // Loads the window (placement restored from "BROWSERWINDOW") without showing it.
-    explicit frmBrowser(Parts parts, QWidget* parent = nullptr);
+    // Loads the window (placement restored from "BROWSERWINDOW") without showing it. The
+    // engine outlives the window.
+    frmBrowser(Engine& engine, Parts parts, QWidget* parent = nullptr);
     ~frmBrowser() override;
 
-    // Hands the window what the components offer and the relay whose requests it serves;
-    // starts the scheduler's tick and the clock panel.
-    void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
-                  const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
-                  const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus, LWTypeLibrary::cLinker& linker);
+    // Hands the window what the components offer and starts serving the engine's relay:
+    // shows the scheduler's processes and starts the clock panel.
+    void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
+                  const LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu>& viewMenus);
     // Shows the window with the home page and slides the panes in from the edges.
     void ShowForm();
     // Applies the status window's font and colours from the settings.
     void RefreshStatusManager();
+
+    // Adds a pane beside the browser by its key ("RecordViewer", "ProcessManager",
+    // "DownloadManager", "StatusManager"): makes the pane's splitter bar, keeps the bar's
+    // place in the pane's fraction setting, and gives the pane its open-or-close action for
+    // the View menu. An unknown key raises lw::Error 5.
+    void AddPane(const QString& key, QWidget* pane);
+    // The View menu's action of the pane with that key; nullptr when it has none.
+    QAction* PaneAction(const QString& key) const;
 
     // ShellWindow
     void ShowStatusText(const QString& text) override;
@@ -102,9 +118,12 @@ private:
     void ResizeHandling();
     void ArrangePanes();
     bool PlaceControl(QWidget* control, const TwipRect& rect);
-    void onMoveComplete(SizeBar* bar);
+    void onMoveComplete(PaneId id);
     SplitterFractions StoredFractions() const;
     Splitters currentBars() const;
+    // The View menu's pane command: slides the pane's bar open or closed.
+    void TogglePane(PaneId id);
+    void UpdateViewMenuChecks();
     // Browser and address bar (frmBrowserNavigation.cpp)
     void connectBrowser();
     void onDocumentComplete(const QString& url);
@@ -113,6 +132,7 @@ private:
     void onToolbarAction(const QString& key);
     void SaveToolbarButtonVisible(const QString& key, bool visible);
 
+    Engine& m_engine;
     Parts m_parts;
     QWidget* m_client = nullptr;
     std::unique_ptr<WebBrowser> m_browser;
@@ -127,14 +147,19 @@ private:
     QLabel* m_statusText = nullptr;
     QLabel* m_progressPanel = nullptr;
     QLabel* m_clockPanel = nullptr;
-    QWidget* m_recordViewer = nullptr;
+    LWViewManager::RecordViewer* m_recordViewer = nullptr;
     LWProcessManager::ProcessManager* m_processPane = nullptr;
-    LWProcessManager::DownloadManager* m_downloadPane = nullptr;
     StatusManager* m_statusManager = nullptr;
-    SizeBar* m_sBarRecords = nullptr;
-    SizeBar* m_sBarProcesses = nullptr;
-    SizeBar* m_sBarStatus = nullptr;
-    SizeBar* m_sBarDownloads = nullptr;
+    // The panes as added, by their PaneId.
+    struct Pane {
+        const PaneDesign* design = nullptr;
+        QWidget* widget = nullptr;
+        SizeBar* bar = nullptr;
+        QAction* action = nullptr;
+    };
+    std::array<Pane, 4> m_panes;
+    Pane& pane(PaneId id) { return m_panes[static_cast<size_t>(id)]; }
+    const Pane& pane(PaneId id) const { return m_panes[static_cast<size_t>(id)]; }
     std::unique_ptr<lw::Timer> m_clockTimer;
     std::unique_ptr<RequestRelay> m_relay;
     LWTypeLibrary::cLinker* m_linker = nullptr;

@@ -1,6 +1,7 @@
 // The main window's layout: where the splitters go on a resize, how the panes follow them,
 // and how a moved splitter's place is kept.
 #include "LWSnipeManager/ui/frmBrowser.h"
+#include "LWViewManager/ui/RecordViewer.h"
 
 #include "LWProcessManager/ui/DownloadManager.h"
 #include "LWProcessManager/ui/ProcessManager.h"
@@ -9,6 +10,7 @@
 #include "LWSnipeManager/ui/StatusManager.h"
 #include "LWTypeLibrary/cLinker.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QPushButton>
@@ -36,38 +38,36 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {
 
 SplitterFractions frmBrowser::StoredFractions() const {
     SplitterFractions f;
-    f.process = FractionSetting(DisplaySection, QStringLiteral("ProcessSplitter"), SplitterFractions::DefaultProcess);
-    f.record = FractionSetting(DisplaySection, QStringLiteral("RecordSplitter"), SplitterFractions::DefaultRecord);
-    f.status = FractionSetting(DisplaySection, QStringLiteral("StatusSplitter"), SplitterFractions::DefaultStatus);
-    f.download =
-        FractionSetting(DisplaySection, QStringLiteral("DownloadSplitter"), SplitterFractions::DefaultDownload);
+    for (const PaneDesign& design : PaneDesigns())
+        FractionOf(f, design.id) =
+            FractionSetting(DisplaySection, QLatin1String(design.fractionSetting), design.defaultFraction);
     return f;
 }
 
+// The bars of the panes not added keep the design's places.
 Splitters frmBrowser::currentBars() const {
-    return {m_sBarRecords->Rect(), m_sBarProcesses->Rect(), m_sBarStatus->Rect(), m_sBarDownloads->Rect()};
+    Splitters bars;
+    for (const Pane& p : m_panes)
+        if (p.bar)
+            BarOf(bars, p.design->id) = p.bar->Rect();
+    return bars;
 }
 
 void frmBrowser::ResizeHandling() {
     const int W = ScaleWidth();
     const int H = ScaleHeight();
-    const Splitters bars = PlaceSplitters(W, H, m_shown, StoredFractions(), currentBars());
-    m_sBarRecords->SetRect(bars.records);
-    m_sBarProcesses->SetRect(bars.processes);
-    m_sBarStatus->SetRect(bars.status);
-    m_sBarDownloads->SetRect(bars.downloads);
-
+    Splitters bars = PlaceSplitters(W, H, m_shown, StoredFractions(), currentBars());
     const AllSplitterLimits limits = SplitterLimitsFor(W, H, StatusBarHeight, bars);
-    const auto apply = [](SizeBar* bar, const SplitterLimits& l) {
-        bar->MinLeft = l.minLeft;
-        bar->MaxLeft = l.maxLeft;
-        bar->MinTop = l.minTop;
-        bar->MaxTop = l.maxTop;
-    };
-    apply(m_sBarRecords, limits.records);
-    apply(m_sBarProcesses, limits.processes);
-    apply(m_sBarStatus, limits.status);
-    apply(m_sBarDownloads, limits.downloads);
+    for (Pane& p : m_panes) {
+        if (!p.bar)
+            continue;
+        p.bar->SetRect(BarOf(bars, p.design->id));
+        const SplitterLimits& l = LimitsOf(limits, p.design->id);
+        p.bar->MinLeft = l.minLeft;
+        p.bar->MaxLeft = l.maxLeft;
+        p.bar->MinTop = l.minTop;
+        p.bar->MaxTop = l.maxTop;
+    }
 
     const TopRows rows = ArrangeTopRows(W);
     PlaceControl(m_toolbar, rows.toolbar);
@@ -82,16 +82,54 @@ void frmBrowser::ResizeHandling() {
 }
 
 void frmBrowser::ArrangePanes() {
-    const PaneArrangement a = LWSnipeManager::ArrangePanes(ScaleWidth(), ScaleHeight(), StatusBarHeight, currentBars());
-    m_sBarRecords->SetRect(a.bars.records);
-    m_sBarProcesses->SetRect(a.bars.processes);
-    m_sBarStatus->SetRect(a.bars.status);
-    m_sBarDownloads->SetRect(a.bars.downloads);
-    m_recordViewer->setVisible(PlaceControl(m_recordViewer, a.recordViewer));
-    m_processPane->setVisible(PlaceControl(m_processPane, a.processManager));
-    m_downloadPane->setVisible(PlaceControl(m_downloadPane, a.downloadManager));
-    m_statusManager->setVisible(PlaceControl(m_statusManager, a.statusManager));
+    PaneArrangement a = LWSnipeManager::ArrangePanes(ScaleWidth(), ScaleHeight(), StatusBarHeight, currentBars());
+    for (Pane& p : m_panes) {
+        if (!p.bar)
+            continue;
+        p.bar->SetRect(BarOf(a.bars, p.design->id));
+        p.widget->setVisible(PlaceControl(p.widget, a.paneRect(p.design->id)));
+    }
     PlaceControl(m_browser->widget(), a.webBrowser);
+    UpdateViewMenuChecks();
+}
+
+void frmBrowser::UpdateViewMenuChecks() {
+    for (const Pane& p : m_panes)
+        if (p.action)
+            p.action->setChecked(!p.widget->isHidden());
+}
+
+void frmBrowser::TogglePane(PaneId id) {
+    const Pane& p = pane(id);
+    if (!p.bar)
+        return;
+    if (m_linker)
+        m_linker->PlaySound(QStringLiteral("swish.wav"));
+    float toX = static_cast<float>(p.bar->Left());
+    float toY = static_cast<float>(p.bar->Top());
+    if (p.widget->isHidden()) {
+        // Opened at the design's place, whatever was stored.
+        if (p.design->sideways)
+            toX = static_cast<float>(p.design->defaultFraction * ScaleWidth());
+        else
+            toY = static_cast<float>(p.design->defaultFraction * ScaleHeight());
+    } else {
+        switch (p.design->closing) {
+        case PaneClosing::AtMinLeft:
+            toX = static_cast<float>(p.bar->MinLeft);
+            break;
+        case PaneClosing::AtMaxLeft:
+            toX = static_cast<float>(p.bar->MaxLeft);
+            break;
+        case PaneClosing::AtMaxTop:
+            toY = static_cast<float>(p.bar->MaxTop);
+            break;
+        case PaneClosing::None:
+            break;
+        }
+    }
+    p.bar->Animate(toX, toY, 2);
+    UpdateViewMenuChecks();
 }
 
 bool frmBrowser::PlaceControl(QWidget* control, const TwipRect& rect) {
@@ -104,25 +142,14 @@ bool frmBrowser::PlaceControl(QWidget* control, const TwipRect& rect) {
     return true;
 }
 
-void frmBrowser::onMoveComplete(SizeBar* bar) {
+void frmBrowser::onMoveComplete(PaneId id) {
     ArrangePanes();
-    const struct {
-        SizeBar* bar;
-        const char* key;
-        bool sideways;
-    } keys[] = {{m_sBarRecords, "RecordSplitter", true},
-                {m_sBarProcesses, "ProcessSplitter", true},
-                {m_sBarStatus, "StatusSplitter", false},
-                {m_sBarDownloads, "DownloadSplitter", false}};
-    for (const auto& k : keys) {
-        if (k.bar != bar)
-            continue;
-        const float fraction = k.sideways ? bar->WidthPercent(bar->Left()) : bar->HeightPercent(bar->Top());
-        try {
-            SetFractionSetting(DisplaySection, QLatin1String(k.key), fraction);
-        } catch (const std::exception&) {
-            // The place is stored again at the next move.
-        }
+    const Pane& p = pane(id);
+    const float fraction = p.design->sideways ? p.bar->WidthPercent(p.bar->Left()) : p.bar->HeightPercent(p.bar->Top());
+    try {
+        SetFractionSetting(DisplaySection, QLatin1String(p.design->fractionSetting), fraction);
+    } catch (const std::exception&) {
+        // The place is stored again at the next move.
     }
     if (m_linker)
         m_linker->PlaySound(QStringLiteral("click.wav"));

@@ -89,6 +89,25 @@ std::optional<QString> WidgetPrompter::saveFile(const QString& title, const QStr
     return chosen(QFileDialog::getSaveFileName(parent(), title, dir, filter));
 }
 
+std::optional<FileDialogAnswer> WidgetPrompter::fileDialog(const FileDialogRequest& request) {
+    QFileDialog dialog(parent(), request.title, request.dir);
+    const bool save = request.mode == FileDialogRequest::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save && !request.overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.filters.isEmpty()) {
+        dialog.setNameFilters(request.filters);
+        if (request.selectedFilter >= 0 && request.selectedFilter < request.filters.size())
+            dialog.selectNameFilter(request.filters.at(request.selectedFilter));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const int chosenFilter = static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter()));
+    return FileDialogAnswer{dialog.selectedFiles().constFirst(),
+                            chosenFilter < 0 ? request.selectedFilter : chosenFilter};
+}
+
 std::optional<QString> WidgetPrompter::chooseFolder(const QString& title, const QString& dir) {
     return chosen(QFileDialog::getExistingDirectory(parent(), title, dir));
 }

@@ -17,6 +17,7 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& dir, const QString& filter) override;
+    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& dir) override;
     std::optional<quint32> chooseColor(quint32 initialRgb) override;
     std::optional<QString> chooseFont(const QString& initialFontDescription) override;

@@ -1,5 +1,6 @@
 #include "tests/support/ScriptedPrompter.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace lw::test {
@@ -34,17 +35,22 @@ std::string describe(const PromptQuestion& q) {
 } // namespace
 
 ScriptedPrompter& ScriptedPrompter::answer(PromptAnswer a) {
-    m_script.push_back({Scripted::Button, a, {}, {}});
+    m_script.push_back({Scripted::Button, a, {}, {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::answerText(std::optional<QString> text) {
-    m_script.push_back({Scripted::Text, PromptAnswer::Ok, std::move(text), {}});
+    m_script.push_back({Scripted::Text, PromptAnswer::Ok, std::move(text), {}, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::answerColor(std::optional<quint32> rgb) {
-    m_script.push_back({Scripted::Color, PromptAnswer::Ok, {}, rgb});
+    m_script.push_back({Scripted::Color, PromptAnswer::Ok, {}, rgb, {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::answerFile(const QString& path, int selectedFilter) {
+    m_script.push_back({Scripted::Text, PromptAnswer::Ok, path, {}, selectedFilter});
     return *this;
 }
 
@@ -117,6 +123,21 @@ std::optional<QString> ScriptedPrompter::openFile(const QString& title, const QS
 
 std::optional<QString> ScriptedPrompter::saveFile(const QString& title, const QString& dir, const QString& filter) {
     return fileQuestion(PromptQuestion::SaveFile, title, dir, filter);
+}
+
+std::optional<FileDialogAnswer> ScriptedPrompter::fileDialog(const FileDialogRequest& request) {
+    PromptQuestion q;
+    q.kind = request.mode == FileDialogRequest::Save ? PromptQuestion::SaveFile : PromptQuestion::OpenFile;
+    q.title = request.title;
+    q.defaultText = request.dir;
+    q.filter = request.filters.join(QStringLiteral(";;"));
+    const Scripted* s = next(q, Scripted::Text);
+    if (!s || !s->text)
+        return std::nullopt;
+    const int chosen = s->filterIndex.value_or(request.selectedFilter);
+    if (chosen < 0 || chosen >= std::max<int>(1, static_cast<int>(request.filters.size())))
+        ADD_FAILURE() << "Scripted filter " << chosen << " is not among the " << describe(q) << "'s filters";
+    return FileDialogAnswer{*s->text, chosen};
 }
 
 std::optional<QString> ScriptedPrompter::chooseFolder(const QString& title, const QString& dir) {

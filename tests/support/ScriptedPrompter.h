@@ -18,7 +18,7 @@ struct PromptQuestion {
     PromptButtons buttons = PromptButtons::Ok;
     PromptIcon icon = PromptIcon::None;
     QString defaultText; // input default, dialog folder, initial font
-    QString filter;      // file dialogs
+    QString filter;      // file dialogs (several filters joined by ";;")
     quint32 initialRgb = 0;
 };
 
@@ -38,6 +38,9 @@ public:
     // Next input, file, folder or font answer; nullopt answers as a cancel.
     ScriptedPrompter& answerText(std::optional<QString> text);
     ScriptedPrompter& cancelText() { return answerText(std::nullopt); }
+    // Next file-dialog answer with the filter (an index into the request's filters) the user
+    // left selected; answerText answers a file dialog with its first selected filter.
+    ScriptedPrompter& answerFile(const QString& path, int selectedFilter);
     // Next colour answer.
     ScriptedPrompter& answerColor(std::optional<quint32> rgb);
 
@@ -51,6 +54,7 @@ public:
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& dir, const QString& filter) override;
+    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& dir) override;
     std::optional<quint32> chooseColor(quint32 initialRgb) override;
     std::optional<QString> chooseFont(const QString& initialFontDescription) override;
@@ -61,6 +65,7 @@ private:
         PromptAnswer button = PromptAnswer::Ok;
         std::optional<QString> text;
         std::optional<quint32> rgb;
+        std::optional<int> filterIndex;
     };
     // Records `q` and takes the next answer, which must be of `kind`; null when there is none.
     const Scripted* next(const PromptQuestion& q, Scripted::Kind kind);
@@ -69,7 +74,7 @@ private:
                                         const QString& filter);
 
     std::deque<Scripted> m_script;
-    Scripted m_current{Scripted::Button, PromptAnswer::Ok, {}, {}};
+    Scripted m_current{Scripted::Button, PromptAnswer::Ok, {}, {}, {}};
     std::vector<PromptQuestion> m_asked;
 };
 

@@ -85,7 +85,7 @@ TEST(ParsingEngineComponent, OffersTheClockAndTheBasketLimitsAndKeepsWhatItIsHan
 
     LWTypeLibrary::cLinker linker;
     sharer.SetLinker(&linker);
-    EXPECT_EQ(LWParseEngine::mMain::Linker(), &linker);
+    EXPECT_EQ(LWParseEngine::mMain::Context().Linker(), &linker);
     sharer.SetLinker(nullptr);
 }
 

@@ -35,7 +35,7 @@ TEST(ProcessManagerComponent, SharesUnderItsNameAndOffersOnlyItsSettingsPage) {
     EXPECT_EQ(configs.At(0)->Name(), "Process Manager");
     EXPECT_EQ((std::tuple{sharer.Major(), sharer.Minor(), sharer.Revision()}),
               (std::tuple<short, short, short>{1, 2, 1}));
-    SetLinker(nullptr);
+    Context().SetLinker(nullptr);
 }
 
 TEST(ProcessManagerSettingsPage, ShowsTheDefaultsAndSavesBothChoices) {
@@ -91,7 +91,8 @@ TEST(DownloadManagerControl, ListsWaitingAndRunningRequestsWithProgress) {
         r.sendFirst = 40;
         return r;
     });
-    DownloadManager control;
+    DownloadManagerCore core;
+    DownloadManager control{core};
     auto* waiting = control.findChild<QTreeWidget*>("lvwWaiting");
     auto* running = control.findChild<QTreeWidget*>("lvwDownloading");
     ASSERT_TRUE(waiting && running);
@@ -103,7 +104,7 @@ TEST(DownloadManagerControl, ListsWaitingAndRunningRequestsWithProgress) {
         auto r = lw::test::recordingRequest(QString::fromLatin1(key), server.url("/" + QString::fromLatin1(key)));
         r->item.Description = QStringLiteral("Get Watch Auction ") + QString::fromLatin1(key).mid(8);
         rs.push_back(r);
-        control.Download(r);
+        core.Download(r);
     }
     EXPECT_EQ(rows(waiting), QStringList{"GETWATCH2||Get Watch Auction 2"});
     EXPECT_EQ(rows(running), QStringList{"GETWATCH1||Get Watch Auction 1|0%"});
@@ -113,7 +114,7 @@ TEST(DownloadManagerControl, ListsWaitingAndRunningRequestsWithProgress) {
     ASSERT_TRUE(lw::test::waitFor(
         [&] { return rs[0]->answers.size() == 1 && rows(running).value(0).startsWith("GETWATCH2"); }));
     EXPECT_TRUE(rows(waiting).isEmpty());
-    control.Cancel();
+    core.Cancel();
     EXPECT_TRUE(rows(running).isEmpty());
     EXPECT_EQ(rs[1]->answers.size(), 1);
 }

@@ -34,10 +34,11 @@ protected:
         for (auto [key, name] :
              {std::pair{"SYNCHCLOCK", "Synchronize Clock"}, std::pair{"WATCHAUCTIONUPDATE", "Update Watch Auctions"},
               std::pair{"CHECKUPDATES", "Check for Updates"}})
-            control.Add(std::make_shared<FakeProcess>(key, "Standard Processes", &log, name));
-        control.Add(std::make_shared<FakeProcess>("ALERTCHECK", PrimaryProcessesSubject, &log, "Alert Check"));
-        control.Add(std::make_shared<FakeProcess>("REFRESHSNIPES", SystemProcessesSubject, &log, "Refresh Snipes"));
-        control.RefreshRecords();
+            core.Add(std::make_shared<FakeProcess>(key, "Standard Processes", &log, name));
+        core.Add(std::make_shared<FakeProcess>("ALERTCHECK", PrimaryProcessesSubject, &log, "Alert Check"));
+        core.Add(std::make_shared<FakeProcess>("REFRESHSNIPES", SystemProcessesSubject, &log, "Refresh Snipes"));
+        core.RefreshRecords();
+        control.ShowProcesses();
     }
     void TearDown() override { delete frmProcessEdit::instance(); }
 
@@ -62,7 +63,8 @@ protected:
     lw::test::ScopedFakeClock fake; // 2026-01-15 12:00:00
     lw::test::ScopedPrompter prompts;
     ProcessesTable table{home.path()};
-    ProcessManager control;
+    ProcessManagerCore core;
+    ProcessManager control{core};
     QStringList log;
 };
 

@@ -27,7 +27,7 @@ namespace {
 class ProcessManagerControl : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetLinker(&linker);
+        Context().SetLinker(&linker);
         RouteLinker(linker, nullptr, control.core());
         QObject::connect(linker.events(), &cLinkerEvents::PlaySound, [this](const QString& s) { sounds << s; });
         QObject::connect(linker.events(), &cLinkerEvents::CancelDownloadRequested, [this] { ++downloadCancels; });
@@ -41,11 +41,11 @@ protected:
     void TearDown() override {
         if (frmProcessEdit* editor = frmProcessEdit::instance())
             delete editor;
-        SetLinker(nullptr);
+        Context().SetLinker(nullptr);
     }
 
     void add(const QString& key, const QString& subject, const QString& name) {
-        control.Add(std::make_shared<FakeProcess>(key, subject, &log, name));
+        core.Add(std::make_shared<FakeProcess>(key, subject, &log, name));
     }
     QTreeWidget* tree() { return control.findChild<QTreeWidget*>("tvwProcesses"); }
     // The tree as "folder: process(picture), ..." lines.
@@ -77,19 +77,25 @@ protected:
         return out;
     }
     QAction* menuItem(const char* name) { return frmPopup::instance()->findChild<QAction*>(name); }
+    // As the program does: the scheduler starts, the control shows it.
+    void refreshRecords() {
+        core.RefreshRecords();
+        control.ShowProcesses();
+    }
 
     lw::test::TempHome home;
     lw::test::ScopedFakeClock fake;
     lw::test::ScopedPrompter prompts;
     cLinker linker;
-    ProcessManager control;
+    ProcessManagerCore core;
+    ProcessManager control{core};
     QStringList log;
     QStringList sounds;
     int downloadCancels = 0;
 };
 
 TEST_F(ProcessManagerControl, DisabledProcessesAreShownOrHiddenByViewAllProcesses) {
-    control.RefreshRecords();
+    refreshRecords();
     EXPECT_EQ(shownTree(), (QStringList{"Standard Processes: Synchronize Clock(process), Check for Updates(process)",
                                         "Auction Processes: Update Watch Auctions(disabled)"}));
 
@@ -109,7 +115,7 @@ TEST_F(ProcessManagerControl, DisabledProcessesAreShownOrHiddenByViewAllProcesse
 }
 
 TEST_F(ProcessManagerControl, RunAsksFirstForADisabledProcessAndOnlyYesQueuesIt) {
-    control.RefreshRecords();
+    refreshRecords();
     select("Update Watch Auctions");
     prompts.prompter.answer(lw::PromptAnswer::No);
     control.findChild<QAction*>("execute")->trigger();
@@ -136,7 +142,7 @@ TEST_F(ProcessManagerControl, RunAsksFirstForADisabledProcessAndOnlyYesQueuesIt)
 }
 
 TEST_F(ProcessManagerControl, DoubleClickEditsOrExecutesByTheSetting) {
-    control.RefreshRecords();
+    refreshRecords();
     select("Update Watch Auctions");
     emit tree()->itemDoubleClicked(tree()->currentItem(), 0);
     ASSERT_NE(frmProcessEdit::instance(), nullptr);
@@ -155,7 +161,7 @@ TEST_F(ProcessManagerControl, DoubleClickEditsOrExecutesByTheSetting) {
 }
 
 TEST_F(ProcessManagerControl, StatusStripClickPausesAndResumes) {
-    control.RefreshRecords();
+    refreshRecords();
     auto* label = control.findChild<QLabel*>("lblStatus");
     auto* picture = control.findChild<QLabel*>("imgstatus");
     EXPECT_EQ(label->text(), "Status: Watching Processes");
@@ -163,16 +169,16 @@ TEST_F(ProcessManagerControl, StatusStripClickPausesAndResumes) {
     QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_EQ(label->text(), "Status: Auto-Execution Paused");
     EXPECT_EQ(picture->property("picture").toString(), "paused");
-    EXPECT_FALSE(control.Enabled());
+    EXPECT_FALSE(core.Enabled());
     fake.clock.advance(2500);
     EXPECT_EQ(log, QStringList{"exec:ALERTCHECK"}); // primary processes go on
     QTest::mouseClick(picture, Qt::LeftButton);
-    EXPECT_TRUE(control.Enabled());
+    EXPECT_TRUE(core.Enabled());
     EXPECT_EQ(ProcessSetting("IsRunning", "True"), "True");
 }
 
 TEST_F(ProcessManagerControl, StopAllCancelsTheRunningProcessAndEveryDownload) {
-    control.RefreshRecords();
+    refreshRecords();
     linker.ExecuteProcess("SYNCHCLOCK");
     linker.ExecuteProcess("CHECKUPDATES");
     control.findChild<QAction*>("stop")->trigger();

@@ -44,11 +44,11 @@ TEST_F(StandardProcesses, SharesItsThreeProcessesInOrderAndKeepsWhatItIsHanded) 
     sharer.SetLinker(&linker);
     auto connection = lw::ado::Connection::create();
     sharer.SetConnection(connection);
-    EXPECT_EQ(mMain::Linker(), &linker);
-    EXPECT_EQ(mMain::Connection(), connection);
+    EXPECT_EQ(mMain::Context().Linker(), &linker);
+    EXPECT_EQ(mMain::Context().Connection(), connection);
     auto renewed = lw::ado::Connection::create();
     sharer.SetConnection(renewed); // every 25 minutes
-    EXPECT_EQ(mMain::Connection(), renewed);
+    EXPECT_EQ(mMain::Context().Connection(), renewed);
 
     const auto processes = sharer.GetProcesses();
     QStringList keys, subjects;

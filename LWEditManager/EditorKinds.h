@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace LWEditManager {
+
+// One record kind that has an editor: the form that edits it and the primary key of the
+// table its records are kept by (the rows a data view chose are found again by it).
+struct EditorKind {
+    QString kind;     // as EditRecords names it, compared exactly
+    QString form;     // the editor form's name
+    QString keyTable; // the table whose primary key identifies a record
+    QStringList keyColumns;
+};
+
+// The sixteen kinds in the order EditRecords compares them.
+const std::vector<EditorKind>& EditorKinds();
+// The kind compared exactly (case counts); nothing for a kind without an editor.
+std::optional<EditorKind> FindEditorKind(const QString& kind);
+
+// Error 921 and its text, for a kind without an editor.
+inline constexpr long kNoEditorError = 921;
+QString NoEditorText();
+
+} // namespace LWEditManager

@@ -1,0 +1,320 @@
+#include "LWEditManager/RecordStore.h"
+
+#include "platform/Error.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Errors.h"
+#include "platform/ado/Statement.h"
+#include "platform/ado/TypeMap.h"
+
+#include <sqlite3.h>
+
+namespace LWEditManager {
+namespace {
+
+const QString kSource = QStringLiteral("cEditMaster");
+
+QString ident(const QString& name) { return lw::ado::quoteIdentifier(name); }
+
+lw::Error recordChanged() {
+    return lw::Error(kRecordChanged,
+                     QStringLiteral("Row cannot be located for updating. Some values may have been changed since it "
+                                    "was last read."),
+                     kSource);
+}
+
+// Runs `work` inside one transaction of `conn`: all of it or nothing.
+template <class Work> void inTransaction(lw::ado::Connection& conn, Work&& work) {
+    conn.BeginTrans();
+    try {
+        work();
+        conn.CommitTrans();
+    } catch (...) {
+        conn.RollbackTrans();
+        throw;
+    }
+}
+
+} // namespace
+
+int RecordStore::ColumnIndex(const QString& name) const {
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void RecordStore::readColumns(const QString& sql) {
+    lw::ado::Statement st(m_conn->handle(), sql, kSource);
+    m_columns.clear();
+    for (int i = 0; i < st.columnCount(); ++i) {
+        const lw::ado::ColumnType type = lw::ado::parseDeclType(st.declType(i));
+        m_columns.push_back({st.columnName(i), st.tableName(i), st.originName(i), type.type, type.size});
+    }
+    m_keyAt.clear();
+    for (const QString& key : m_keyColumns) {
+        const int at = ColumnIndex(key);
+        if (at < 0)
+            throw lw::Error(lw::ado::err::kItemNotFound,
+                            QStringLiteral("The records do not hold their key column %1.").arg(key), kSource);
+        m_keyAt << at;
+    }
+}
+
+void RecordStore::loadKeys(const QString& sql) {
+    lw::ado::Statement st(m_conn->handle(), sql, kSource);
+    m_keys.clear();
+    while (st.step()) {
+        QVariantList key;
+        for (int at : m_keyAt)
+            key << st.column(at);
+        m_keys.push_back(std::move(key));
+    }
+    m_pos = 0;
+}
+
+void RecordStore::Open(LWTypeLibrary::ConnectionPtr connection, const QString& baseSql, const QString& whereSort,
+                       const QStringList& keyColumns) {
+    Close();
+    m_conn = std::move(connection);
+    m_baseSql = baseSql;
+    m_whereSort = whereSort;
+    m_keyColumns = keyColumns;
+    m_keySelection = false;
+    readColumns(baseSql + whereSort);
+    loadKeys(baseSql + whereSort);
+}
+
+void RecordStore::OpenKeys(LWTypeLibrary::ConnectionPtr connection, const QString& baseSql,
+                           const QStringList& keyColumns, std::vector<QVariantList> keys) {
+    Close();
+    m_conn = std::move(connection);
+    m_baseSql = baseSql;
+    m_keyColumns = keyColumns;
+    m_keySelection = true;
+    readColumns(baseSql);
+    for (auto& key : keys) {
+        if (key.size() != m_keyAt.size())
+            throw lw::Error(lw::ado::err::kInvalidArgument, QStringLiteral("A record key has the wrong size."),
+                            kSource);
+        for (int i = 0; i < key.size(); ++i)
+            key[i] = storedForm(m_columns[m_keyAt[i]], key[i]);
+    }
+    m_keys = std::move(keys);
+    m_pos = 0;
+}
+
+void RecordStore::Requery() {
+    if (!m_conn)
+        return;
+    if (!m_keySelection)
+        loadKeys(m_baseSql + m_whereSort);
+    m_pos = 0;
+}
+
+void RecordStore::Close() {
+    m_conn.reset();
+    m_keys.clear();
+    m_columns.clear();
+    m_keyAt.clear();
+    m_pos = -1;
+}
+
+QString RecordStore::keyCondition() const {
+    QStringList parts;
+    for (const QString& key : m_keyColumns)
+        parts << ident(m_columns[ColumnIndex(key)].name) + QStringLiteral(" IS ?");
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QVariantList RecordStore::currentKey() const { return m_keys.at(static_cast<size_t>(m_pos)); }
+
+std::optional<RecordStore::Record> RecordStore::Current() const {
+    if (!HasCurrent() || !m_conn)
+        return std::nullopt;
+    lw::ado::Statement st(m_conn->handle(),
+                          QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(m_baseSql, keyCondition()), kSource);
+    st.bindAll(currentKey());
+    if (!st.step())
+        return std::nullopt;
+    Record record;
+    for (int i = 0; i < m_columns.size() && i < st.columnCount(); ++i) {
+        const QVariant raw = st.column(i);
+        record.stored << raw;
+        record.values << (m_columns[i].type ? lw::ado::fromStorage(raw, lw::ado::DataTypeEnum(m_columns[i].type))
+                                            : raw);
+    }
+    return record;
+}
+
+QVariant RecordStore::storedForm(const Column& column, const QVariant& value) const {
+    if (!column.type)
+        return lw::ado::toStorage(value);
+    return lw::ado::toStorage(value, lw::ado::DataTypeEnum(column.type), column.size, column.name);
+}
+
+void RecordStore::Update(const Record& read, const QHash<QString, QVariant>& changes) {
+    if (!HasCurrent() || !m_conn)
+        throw lw::Error(lw::ado::err::kNoCurrentRecord, QStringLiteral("There is no current record."), kSource);
+    // The changes by table, each column with its new and its read value.
+    struct Change {
+        int at;
+        QVariant value;
+    };
+    QHash<QString, QVector<Change>> byTable;
+    QStringList order;
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        const int at = ColumnIndex(it.key());
+        if (at < 0 || m_columns[at].table.isEmpty())
+            throw lw::Error(lw::ado::err::kNotUpdatable,
+                            QStringLiteral("The field %1 cannot be updated.").arg(it.key()), kSource);
+        const QString& table = m_columns[at].table;
+        if (!byTable.contains(table))
+            order << table;
+        byTable[table].push_back({at, storedForm(m_columns[at], it.value())});
+    }
+    std::sort(order.begin(), order.end(), [&](const QString& a, const QString& b) {
+        auto first = [&](const QString& t) {
+            for (int i = 0; i < m_columns.size(); ++i)
+                if (m_columns[i].table == t)
+                    return i;
+            return int(m_columns.size());
+        };
+        return first(a) < first(b);
+    });
+    inTransaction(*m_conn, [&] {
+        for (const QString& table : order) {
+            const auto& info = m_conn->tableInfo(table);
+            QStringList sets, where;
+            QVariantList binds, whereBinds;
+            for (const Change& c : byTable[table]) {
+                sets << ident(m_columns[c.at].origin) + QStringLiteral(" = ?");
+                binds << c.value;
+                where << ident(m_columns[c.at].origin) + QStringLiteral(" IS ?");
+                whereBinds << read.stored.value(c.at);
+            }
+            for (const QString& pk : info.primaryKey) {
+                int at = -1;
+                for (int i = 0; i < m_columns.size() && at < 0; ++i)
+                    if (m_columns[i].table.compare(table, Qt::CaseInsensitive) == 0 &&
+                        m_columns[i].origin.compare(pk, Qt::CaseInsensitive) == 0)
+                        at = i;
+                if (at < 0)
+                    throw lw::Error(lw::ado::err::kNotUpdatable,
+                                    QStringLiteral("The records do not hold the key of table %1.").arg(table), kSource);
+                where << ident(pk) + QStringLiteral(" IS ?");
+                whereBinds << read.stored.value(at);
+            }
+            lw::ado::Statement st(
+                m_conn->handle(),
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(ident(table), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+                kSource);
+            st.bindAll(binds + whereBinds);
+            st.step();
+            if (st.changes() != 1)
+                throw recordChanged();
+        }
+    });
+    // A changed key column changes the key the record is found by.
+    QVariantList& key = m_keys[static_cast<size_t>(m_pos)];
+    for (int i = 0; i < m_keyAt.size(); ++i)
+        for (const auto& list : std::as_const(byTable))
+            for (const Change& c : list)
+                if (c.at == m_keyAt[i])
+                    key[i] = c.value;
+}
+
+void RecordStore::Insert(const QHash<QString, QVariant>& values, const QHash<QString, QString>& links) {
+    if (!m_conn)
+        throw lw::Error(lw::ado::err::kNoConnection, QStringLiteral("The records are not open."), kSource);
+    QStringList tables;
+    for (const Column& c : m_columns)
+        if (!c.table.isEmpty() && !tables.contains(c.table, Qt::CaseInsensitive))
+            tables << c.table;
+    QVariantList newKey;
+    for (int i = 0; i < m_keyAt.size(); ++i)
+        newKey << QVariant();
+    inTransaction(*m_conn, [&] {
+        for (const QString& table : tables) {
+            QStringList names;
+            QVariantList binds;
+            for (int i = 0; i < m_columns.size(); ++i) {
+                const Column& c = m_columns[i];
+                if (c.table != table || names.contains(c.origin, Qt::CaseInsensitive))
+                    continue;
+                QString from = c.name;
+                if (!values.contains(c.name) && links.contains(c.name))
+                    from = links.value(c.name);
+                if (!values.contains(from))
+                    continue;
+                names << ident(c.origin);
+                binds << storedForm(c, values.value(from));
+            }
+            const QString sql =
+                names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(ident(table))
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(ident(table), names.join(QStringLiteral(", ")),
+                                           QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+            lw::ado::Statement st(m_conn->handle(), sql, kSource);
+            st.bindAll(binds);
+            st.step();
+            const qlonglong rowid = sqlite3_last_insert_rowid(m_conn->handle());
+            // The key as the database completed it: defaults and numbering included.
+            for (int i = 0; i < m_keyAt.size(); ++i) {
+                const Column& k = m_columns[m_keyAt[i]];
+                if (k.table != table)
+                    continue;
+                lw::ado::Statement back(
+                    m_conn->handle(),
+                    QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(ident(k.origin), ident(table)), kSource);
+                back.bindAll({rowid});
+                if (back.step())
+                    newKey[i] = back.column(0);
+            }
+        }
+    });
+    m_keys.push_back(newKey);
+    m_pos = Count() - 1;
+}
+
+void RecordStore::Delete() {
+    if (!HasCurrent() || !m_conn)
+        throw lw::Error(lw::ado::err::kNoCurrentRecord, QStringLiteral("There is no current record."), kSource);
+    const QString table = m_columns[m_keyAt.value(0)].table;
+    QStringList where;
+    QVariantList binds;
+    const QVariantList key = currentKey();
+    for (int i = 0; i < m_keyAt.size(); ++i) {
+        const Column& k = m_columns[m_keyAt[i]];
+        if (k.table.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        where << ident(k.origin) + QStringLiteral(" IS ?");
+        binds << key[i];
+    }
+    lw::ado::Statement st(
+        m_conn->handle(),
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(ident(table), where.join(QStringLiteral(" AND "))), kSource);
+    st.bindAll(binds);
+    st.step();
+    m_keys.erase(m_keys.begin() + m_pos);
+    if (m_pos > Count())
+        m_pos = Count();
+}
+
+bool RecordStore::Contains(const QString& column, const QVariant& value, bool exceptCurrent) const {
+    const int at = ColumnIndex(column);
+    if (at < 0 || !m_conn)
+        return false;
+    QString sql = QStringLiteral("SELECT 1 FROM (%1) WHERE %2 = ?")
+                      .arg(m_keySelection ? m_baseSql : m_baseSql + m_whereSort, ident(m_columns[at].name));
+    QVariantList binds{storedForm(m_columns[at], value)};
+    if (exceptCurrent && HasCurrent()) {
+        sql += QStringLiteral(" AND NOT (%1)").arg(keyCondition());
+        binds += currentKey();
+    }
+    lw::ado::Statement st(m_conn->handle(), sql + QStringLiteral(" LIMIT 1"), kSource);
+    st.bindAll(binds);
+    return st.step();
+}
+
+} // namespace LWEditManager

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace LWEditManager {
+
+// How the editors read and write numbers and dates in text: the same whatever the locale,
+// dates always with four-digit years, so a date never reads back a century off.
+
+// The number the text begins with (blanks skipped; sign, digits and one decimal point);
+// nothing when it begins with none.
+std::optional<double> LeadingNumber(const QString& text);
+// The whole text (blanks at both ends removed) as a number; nothing when it is not one.
+std::optional<double> ParseNumber(const QString& text);
+
+// "yyyy-MM-dd", or "yyyy-MM-dd H:mm:ss" when the time is not midnight.
+QString FormatDate(const QDateTime& value);
+// Reads what FormatDate writes, also with hours and minutes only; nothing otherwise.
+std::optional<QDateTime> ParseDate(const QString& text);
+
+// A field value as an editor shows it: Null empty, dates by FormatDate, booleans "True" or
+// "False", numbers in their shortest form.
+QString ValueText(const QVariant& value);
+
+// Truth of a text as a Boolean reading takes it: "True"/"False" in any case, or a number
+// (non-zero is true); nothing otherwise.
+std::optional<bool> ParseBool(const QString& text);
+
+} // namespace LWEditManager

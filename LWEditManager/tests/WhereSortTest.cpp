@@ -1,0 +1,67 @@
+// Where-and-sort texts: taken from a view's SQL, read into presets, built from values.
+#include "LWEditManager/WhereSort.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace LWEditManager;
+
+namespace {
+
+TEST(WhereSort, TakenFromViewSql) {
+    const struct {
+        const char* sql;
+        const char* whereSort;
+    } cases[] = {
+        {"SELECT * FROM ISnipes WHERE Sni_Status='WATCHING' ORDER BY Sni_Auction",
+         " WHERE Sni_Status='WATCHING' ORDER BY Sni_Auction"},
+        {"SELECT * FROM ISnipes where Sni_Status='X'", " where Sni_Status='X'"},
+        {"SELECT * FROM ISnipes ORDER BY Sni_Auction DESC", " ORDER BY Sni_Auction DESC"},
+        {"SELECT * FROM ISnipes", ""},
+        {"SELECT * FROM ISnipes\nWHERE x=1", ""}, // no blank before the word
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetWhereSort(QString::fromLatin1(c.sql)), QString::fromLatin1(c.whereSort)) << c.sql;
+}
+
+TEST(WhereSort, PresetsComeFromWholeLiterals) {
+    const struct {
+        const char* whereSort;
+        std::vector<std::pair<const char*, const char*>> presets;
+    } cases[] = {
+        {" WHERE Sni_Auction='123'", {{"Sni_Auction", "123"}}},
+        {" WHERE Sni_Auction = '123' AND Sni_Bidder='bob' ORDER BY Sni_Auction",
+         {{"Sni_Auction", "123"}, {"Sni_Bidder", "bob"}}},
+        {" where Sni_Basket=3", {{"Sni_Basket", "3"}}},
+        {" WHERE WAuc_Description='a = b AND c' AND x='O''Brien'",
+         {{"WAuc_Description", "a = b AND c"}, {"x", "O'Brien"}}},
+        {" WHERE a='1' OR b='2'", {}},
+        {" WHERE a>1 AND b='2'", {{"b", "2"}}},
+        {" WHERE (a='1' AND b='2')", {}},
+        {" WHERE n=-4 AND d=#2026-01-02#", {{"n", "-4"}, {"d", "2026-01-02"}}},
+        {" ORDER BY a", {}},
+        {"", {}},
+        {" WHERE a='unterminated", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.whereSort);
+        const auto found = WherePresets(QString::fromLatin1(c.whereSort));
+        ASSERT_EQ(found.size(), c.presets.size());
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].column, QString::fromLatin1(c.presets[i].first));
+            EXPECT_EQ(found[i].value, QString::fromLatin1(c.presets[i].second));
+        }
+    }
+}
+
+TEST(WhereSort, BuiltTextReadsBackItsValues) {
+    const std::vector<WhereCondition> values{{"Sni_Auction", "12'3 AND x=1"}, {"Sni_Bidder", "b"}};
+    const QString text = WhereEquals(values);
+    EXPECT_EQ(text, " WHERE Sni_Auction='12''3 AND x=1' AND Sni_Bidder='b'");
+    const auto back = WherePresets(text);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].value, "12'3 AND x=1");
+    EXPECT_EQ(WhereEquals({}), "");
+}
+
+} // namespace

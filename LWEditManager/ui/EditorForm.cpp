@@ -1,0 +1,120 @@
+#include "LWEditManager/ui/EditorForm.h"
+
+#include "platform/Prompter.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace LWEditManager {
+
+EditorForm::EditorForm(const QString& objectName, const QString& caption, EditorSpec spec, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_spec(std::move(spec)) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    m_fields = new QWidget(this);
+    m_fields->setObjectName(QStringLiteral("Fields"));
+    layout->addWidget(m_fields, 1);
+    auto* buttons = new QHBoxLayout;
+    static const char* const captions[] = {"|<", "<", "Add", ">", ">|", "Save", "Undo", "Delete", "", "Edit"};
+    static const char* const tips[] = {"",
+                                       "Move to Previous Record",
+                                       "Add New Record",
+                                       "Move to Next Record",
+                                       "Move to Last Record",
+                                       "Save Current Record",
+                                       "Undo Changes",
+                                       "Delete Current Record",
+                                       "",
+                                       "Edit Current Record"};
+    for (int i : {cEditMaster::First, cEditMaster::Previous, cEditMaster::Next, cEditMaster::Last, cEditMaster::New,
+                  cEditMaster::Edit, cEditMaster::Save, cEditMaster::Undo, cEditMaster::Delete}) {
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
+        button->setObjectName(QStringLiteral("cmdNav_%1").arg(i));
+        button->setToolTip(QString::fromLatin1(tips[i]));
+        button->setEnabled(false);
+        button->installEventFilter(this);
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            if (m_engine)
+                m_engine->Navigate(i);
+            OnNavigated(i);
+        });
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("StatusBar"));
+    layout->addWidget(m_status);
+}
+
+EditorForm::~EditorForm() = default;
+
+QAbstractButton* EditorForm::NavButton(int index) const {
+    return findChild<QAbstractButton*>(QStringLiteral("cmdNav_%1").arg(index));
+}
+
+QString EditorForm::StatusText() const { return m_status->text(); }
+
+bool EditorForm::settleChanges() {
+    if (!m_engine || !(m_engine->Editing() || m_engine->Adding()) || !m_engine->HasUnsavedChanges())
+        return true;
+    const auto answer = lw::Prompter::instance().message(
+        QStringLiteral("You are currently editing a record.  Do you want to save your changes before you go on?"),
+        QStringLiteral("Confirm Close"), lw::PromptButtons::YesNoCancel, lw::PromptIcon::Question);
+    if (answer == lw::PromptAnswer::Yes)
+        return m_engine->ValidateAndSave();
+    return answer == lw::PromptAnswer::No;
+}
+
+void EditorForm::EditRecords(const RecordSelection& selection, std::shared_ptr<cFormEvents> events, int row) {
+    if (!settleChanges())
+        return;
+    if (!m_formLoaded) {
+        m_formLoaded = true;
+        OnFormLoad();
+    }
+    show();
+    raise();
+    activateWindow();
+    if (m_engine)
+        m_engine->Unload();
+    m_engine = std::make_unique<cEditMaster>();
+    m_engine->onDisplayed = [this] { OnDisplayed(); };
+    m_engine->onSaved = [this](bool added) { OnSaved(added); };
+    m_engine->extraValidation = [this] { return ExtraValidation(); };
+    m_engine->Load(m_spec, selection, this, std::move(events), row, ShowAddMessage(selection));
+    watchHelp();
+}
+
+void EditorForm::watchHelp() {
+    for (QWidget* control : m_fields->findChildren<QWidget*>())
+        if (!TagOf(control).isEmpty())
+            control->installEventFilter(this);
+}
+
+void EditorForm::closeEvent(QCloseEvent* event) {
+    if (!settleChanges()) {
+        event->ignore();
+        return;
+    }
+    if (m_engine)
+        m_engine->Unload();
+    event->accept();
+}
+
+bool EditorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const QString name = watched->objectName();
+        if (name.startsWith(QLatin1String("cmdNav_")))
+            m_status->setText(cEditMaster::ButtonDescription(name.mid(7).toInt()));
+        else if (widget && m_engine)
+            m_status->setText(m_engine->FieldDisplay(widget));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace LWEditManager

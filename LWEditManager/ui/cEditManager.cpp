@@ -1,0 +1,100 @@
+#include "LWEditManager/ui/cEditManager.h"
+
+#include "LWEditManager/EditorKinds.h"
+#include "LWEditManager/mMain.h"
+#include "LWEditManager/ui/cFormEvents.h"
+#include "platform/Error.h"
+#include "platform/Prompter.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace LWEditManager {
+
+namespace EditorForms {
+namespace {
+struct Registry {
+    QHash<QString, Maker> makers;
+    QHash<QString, QPointer<QWidget>> windows;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+} // namespace
+
+void Register(const QString& form, Maker maker) { registry().makers.insert(form, std::move(maker)); }
+
+QWidget* Window(const QString& form) {
+    auto& r = registry();
+    if (QWidget* open = r.windows.value(form))
+        return open;
+    const auto maker = r.makers.find(form);
+    if (maker == r.makers.end())
+        return nullptr;
+    QWidget* made = (*maker)();
+    made->setAttribute(Qt::WA_DeleteOnClose);
+    r.windows.insert(form, made);
+    return made;
+}
+
+void CloseAll() {
+    auto& windows = registry().windows;
+    for (auto it = windows.begin(); it != windows.end();) {
+        // A window whose user keeps it open stays the kind's window.
+        if (*it && !(*it)->close())
+            ++it;
+        else
+            it = windows.erase(it);
+    }
+}
+} // namespace EditorForms
+
+void cEditManager::EditRecords(const QString& whereSort, const QString& interfaceName,
+                               LWTypeLibrary::ConnectionPtr connection, int row) {
+    open(RecordSelection{whereSort, std::nullopt}, interfaceName, std::move(connection), row);
+}
+
+void cEditManager::EditRecordKeys(const std::vector<QVariantList>& keys, const QString& interfaceName,
+                                  LWTypeLibrary::ConnectionPtr connection, int row) {
+    open(RecordSelection{QString(), keys}, interfaceName, std::move(connection), row);
+}
+
+void cEditManager::EditRecord(const QString&, const QString&, LWTypeLibrary::ConnectionPtr) {
+    lw::Prompter::instance().message(QStringLiteral("This feature is no longer supported.  Please rephrase your call "
+                                                    "to edit a group of records."),
+                                     QStringLiteral("Record Position Error"), lw::PromptButtons::Ok,
+                                     lw::PromptIcon::Warning);
+}
+
+void cEditManager::open(const RecordSelection& selection, const QString& interfaceName,
+                        LWTypeLibrary::ConnectionPtr connection, int row) {
+    try {
+        if (connection)
+            mMain::SetConnection(std::move(connection));
+        if (m_events)
+            m_events->disconnect(this);
+        m_events = std::make_shared<cFormEvents>();
+        connect(m_events.get(), &cFormEvents::activated, this, &cEditManager::Activated);
+        connect(m_events.get(), &cFormEvents::deActivated, this, &cEditManager::DeActivated);
+
+        const auto kind = FindEditorKind(interfaceName);
+        if (!kind)
+            throw lw::Error(kNoEditorError, NoEditorText(), QStringLiteral("cEditManager"));
+        QWidget* window = EditorForms::Window(kind->form);
+        auto* editor = dynamic_cast<IEditor*>(window);
+        if (!editor)
+            throw lw::Error(kNoEditorError,
+                            QStringLiteral("The editor %1 is not part of this version.").arg(kind->form),
+                            QStringLiteral("cEditManager"));
+        editor->EditRecords(selection, m_events, row);
+    } catch (const lw::Error& e) {
+        lw::Prompter::instance().message(e.description(), QStringLiteral("Record Editor Error"), lw::PromptButtons::Ok,
+                                         lw::PromptIcon::Warning);
+    } catch (const std::exception& e) {
+        lw::Prompter::instance().message(QString::fromLocal8Bit(e.what()), QStringLiteral("Record Editor Error"),
+                                         lw::PromptButtons::Ok, lw::PromptIcon::Warning);
+    }
+}
+
+} // namespace LWEditManager

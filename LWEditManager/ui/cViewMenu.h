@@ -1,0 +1,21 @@
+#pragma once
+
+#include "LWTypeLibrary/IViewMenu.h"
+
+namespace LWEditManager {
+
+// "Edit Selected Record" (key "RECORDEDITOR") on the data views' record menu, for every
+// kind: opens the kind's editor on the view's rows, at the chosen one.
+class cViewMenu : public LWTypeLibrary::IViewMenu {
+public:
+    QString Interfaces() const override { return QStringLiteral("*"); }
+    QString Caption() const override { return QStringLiteral("Edit Selected Record"); }
+    QString Key() const override { return QStringLiteral("RECORDEDITOR"); }
+    // The view's rows are found again by their primary keys, so the editor shows exactly
+    // the records the view showed, at `row`; a view without the kind's key columns opens
+    // the editor on its WHERE and ORDER BY text. `rowSel` is not used.
+    void Execute(const QString& commandText, const QString& interfaceName, LWTypeLibrary::ConnectionPtr connection,
+                 int row, int rowSel) override;
+};
+
+} // namespace LWEditManager

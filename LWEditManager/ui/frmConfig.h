@@ -1,0 +1,34 @@
+#pragma once
+
+#include "LWEditManager/RecordEditorConfig.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+
+namespace LWEditManager {
+
+// The settings page "Record Editor": the default bid sniper, the default categories of
+// watched, bid-on and sold auctions, and the default snipe time of new records.
+class frmConfig : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmConfig(QWidget* parent = nullptr);
+    // Fills the lists from the database and selects the stored settings; a list whose
+    // query fails stays empty.
+    void LoadSettings();
+    // Stores the page; what is refused or fails is told in one message.
+    void Save();
+    // What Save would store.
+    RecordEditorConfig::Values Values() const;
+
+private:
+    QComboBox* m_users;
+    QComboBox* m_watchCat;
+    QComboBox* m_bidderCat;
+    QComboBox* m_sellerCat;
+    QLineEdit* m_snipeSecs;
+};
+
+} // namespace LWEditManager

@@ -1,0 +1,168 @@
+// The component "Edit Manager": what it shares, the dispatch by record kind, the view menu
+// and the settings page.
+#include "LWEditManager/mMain.h"
+#include "LWEditManager/tests/EditFixture.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/cFormEvents.h"
+#include "LWEditManager/ui/cSharer.h"
+#include "LWEditManager/ui/frmConfig.h"
+#include "LWTypeLibrary/IConfiguration.h"
+#include "LWTypeLibrary/IViewMenu.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using namespace LWEditManager;
+
+namespace {
+
+// A stand-in editor that records how the dispatch called it.
+class RecordingEditor : public QWidget, public IEditor {
+public:
+    static inline int made = 0;
+    static inline std::vector<std::pair<RecordSelection, int>> calls;
+    RecordingEditor() { ++made; }
+    void EditRecords(const RecordSelection& selection, std::shared_ptr<cFormEvents> events, int row) override {
+        calls.emplace_back(selection, row);
+        show();
+        events->Activated();
+    }
+};
+
+class EditManagerComponent : public lw::test::EditFixture {
+protected:
+    void SetUp() override {
+        EditFixture::SetUp();
+        RecordingEditor::made = 0;
+        RecordingEditor::calls.clear();
+        EditorForms::Register(QStringLiteral("frmTaxEdit"), [] { return new RecordingEditor; });
+    }
+    void TearDown() override {
+        EditorForms::CloseAll();
+        EditFixture::TearDown();
+    }
+    lw::test::ScopedPrompter prompts;
+};
+
+TEST_F(EditManagerComponent, SharesItsPageAndViewMenuAndKeepsWhatItIsHanded) {
+    cSharer sharer;
+    EXPECT_EQ(sharer.Name(), "Edit Manager");
+    EXPECT_EQ(sharer.Description(), "");
+    EXPECT_TRUE(sharer.GetProcesses().isEmpty());
+    EXPECT_TRUE(sharer.GetDisplays().isEmpty());
+    LWTypeLibrary::cLinker linker;
+    sharer.SetLinker(&linker);
+    EXPECT_EQ(mMain::Linker(), &linker);
+    auto renewed = lw::ado::Connection::create();
+    sharer.SetConnection(renewed);
+    EXPECT_EQ(mMain::Connection(), renewed);
+
+    const auto first = sharer.GetConfigs();
+    const auto second = sharer.GetConfigs();
+    ASSERT_EQ(first.Count(), 1);
+    ASSERT_EQ(second.Count(), 1);
+    EXPECT_NE(first.At(0), second.At(0));
+    EXPECT_EQ(first.At(0)->Name(), "Record Editor");
+    EXPECT_TRUE(first.KeyAt(0).isEmpty());
+    const auto menus = sharer.GetViewMenus();
+    ASSERT_EQ(menus.Count(), 1);
+    EXPECT_NE(menus.At(0), sharer.GetViewMenus().At(0));
+    EXPECT_EQ(menus.At(0)->Key(), "RECORDEDITOR");
+    EXPECT_EQ(menus.At(0)->Caption(), "Edit Selected Record");
+    EXPECT_EQ(menus.At(0)->Interfaces(), "*");
+}
+
+TEST_F(EditManagerComponent, KindsWithoutAnEditorAreRefusedWithTheirMessage) {
+    for (const char* kind : {"snipe", "Category", "LogEvent", ""}) {
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        cEditManager manager;
+        manager.EditRecords(QString(), QString::fromLatin1(kind), conn, 0);
+        ASSERT_FALSE(prompts.prompter.asked().empty());
+        EXPECT_EQ(prompts.prompter.last().title, "Record Editor Error") << kind;
+        EXPECT_TRUE(prompts.prompter.last().text.startsWith("Editing this type of record is not currently supported."));
+        EXPECT_EQ(prompts.prompter.last().icon, lw::PromptIcon::Warning);
+    }
+    EXPECT_EQ(RecordingEditor::made, 0);
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    cEditManager().EditRecord(QStringLiteral("Snipe"), QStringLiteral("x"), conn);
+    EXPECT_EQ(prompts.prompter.last().title, "Record Position Error");
+}
+
+TEST_F(EditManagerComponent, OneWindowPerKindReceivesEachSelection) {
+    cEditManager manager;
+    int activated = 0;
+    QObject::connect(&manager, &cEditManager::Activated, [&] { ++activated; });
+    auto other = lw::ado::Connection::create();
+    manager.EditRecords(QStringLiteral(" WHERE TxR_State='CA'"), QStringLiteral("TaxRate"), other, 2);
+    EXPECT_EQ(mMain::Connection(), other); // the caller's connection is the one used from now on
+    manager.EditRecords(QString(), QStringLiteral("TaxRate"), conn, -1);
+    EXPECT_EQ(RecordingEditor::made, 1);
+    ASSERT_EQ(RecordingEditor::calls.size(), 2u);
+    EXPECT_EQ(RecordingEditor::calls[0].first.whereSort, " WHERE TxR_State='CA'");
+    EXPECT_EQ(RecordingEditor::calls[0].second, 2);
+    EXPECT_EQ(RecordingEditor::calls[1].second, -1);
+    EXPECT_EQ(activated, 2);
+}
+
+TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
+    cSharer sharer;
+    const auto menu = sharer.GetViewMenus().At(0);
+    menu->Execute(QStringLiteral("SELECT * FROM TaxRates WHERE TxR_State LIKE 'N%' ORDER BY TxR_State DESC"),
+                  QStringLiteral("TaxRate"), conn, 3, 5);
+    ASSERT_EQ(RecordingEditor::calls.size(), 1u);
+    const auto& [selection, row] = RecordingEditor::calls[0];
+    ASSERT_TRUE(selection.keys.has_value());
+    ASSERT_GT(selection.keys->size(), 3u);
+    EXPECT_EQ(row, 3);
+    const QString first = selection.keys->front().at(0).toString();
+    EXPECT_TRUE(first.startsWith('N') || first.startsWith('n'));
+    EXPECT_GE(first, selection.keys->back().at(0).toString()); // in the view's order
+
+    // A view without the key column opens the editor on its where-and-sort text.
+    menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates where TxR_SalesTax > 1"), QStringLiteral("TaxRate"),
+                  conn, 0, 0);
+    ASSERT_EQ(RecordingEditor::calls.size(), 2u);
+    EXPECT_FALSE(RecordingEditor::calls[1].first.keys.has_value());
+    EXPECT_EQ(RecordingEditor::calls[1].first.whereSort, " where TxR_SalesTax > 1");
+    menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates"), QStringLiteral("TaxRate"), conn, 0, 0);
+    EXPECT_EQ(RecordingEditor::calls[2].first.whereSort, "");
+}
+
+TEST_F(EditManagerComponent, SettingsPageFirstOpening) {
+    addUser(QStringLiteral("alice"));
+    frmConfig page;
+    page.LoadSettings();
+    auto* users = page.findChild<QComboBox*>("cboUsers");
+    ASSERT_TRUE(users);
+    EXPECT_EQ(users->count(), 2);
+    EXPECT_EQ(users->currentText(), "NO DEFAULT");
+    for (const char* name : {"cboDefaultWatchCat", "cboBidderAucCategory", "cboSellerAucCategory"}) {
+        auto* combo = page.findChild<QComboBox*>(name);
+        ASSERT_TRUE(combo) << name;
+        EXPECT_EQ(combo->currentIndex(), 0) << name;
+    }
+    auto* secs = page.findChild<QLineEdit*>("txtSnipeSecs");
+    ASSERT_TRUE(secs);
+    EXPECT_EQ(secs->text(), "30");
+
+    // A stored bidder that is no longer an account selects the first entry.
+    users->setCurrentIndex(0);
+    secs->setText("nothing");
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    page.Save();
+    EXPECT_TRUE(prompts.prompter.last().text.contains("Default Snipe Time"));
+    secs->setText("25");
+    page.Save();
+    exec(QStringLiteral("DELETE FROM Users"));
+    frmConfig again;
+    again.LoadSettings();
+    EXPECT_EQ(again.findChild<QComboBox*>("cboUsers")->currentText(), "NO DEFAULT");
+    EXPECT_EQ(again.findChild<QLineEdit*>("txtSnipeSecs")->text(), "25");
+}
+
+} // namespace

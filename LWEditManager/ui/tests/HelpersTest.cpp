@@ -1,0 +1,105 @@
+// The editor helpers: list selection and filling, and the information labels.
+#include "LWEditManager/tests/EditFixture.h"
+#include "LWEditManager/ui/FnEditors.h"
+#include "platform/Error.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace LWEditManager;
+using namespace LWEditManager::FnEditors;
+
+namespace {
+
+using Helpers = lw::test::EditFixture;
+
+TEST_F(Helpers, ComboSelection) {
+    const struct {
+        bool editable;
+        const char* text;
+        int index;
+        const char* shown;
+    } cases[] = {
+        {false, "Beta", 1, "Beta"},  {false, "beta", -1, ""}, {true, "beta", -1, "beta"},
+        {true, "Alpha", 0, "Alpha"}, {false, "", -1, ""},
+    };
+    for (const auto& c : cases) {
+        QComboBox combo;
+        combo.setEditable(c.editable);
+        combo.addItems({"Alpha", "Beta", "Beta"});
+        SelectComboText(&combo, QString::fromLatin1(c.text));
+        EXPECT_EQ(combo.currentIndex(), c.index) << c.text;
+        EXPECT_EQ(combo.currentText(), QString::fromLatin1(c.shown)) << c.text;
+    }
+    QComboBox combo;
+    combo.addItem("a", 5LL);
+    combo.addItem("b", 7LL);
+    combo.addItem("c", 7LL);
+    SelectComboItemData(&combo, 7);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    SelectComboItemData(&combo, 9);
+    EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST_F(Helpers, FillsListsFromQueries) {
+    QComboBox combo;
+    combo.addItem("stale");
+    FillIndexCombo(&combo, QStringLiteral("SELECT Bas_Name, Bas_Index FROM [Baskets]"), "Bas_Index", "Bas_Name");
+    ASSERT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.itemText(0), "DEFAULT");
+    EXPECT_EQ(combo.itemData(0).toLongLong(), 0);
+    FillIndexCombo(&combo, QStringLiteral("SELECT * FROM Baskets WHERE 0"), "Bas_Index", "Bas_Name");
+    EXPECT_EQ(combo.count(), 0);
+    combo.addItem("kept");
+    EXPECT_THROW(FillTextCombo(&combo, QStringLiteral("SELECT * FROM Nowhere"), "x"), lw::Error);
+    EXPECT_EQ(combo.count(), 1); // emptied only once the query is open
+    FillTextCombo(&combo, QStringLiteral("SELECT * FROM [TaxRates] ORDER BY TxR_State"), "TxR_State");
+    EXPECT_GT(combo.count(), 40);
+}
+
+TEST_F(Helpers, InformationLabels) {
+    QWidget form;
+    for (int i = 0; i < 16; ++i)
+        (new QLabel(QStringLiteral("old"), &form))->setObjectName(ArrayName("lblAuctionData", i));
+    for (int i = 0; i < 8; ++i)
+        (new QLabel(QStringLiteral("old"), &form))->setObjectName(ArrayName("lblUserData", i));
+    auto label = [&](const char* array, int i) { return form.findChild<QLabel*>(ArrayName(array, i))->text(); };
+
+    ShowAuctionData(&form, QStringLiteral("nothing"));
+    EXPECT_EQ(label("lblAuctionData", 0), "");
+    EXPECT_EQ(label("lblAuctionData", 1), ""); // zero date
+    EXPECT_EQ(label("lblAuctionData", 3), "0");
+    EXPECT_EQ(label("lblAuctionData", 4), "0");
+
+    exec(
+        QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_Price, WAuc_EndTime, WAuc_Seller) "
+                       "VALUES ('5', 'Clock', 3.5, '2031-06-07 08:09:10', 'sam')"));
+    ShowWatchAuctionData(&form, QStringLiteral("5"));
+    EXPECT_EQ(label("lblAuctionData", 15), "Clock");
+    EXPECT_EQ(label("lblAuctionData", 14), "2031-06-07 8:09:10");
+    EXPECT_EQ(label("lblAuctionData", 11), "3.5");
+    EXPECT_EQ(label("lblAuctionData", 8), "sam");
+
+    ShowUserData(&form, QStringLiteral("nobody"));
+    EXPECT_EQ(label("lblUserData", 0), "old"); // not written
+    EXPECT_EQ(label("lblUserData", 1), "0");
+    EXPECT_EQ(label("lblUserData", 2), "");
+    EXPECT_EQ(label("lblUserData", 4), "");
+    EXPECT_EQ(label("lblUserData", 7), "0");
+}
+
+TEST_F(Helpers, FeedbackLabelInFront) {
+    QWidget form;
+    for (const char* name : {"lblPos", "lblneutral", "lblneg", "lblNone"})
+        (new QLabel(&form))->setObjectName(QString::fromLatin1(name));
+    auto front = [&] { return form.children().last()->objectName(); };
+    ShowFeedbackType(&form, QStringLiteral("1"), QStringLiteral("r"));
+    EXPECT_EQ(front(), "lblNone");
+    addFeedback(QStringLiteral("1"), QStringLiteral("negative"));
+    ShowFeedbackType(&form, QStringLiteral("1"), QStringLiteral("r"));
+    EXPECT_EQ(front(), "lblneg");
+}
+
+} // namespace

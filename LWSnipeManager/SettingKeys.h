@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+// The shell's settings, each declared once with its section, name and default, so that the
+// page that writes one and every part that reads it use the same key.
+namespace LWSnipeManager {
+
+struct SettingKey {
+    const char* Section;
+    const char* Name;
+    const char* Default;
+
+    QString section() const { return QString::fromLatin1(Section); }
+    QString name() const { return QString::fromLatin1(Name); }
+    QString defaultText() const { return QString::fromLatin1(Default); }
+};
+
+namespace Settings {
+
+// The look of the status window (colours as 0x00BBGGRR in decimal or "&H" text).
+inline constexpr SettingKey StatusBackColor{"Application\\StatusWindow", "BackColor", "&H00FFFFFF"};
+inline constexpr SettingKey StatusForeColor{"Application\\StatusWindow", "ForeColor", "&H00000000"};
+inline constexpr SettingKey StatusFontBold{"Application\\StatusWindow\\Font", "Bold", "FALSE"};
+inline constexpr SettingKey StatusFontItalic{"Application\\StatusWindow\\Font", "Italic", "FALSE"};
+inline constexpr SettingKey StatusFontUnderline{"Application\\StatusWindow\\Font", "Underline", "FALSE"};
+inline constexpr SettingKey StatusFontStrikethrough{"Application\\StatusWindow\\Font", "Strikethrough", "FALSE"};
+inline constexpr SettingKey StatusFontName{"Application\\StatusWindow\\Font", "Name", "MS Sans Serif"};
+// Point size, written with a point whatever the locale.
+inline constexpr SettingKey StatusFontSize{"Application\\StatusWindow\\Font", "Size", "8"};
+
+// The program plays its sounds.
+inline constexpr SettingKey Sounds{"Application", "Sounds", "True"};
+// The alert checker runs the alert rules and pops up the alert viewer.
+inline constexpr SettingKey AlertCheckerExecute{"Lotwise\\ViewManager\\AlertChecker", "Execute", "True"};
+
+// How often the update check runs; the settings page selects one of the four.
+inline constexpr SettingKey UpdateOnStart{"GenProcesses", "UpdateOnStart", "FALSE"};
+inline constexpr SettingKey UpdateDaily{"GenProcesses", "UpdateDaily", "FALSE"};
+inline constexpr SettingKey UpdateWeekly{"GenProcesses", "UpdateWeekly", "TRUE"};
+inline constexpr SettingKey UpdateNone{"GenProcesses", "UpdateNone", "FALSE"};
+
+} // namespace Settings
+
+// The stored text, or the key's default when missing or empty.
+QString ReadSetting(const SettingKey& key);
+void WriteSetting(const SettingKey& key, const QString& value);
+// The stored text as "True"/"False" in any case (or a number); the default's value when it
+// does not convert.
+bool ReadBooleanSetting(const SettingKey& key);
+void WriteBooleanSetting(const SettingKey& key, bool value);
+// The stored text as a number (decimal with a point, or "&H" hexadecimal).
+double ReadNumberSetting(const SettingKey& key);
+
+} // namespace LWSnipeManager

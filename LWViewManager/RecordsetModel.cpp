@@ -1,0 +1,170 @@
+#include "LWViewManager/RecordsetModel.h"
+
+#include "LWTypeLibrary/IClock.h"
+#include "LWViewManager/ViewProcedures.h"
+#include "platform/ado/Recordset.h"
+
+namespace LWViewManager {
+namespace {
+
+const QString kMoneyPrefix = QStringLiteral("REPLACE_");
+
+QDateTime asDate(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QString) {
+        QDateTime dt = QDateTime::fromString(value.toString(), Qt::ISODate);
+        if (dt.isValid())
+            return QDateTime(dt.date(), dt.time(), Qt::UTC);
+    }
+    return QDateTime();
+}
+
+} // namespace
+
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecordsetModel::Load(lw::ado::Recordset& rst, const cTablePtr& table, const QDateTime& siteNow) {
+    beginResetModel();
+    m_table = table;
+    m_now = siteNow;
+    m_names.clear();
+    m_cells.clear();
+    const int fields = rst.Fields().Count();
+    for (int i = 0; i < fields; ++i)
+        m_names << rst.Fields().Item(i).Name();
+    m_rawTwin.assign(static_cast<size_t>(fields), -1);
+    for (int i = 0; i < fields; ++i)
+        if (m_names[i].startsWith(kMoneyPrefix))
+            m_rawTwin[static_cast<size_t>(i)] = m_names.indexOf(m_names[i].mid(kMoneyPrefix.size()));
+    const auto column = [fields](long position) {
+        return position >= 1 && position <= fields ? static_cast<int>(position - 1) : -1;
+    };
+    m_timeLeftCol = table ? column(table->TimeLeftCol) : -1;
+    m_endTimeCol = table ? column(table->EndTimeCol) : -1;
+    m_statusCol = table ? column(table->StatusCol) : -1;
+    if (m_timeLeftCol < 0 || m_endTimeCol < 0)
+        m_timeLeftCol = m_endTimeCol = -1;
+    m_rows = 0;
+    if (rst.State() == lw::ado::adStateOpen) {
+        const long count = rst.RecordCount();
+        if (count > 0)
+            m_cells.reserve(static_cast<size_t>(count) * static_cast<size_t>(fields));
+        for (rst.MoveFirst(); !rst.Eof(); rst.MoveNext()) {
+            for (int i = 0; i < fields; ++i)
+                m_cells.push_back(rst.Fields().Item(i).Value());
+            ++m_rows;
+        }
+    }
+    endResetModel();
+}
+
+void RecordsetModel::Clear() {
+    beginResetModel();
+    m_table.reset();
+    m_names.clear();
+    m_cells.clear();
+    m_rawTwin.clear();
+    m_rows = 0;
+    m_timeLeftCol = m_endTimeCol = m_statusCol = -1;
+    endResetModel();
+}
+
+void RecordsetModel::SetSiteTime(const QDateTime& siteNow) {
+    m_now = siteNow;
+    if (m_rows == 0 || m_timeLeftCol < 0)
+        return;
+    emit dataChanged(index(0, m_timeLeftCol), index(m_rows - 1, m_timeLeftCol), {Qt::DisplayRole});
+    if (m_colored && m_colorer.scheme() == cGridColorer::Scheme::Auction)
+        emit dataChanged(index(0, 0), index(m_rows - 1, static_cast<int>(m_names.size()) - 1),
+                         {Qt::ForegroundRole, ForeColorRole});
+}
+
+void RecordsetModel::SetColorer(const cGridColorer& colorer) {
+    m_colorer = colorer;
+    m_colored = true;
+    if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, static_cast<int>(m_names.size()) - 1),
+                         {BackColorRole, ForeColorRole});
+}
+
+RecordsetModel::ColumnKind RecordsetModel::KindOf(int column) const {
+    if (column == m_timeLeftCol)
+        return ColumnKind::TimeLeft;
+    if (column >= 0 && column < static_cast<int>(m_rawTwin.size()) && m_rawTwin[static_cast<size_t>(column)] >= 0)
+        return ColumnKind::Money;
+    return ColumnKind::Plain;
+}
+
+QString RecordsetModel::timeLeft(int row) const {
+    return LWTypeLibrary::TimeLeftText(m_now, asDate(cell(row, m_endTimeCol)));
+}
+
+QString RecordsetModel::Text(int row, int column) const {
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_names.size())
+        return QString();
+    if (column == m_timeLeftCol)
+        return timeLeft(row);
+    return ValueText(cell(row, column));
+}
+
+QVariant RecordsetModel::Raw(int row, int column) const {
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_names.size())
+        return QVariant();
+    if (column == m_timeLeftCol)
+        return cell(row, m_endTimeCol);
+    const int twin = m_rawTwin[static_cast<size_t>(column)];
+    return cell(row, twin >= 0 ? twin : column);
+}
+
+RowColors RecordsetModel::Colors(int row) const {
+    if (!m_colored || row < 0 || row >= m_rows)
+        return {};
+    const QString status = m_statusCol >= 0 ? ValueText(cell(row, m_statusCol)) : QString();
+    // Without a time-left column the colouring reads an empty cell.
+    const QString left =
+        m_colorer.scheme() == cGridColorer::Scheme::Auction && m_timeLeftCol >= 0 ? timeLeft(row) : QString();
+    return m_colorer.ColorRow(row + 1, status, left);
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_names.size());
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return Text(index.row(), index.column());
+    case RawValueRole:
+        return Raw(index.row(), index.column());
+    case BackColorRole: {
+        const RowColors colors = Colors(index.row());
+        return colors.back ? QVariant(*colors.back) : QVariant();
+    }
+    case ForeColorRole: {
+        const RowColors colors = Colors(index.row());
+        return colors.fore ? QVariant(*colors.fore) : QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return QString();
+    if (section < 0 || section >= m_names.size())
+        return QVariant();
+    if (m_table)
+        if (const cColumnPtr column = m_table->ColumnAt(section + 1))
+            return column->Heading;
+    return m_names[section];
+}
+
+} // namespace LWViewManager

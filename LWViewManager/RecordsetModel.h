@@ -1,0 +1,73 @@
+#pragma once
+
+#include "LWViewManager/cGridColorer.h"
+#include "LWViewManager/cTable.h"
+#include "platform/ado/Types.h"
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QStringList>
+#include <vector>
+
+namespace LWViewManager {
+
+// The records of one data view grid: one column per field of the query, in query order (the
+// view column at Position p is model column p - 1), headed by the view table's headings.
+// The time-left column is computed from the stored end time and the site time last set; row
+// colours come from the grid colourer. Money columns, which the query shows formatted as
+// REPLACE_<field>, also give their raw value.
+class RecordsetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Role {
+        RawValueRole = Qt::UserRole + 1, // the stored value (a money column's raw twin; the end time of time left)
+        BackColorRole,                   // Windows colour number, or none
+        ForeColorRole,
+    };
+    enum class ColumnKind { Plain, TimeLeft, Money };
+
+    explicit RecordsetModel(QObject* parent = nullptr);
+
+    // Reads every record of `rst` from the first; headings and roles from `table`. The site
+    // time `siteNow` counts the time left.
+    void Load(lw::ado::Recordset& rst, const cTablePtr& table, const QDateTime& siteNow);
+    // Empties the model, keeping nothing of the last grid.
+    void Clear();
+    // A new site time: the time-left cells (and the auction text colours) change with it.
+    void SetSiteTime(const QDateTime& siteNow);
+    const QDateTime& SiteTime() const { return m_now; }
+    // Colours of the rows; read from the settings by the caller at each refresh.
+    void SetColorer(const cGridColorer& colorer);
+
+    ColumnKind KindOf(int column) const;
+    const QStringList& FieldNames() const { return m_names; }
+    // The text a cell shows.
+    QString Text(int row, int column) const;
+    QVariant Raw(int row, int column) const;
+    RowColors Colors(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const QVariant& cell(int row, int column) const {
+        return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_names.size()) + static_cast<size_t>(column)];
+    }
+    QString timeLeft(int row) const;
+
+    cTablePtr m_table;
+    QStringList m_names;
+    std::vector<int> m_rawTwin; // per column: the field holding a money column's raw value, else -1
+    std::vector<QVariant> m_cells;
+    int m_rows = 0;
+    int m_timeLeftCol = -1;
+    int m_endTimeCol = -1;
+    int m_statusCol = -1;
+    QDateTime m_now;
+    cGridColorer m_colorer;
+    bool m_colored = false;
+};
+
+} // namespace LWViewManager

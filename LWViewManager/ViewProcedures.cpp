@@ -1,0 +1,128 @@
+#include "LWViewManager/ViewProcedures.h"
+
+#include "platform/Error.h"
+#include "platform/ado/Recordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace LWViewManager {
+namespace {
+
+const QString kSource = QStringLiteral("View Manager");
+
+[[noreturn]] void writeFailed(const QString& path, const QString& why) {
+    throw lw::Error(75, QStringLiteral("Could not write the file %1: %2").arg(QDir::toNativeSeparators(path), why),
+                    kSource);
+}
+
+} // namespace
+
+bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+QString ValueText(const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.toString(QStringLiteral("yyyy-MM-dd"));
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        return value.toString();
+    }
+}
+
+QString CsvValue(const QString& text) {
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+void SaveRecordsetCSV(lw::ado::Recordset& rst, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        writeFailed(path, file.errorString());
+    const int fields = rst.Fields().Count();
+    QString line;
+    for (; !rst.Eof(); rst.MoveNext()) {
+        line.clear();
+        for (int i = 0; i < fields; ++i) {
+            if (i)
+                line += u',';
+            line += CsvValue(ValueText(rst.Fields().Item(i).Value()));
+        }
+        line += QLatin1String("\r\n");
+        if (file.write(line.toUtf8()) < 0)
+            writeFailed(path, file.errorString());
+    }
+    if (!file.commit())
+        writeFailed(path, file.errorString());
+    rst.Close();
+}
+
+void SaveRecordsetXML(lw::ado::Recordset& rst, const QString& path) {
+    const QFileInfo target(path);
+    // The data layer refuses to save over a file: save beside the target, then rename over it.
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.export-XXXXXX"));
+    if (!temp.open())
+        writeFailed(path, temp.errorString());
+    const QString tempPath = temp.fileName();
+    temp.close();
+    QFile::remove(tempPath);
+    try {
+        rst.Save(tempPath, lw::ado::adPersistXML);
+    } catch (const lw::Error& e) {
+        QFile::remove(tempPath);
+        writeFailed(path, e.description());
+    }
+    if (std::rename(QFile::encodeName(tempPath).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(tempPath);
+        writeFailed(path, why);
+    }
+}
+
+QDateTime ParseUSDate(const QString& text) {
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    static const QStringList formats = {
+        QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("M/d/yyyy H:mm:ss"), QStringLiteral("M/d/yyyy h:mm AP"),
+        QStringLiteral("M/d/yyyy H:mm"),       QStringLiteral("M/d/yyyy"),
+    };
+    const QString t = text.trimmed();
+    for (const QString& format : formats) {
+        QDateTime dt = us.toDateTime(t, format);
+        if (dt.isValid())
+            return QDateTime(dt.date(), dt.time(), Qt::UTC);
+    }
+    return QDateTime();
+}
+
+QString TabText(const QList<QStringList>& lines) {
+    QString text;
+    for (const QStringList& cells : lines)
+        text += cells.join(u'\t') + QLatin1String("\r\n");
+    return text;
+}
+
+} // namespace LWViewManager

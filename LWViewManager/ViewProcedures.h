@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ado/Types.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Procedures several parts of the view manager share: the text of a field value, the CSV and
+// XML exports, and the reading of a US date.
+namespace LWViewManager {
+
+// True when `path` names an existing file or folder.
+bool FileExists(const QString& path);
+
+// A field value as the grids and exports write it, the same whatever the locale: dates as
+// "yyyy-MM-dd HH:mm:ss" (a date without a time of day as "yyyy-MM-dd"), numbers with a "."
+// and no grouping, Yes/No as "True"/"False", Null as "".
+QString ValueText(const QVariant& value);
+
+// One CSV value: quoted (inner quotes doubled) when it holds a comma, a quote, CR or LF.
+QString CsvValue(const QString& text);
+
+// Writes every record of `rst` from its current one to the end as CSV, one line per record
+// ending in CR LF, no heading line, into a temporary file that then replaces `path`. The
+// recordset is closed afterwards. Throws lw::Error when the file cannot be written; `path`
+// is then left as it was.
+void SaveRecordsetCSV(lw::ado::Recordset& rst, const QString& path);
+
+// Saves the recordset in the data layer's XML form to a temporary file that then replaces
+// `path`; the recordset stays open. Throws lw::Error when it cannot be written.
+void SaveRecordsetXML(lw::ado::Recordset& rst, const QString& path);
+
+// `text` read as a US English date ("12/31/2026 1:02:03 PM", "12/31/2026 13:02:03"); a null
+// date when it is none.
+QDateTime ParseUSDate(const QString& text);
+
+// Lines of cells joined by tabs, each line ending in CR LF: the clipboard form of a grid.
+QString TabText(const QList<QStringList>& lines);
+
+} // namespace LWViewManager

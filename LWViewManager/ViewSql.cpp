@@ -1,0 +1,119 @@
+#include "LWViewManager/ViewSql.h"
+
+#include "LWViewManager/mMain.h"
+#include "platform/Error.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/JetSql.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/SqlLexer.h"
+
+#include <QElapsedTimer>
+#include <sqlite3.h>
+
+namespace LWViewManager {
+namespace {
+
+const QString kSource = QStringLiteral("View Manager");
+
+// Interrupts the statements of one connection once a time limit has passed; the limit ends
+// with the object.
+class QueryLimit {
+public:
+    QueryLimit(sqlite3* db, int limitMs) : m_db(limitMs > 0 ? db : nullptr), m_limitMs(limitMs) {
+        if (!m_db)
+            return;
+        m_timer.start();
+        // Checked every few thousand virtual-machine steps: a few microseconds apart.
+        sqlite3_progress_handler(m_db, 4000, &QueryLimit::check, this);
+    }
+    ~QueryLimit() {
+        if (m_db)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    QueryLimit(const QueryLimit&) = delete;
+    QueryLimit& operator=(const QueryLimit&) = delete;
+    bool Expired() const { return m_expired; }
+
+private:
+    static int check(void* self) {
+        auto* limit = static_cast<QueryLimit*>(self);
+        if (limit->m_timer.elapsed() >= limit->m_limitMs)
+            limit->m_expired = true;
+        return limit->m_expired ? 1 : 0;
+    }
+    sqlite3* m_db;
+    int m_limitMs;
+    QElapsedTimer m_timer;
+    bool m_expired = false;
+};
+
+} // namespace
+
+QString ReplaceEbayTime(const QString& sql, const QDateTime& siteTime) {
+    QString out = sql;
+    return out.replace(QLatin1String("*EBAYTIME*"), siteTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+QString ReplaceEbayTime(const QString& sql) {
+    if (!sql.contains(QLatin1String("*EBAYTIME*")))
+        return sql;
+    return ReplaceEbayTime(sql, mMain::SiteTime());
+}
+
+QString WithSortOrder(const QString& sql, const QString& column, bool ascending) {
+    using lw::ado::SqlToken;
+    const QList<SqlToken> tokens = lw::ado::significantTokens(lw::ado::tokenizeSql(sql, lw::ado::SqlDialect::Jet));
+    int depth = 0;
+    qsizetype orderAt = -1; // where the last top-level ORDER BY starts
+    qsizetype limitAt = -1; // where a top-level LIMIT after it starts
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (t.isPunct("("))
+            ++depth;
+        else if (t.isPunct(")"))
+            --depth;
+        else if (depth == 0 && t.isWord("ORDER") && i + 1 < tokens.size() && tokens[i + 1].isWord("BY")) {
+            orderAt = t.pos;
+            limitAt = -1;
+        } else if (depth == 0 && t.isWord("LIMIT"))
+            limitAt = t.pos;
+    }
+    QString head = sql;
+    QString tail;
+    if (limitAt >= 0) {
+        tail = QLatin1Char(' ') + sql.mid(limitAt);
+        head = sql.left(limitAt);
+    }
+    if (orderAt >= 0)
+        head = sql.left(orderAt);
+    while (head.endsWith(u' ') || head.endsWith(u'\n') || head.endsWith(u'\r') || head.endsWith(u'\t'))
+        head.chop(1);
+    QString name = column;
+    name.remove(u']');
+    return head + QStringLiteral(" ORDER BY [") + name +
+           (ascending ? QStringLiteral("] ASC") : QStringLiteral("] DESC")) + tail;
+}
+
+QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& jetSql) {
+    if (!connection || connection->State() != lw::ado::adStateOpen)
+        throw lw::Error(3709, QStringLiteral("The connection cannot be used to perform this operation."), kSource);
+    const QString withTime =
+        jetSql.contains(QLatin1String("*EBAYTIME*")) ? ReplaceEbayTime(jetSql, mMain::SiteTime()) : jetSql;
+    return lw::ado::readOnlyQuery(connection->handle(), withTime);
+}
+
+lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int timeLimitMs) {
+    const QString sql = ViewQuerySql(connection, jetSql);
+    auto rst = lw::ado::Recordset::create();
+    QueryLimit limit(connection->handle(), timeLimitMs);
+    try {
+        rst->Open(sql, connection, lw::ado::adOpenStatic, lw::ado::adLockReadOnly, lw::ado::adCmdText);
+    } catch (const lw::Error&) {
+        if (limit.Expired())
+            throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
+        throw;
+    }
+    return rst;
+}
+
+} // namespace LWViewManager

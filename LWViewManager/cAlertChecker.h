@@ -1,0 +1,46 @@
+#pragma once
+
+#include "LWTypeLibrary/IDisplay.h"
+#include "LWTypeLibrary/IProcess.h"
+
+#include <QHash>
+#include <QSet>
+#include <functional>
+
+namespace LWViewManager {
+
+// The process "ALERTCHECK": every sixth tick, while the setting "Pop-Up Triggered Alerts" is
+// on, it tests the enabled alerts and shows the alerts window when one returns records. The
+// whole test runs within a bound, so the snipe check of the same tick is not held up: an
+// alert cut at the bound counts as returning no records and is reported once. A standing
+// alert shows the window again only when its number of records changed since it was shown.
+// It reports its completion on every tick.
+class cAlertChecker : public LWTypeLibrary::IProcess {
+public:
+    static constexpr int RunsPerCheck = 6;
+    static constexpr int CheckBoundMs = 40;
+
+    // `alertViewer` makes the display the window is shown through.
+    explicit cAlertChecker(std::function<LWTypeLibrary::IDisplayPtr()> alertViewer);
+
+    void Execute() override;
+    void Cancel() override {}
+    QString Key() const override { return QStringLiteral("ALERTCHECK"); }
+    QString Subject() const override { return LWTypeLibrary::PrimaryProcessesSubject; }
+    QString Description() const override {
+        return QStringLiteral("Queries database for Alert Rules and immediately alerts user of any returned records.");
+    }
+    QString Name() const override { return QStringLiteral("Check for Alerts"); }
+
+    int Counter() const { return m_counter; }
+
+private:
+    void Check();
+
+    std::function<LWTypeLibrary::IDisplayPtr()> m_alertViewer;
+    int m_counter = 0;
+    QHash<QString, long> m_shown; // triggered alerts and their counts when the window was last shown
+    QSet<QString> m_reportedCut;  // alerts whose cut was reported and that have not run in full since
+};
+
+} // namespace LWViewManager

@@ -1,0 +1,226 @@
+#include "LWDataManager/ViewLists.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "LWViewManager/ViewSettings.h"
+#include "LWViewManager/cAlertChecker.h"
+#include "LWViewManager/cViewAlerts.h"
+#include "ViewFixture.h"
+#include "platform/Error.h"
+#include "platform/ado/Recordset.h"
+
+using namespace LWViewManager;
+
+namespace {
+
+AlertDefinition alert(const QString& name, const QString& sql, bool enabled = true,
+                      const QString& kind = QStringLiteral("Snipe")) {
+    return AlertDefinition{name, enabled, sql, kind};
+}
+
+QString submitError(cViewAlerts& alerts, const AlertDefinition& a, bool adding = true, const QString& edited = {}) {
+    try {
+        alerts.Submit(a, adding, edited);
+    } catch (const lw::Error& e) {
+        return e.description();
+    }
+    return QString();
+}
+
+// Stores an alert as it stands, past the editor's checks.
+void storeAlert(const AlertDefinition& a) {
+    cViewAlerts alerts;
+    const auto& rst = alerts.Records();
+    rst->AddNew();
+    rst->Fields().Item(QStringLiteral("Name")).setValue(a.Name);
+    rst->Fields().Item(QStringLiteral("Enabled")).setValue(a.Enabled);
+    rst->Fields().Item(QStringLiteral("CommandText")).setValue(a.CommandText);
+    rst->Fields().Item(QStringLiteral("Interface")).setValue(a.Interface);
+    rst->Update();
+    alerts.Save();
+}
+
+QStringList storedNames() {
+    QStringList names;
+    for (const AlertDefinition& a : cViewAlerts().Alerts())
+        names << a.Name;
+    return names;
+}
+
+// The alerts window as the checker sees it.
+class CountingDisplay : public LWTypeLibrary::IDisplay {
+public:
+    QString Key() const override { return QStringLiteral("AlertViewer"); }
+    QString Name() const override { return QStringLiteral("Alerts"); }
+    QString Icon() const override { return QString(); }
+    bool IsVisible() const override { return false; }
+    void Show() override { ++shown; }
+    void Unload() override {}
+    void Move(int, int, int, int) override {}
+    void Hide() override {}
+    int shown = 0;
+};
+
+} // namespace
+
+class AlertsTest : public lw::test::ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        addThreeSnipes();
+        LWViewManager::mMain::SetLinker(&linker);
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::ProcessComplete,
+                         [this](QString& key) { completions << key; });
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
+                         [this](QString& text, short&) { statuses << text; });
+    }
+    void TearDown() override {
+        LWViewManager::mMain::SetLinker(nullptr);
+        ViewFixture::TearDown();
+    }
+    LWTypeLibrary::cLinker linker;
+    QStringList completions;
+    QStringList statuses;
+};
+
+TEST_F(AlertsTest, SubmitChecksInOrderAndWithinTheListsLimits) {
+    cViewAlerts alerts;
+    const QString ok = QStringLiteral("SELECT * FROM Snipes");
+    struct Case {
+        AlertDefinition a;
+        const char* error;
+    } cases[] = {
+        {{QString(), true, QString(), QString()}, "You must enter an interface for the data source to implement."},
+        {{QString(), true, QString(), QStringLiteral("Snipe")}, "You must create a name for the data source grid."},
+        {{QStringLiteral("A"), true, QString(), QStringLiteral("Snipe")},
+         "You must enter a SQL SELECT Querydefining the records returned by the alert."},
+        {{QString(26, u'n'), true, ok, QStringLiteral("Snipe")}, nullptr},
+        {{QStringLiteral("A"), true, ok + QString(255 - ok.size() + 1, u' '), QStringLiteral("Snipe")}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString error = submitError(alerts, c.a);
+        if (c.error)
+            EXPECT_EQ(error, QString::fromUtf8(c.error));
+        else
+            EXPECT_FALSE(error.isEmpty()) << c.a.Name.toStdString(); // refused by the list's widths
+    }
+    EXPECT_TRUE(storedNames().isEmpty());
+    // Exactly at the widths it is stored, once.
+    EXPECT_EQ(submitError(alerts, alert(QString(25, u'n'), ok + QString(255 - ok.size(), u' '))), QString());
+    EXPECT_EQ(storedNames(), QStringList{QString(25, u'n')});
+}
+
+TEST_F(AlertsTest, TrialRunUsesTheSiteTimeAndRefusesWritesAndTakenNames) {
+    cViewAlerts alerts;
+    const QString ending = QStringLiteral("SELECT * FROM WatchAuctions WHERE WAuc_EndTime > #*EBAYTIME*#");
+    EXPECT_EQ(submitError(alerts, alert(QStringLiteral("Ending"), ending)), QString());
+    EXPECT_FALSE(submitError(alerts, alert(QStringLiteral("Wipe"), QStringLiteral("DELETE FROM Snipes"))).isEmpty());
+    EXPECT_EQ(conn->Execute(QStringLiteral("SELECT COUNT(*) FROM Snipes"))->Collect(0).toInt(), 3);
+    EXPECT_EQ(submitError(alerts, alert(QStringLiteral("Ending"), QStringLiteral("SELECT 1"))),
+              QStringLiteral("A data alert named \"Ending\" already exists."));
+    // Editing an alert under its own name, or renaming it to a free one, is no clash.
+    EXPECT_EQ(submitError(alerts, alert(QStringLiteral("Ending"), ending, false), false, QStringLiteral("Ending")),
+              QString());
+    EXPECT_EQ(submitError(alerts, alert(QStringLiteral("O'Neil"), ending), false, QStringLiteral("Ending")), QString());
+    EXPECT_EQ(storedNames(), QStringList{QStringLiteral("O'Neil")});
+    ASSERT_TRUE(alerts.Find(QStringLiteral("O'Neil")));
+    EXPECT_EQ(alerts.rstCurrentView()->RecordCount(), 2);
+    alerts.Delete(QStringLiteral("O'Neil"));
+    EXPECT_TRUE(storedNames().isEmpty());
+}
+
+TEST_F(AlertsTest, AlertsSurviveEveryOpeningOfTheDatabase) {
+    cViewAlerts alerts;
+    ASSERT_EQ(submitError(alerts, alert(QStringLiteral("Watching"),
+                                        QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'"))),
+              QString());
+    LWDataManager::refreshViewLists();
+    EXPECT_EQ(storedNames(), QStringList{QStringLiteral("Watching")});
+}
+
+TEST_F(AlertsTest, ListingShowsCountsPausedAlertsAndFailuresAsEmpty) {
+    cViewAlerts alerts;
+    alerts.Submit(alert(QStringLiteral("a watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = "
+                                                                     "'WATCHING'")),
+                  true, {});
+    alerts.Submit(alert(QStringLiteral("b paused"), QStringLiteral("SELECT * FROM Snipes"), false), true, {});
+    alerts.Submit(alert(QStringLiteral("c none"), QStringLiteral("SELECT * FROM Snipes WHERE 1=2")), true, {});
+    storeAlert(alert(QStringLiteral("d broken"), QStringLiteral("SELECT * FROM Gone")));
+
+    const QList<AlertListRow> all = ListAlerts(cViewAlerts(), true);
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_TRUE(all[0].triggered);
+    EXPECT_EQ(all[0].records, QStringLiteral("1"));
+    EXPECT_EQ(all[1].records, QStringLiteral("UNKNOWN"));
+    EXPECT_FALSE(all[1].triggered);
+    EXPECT_EQ(all[2].records, QStringLiteral("0"));
+    EXPECT_EQ(all[3].records, QStringLiteral("0"));
+    const QList<AlertListRow> triggered = ListAlerts(cViewAlerts(), false);
+    ASSERT_EQ(triggered.size(), 1);
+    EXPECT_EQ(triggered[0].alert.Name, QStringLiteral("a watching"));
+}
+
+TEST_F(AlertsTest, CheckerTestsEverySixthTickWhileSwitchedOnAndAlwaysReportsCompletion) {
+    cViewAlerts().Submit(
+        alert(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'")), true,
+        {});
+    auto display = std::make_shared<CountingDisplay>();
+    cAlertChecker checker([display] { return display; });
+    EXPECT_EQ(checker.Key(), QStringLiteral("ALERTCHECK"));
+    EXPECT_EQ(checker.Subject(), QStringLiteral("Primary Processes"));
+    for (int i = 0; i < 5; ++i)
+        checker.Execute();
+    EXPECT_EQ(display->shown, 0);
+    checker.Execute();
+    EXPECT_EQ(display->shown, 1);
+    EXPECT_EQ(completions.size(), 6);
+    EXPECT_EQ(completions.count(QStringLiteral("ALERTCHECK")), 6);
+
+    // Switched off: no test, but the counter waits at six, so switching on tests at once.
+    settings::Write(settings::AlertCheckerExecute, QStringLiteral("False"));
+    run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING'"));
+    for (int i = 0; i < 7; ++i)
+        checker.Execute();
+    EXPECT_EQ(display->shown, 1);
+    EXPECT_GE(checker.Counter(), 6);
+    settings::Write(settings::AlertCheckerExecute, QStringLiteral("true"));
+    checker.Execute();
+    EXPECT_EQ(display->shown, 2); // three records now, not one
+    EXPECT_EQ(completions.size(), 14);
+}
+
+TEST_F(AlertsTest, AStandingAlertShowsAgainOnlyWhenItsCountChanges) {
+    cViewAlerts().Submit(
+        alert(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'")), true,
+        {});
+    auto display = std::make_shared<CountingDisplay>();
+    cAlertChecker checker([display] { return display; });
+    const auto check = [&] {
+        for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
+            checker.Execute();
+    };
+    check();
+    check();
+    check();
+    EXPECT_EQ(display->shown, 1);
+    run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING' WHERE Sni_Auction = '1003'"));
+    check();
+    EXPECT_EQ(display->shown, 2);
+    run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'CANCELLED'"));
+    check();
+    run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING' WHERE Sni_Auction = '1001'"));
+    check();
+    EXPECT_EQ(display->shown, 3); // it came back
+}
+
+TEST_F(AlertsTest, ASlowAlertIsCutCountsAsEmptyAndIsReportedOnce) {
+    run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
+    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                       "INSERT INTO N SELECT x FROM c"));
+    storeAlert(alert(QStringLiteral("Slow"), QStringLiteral("SELECT COUNT(*) FROM N a, N b, N c")));
+    auto display = std::make_shared<CountingDisplay>();
+    cAlertChecker checker([display] { return display; });
+    for (int i = 0; i < 2 * cAlertChecker::RunsPerCheck; ++i)
+        checker.Execute();
+    EXPECT_EQ(display->shown, 0);
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Data Alert Slow was not checked: its query takes too long.")});
+}

@@ -1,0 +1,89 @@
+#include "LWViewManager/ViewSql.h"
+#include "ViewFixture.h"
+#include "platform/Error.h"
+#include "platform/ado/Recordset.h"
+
+using LWViewManager::OpenViewQuery;
+using LWViewManager::ReplaceEbayTime;
+using LWViewManager::WithSortOrder;
+
+namespace {
+
+long errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const lw::Error& e) {
+        return e.number() ? e.number() : -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(ViewSql, SortOrderReplacesOnlyTheStatementsOwnTrailingOrderBy) {
+    struct Case {
+        const char* sql;
+        const char* column;
+        bool ascending;
+        const char* expected;
+    } cases[] = {
+        {"SELECT * FROM [Isnipes]", "Sni_MaximumBid", false, "SELECT * FROM [Isnipes] ORDER BY [Sni_MaximumBid] DESC"},
+        {"SELECT * FROM T order by X", "Y", true, "SELECT * FROM T ORDER BY [Y] ASC"},
+        {"SELECT * FROM T ORDER BY X DESC, Z  ", "Y", true, "SELECT * FROM T ORDER BY [Y] ASC"},
+        // Not the statement's own clause: a subquery's and a string's stay.
+        {"SELECT * FROM (SELECT * FROM T ORDER BY X) AS S", "Y", true,
+         "SELECT * FROM (SELECT * FROM T ORDER BY X) AS S ORDER BY [Y] ASC"},
+        {"SELECT * FROM T WHERE Note = 'see order by list'", "Y", false,
+         "SELECT * FROM T WHERE Note = 'see order by list' ORDER BY [Y] DESC"},
+        {"SELECT * FROM T WHERE A = \"x Order By y\"", "Y", true,
+         "SELECT * FROM T WHERE A = \"x Order By y\" ORDER BY [Y] ASC"},
+        // A limit stays after the new sort.
+        {"SELECT * FROM T ORDER BY X LIMIT 5", "Y", true, "SELECT * FROM T ORDER BY [Y] ASC LIMIT 5"},
+        // The appended column is quoted, whatever its name holds.
+        {"SELECT * FROM T", "Order Date]; DROP", true, "SELECT * FROM T ORDER BY [Order Date; DROP] ASC"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithSortOrder(QString::fromUtf8(c.sql), QString::fromUtf8(c.column), c.ascending),
+                  QString::fromUtf8(c.expected))
+            << c.sql;
+}
+
+TEST(ViewSql, SiteTimeGoesInAsIsoTextEverywhere) {
+    const QDateTime t = lw::wallTime(2026, 3, 4, 5, 6, 7);
+    EXPECT_EQ(ReplaceEbayTime(QStringLiteral("a > '*EBAYTIME*' AND b < #*EBAYTIME*# AND c = '*ebaytime*'"), t),
+              QStringLiteral("a > '2026-03-04 05:06:07' AND b < #2026-03-04 05:06:07# AND c = '*ebaytime*'"));
+}
+
+class ViewQueryTest : public lw::test::ViewFixture {};
+
+TEST_F(ViewQueryTest, SiteTimePlaceholderSelectsByTheSiteClock) {
+    addThreeSnipes();
+    // The clock stands at 12:00; auctions 1001 and 1002 end later, 1003 ended at 11:00.
+    for (const char* sql : {"SELECT * FROM WatchAuctions WHERE WAuc_EndTime > '*EBAYTIME*'",
+                            "SELECT * FROM WatchAuctions WHERE WAuc_EndTime > #*EBAYTIME*#"}) {
+        const auto rst = OpenViewQuery(conn, QString::fromLatin1(sql));
+        EXPECT_EQ(rst->RecordCount(), 2) << sql;
+    }
+    clock.clock.advance(10 * 60 * 1000);
+    EXPECT_EQ(OpenViewQuery(conn, QStringLiteral("SELECT * FROM WatchAuctions WHERE WAuc_EndTime > '*EBAYTIME*'"))
+                  ->RecordCount(),
+              1);
+}
+
+TEST_F(ViewQueryTest, OnlyOneReadingStatementRuns) {
+    addThreeSnipes();
+    for (const char* sql : {"DELETE FROM Snipes", "UPDATE Snipes SET Sni_Status = 'CANCELLED'",
+                            "SELECT 1; DELETE FROM Snipes", "DROP TABLE Snipes", "ATTACH 'x.db' AS x"})
+        EXPECT_NE(errorOf([&] { OpenViewQuery(conn, QString::fromLatin1(sql)); }), 0) << sql;
+    EXPECT_EQ(OpenViewQuery(conn, QStringLiteral("SELECT * FROM Snipes"))->RecordCount(), 3);
+}
+
+TEST_F(ViewQueryTest, AQueryRunningPastItsLimitIsCut) {
+    run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
+    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                       "INSERT INTO N SELECT x FROM c"));
+    const QString crossJoin = QStringLiteral("SELECT COUNT(*) FROM N a, N b, N c");
+    EXPECT_EQ(errorOf([&] { OpenViewQuery(conn, crossJoin, 50); }), LWViewManager::kQueryTimedOut);
+    // The limit ends with the query: the connection runs the next one in full.
+    EXPECT_EQ(OpenViewQuery(conn, QStringLiteral("SELECT COUNT(*) FROM N a, N b"))->Collect(0).toLongLong(), 9000000);
+}

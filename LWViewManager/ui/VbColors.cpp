@@ -1,0 +1,1 @@
+#include "LWViewManager/ui/VbColors.h"

@@ -1,0 +1,30 @@
+#include "LWViewManager/ui/cAlertViewer.h"
+
+#include "LWViewManager/ui/frmAlerts.h"
+
+namespace LWViewManager {
+
+bool cAlertViewer::IsVisible() const {
+    const frmAlerts* window = frmAlerts::Existing();
+    return window && window->isVisible();
+}
+
+void cAlertViewer::Show() {
+    frmAlerts* window = frmAlerts::Instance();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void cAlertViewer::Unload() {
+    if (frmAlerts* window = frmAlerts::Existing())
+        window->close();
+}
+
+void cAlertViewer::Move(int left, int top, int width, int height) {
+    constexpr int TwipsPerPixel = 15;
+    if (frmAlerts* window = frmAlerts::Existing())
+        window->setGeometry(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
+}
+
+} // namespace LWViewManager

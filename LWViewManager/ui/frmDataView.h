@@ -1,0 +1,108 @@
+#pragma once
+
+#include "LWTypeLibrary/Collection.h"
+#include "LWTypeLibrary/IClock.h"
+#include "LWViewManager/cGrid.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabBar;
+class QTableView;
+
+namespace lw {
+class Timer;
+}
+
+namespace LWViewManager {
+
+class RecordsetModel;
+class GridDelegate;
+class TimeLeftDelegate;
+class MoneyDelegate;
+
+using GridCollection = LWTypeLibrary::Collection<cGrid>;
+
+// A data view: one or more grids of records as tabs of one window. It re-queries the shown
+// grid every 60 seconds, counts the time left every second by the site clock, colours the
+// rows, lets the user hide and show columns and choose the sort (both kept in the view lists),
+// offers the record commands of the components, copies the selection and exports the grid.
+class frmDataView : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int AutoRefreshSeconds = 60;
+
+    explicit frmDataView(QWidget* parent = nullptr);
+    ~frmDataView() override;
+
+    // Shows the grids, one tab each; selects the tab `SelGrid` (else the first) and the last
+    // row holding a cell equal to `Find`.
+    void ShowGrids(const GridCollection& Grids, const QString& SelGrid, const QString& Find);
+
+    // Re-queries the shown grid; failures are shown ("Data Source Error") unless `quiet`, when
+    // they go to the status bar. The grid keeps what it showed on failure.
+    void RefreshGrid(bool quiet = false);
+    // Counts the time left anew by the site clock.
+    void UpdateTimeLeft();
+    // The grid of the selected tab, or null.
+    cGridPtr CurrentGrid() const;
+    // Record commands: runs the view menu `key` on the selection; nothing without one.
+    void ExecuteViewMenu(const QString& key);
+    // The selection as the clipboard gets it from "Copy Data".
+    QString SelectionText() const;
+    // The last row (1-based, as the grid counts records) with a cell equal to `text`; 0 for none.
+    int FindRow(const QString& text) const;
+    QString PanelText(int panel) const;
+
+    QTableView* Grid() const { return m_grid; }
+    RecordsetModel* Model() const { return m_model; }
+    QTabBar* Tabs() const { return m_tabs; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void BuildMenus();
+    void FormatColumns(bool applyWidths);
+    void SaveColumnWidths();
+    void SetPanelText(int panel, const QString& text);
+    void onTabSelected();
+    void onTick();
+    void onSortItem(long position);
+    void onViewItem(long position);
+    void onRemoveTab();
+    void onCopy();
+    void onExport(bool xml);
+    void onSectionResized(int logicalIndex, int oldSize, int newSize);
+    // 0-based rows of the selection's anchor and far end.
+    std::pair<int, int> selectionRows() const;
+
+    GridCollection m_grids;
+    LWTypeLibrary::IClockPtr m_clock;
+    int m_refreshSeconds = 0;
+    QDateTime m_lastAutoRefresh;
+    QTabBar* m_tabs = nullptr;
+    QTableView* m_grid = nullptr;
+    RecordsetModel* m_model = nullptr;
+    GridDelegate* m_gridDelegate = nullptr;
+    TimeLeftDelegate* m_timeLeftDelegate = nullptr;
+    MoneyDelegate* m_moneyDelegate = nullptr;
+    QLabel* m_panels[2] = {};
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_sortMenu = nullptr;
+    QMenu* m_recordMenu = nullptr;
+    QMenu* m_tabPopUp = nullptr;
+    QAction* m_recordMenuAction = nullptr;
+    std::unique_ptr<lw::Timer> m_timer;
+    bool m_formatting = false;
+    bool m_selectingTab = false;
+    QList<cTablePtr> m_resizedTables; // tables whose widths the user dragged since the last save
+};
+
+} // namespace LWViewManager

@@ -1,0 +1,200 @@
+// The data view's commands: sort and view items, record commands, tabs, copy and export.
+#include "LWViewManager/RecordsetModel.h"
+#include "LWViewManager/ViewProcedures.h"
+#include "LWViewManager/ViewSql.h"
+#include "LWViewManager/mMain.h"
+#include "LWViewManager/ui/frmDataView.h"
+#include "platform/Error.h"
+#include "platform/Prompter.h"
+#include "platform/ado/Recordset.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTabBar>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace LWViewManager {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+QString errorText(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const lw::Error*>(&e))
+        return error->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+std::pair<int, int> frmDataView::selectionRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
+        rows << index.row();
+    const int current = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+    if (rows.isEmpty())
+        return {current, current};
+    std::sort(rows.begin(), rows.end());
+    // A selection is dragged or extended from its anchor; the current row is its far end.
+    if (current == rows.first())
+        return {rows.last(), current};
+    if (current == rows.last())
+        return {rows.first(), current};
+    return {rows.first(), rows.last()};
+}
+
+void frmDataView::ExecuteViewMenu(const QString& key) {
+    try {
+        const cGridPtr grid = CurrentGrid();
+        const auto menu = mMain::ComponentViewMenus().Item(key);
+        if (!grid || !menu)
+            return;
+        const auto [row, rowSel] = selectionRows();
+        menu->Execute(grid->Source(), grid->Table()->Name, mMain::Connection(), row, rowSel);
+    } catch (...) {
+        // A command that fails reports itself.
+    }
+}
+
+void frmDataView::onSortItem(long position) {
+    const cGridPtr grid = CurrentGrid();
+    if (!grid)
+        return;
+    grid->Table()->SetSortColumn(grid->Table()->ColumnAt(position));
+    try {
+        SaveColumnWidths();
+    } catch (const std::exception& e) {
+        SetPanelText(1, errorText(e));
+    }
+    RefreshGrid();
+    BuildMenus();
+}
+
+void frmDataView::onViewItem(long position) {
+    const cGridPtr grid = CurrentGrid();
+    if (!grid)
+        return;
+    const cColumnPtr column = grid->Table()->ColumnAt(position);
+    if (!column)
+        return;
+    column->Width = column->Width < 1 ? column->DefaultWidth : 0;
+    FormatColumns(true);
+    try {
+        SaveColumnWidths();
+    } catch (const std::exception& e) {
+        SetPanelText(1, errorText(e));
+    }
+    BuildMenus();
+}
+
+void frmDataView::onSectionResized(int logicalIndex, int, int newSize) {
+    if (m_formatting || newSize <= 0)
+        return;
+    const cGridPtr grid = CurrentGrid();
+    if (!grid)
+        return;
+    if (const cColumnPtr column = grid->Table()->ColumnAt(logicalIndex + 1)) {
+        column->Width = newSize * kTwipsPerPixel;
+        if (!m_resizedTables.contains(grid->Table()))
+            m_resizedTables << grid->Table();
+    }
+}
+
+void frmDataView::SaveColumnWidths() {
+    // The widths the user dragged live in the tables already (onSectionResized).
+    QList<cTablePtr> tables = m_resizedTables;
+    if (const cGridPtr grid = CurrentGrid(); grid && !tables.contains(grid->Table()))
+        tables << grid->Table();
+    m_resizedTables.clear();
+    for (const cTablePtr& table : tables)
+        table->SaveData();
+}
+
+void frmDataView::onRemoveTab() {
+    if (m_tabs->count() < 2)
+        return;
+    const int tab = m_tabs->currentIndex();
+    m_grids.Remove(m_tabs->tabData(tab).toString());
+    m_selectingTab = true;
+    m_tabs->removeTab(tab);
+    m_tabs->setCurrentIndex(0);
+    m_selectingTab = false;
+    onTabSelected();
+}
+
+int frmDataView::FindRow(const QString& text) const {
+    int found = 0;
+    const int rows = m_model->rowCount();
+    const int columns = m_model->columnCount();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if (m_model->Text(r, c) == text) {
+                found = r + 1;
+                break;
+            }
+    return found;
+}
+
+QString frmDataView::SelectionText() const {
+    QList<int> rows;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    QList<int> columns;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_grid->horizontalHeader()->isSectionHidden(c))
+            columns << c;
+    // The layout of the grid: its heading row first, and an empty selector cell on each line.
+    QList<QStringList> lines;
+    QStringList heading{QString()};
+    for (int c : columns)
+        heading << m_model->headerData(c, Qt::Horizontal).toString();
+    lines << heading;
+    for (int r : rows) {
+        QStringList cells{QString()};
+        for (int c : columns)
+            cells << m_model->Text(r, c);
+        lines << cells;
+    }
+    return TabText(lines);
+}
+
+void frmDataView::onCopy() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(SelectionText());
+}
+
+void frmDataView::onExport(bool xml) {
+    const cGridPtr grid = CurrentGrid();
+    if (!grid)
+        return;
+    const QString filter = xml ? QStringLiteral("XML Files (*.xml);;All Files (*.*)")
+                               : QStringLiteral("CSV Files (*.csv);;All Files (*.*)");
+    std::optional<QString> chosen = lw::Prompter::instance().saveFile(
+        xml ? QStringLiteral("Export to XML File") : QStringLiteral("Export to CSV File"), QString(), filter);
+    if (!chosen || chosen->isEmpty())
+        return;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += xml ? QStringLiteral(".XML") : QStringLiteral(".CSV");
+    try {
+        SetPanelText(1, QStringLiteral("Exporting Data..."));
+        const lw::ado::RecordsetPtr rst = OpenViewQuery(mMain::RequireConnection(), grid->Source());
+        if (xml)
+            SaveRecordsetXML(*rst, path);
+        else
+            SaveRecordsetCSV(*rst, path);
+        SetPanelText(1, QStringLiteral("Data Exported."));
+    } catch (const std::exception& e) {
+        SetPanelText(1, QString());
+        lw::Prompter::instance().message(errorText(e), QStringLiteral("Export Error"), lw::PromptButtons::Ok,
+                                         lw::PromptIcon::Warning);
+    }
+}
+
+} // namespace LWViewManager

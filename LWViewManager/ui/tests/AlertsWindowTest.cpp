@@ -1,0 +1,155 @@
+#include "../../tests/ViewFixture.h"
+#include "LWTypeLibrary/IConfiguration.h"
+#include "LWTypeLibrary/IDisplay.h"
+#include "LWTypeLibrary/IProcess.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "LWViewManager/ViewSettings.h"
+#include "LWViewManager/cViewAlerts.h"
+#include "LWViewManager/ui/cAlertViewer.h"
+#include "LWViewManager/ui/cSharer.h"
+#include "LWViewManager/ui/frmAlerts.h"
+#include "LWViewManager/ui/frmDataView.h"
+#include "LWViewManager/ui/frmEditWarning.h"
+#include "LWViewManager/RecordsetModel.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTreeWidget>
+
+using namespace LWViewManager;
+
+class AlertsWindowTest : public lw::test::ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        addThreeSnipes();
+        mMain::SetLinker(&linker);
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::PlaySound,
+                         [this](const QString& wav) { sounds << wav; });
+    }
+    void TearDown() override {
+        cAlertViewer().Unload();
+        if (frmEditWarning* editor = frmEditWarning::Existing())
+            editor->close();
+        mMain::SetLinker(nullptr);
+        ViewFixture::TearDown();
+    }
+    QStringList rows() const {
+        QStringList out;
+        QTreeWidget* list = frmAlerts::Existing()->List();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(3) + QLatin1Char('=') + list->topLevelItem(i)->text(4);
+        return out;
+    }
+    static void add(const QString& name, const QString& sql, bool enabled = true) {
+        cViewAlerts().Submit(AlertDefinition{name, enabled, sql, QStringLiteral("Snipe")}, true, {});
+    }
+
+    LWTypeLibrary::cLinker linker;
+    QStringList sounds;
+    lw::test::ScopedPrompter prompts;
+};
+
+TEST_F(AlertsWindowTest, EditorSubmitsThroughItsControlsAndReportsRefusals) {
+    frmEditWarning* editor = frmEditWarning::AddAlert(std::make_shared<cViewAlerts>());
+    auto* kind = editor->findChild<QComboBox*>(QStringLiteral("cboInterface"));
+    auto* sql = editor->findChild<QPlainTextEdit*>(QStringLiteral("txtCommandText"));
+    auto* name = editor->findChild<QLineEdit*>(QStringLiteral("txtName"));
+    auto* enabled = editor->findChild<QCheckBox*>(QStringLiteral("chkEnabled"));
+    auto* submit = editor->findChild<QPushButton*>(QStringLiteral("cmdSubmit"));
+    ASSERT_TRUE(kind && sql && name && enabled && submit);
+    EXPECT_EQ(kind->currentIndex(), -1);
+    EXPECT_EQ(kind->count(), 19);
+
+    prompts.prompter.answer(lw::PromptAnswer::Ok).answer(lw::PromptAnswer::Ok);
+    submit->click();
+    EXPECT_EQ(prompts.prompter.last().text,
+              QStringLiteral("You must enter an interface for the data source to implement."));
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Data Source Error"));
+    // Picking a kind writes its query.
+    const int snipe = kind->findText(QStringLiteral("Snipe"));
+    kind->setCurrentIndex(snipe);
+    emit kind->activated(snipe);
+    EXPECT_EQ(sql->toPlainText(), QStringLiteral("SELECT * FROM [ISnipes]"));
+    sql->setPlainText(QStringLiteral("UPDATE Snipes SET Sni_Status = 'CANCELLED'"));
+    name->setText(QStringLiteral("Mine"));
+    submit->click();
+    EXPECT_EQ(prompts.prompter.asked().size(), 2u);
+    EXPECT_TRUE(editor->isVisible()); // the typed values stay
+    sql->setPlainText(QStringLiteral("SELECT * FROM [ISnipes] WHERE WAuc_EndTime > '*EBAYTIME*'"));
+    enabled->setChecked(true);
+    submit->click();
+    EXPECT_EQ(prompts.prompter.asked().size(), 2u);
+    cViewAlerts stored;
+    ASSERT_TRUE(stored.Find(QStringLiteral("Mine")));
+    EXPECT_TRUE(stored.Current().Enabled);
+    EXPECT_EQ(stored.Current().Interface, QStringLiteral("Snipe"));
+}
+
+TEST_F(AlertsWindowTest, WindowListsAlertsPlaysPingWhenTriggeredAndSwitchesToTriggeredOnly) {
+    add(QStringLiteral("Failed"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'ERROR SENDING'"));
+    add(QStringLiteral("Nothing"), QStringLiteral("SELECT * FROM Snipes WHERE 1=2"));
+    add(QStringLiteral("Paused"), QStringLiteral("SELECT * FROM Snipes"), false);
+    cAlertViewer viewer;
+    viewer.Show();
+    ASSERT_TRUE(frmAlerts::Existing());
+    EXPECT_TRUE(viewer.IsVisible());
+    EXPECT_EQ(frmAlerts::Existing()->windowTitle(), QStringLiteral("Record Alerts"));
+    EXPECT_EQ(rows(), (QStringList{"Failed=1", "Nothing=0", "Paused=UNKNOWN"}));
+    EXPECT_EQ(sounds, QStringList{QStringLiteral("ping.wav")});
+    viewer.Show(); // already there: no second sound
+    EXPECT_EQ(sounds.size(), 1);
+    frmAlerts::Existing()->findChild<QAction*>(QStringLiteral("mnuAlertViewAll"))->trigger();
+    EXPECT_EQ(settings::Read(settings::ViewAllAlerts), QStringLiteral("False"));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Failed=1")});
+}
+
+TEST_F(AlertsWindowTest, DeleteAsksFirst) {
+    add(QStringLiteral("O'Neil"), QStringLiteral("SELECT * FROM Snipes"));
+    cAlertViewer().Show();
+    frmAlerts* window = frmAlerts::Existing();
+    ASSERT_TRUE(window && window->SelectAlert(QStringLiteral("O'Neil")));
+    prompts.prompter.answer(lw::PromptAnswer::No).answer(lw::PromptAnswer::Yes);
+    window->DeleteAlert();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("O'Neil=3")});
+    window->DeleteAlert();
+    EXPECT_EQ(prompts.prompter.last().text, QStringLiteral("Are you sure you want to delete Data Alert: O'Neil?"));
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Delete Confirmation"));
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_F(AlertsWindowTest, ViewRecordsKeepsAQueryHoldingColons) {
+    add(QStringLiteral("Late"), QStringLiteral("SELECT * FROM [ISnipes] WHERE WAuc_EndTime > '2026-01-15 12:00:00'"));
+    cAlertViewer().Show();
+    frmAlerts* window = frmAlerts::Existing();
+    ASSERT_TRUE(window && window->SelectAlert(QStringLiteral("Late")));
+    QPointer<frmDataView> view = window->ViewAlertRecords();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Tabs()->tabText(0), QStringLiteral("Late"));
+    EXPECT_EQ(view->Model()->rowCount(), 2);
+    view->close();
+}
+
+TEST_F(AlertsWindowTest, ComponentOffersTheCheckerThePageAndTheAlertsDisplay) {
+    cSharer sharer;
+    const auto processes = sharer.GetProcesses();
+    ASSERT_EQ(processes.Count(), 1);
+    EXPECT_EQ(processes.At(0)->Key(), QStringLiteral("ALERTCHECK"));
+    const auto pages = sharer.GetConfigs();
+    ASSERT_EQ(pages.Count(), 1);
+    EXPECT_EQ(pages.At(0)->Name(), QStringLiteral("Record Viewer"));
+    const auto displays = sharer.GetDisplays();
+    ASSERT_EQ(displays.Count(), 1);
+    EXPECT_EQ(displays.At(0)->Key(), QStringLiteral("AlertViewer"));
+    EXPECT_TRUE(sharer.GetViewMenus().isEmpty());
+    EXPECT_EQ(sharer.Major(), 1);
+    EXPECT_EQ(sharer.Minor(), 2);
+    EXPECT_EQ(sharer.Revision(), 3);
+}

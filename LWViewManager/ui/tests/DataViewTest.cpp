@@ -1,0 +1,231 @@
+#include "../../tests/ViewFixture.h"
+#include "LWViewManager/RecordsetModel.h"
+#include "LWViewManager/cTable.h"
+#include "LWViewManager/ui/cViewWindow.h"
+#include "platform/ado/Recordset.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTableView>
+
+using namespace LWViewManager;
+
+namespace {
+
+// A record command that records how it was called.
+class RecordingMenu : public LWTypeLibrary::IViewMenu {
+public:
+    RecordingMenu(QString interfaces, QString key) : m_interfaces(std::move(interfaces)), m_key(std::move(key)) {}
+    QString Interfaces() const override { return m_interfaces; }
+    QString Caption() const override { return QStringLiteral("Caption of ") + m_key; }
+    QString Key() const override { return m_key; }
+    void Execute(const QString& commandText, const QString& interfaceName, LWTypeLibrary::ConnectionPtr, int row,
+                 int rowSel) override {
+        calls << QStringLiteral("%1|%2|%3|%4").arg(commandText, interfaceName).arg(row).arg(rowSel);
+    }
+    QStringList calls;
+
+private:
+    QString m_interfaces;
+    QString m_key;
+};
+
+} // namespace
+
+class DataViewTest : public lw::test::ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        addThreeSnipes();
+    }
+    void TearDown() override {
+        if (window)
+            window->close();
+        ViewFixture::TearDown();
+    }
+    frmDataView* open(const QString& sql = QStringLiteral("SELECT * FROM [Isnipes]")) {
+        cViewWindow view;
+        view.AddGrid(conn, sql, 1, QStringLiteral("All Snipes"), QStringLiteral("Snipe"));
+        view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes] WHERE Sni_Status = 'WATCHING'"), 1,
+                     QStringLiteral("Watching"), QStringLiteral("Snipe"));
+        window = view.Show(QString(), QString());
+        return window;
+    }
+    QAction* action(const char* name) const {
+        return window ? window->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+    }
+    QStringList column(int c) const {
+        QStringList cells;
+        for (int r = 0; r < window->Model()->rowCount(); ++r)
+            cells << window->Model()->Text(r, c);
+        return cells;
+    }
+    void selectRows(int first, int last) {
+        QTableView* grid = window->Grid();
+        grid->selectionModel()->select(QItemSelection(grid->model()->index(first, 0),
+                                                      grid->model()->index(last, grid->model()->columnCount() - 1)),
+                                       QItemSelectionModel::ClearAndSelect);
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(last, 0), QItemSelectionModel::NoUpdate);
+    }
+
+    lw::test::ScopedPrompter prompts;
+    QPointer<frmDataView> window;
+};
+
+TEST_F(DataViewTest, SnipeViewShowsHeadingsHidesUnnamedFieldsAndColoursByStatus) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Snipes"));
+    EXPECT_EQ(window->Tabs()->count(), 2);
+    EXPECT_EQ(window->PanelText(1), QStringLiteral("View Data Loaded."));
+    EXPECT_EQ(window->PanelText(2), QStringLiteral("3 Records Loaded."));
+    QHeaderView* header = window->Grid()->horizontalHeader();
+    EXPECT_EQ(window->Model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Snipe Auction"));
+    EXPECT_EQ(window->Model()->headerData(11, Qt::Horizontal).toString(), QStringLiteral("Status"));
+    EXPECT_FALSE(header->isSectionHidden(12));
+    for (int c = 13; c < window->Model()->columnCount(); ++c) // BLANK and the raw money fields
+        EXPECT_TRUE(header->isSectionHidden(c)) << c;
+    EXPECT_EQ(header->sectionSize(5), 2340 / 15);
+    // Sorted by item number descending, as the view table says.
+    EXPECT_EQ(column(0), (QStringList{"1003", "1002", "1001"}));
+    const auto back = [&](int row) {
+        return window->Model()->data(window->Model()->index(row, 1), RecordsetModel::BackColorRole).toUInt();
+    };
+    EXPECT_EQ(back(0), 0xC0C0FFu); // ERROR SENDING
+    EXPECT_EQ(back(1), 0xC0FFC0u); // SUCCESSFULLY SENT
+    EXPECT_EQ(back(2), 65535u);    // WATCHING
+}
+
+TEST_F(DataViewTest, SortMenuSortsMoneyAsNumbersAndTurnsOnTheSecondChoice) {
+    ASSERT_TRUE(open());
+    QAction* maxBid = action("mnuSortCategory5");
+    ASSERT_TRUE(maxBid);
+    EXPECT_EQ(maxBid->text(), QStringLiteral("Maximum Bid"));
+    maxBid->trigger();
+    EXPECT_EQ(column(0), (QStringList{"1002", "1003", "1001"})); // 100, 10, 9.50: descending kept
+    ASSERT_TRUE(action("mnuSortCategory5"));
+    EXPECT_TRUE(action("mnuSortCategory5")->isChecked());
+    action("mnuSortCategory5")->trigger();
+    EXPECT_EQ(column(0), (QStringList{"1001", "1003", "1002"}));
+    // The choice is stored for the next window.
+    cTable stored;
+    stored.LoadData(QStringLiteral("Snipe"));
+    EXPECT_EQ(stored.SortColumn()->Position, 6);
+    EXPECT_TRUE(stored.SortAsc);
+}
+
+TEST_F(DataViewTest, ViewMenuHidesAndShowsColumnsWithTheDefaultWidth) {
+    ASSERT_TRUE(open());
+    QAction* description = action("mnuViewCategory1");
+    ASSERT_TRUE(description);
+    EXPECT_TRUE(description->isChecked());
+    description->trigger();
+    EXPECT_TRUE(window->Grid()->horizontalHeader()->isSectionHidden(1));
+    ASSERT_TRUE(action("mnuViewCategory1"));
+    EXPECT_FALSE(action("mnuViewCategory1")->isChecked());
+    cTable stored;
+    stored.LoadData(QStringLiteral("Snipe"));
+    EXPECT_EQ(stored.ColumnAt(2)->Width, 0);
+    action("mnuViewCategory1")->trigger();
+    EXPECT_EQ(window->Grid()->horizontalHeader()->sectionSize(1), 3810 / 15);
+}
+
+TEST_F(DataViewTest, DraggedWidthsAreStoredOnClose) {
+    ASSERT_TRUE(open());
+    window->Grid()->horizontalHeader()->resizeSection(7, 200);
+    window->close();
+    cTable stored;
+    stored.LoadData(QStringLiteral("Snipe"));
+    EXPECT_EQ(stored.ColumnAt(8)->Width, 200 * 15);
+}
+
+TEST_F(DataViewTest, CopyTakesTheSelectedRowsUnderTheHeadingRow) {
+    ASSERT_TRUE(open());
+    selectRows(1, 2);
+    action("mnuEditCopy")->trigger();
+    expectGolden(QApplication::clipboard()->text().toUtf8(), QStringLiteral("copy-rows-2-3.txt"));
+}
+
+TEST_F(DataViewTest, ExportsAskForTheFileFirstAndMatchTheGoldenFiles) {
+    ASSERT_TRUE(open());
+    const QString csv = home.file(QStringLiteral("view.csv"));
+    const QString xml = home.file(QStringLiteral("view"));
+    prompts.prompter.answerText(csv).answerText(xml).cancelText();
+    action("mnuEditExportCSV")->trigger();
+    action("mnuEditExportXML")->trigger();
+    action("mnuEditExportCSV")->trigger(); // cancelled: nothing written, nothing reported
+    ASSERT_EQ(prompts.prompter.asked().size(), 3u);
+    EXPECT_EQ(prompts.prompter.asked()[0].filter, QStringLiteral("CSV Files (*.csv);;All Files (*.*)"));
+    QFile csvFile(csv), xmlFile(xml + QStringLiteral(".XML"));
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(xmlFile.open(QIODevice::ReadOnly));
+    expectGolden(csvFile.readAll(), QStringLiteral("view-export.csv"));
+    expectGolden(xmlFile.readAll(), QStringLiteral("view-export.xml"));
+}
+
+TEST_F(DataViewTest, AnExportThatFailsSaysSo) {
+    ASSERT_TRUE(open());
+    prompts.prompter.answerText(home.file(QStringLiteral("missing/folder/view.csv"))).answer(lw::PromptAnswer::Ok);
+    action("mnuEditExportCSV")->trigger();
+    ASSERT_EQ(prompts.prompter.asked().size(), 2u);
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Export Error"));
+}
+
+TEST_F(DataViewTest, RecordMenuOffersTheCommandsOfTheKindAndPassesTheSelection) {
+    auto all = std::make_shared<RecordingMenu>(QStringLiteral("*"), QStringLiteral("RECORDEDITOR"));
+    auto users = std::make_shared<RecordingMenu>(QStringLiteral("eBayUser"), QStringLiteral("USERS"));
+    auto snipes = std::make_shared<RecordingMenu>(QStringLiteral("Snipe, WatchAuction"), QStringLiteral("SNIPES"));
+    mMain::ComponentViewMenus().Add(all, all->Key());
+    mMain::ComponentViewMenus().Add(users, users->Key());
+    mMain::ComponentViewMenus().Add(snipes, snipes->Key());
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(action("mnuRecord1"));
+    EXPECT_EQ(action("mnuRecord0")->text(), QStringLiteral("Caption of RECORDEDITOR"));
+    EXPECT_EQ(action("mnuRecord1")->text(), QStringLiteral("Caption of SNIPES"));
+    EXPECT_FALSE(action("mnuRecord2"));
+    selectRows(0, 2);
+    action("mnuRecord1")->trigger();
+    action("mnuEditEdit")->trigger();
+    const QString source = QStringLiteral("SELECT * FROM [Isnipes] ORDER BY [Sni_Auction] DESC");
+    EXPECT_EQ(snipes->calls, QStringList{source + QStringLiteral("|Snipe|0|2")});
+    EXPECT_EQ(all->calls, QStringList{source + QStringLiteral("|Snipe|0|2")});
+    EXPECT_TRUE(users->calls.isEmpty());
+}
+
+TEST_F(DataViewTest, RequeriesEverySixtySecondsAndCountsDownEverySecond) {
+    ASSERT_TRUE(open());
+    const QModelIndex left = window->Model()->index(2, 3); // 1001, ending at 12:05:30
+    EXPECT_EQ(left.data().toString(), QStringLiteral("00:00:05:30"));
+    clock.clock.advance(1000);
+    EXPECT_EQ(window->Model()->index(2, 3).data().toString(), QStringLiteral("00:00:05:29"));
+    addAuction(QStringLiteral("1004"), QStringLiteral("Vase"), 1, lw::wallTime(2026, 1, 20, 0, 0, 0));
+    addSnipe(QStringLiteral("1004"), QStringLiteral("alice"), 5, QStringLiteral("WATCHING"));
+    clock.clock.advance(59 * 1000);
+    EXPECT_EQ(window->Model()->rowCount(), 3);
+    clock.clock.advance(2 * 1000);
+    EXPECT_EQ(window->Model()->rowCount(), 4);
+}
+
+TEST_F(DataViewTest, AWriteStatementInAViewIsRefused) {
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    cViewWindow view;
+    view.AddGrid(conn, QStringLiteral("DELETE FROM Snipes"), 1, QStringLiteral("Bad"), QStringLiteral("Snipe"));
+    window = view.Show(QString(), QString());
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Data Source Error"));
+    EXPECT_EQ(conn->Execute(QStringLiteral("SELECT COUNT(*) FROM Snipes"))->Collect(0).toInt(), 3);
+}
+
+TEST_F(DataViewTest, FindSelectsTheLastRowHoldingTheText) {
+    cViewWindow view;
+    view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes]"), 1, QStringLiteral("All"), QStringLiteral("Snipe"));
+    window = view.Show(QString(), QStringLiteral("1002"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->FindRow(QStringLiteral("alice")), 3);
+    EXPECT_EQ(window->Grid()->currentIndex().row(), 1);
+}
