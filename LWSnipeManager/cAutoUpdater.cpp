@@ -23,12 +23,6 @@ cAutoUpdater::NetProbes& probes() {
     return p;
 }
 
-bool connected() {
-    if (probes().connected)
-        return probes().connected();
-    return LWParseEngine::cNetManager().Connected();
-}
-
 bool detected() {
     if (probes().detected)
         return probes().detected();
@@ -86,22 +80,27 @@ void cAutoUpdater::RunUpdateCheck() {
     }
     if (!due)
         return;
-    try {
-        if (!connected())
+    // The connection test answers once it has ended: the check is asked for from its answer.
+    auto online = [key = Key()](bool connected) {
+        if (!connected)
             return;
-    } catch (const std::exception&) {
-        return;
-    }
-    try {
-        if (NewUpdateFound.isTrue()) {
-            NewUpdateFound.write(QStringLiteral("FALSE"));
-            return;
+        try {
+            if (NewUpdateFound.isTrue()) {
+                NewUpdateFound.write(QStringLiteral("FALSE"));
+                return;
+            }
+        } catch (const std::exception&) {
         }
-    } catch (const std::exception&) {
-    }
+        try {
+            Context().RequestProcess(key);
+        } catch (const std::exception&) {
+        }
+    };
     try {
-        if (Context().Linker())
-            Context().Linker()->ExecuteProcess(Key());
+        if (probes().connected)
+            online(probes().connected());
+        else
+            LWParseEngine::cNetManager().Refresh(online);
     } catch (const std::exception&) {
     }
 }

@@ -61,6 +61,17 @@ protected:
         ASSERT_TRUE(writeFile(programFolder() + "/main", "#!/bin/sh\n"));
         Context().SetLinker(&linker);
         Context().SetConnection(lw::test::openFreshDatabase(home.file("database.mdb")));
+        // The engine's part of the relay: downloads and processes.
+        using E = LWTypeLibrary::cLinkerEvents;
+        QObject::connect(linker.events(), &E::DownloadRequested,
+                         [this](const LWTypeLibrary::IDownloadablePtr& item) { downloader.Download(item); });
+        QObject::connect(linker.events(), &E::DownloadsRequested,
+                         [this](const LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable>& items) {
+                             downloader.DownloadCollection(items);
+                         });
+        QObject::connect(linker.events(), &E::ExecuteProcess, [this](const QString& key) { window.Execute(key); });
+        QObject::connect(linker.events(), &E::ProcessComplete,
+                         [this](const QString& key) { window.ProcessComplete(key); });
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::CancelDownloadRequested,
                          [this] { ++cancels; });
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::RestartRequested, [this] { ++restarts; });
@@ -131,7 +142,7 @@ protected:
     LWTypeLibrary::cLinker linker;
     LWProcessManager::DownloadManagerCore downloader{5};
     Window window;
-    RequestRelay relay{linker, window, window, downloader, window};
+    RequestRelay relay{linker, window, window};
     cAutoUpdater updater;
     std::shared_ptr<FakeUpdateableSharer> source;
     QByteArray package, list;
