@@ -313,7 +313,7 @@ TEST_F(ProcessManagerCoreTest, ATimingThatCannotBeKeptInTheDatabaseShowsInTheSta
     // A database without its Processes table stands for one that cannot be read or written.
     auto db = lw::ado::Connection::create();
     db->Create(home.file(QStringLiteral("empty.mdb")));
-    SetConnection(db);
+    Context().SetConnection(db);
     add("WATCHAUCTIONUPDATE", Timed, 60);
     EXPECT_TRUE(statuses.filter("The timing of process WATCHAUCTIONUPDATE could not be read").size() == 1)
         << statuses.join('\n').toStdString();
@@ -326,5 +326,5 @@ TEST_F(ProcessManagerCoreTest, ATimingThatCannotBeKeptInTheDatabaseShowsInTheSta
         << statuses.join('\n').toStdString();
     ticks(1);
     EXPECT_TRUE(takeLog().contains("exec:CHECKSNIPESTOSEND")); // the primaries go on
-    SetConnection(nullptr);
+    Context().SetConnection(nullptr);
 }
