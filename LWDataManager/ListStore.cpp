@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/Notices.h"
 #include "platform/ado/Recordset.h"
 
 #include <QDir>
@@ -183,10 +184,21 @@ void rebuild(const ListLayout& layout, void (*addDefaults)(Recordset&)) {
             if (sameList(*openFile(path), *rst))
                 return;
         } catch (const lw::Error&) {
-            // Unreadable: written anew below.
+            setAside(path);
         }
     }
     save(*rst, layout);
+}
+
+void setAside(const QString& path) {
+    // Kept for whoever wants to see what went wrong; the list starts again from its defaults.
+    const QString aside = lw::setFileAside(path);
+    const QString name = QFileInfo(path).fileName();
+    if (aside.isEmpty())
+        throw lw::Error(75, QStringLiteral("The view list %1 cannot be read and cannot be moved aside.").arg(path),
+                        kSource);
+    lw::postNotice(QStringLiteral("The view list %1 could not be read; it was kept as %2 and built again.")
+                       .arg(name, QFileInfo(aside).fileName()));
 }
 
 RecordsetPtr readOrBuild(const ListLayout& layout, void (*addDefaults)(Recordset&)) {

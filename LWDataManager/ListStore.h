@@ -55,8 +55,11 @@ void save(Recordset& rst, const ListLayout& layout);
 RecordsetPtr buildAndSave(const ListLayout& layout, void (*addDefaults)(Recordset&));
 // Makes the list's file hold exactly the rows of `addDefaults`, in the order added. A file
 // that already holds them, field for field, is left as it is: a normal opening then writes
-// nothing and waits for no disk.
+// nothing and waits for no disk. A file that cannot be read is set aside first.
 void rebuild(const ListLayout& layout, void (*addDefaults)(Recordset&));
+// Moves a list file that cannot be read aside under a dated name and tells the user
+// (lw::postNotice); throws lw::Error when it cannot be moved.
+void setAside(const QString& path);
 // The read operation: the file when there is one, else the defaults built and saved; sorted.
 RecordsetPtr readOrBuild(const ListLayout& layout, void (*addDefaults)(Recordset&));
 

@@ -35,7 +35,17 @@ public:
     // `sDataBase` is the full path of the database file. Errors of opening or creating the
     // file, and of the view lists, pass to the caller as lw::Error; schema steps that fail
     // are reported and tried again at the next opening.
+    //
+    // A file that holds tables but none of Lotwise's is refused (ForeignDatabaseError) and
+    // left unchanged. Passwords stored in clear by an earlier version are protected at the
+    // opening, all in one transaction.
     LWTypeLibrary::ConnectionPtr getConnection(const QString& sDataBase);
+    // A database that cannot be written is refused too (UnwritableDatabaseError).
+    static constexpr long ForeignDatabaseError = 3343;    // Jet's "Unrecognized database format"
+    static constexpr long UnwritableDatabaseError = 3027; // Jet's "Database or object is read-only"
+
+    // Protects every password of table Users that is stored in clear, in one transaction.
+    static void ProtectPlainPasswords(const LWTypeLibrary::ConnectionPtr& connection);
 
     // The list kept under "VIEWTABLELIST", "VIEWCOLLIST", "RECORDVIEWLIST" or "ALERTLIST"
     // (exact case); null for any other key.

@@ -21,7 +21,17 @@ lw::ado::RecordsetPtr cRecordView::rstRecordViews() {
         return store::readOrBuild(layout, &AddDefaultRecordViews);
     } catch (const lw::Error&) {
         // An unreadable file or a failed save: only defaults live in this list, so building
-        // them again loses nothing.
+        // them again loses nothing; an unreadable file is still kept to be looked at.
+        try {
+            const QString path = store::filePath(layout);
+            if (store::fileExists(path))
+                store::openFile(path);
+        } catch (const lw::Error&) {
+            try {
+                store::setAside(store::filePath(layout));
+            } catch (const lw::Error&) {
+            }
+        }
     }
     auto rst = store::newList(layout);
     AddDefaultRecordViews(*rst);

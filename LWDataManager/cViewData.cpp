@@ -2,7 +2,7 @@
 
 #include "LWDataManager/ListStore.h"
 #include "LWDataManager/ViewListDefaults.h"
-#include "platform/Clock.h"
+#include "platform/Notices.h"
 #include "platform/Error.h"
 #include "platform/ado/Recordset.h"
 
@@ -14,15 +14,6 @@ namespace LWDataManager {
 namespace {
 
 void addNoRows(lw::ado::Recordset&) {}
-
-// A name beside `path` that is not taken yet, stamped with the time it was set aside.
-QString asideName(const QString& path) {
-    const QString stamp = lw::Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString candidate = path + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
-    return candidate;
-}
 
 } // namespace
 
@@ -38,8 +29,8 @@ void cViewData::UpdateViewAlerts(const StatusFn& report) {
             return; // readable: the user's alerts stay exactly as stored
         } catch (const lw::Error&) {
             // The alerts are the user's own work: keep the bad file for them to recover from.
-            const QString aside = asideName(path);
-            if (!QFile::rename(path, aside))
+            const QString aside = lw::setFileAside(path);
+            if (aside.isEmpty())
                 throw lw::Error(75,
                                 QStringLiteral("The alert list %1 cannot be read and cannot be moved aside.").arg(path),
                                 QStringLiteral("LWDataManager.cViewData"));

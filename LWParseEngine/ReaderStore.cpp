@@ -36,8 +36,8 @@ double Cents(float amount) { return std::round(double(amount) * 100.0) / 100.0; 
 
 QVariant DateValue(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(); }
 
-QString CleanPage(const QString& fileName) {
-    QString text = mMain::ReadPageFile(fileName);
+QString CleanPage(const QString& fileName, const ReaderContext& context) {
+    QString text = mMain::ReadPageFile(fileName, context);
     mMain::CleanHtml(text);
     return text;
 }

@@ -28,7 +28,7 @@ double Cents(float amount);
 QVariant DateValue(const QDateTime& t);
 
 // The page file read and cleaned: the page text every parser takes.
-QString CleanPage(const QString& fileName);
+QString CleanPage(const QString& fileName, const ReaderContext& context);
 
 // A whole-number setting: the number its text begins with, rounded; `strict` makes a text
 // that is no number an lw::Error 13 ("Type mismatch") instead of 0.

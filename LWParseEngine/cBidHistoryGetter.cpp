@@ -33,12 +33,12 @@ bool cBidTableGetter::store(const BidTableResult& page, const QString& text, con
         }
         transaction.commit();
     } catch (const lw::Error& e) {
-        mMain::ReportPageError(e.number(), e.description(), reportSource, text, source);
+        mMain::ReportPageError(e.number(), e.description(), reportSource, text, source, *m_context);
         return false;
     }
     if (!page.ok) {
         mMain::ReportPageError(13, page.failure.step + QStringLiteral(": ") + page.failure.description, reportSource,
-                               text, source);
+                               text, source, *m_context);
         return false;
     }
     return true;
@@ -64,7 +64,7 @@ void cBidHistoryGetter::Error(const QString&) {
 }
 
 void cBidHistoryGetter::Complete(const QString& fileName) {
-    const QString text = store::CleanPage(fileName);
+    const QString text = store::CleanPage(fileName, *m_context);
     const BidTableResult page = ParseBidHistoryPage(text);
     bool ok = false;
     if (page.unknownItem)
@@ -115,7 +115,7 @@ void cDutchBiddersGetter::Error(const QString&) {
 }
 
 void cDutchBiddersGetter::Complete(const QString& fileName) {
-    const QString text = store::CleanPage(fileName);
+    const QString text = store::CleanPage(fileName, *m_context);
     if (store(ParseDutchWinnersPage(text), text, QStringLiteral("Parse Dutch Bidders"), true))
         m_context->Status(QStringLiteral("DUTCH Bidders for ") + m_auction + QStringLiteral(" Updated."));
     else

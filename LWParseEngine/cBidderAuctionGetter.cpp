@@ -60,8 +60,8 @@ void cBidderAuctionGetter::raiseComplete() {
 bool cBidderAuctionGetter::parse(const QString& fileName) {
     // The page may echo the password: it is reported only without it.
     const QString password = plainPassword();
-    const QString text =
-        mMain::WithoutSecret(mMain::WithoutSecret(store::CleanPage(fileName), password), password.toHtmlEscaped());
+    const QString text = mMain::WithoutSecret(mMain::WithoutSecret(store::CleanPage(fileName, *m_context), password),
+                                              password.toHtmlEscaped());
     const WonItemsResult page = ParseWonItemsPage(text);
     int items = 0, purchases = 0;
     try {
@@ -75,12 +75,13 @@ bool cBidderAuctionGetter::parse(const QString& fileName) {
         }
         transaction.commit();
     } catch (const lw::Error& e) {
-        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Get Bidder Auctions"), text, url(false));
+        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Get Bidder Auctions"), text, url(false),
+                               *m_context);
         return false;
     }
     if (!page.ok) {
         mMain::ReportPageError(13, page.failure.step + QStringLiteral(": ") + page.failure.description,
-                               QStringLiteral("Get Bidder Auctions"), text, url(false));
+                               QStringLiteral("Get Bidder Auctions"), text, url(false), *m_context);
         return false;
     }
     m_context->Status(QStringLiteral("%1 Auctions %2 Bidding on Updated.").arg(items).arg(m_bidder));

@@ -27,6 +27,7 @@ struct ClockReference {
 
 struct SharedClock {
     int offset = 0;
+    bool lastFailed = false;          // the last measurement asked for did not measure
     std::optional<qint64> syncedAtMs; // monotonic
     QDateTime syncedAt;               // local wall time
     ClockReference reference;         // of ClockDriftMs
@@ -101,6 +102,8 @@ QDateTime cEBayClock::SiteNow() {
     return lw::Clock::instance().now().addSecs(Offset()).addMSecs(-drift);
 }
 
+bool cEBayClock::LastSyncFailed() { return shared().lastFailed; }
+
 void cEBayClock::ResetForTesting() { shared() = {}; }
 
 void cEBayClock::Execute() {
@@ -114,6 +117,7 @@ void cEBayClock::Execute() {
             if (auto* linker = self->m_context->Linker())
                 linker->DownloadRequested(self);
         } else {
+            shared().lastFailed = true;
             self->m_context->Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
             self->m_context->CompleteProcess(kKey);
         }
@@ -135,11 +139,13 @@ LWTypeLibrary::DownloadItemType cEBayClock::ItemData() const {
 }
 
 void cEBayClock::Error(const QString&) {
+    shared().lastFailed = true;
     m_context->Status(QStringLiteral("Error Downloading Data."));
     m_context->CompleteProcess(kKey);
 }
 
 void cEBayClock::Complete(const QString& fileName) {
+    shared().lastFailed = true; // until the page gave a time
     try {
         parseTimePage(fileName);
     } catch (const lw::Error& e) {
@@ -177,6 +183,7 @@ void cEBayClock::parseTimePage(const QString& fileName) {
     const int old = shared().offset;
     const int now = static_cast<int>(seconds);
     shared().offset = now;
+    shared().lastFailed = false;
     shared().syncedAtMs = lw::Clock::instance().monotonicMs();
     shared().syncedAt = lw::Clock::instance().now();
     if (std::abs(static_cast<qint64>(old) - now) > 10)

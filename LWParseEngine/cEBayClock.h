@@ -51,6 +51,9 @@ public:
     // The same in milliseconds: with LastSynchronized it gives the wall and the monotonic
     // time of the measurement itself.
     static qint64 MsSinceSynchronized();
+    // True when the last measurement asked for failed (no page, no connection, no time on
+    // the page); false once one succeeds.
+    static bool LastSyncFailed();
 
     // The site's time now, to the millisecond: the local time plus the offset (the
     // whole-second Time would add up to a second to every send), less ClockDriftMs when the

@@ -28,7 +28,7 @@ void cEMailGetter::Error(const QString&) {
 }
 
 void cEMailGetter::Complete(const QString& fileName) {
-    const QString text = store::CleanPage(fileName);
+    const QString text = store::CleanPage(fileName, *m_context);
     const EmailPageResult page = ParseEmailPage(text);
     bool found = false;
     try {
@@ -52,7 +52,7 @@ void cEMailGetter::Complete(const QString& fileName) {
         }
     } catch (const lw::Error& e) {
         found = false;
-        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Retreive eMail"), text, url());
+        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Retreive eMail"), text, url(), *m_context);
     }
     if (found)
         m_context->Status(QStringLiteral("eMail Address for ") + m_userName + QStringLiteral(" retreived."));

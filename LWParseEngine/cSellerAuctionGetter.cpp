@@ -56,7 +56,7 @@ void cSellerAuctionGetter::Error(const QString&) {
 
 void cSellerAuctionGetter::Complete(const QString& fileName) {
     m_context->Status(QStringLiteral("Parsing Auctions for Sale by ") + m_seller + QStringLiteral("..."));
-    const QString text = store::CleanPage(fileName);
+    const QString text = store::CleanPage(fileName, *m_context);
     const ListingPageResult page = ParseSellerListingsPage(text);
     try {
         const auto connection = store::RequireConnection(*m_context);
@@ -71,7 +71,7 @@ void cSellerAuctionGetter::Complete(const QString& fileName) {
         if (!page.ok) {
             transaction.commit();
             mMain::ReportPageError(13, page.failure.step + QStringLiteral(": ") + page.failure.description,
-                                   QStringLiteral("Parsing Auctions for Sale"), text, url());
+                                   QStringLiteral("Parsing Auctions for Sale"), text, url(), *m_context);
             return;
         }
         m_context->Status(QStringLiteral("%1 Auctions for Sale by %2 Updated.").arg(stored).arg(m_seller));
@@ -79,7 +79,8 @@ void cSellerAuctionGetter::Complete(const QString& fileName) {
         transaction.commit();
         requestDutchWinners(connection);
     } catch (const lw::Error& e) {
-        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Parsing Auctions for Sale"), text, url());
+        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Parsing Auctions for Sale"), text, url(),
+                               *m_context);
     }
 }
 

@@ -1,12 +1,15 @@
 #include "LWParseEngine/cSnipeSender.h"
 
 #include "LWParseEngine/PageParsers.h"
+#include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cSendGuard.h"
 #include "LWParseEngine/mMain.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "platform/Error.h"
 #include "platform/Secrets.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <cmath>
 
@@ -94,7 +97,7 @@ void cSnipeSender::completeBidForm(const QString& fileName) {
         } catch (...) {
             passwordReadable = false;
         }
-        if (passwordReadable) {
+        if (passwordReadable && markSending()) {
             m_key = form.key;
             m_confirming = true;
             m_context->Status(QStringLiteral("Confirming Snipe Request: ") + m_auction + QStringLiteral("..."));
@@ -102,9 +105,12 @@ void cSnipeSender::completeBidForm(const QString& fileName) {
                 linker->DownloadRequested(shared_from_this());
             return;
         }
-        m_comment = QStringLiteral("The password of account %1 could not be read; the bid was not sent.").arg(m_bidder);
-        m_context->Status(m_comment);
-        writeOutcome(kFailed, m_comment);
+        if (!passwordReadable) {
+            m_comment =
+                QStringLiteral("The password of account %1 could not be read; the bid was not sent.").arg(m_bidder);
+            m_context->Status(m_comment);
+            writeOutcome(kFailed, m_comment);
+        }
         return;
     }
     m_comment = form.comment;
@@ -140,25 +146,122 @@ void cSnipeSender::completeConfirmation(const QString& fileName) {
     m_context->Status(m_comment);
 }
 
-void cSnipeSender::Error(const QString&) {
+void cSnipeSender::Error(const QString& description) {
     m_context->Status(QStringLiteral("Error Downloading Snipe Information: ") + m_auction + u'.');
-    m_comment = QStringLiteral("Problem with internet connection prevented a successful bid submission.");
+    const bool answered = LWTypeLibrary::IsHttpStatusError(description);
+    const QString status = description.section(u' ', 0, 1); // "HTTP 503"
+    if (!m_confirming) {
+        if (formMayBeAskedAgain()) {
+            askFormAgain();
+            return;
+        }
+        m_comment =
+            answered
+                ? QStringLiteral("eBay answered the bid request with an error (%1); no bid was placed.").arg(status)
+                : QStringLiteral("Problem with internet connection prevented a successful bid submission.");
+    } else {
+        // The confirmation left: whether the site placed the bid only the site can tell.
+        m_comment =
+            answered
+                ? QStringLiteral("eBay answered the bid with an error (%1). Check the auction on the site.").arg(status)
+                : QStringLiteral("No answer came to the bid; it may have reached eBay. Check the auction "
+                                 "on the site.");
+    }
     writeOutcome(kFailed, m_comment);
 }
 
-void cSnipeSender::writeOutcome(const QString& status, const QString& comment) {
+void cSnipeSender::Refused(const QString& description) {
+    // A bid of this auction and account is in flight already; its outcome is the row's.
+    m_context->Status(QStringLiteral("Snipe %1 was not sent again: %2").arg(m_auction, description));
+}
+
+bool cSnipeSender::formMayBeAskedAgain() const {
     try {
-        if (const auto connection = m_context->Connection()) {
-            connection->Execute(
-                QStringLiteral("UPDATE Snipes SET Sni_Status = ?, Sni_DateSubmitted = ?, Sni_SystemComments = ? "
-                               "WHERE Sni_Auction = ? AND Sni_Bidder = ? AND Sni_Status = 'WATCHING'"),
-                {status, cEBayClock().Time(), comment.left(99), m_auction, m_bidder}, nullptr, lw::ado::adCmdText);
-            // The row no longer reads "WATCHING": no path can send this snipe again.
-            cSendGuard::Release(*this);
-        }
+        const auto connection = m_context->Connection();
+        if (!connection)
+            return false;
+        // Only for a snipe still watching: one cancelled meanwhile is not bid for.
+        const auto rs = connection->Execute(
+            QStringLiteral("SELECT WatchAuctions.WAuc_EndTime FROM WatchAuctions INNER JOIN Snipes ON "
+                           "Snipes.Sni_Auction = WatchAuctions.WAuc_Item WHERE WatchAuctions.WAuc_Item = ? AND "
+                           "Snipes.Sni_Bidder = ? AND Snipes.Sni_Status = 'WATCHING'"),
+            {m_auction, m_bidder}, nullptr, lw::ado::adCmdText);
+        if (rs->Eof())
+            return false;
+        const QDateTime end = rs->Collect(0).toDateTime();
+        // The next form must still leave time for the confirmation.
+        return end.isValid() && cEBayClock().Time().addMSecs(2 * FormRetryMs) < end;
     } catch (...) {
-        // A locked row, or no connection: the outcome stays in the status line, and the
-        // send guard keeps the snipe from a second bid.
+        return false;
+    }
+}
+
+void cSnipeSender::askFormAgain() {
+    m_context->Status(QStringLiteral("Asking again for the bid form of %1...").arg(m_auction));
+    // Nobody else holds the sender while it waits.
+    m_waiting = shared_from_this();
+    if (!m_retry)
+        m_retry = lw::Clock::instance().createTimer([this] {
+            m_retry->stop();
+            const std::shared_ptr<cSnipeSender> self = std::move(m_waiting);
+            if (auto* linker = m_context->Linker())
+                linker->DownloadRequested(self);
+        });
+    m_retry->start(FormRetryMs);
+}
+
+// The mark goes to the database before the confirmation leaves: a run that ends before
+// the outcome is written leaves it behind, and the snipe is then never sent again.
+bool cSnipeSender::markSending() {
+    const auto connection = m_context->Connection();
+    try {
+        SendingMarks::Mark(connection, m_auction, m_bidder, cEBayClock().Time());
+        m_marked = true;
+        return true;
+    } catch (const lw::Error& e) {
+        bool twin = false;
+        try {
+            twin = SendingMarks::IsMarked(connection, m_auction, m_bidder);
+        } catch (...) {
+        }
+        if (twin) {
+            // Another bid of this snipe is leaving: its outcome is the row's.
+            m_context->Status(QStringLiteral("Snipe %1 was not sent again: %2").arg(m_auction, e.description()));
+            return false;
+        }
+        m_comment =
+            QStringLiteral("The bid could not be recorded as being sent, so it was not sent: ") + e.description();
+        m_context->Status(m_comment);
+        writeOutcome(kFailed, m_comment);
+        return false;
+    }
+}
+
+void cSnipeSender::writeOutcome(const QString& status, const QString& comment) {
+    const QString sql =
+        QStringLiteral("UPDATE Snipes SET Sni_Status = ?, Sni_DateSubmitted = ?, Sni_SystemComments = ? "
+                       "WHERE Sni_Auction = ? AND Sni_Bidder = ? AND Sni_Status = 'WATCHING'");
+    const QString stored = m_clockUnmeasured ? QStringLiteral("Unmeasured site clock. ") + comment : comment;
+    const QVariantList params = {status, cEBayClock().Time(), stored.left(99), m_auction, m_bidder};
+    try {
+        const auto connection = m_context->Connection();
+        if (m_marked) {
+            // The outcome and the end of the mark together, or neither: a mark left means
+            // the outcome is unknown.
+            SendingMarks::WriteOutcome(connection, m_auction, m_bidder, sql, params);
+            m_marked = false;
+        } else if (connection) {
+            connection->Execute(sql, params, nullptr, lw::ado::adCmdText);
+        } else {
+            return;
+        }
+        // The row no longer reads "WATCHING": no path can send this snipe again.
+        cSendGuard::Release(*this);
+    } catch (const lw::Error& e) {
+        // A locked row or no connection: the outcome stays in the status line.
+        m_context->Status(
+            QStringLiteral("The outcome of snipe %1 could not be recorded: %2").arg(m_auction, e.description()));
+    } catch (...) {
     }
     m_context->RequestProcess(QStringLiteral("REFRESHSNIPES"));
 }

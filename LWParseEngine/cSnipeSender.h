@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LWTypeLibrary/IDownloadable.h"
+#include "platform/Clock.h"
 
 #include <QString>
 #include <memory>
@@ -21,6 +22,15 @@ namespace LWParseEngine {
 // written only to the row of this auction and bidder while that row is still "WATCHING",
 // so a snipe cancelled meanwhile stays cancelled; the status line tells the outcome anyway.
 // Then "REFRESHSNIPES" is requested, and after a success "SNIPEBASKETUPDATE".
+//
+// A bid form that could not be read places no bid: it is asked for again, every
+// FormRetryMs, while the auction has time left. A confirmation that got no answer may
+// have reached the site; it is never asked for again, and its row says so. Before the
+// confirmation leaves, a durable mark is committed (SendingMarks); it goes with the
+// outcome, and a run that ends in between leaves the snipe marked, never to be sent
+// again. A request the
+// download manager turned away unstarted (a twin of this bid is in flight) leaves the row
+// to the twin.
 //
 // Its requests, status lines and the connection it writes with come from the context of
 // the component that made it, so a plug-in's bid goes out through what the plug-in was
@@ -46,12 +56,18 @@ public:
     double MaxBid() const { return m_maxBid; }
     void SetMaxBid(double maxBid) { m_maxBid = maxBid; }
 
+    // The bid is timed by a site clock never measured in this run: the row's comment says so.
+    void SetClockUnmeasured(bool unmeasured) { m_clockUnmeasured = unmeasured; }
+
     // True once the bid key was read and the confirmation is asked for.
     bool Confirming() const { return m_confirming; }
+
+    static constexpr int FormRetryMs = 1000;
 
     LWTypeLibrary::DownloadItemType ItemData() const override;
     void Error(const QString& description) override;
     void Complete(const QString& fileName) override;
+    void Refused(const QString& description) override;
 
     // The amount as the site reads it: two decimals, rounded, with a point ("12.50").
     static QString AmountText(double amount);
@@ -63,6 +79,9 @@ private:
     void completeConfirmation(const QString& fileName);
     void writeOutcome(const QString& status, const QString& comment);
     QString plainPassword() const;
+    bool markSending();
+    bool formMayBeAskedAgain() const;
+    void askFormAgain();
 
     const LWTypeLibrary::cComponentContext* m_context;
     QString m_auction;
@@ -72,8 +91,12 @@ private:
     double m_maxBid = 0;
     QString m_key;
     bool m_confirming = false;
+    bool m_marked = false; // the mark of this bid is committed and not yet cleared
+    bool m_clockUnmeasured = false;
     QString m_comment;
     quint64 m_claim = 0; // the send guard's claim on this auction and bidder, 0 when none
+    std::unique_ptr<lw::Timer> m_retry;
+    std::shared_ptr<cSnipeSender> m_waiting; // itself, between a failed form and the next
 };
 
 } // namespace LWParseEngine

@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTemporaryFile>
 #include <QtDebug>
 
@@ -22,8 +20,8 @@ struct DownloadManagerCore::Transfer {
     IDownloadablePtr item;
     QString key;
     bool high = false;
-    QNetworkReply* reply = nullptr;
-    QTemporaryFile file; // removed with the Transfer
+    std::unique_ptr<PageRead> read; // stopped with the Transfer
+    QTemporaryFile file;            // removed with the Transfer
     bool writeFailed = false;
     QString writeFailure;
     qint64 received = 0;
@@ -42,25 +40,6 @@ bool readItem(const IDownloadablePtr& item, DownloadItemType& data, QString& fai
         failure = QStringLiteral("The download request could not be read.");
     }
     return false;
-}
-
-// The text of a failed read. Qt's own texts may quote the whole address, and a request
-// address may carry a password, so the query part is cut from any address quoted.
-QString failureText(QNetworkReply* reply) {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() >= 400) {
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return QStringLiteral("HTTP %1 %2").arg(status.toInt()).arg(reason).trimmed();
-    }
-    if (reply->error() == QNetworkReply::NoError)
-        return QString();
-    QString text = reply->errorString();
-    const auto safe = QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment;
-    for (const QUrl& url : {reply->url(), reply->request().url()}) {
-        text.replace(url.toString(QUrl::FullyEncoded), url.toString(safe));
-        text.replace(url.toString(), url.toString(safe));
-    }
-    return text;
 }
 
 bool sameKey(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -94,10 +73,8 @@ DownloadManagerCore::DownloadManagerCore(int maxDownloads, QObject* parent)
 }
 
 DownloadManagerCore::~DownloadManagerCore() {
-    for (auto& t : m_running) {
-        t->reply->disconnect(this);
-        t->reply->abort();
-    }
+    for (auto& t : m_running)
+        t->read->disconnect(this);
     m_running.clear();
     m_waiting.clear();
 }
@@ -124,8 +101,8 @@ bool DownloadManagerCore::accept(const IDownloadablePtr& item) {
         return false;
     }
     if (isPending(d.Key)) {
-        answerError(item,
-                    QStringLiteral("A download request with the key \"%1\" is already waiting or running.").arg(d.Key));
+        answerRefused(
+            item, QStringLiteral("A download request with the key \"%1\" is already waiting or running.").arg(d.Key));
         return false;
     }
     if (d.Priority == LWTypeLibrary::eDownloadPriorityHigh) {
@@ -133,7 +110,7 @@ bool DownloadManagerCore::accept(const IDownloadablePtr& item) {
         return false;
     }
     if (m_cancelling) {
-        answerError(item, CancelledText());
+        answerRefused(item, CancelledText());
         return false;
     }
     m_waiting.push_back({item, d.Key, d.Enabled});
@@ -200,31 +177,23 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
     }
 
     // Reads are never made synchronously: waiting for one would freeze the program.
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         d.UseCache ? QNetworkRequest::PreferCache : QNetworkRequest::AlwaysNetwork);
-    t->reply = (t->high ? m_highNetwork : m_network).get(request);
-    // Progress is counted here at every arrival: the reply's own progress signal is
-    // throttled and stays silent while a slow server sends nothing more.
-    connect(t->reply, &QNetworkReply::readyRead, this, [this, t] {
-        const QByteArray data = t->reply->readAll();
-        if (!store(t, data)) {
-            t->reply->abort(); // finishes the read as failed
-            return;
+    auto sink = [this, t](const QByteArray& data) {
+        if (!store(t, data))
+            return false;
+        if (!data.isEmpty()) {
+            t->received += data.size();
+            onProgress(t);
         }
-        t->received += data.size();
-        onProgress(t);
-    });
-    connect(t->reply, &QNetworkReply::finished, this, [this, t] { onFinished(t); });
+        return true;
+    };
+    t->read = t->high ? m_highReads.Start(url, sink) : StartSharedRead(m_network, url, d.UseCache, sink);
+    connect(t->read.get(), &PageRead::finished, this, [this, t] { onFinished(t); });
 }
 
 void DownloadManagerCore::onProgress(Transfer* t) {
     if (m_cancelling)
         return;
-    // A compressed body's length says nothing about the bytes it unpacks to.
-    const QVariant length = t->reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool known = length.isValid() && !t->reply->hasRawHeader("Content-Encoding");
-    const qint64 total = known ? length.toLongLong() : -1;
+    const qint64 total = t->read->ExpectedLength();
     const qint64 received = t->received;
     // Without a length from the server the growing byte count is all there is to show.
     const QString text =
@@ -266,18 +235,16 @@ void DownloadManagerCore::onFinished(Transfer* t) {
     std::unique_ptr<Transfer> owned = takeRunning(t);
     if (!owned)
         return;
-    QNetworkReply* reply = owned->reply;
-    reply->disconnect(this);
-    store(owned.get(), reply->readAll()); // also makes the file of an empty body
+    owned->read->disconnect(this);
+    store(owned.get(), QByteArray()); // makes the file of an empty body
     if (!owned->writeFailed && !owned->file.flush()) {
         owned->writeFailed = true;
         owned->writeFailure = QStringLiteral("Cannot write the downloaded file: %1").arg(owned->file.errorString());
     }
     owned->file.close();
-    reply->deleteLater();
     emit runningRemoved(owned->key);
 
-    QString failure = owned->writeFailed ? owned->writeFailure : failureText(reply);
+    const QString failure = owned->writeFailed ? owned->writeFailure : owned->read->Failure();
     if (failure.isEmpty())
         answerComplete(owned->item, owned->file.fileName());
     else
@@ -309,16 +276,17 @@ void DownloadManagerCore::Cancel() {
         stopped.push_back(std::move(*it));
         it = m_running.erase(it);
     }
+    std::vector<IDownloadablePtr> stoppedItems;
     for (auto& t : stopped) {
-        t->reply->disconnect(this);
-        t->reply->abort();
-        t->reply->deleteLater();
+        t->read->disconnect(this);
         emit runningRemoved(t->key);
-        dropped.push_back(t->item);
+        stoppedItems.push_back(t->item);
     }
-    stopped.clear();
+    stopped.clear(); // stops the reads
 
     for (const IDownloadablePtr& item : dropped)
+        answerRefused(item, CancelledText());
+    for (const IDownloadablePtr& item : stoppedItems)
         answerError(item, CancelledText());
     if (found) {
         ReportStatus(QStringLiteral("All Download Requests Cancelled."));
@@ -342,6 +310,16 @@ void DownloadManagerCore::answerComplete(const IDownloadablePtr& item, const QSt
         qWarning("Download requester failed in Complete: %s", e.what());
     } catch (...) {
         qWarning("Download requester failed in Complete");
+    }
+}
+
+void DownloadManagerCore::answerRefused(const IDownloadablePtr& item, const QString& description) {
+    try {
+        item->Refused(description);
+    } catch (const std::exception& e) {
+        qWarning("Download requester failed in Refused: %s", e.what());
+    } catch (...) {
+        qWarning("Download requester failed in Refused");
     }
 }
 

@@ -2,23 +2,26 @@
 
 #include "LWTypeLibrary/IDownloadable.h"
 
+#include "LWProcessManager/SingleUseReads.h"
+
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <deque>
 #include <memory>
 #include <vector>
 
-class QNetworkReply;
-
 namespace LWProcessManager {
 
 // The system's one downloader, without its lists: requests wait by key in arrival order
 // and start while fewer than MaxDownloads run; a high-priority request (a bid) starts at
-// once, outside the queue and the limit. Each read streams into a temporary file in the
-// data folder's TEMP, which is removed once the requester's Complete has returned.
+// once, outside the queue and the limit, on a connection of its own that is never used
+// twice (SingleUseReads: a bid's confirmation must reach the site once). Each read streams
+// into a temporary file in the data folder's TEMP, which is removed once the requester's
+// Complete has returned.
 //
-// Every request handed in is answered exactly once, by Complete or Error: also a request
-// whose key is already pending, one dropped by Cancel, and one whose read cannot start.
+// Every request handed in is answered exactly once: by Complete or Error, or by Refused
+// when it is turned away unstarted because its key is already pending or because Cancel
+// dropped it while it waited.
 // The signals carry what the DownloadManager control shows in its two lists.
 class DownloadManagerCore : public QObject, public LWTypeLibrary::IDownloadManager {
     Q_OBJECT
@@ -73,11 +76,10 @@ private:
     void checkDownloadsDone();
     void answerComplete(const LWTypeLibrary::IDownloadablePtr& item, const QString& fileName);
     void answerError(const LWTypeLibrary::IDownloadablePtr& item, const QString& description);
+    void answerRefused(const LWTypeLibrary::IDownloadablePtr& item, const QString& description);
 
     QNetworkAccessManager m_network;
-    // Bids have a connection pool of their own: one manager opens at most six connections
-    // to a host and queues the rest, and a bid must never wait behind normal reads.
-    QNetworkAccessManager m_highNetwork;
+    SingleUseReads m_highReads;
     std::deque<Waiting> m_waiting;
     std::vector<std::unique_ptr<Transfer>> m_running;
     int m_maxDownloads;

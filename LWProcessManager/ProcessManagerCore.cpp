@@ -142,16 +142,25 @@ void ProcessManagerCore::ProcessComplete(const QString& key) {
 }
 
 void ProcessManagerCore::Tick() {
-    if (Enabled()) {
-        // Copies: the processes started here may change the lists before the loop ends.
-        const auto details = m_details.entries();
-        for (const auto& entry : details) {
-            const DetailPtr& d = entry.item;
-            if (d->Enabled && d->IsTiming() && d->IsTimedOut()) {
-                d->Executing();
-                QueueProcess(d->Key);
+    // Whatever keeps the timed processes from their turn shows in the status line; the
+    // primary processes (the snipe check among them) run on regardless.
+    try {
+        if (Enabled()) {
+            // Copies: the processes started here may change the lists before the loop ends.
+            const auto details = m_details.entries();
+            for (const auto& entry : details) {
+                const DetailPtr& d = entry.item;
+                if (d->Enabled && d->IsTiming() && d->IsTimedOut()) {
+                    d->Executing();
+                    QueueProcess(d->Key);
+                }
             }
         }
+    } catch (const lw::Error& e) {
+        ReportStatus(QStringLiteral("The scheduler could not start its timed processes: ") + e.description());
+    } catch (const std::exception& e) {
+        ReportStatus(QStringLiteral("The scheduler could not start its timed processes: ") +
+                     QString::fromLocal8Bit(e.what()));
     }
     const auto primaries = m_primary.entries();
     for (const auto& entry : primaries)

@@ -1,12 +1,11 @@
 // A timing record's row in table Processes, through the connection the host handed over
-// last. Failures leave the in-memory record as it is: the schedule goes on with it.
+// last. Failures leave the in-memory record as it is: the schedule goes on with it, and
+// the status line says what went wrong (a database that cannot be written, for one).
 #include "LWProcessManager/cProcessDetail.h"
 
 #include "LWProcessManager/Library.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
-
-#include <QtDebug>
 
 namespace LWProcessManager {
 
@@ -37,7 +36,8 @@ void cProcessDetail::Load(const QString& key) {
         if (!enabled.isNull())
             Enabled = enabled.toBool();
     } catch (const std::exception& e) {
-        qWarning("Timing record of %s not read: %s", qPrintable(key), e.what());
+        ReportStatus(QStringLiteral("The timing of process %1 could not be read: %2")
+                         .arg(key, QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -56,7 +56,8 @@ void cProcessDetail::Save() {
                                                "Prc_TimerDelay, Prc_Enabled) VALUES (?, ?, ?, ?, ?)"),
                                 {Key, ChildProcess, last, m_delay, Enabled});
     } catch (const std::exception& e) {
-        qWarning("Timing record of %s not saved: %s", qPrintable(Key), e.what());
+        ReportStatus(QStringLiteral("The timing of process %1 could not be saved: %2")
+                         .arg(Key, QString::fromLocal8Bit(e.what())));
     }
 }
 

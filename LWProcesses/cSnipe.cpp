@@ -1,5 +1,6 @@
 #include "LWProcesses/cSnipe.h"
 
+#include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/cSendGuard.h"
 #include "LWParseEngine/cSnipeSender.h"
 #include "LWProcesses/mMain.h"
@@ -40,7 +41,8 @@ cSnipe::SendResult cSnipe::SendSnipe(const QDateTime& currentTime) {
     if (!connection)
         throw lw::Error(91, QStringLiteral("No database connection to read snipe %1 from.").arg(Auction), kSource);
     const lw::ado::RecordsetPtr rs = connection->Execute(kRowQuery, {Auction, Bidder}, nullptr, lw::ado::adCmdText);
-    if (rs->Eof())
+    // A mark left by a run that ended means the site may hold this bid already.
+    if (rs->Eof() || LWParseEngine::SendingMarks::IsMarked(connection, Auction, Bidder))
         return SendResult::NotWatching;
 
     // The row may have changed since the refresh (another end time or number of seconds).
@@ -61,6 +63,7 @@ cSnipe::SendResult cSnipe::SendSnipe(const QDateTime& currentTime) {
     sender->SetMaxBid(rs->Collect(QStringLiteral("Sni_MaximumBid")).toDouble());
     sender->SetPassword(rs->Collect(QStringLiteral("Usr_Password")).toString());
     sender->SetQuantity(rs->Collect(QStringLiteral("Sni_Quantity")).toInt());
+    sender->SetClockUnmeasured(ClockUnmeasured);
     rs->Close();
 
     LWTypeLibrary::cLinker* linker = mMain::Context().Linker();

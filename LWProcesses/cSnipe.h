@@ -25,6 +25,10 @@ public:
     bool InFlight = false;
     // The check asked for the clock to be synchronised for this entry's monitoring window.
     bool SyncAsked = false;
+    // Monotonic time at which the check first found it due; -1 before.
+    qint64 DueSeenMs = -1;
+    // Its bid is timed by a site clock not measured in this run: the row's comment says so.
+    bool ClockUnmeasured = false;
 
     // The key of the pending list: one entry per auction and account.
     static QString KeyOf(const QString& auction, const QString& bidder);

@@ -7,6 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
+#include <algorithm>
+
 namespace LWProcesses {
 
 using LWParseEngine::cEBayClock;
@@ -59,14 +61,30 @@ void cSnipeCheck::check() {
             entry->SyncAsked = true;
             requestSync();
         }
+        // Never measured in this run, or the last try failed: asked again at a short
+        // interval for as long as the snipe waits, so a site that answers late still
+        // times it.
+        if (clockUnmeasured())
+            askAgainForUnmeasuredClock();
+        else
+            m_unmeasuredAskedMs = -1;
         now = cEBayClock::SiteNow();
         // An offset never measured in this run may be an hour out (the machine was off
-        // over a daylight-saving change): the first measurement is waited for a little.
+        // over a daylight-saving change): once due, the snipe waits a little for it, then
+        // goes by the clock it has, and its row says so.
         const bool unmeasured = cEBayClock::MsSinceSynchronized() < 0;
-        if (!entry->Complete(now) || (unmeasured && syncOutstanding())) {
+        if (!entry->Complete(now)) {
             nearing = true;
             continue;
         }
+        const qint64 monotonic = lw::Clock::instance().monotonicMs();
+        if (entry->DueSeenMs < 0)
+            entry->DueSeenMs = monotonic;
+        if (unmeasured && monotonic - entry->DueSeenMs < SyncWaitMs) {
+            nearing = true;
+            continue;
+        }
+        entry->ClockUnmeasured = unmeasured;
         send(*entry, now);
         if (!entry->Busy && entry->NearingCompletion(cEBayClock::SiteNow(), warningSeconds))
             nearing = true; // not due by its row after all, or to be tried again
@@ -131,6 +149,28 @@ void cSnipeCheck::reportConnection(bool connected) {
 }
 
 bool cSnipeCheck::clockJumped() const { return cEBayClock::ClockDriftMs() != 0; }
+
+bool cSnipeCheck::clockUnmeasured() const {
+    return cEBayClock::MsSinceSynchronized() < 0 || cEBayClock::LastSyncFailed();
+}
+
+void cSnipeCheck::askAgainForUnmeasuredClock() {
+    const qint64 monotonic = lw::Clock::instance().monotonicMs();
+    const QString warning = QStringLiteral("The site's clock is not measured: asking for its time again. Snipes due "
+                                           "meanwhile are timed by this computer's clock.");
+    if (m_unmeasuredAskedMs < 0 && m_syncAskedMs >= 0) {
+        m_unmeasuredAskedMs = monotonic; // asked just now
+        mMain::Context().Status(warning);
+        return;
+    }
+    const qint64 last = std::max(m_unmeasuredAskedMs, m_syncAskedMs);
+    if (last >= 0 && monotonic - last < UnmeasuredRetryMs)
+        return;
+    m_unmeasuredAskedMs = monotonic;
+    mMain::Context().Status(warning);
+    m_syncAskedMs = -1; // the earlier request failed or is lost: this one goes out
+    requestSync();
+}
 
 bool cSnipeCheck::offsetStaleFor(const cSnipe& entry, const QDateTime& now, int warningSeconds) const {
     const qint64 sinceMs = cEBayClock::MsSinceSynchronized();

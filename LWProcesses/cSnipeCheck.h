@@ -21,13 +21,18 @@ class cSnipe;
 // The bid is timed by the site clock (cEBayClock::SiteNow). When a snipe enters its window and
 // the clock's offset was last measured before that window began, the check asks once for
 // "SYNCHCLOCK"; it asks once as well when it finds that the local clock has been set, and
-// meanwhile reckons the site time past the change. A due snipe whose offset was never
-// measured in this run waits up to SyncWaitMs for the measurement it asked for.
+// meanwhile reckons the site time past the change. While a snipe is within its window and
+// the offset was never measured in this run (or the last measurement failed), the time
+// page is asked for again every UnmeasuredRetryMs, with a status line. A due snipe whose
+// offset was never measured waits up to SyncWaitMs for it, then goes by the clock there
+// is, and its row's comment says so.
 class cSnipeCheck : public LWTypeLibrary::IProcess {
 public:
     static constexpr int RefreshMinutes = 30;
     // How long a due snipe waits for a first measurement of the offset.
     static constexpr qint64 SyncWaitMs = 5000;
+    // How often an unmeasured clock is asked for again while a snipe is within its window.
+    static constexpr qint64 UnmeasuredRetryMs = 5000;
 
     cSnipeCheck();
     ~cSnipeCheck() override;
@@ -56,6 +61,8 @@ private:
     bool offsetStaleFor(const cSnipe& entry, const QDateTime& now, int warningSeconds) const;
     bool syncOutstanding() const;
     void requestSync();
+    bool clockUnmeasured() const;
+    void askAgainForUnmeasuredClock();
 
     std::shared_ptr<LWParseEngine::cEBayClock> m_clock;
     bool m_monitoring = false;
@@ -66,6 +73,7 @@ private:
     bool m_netCheckPending = false;
     // Ends with the process: a connection test that answers later finds it gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    qint64 m_unmeasuredAskedMs = -1; // monotonic time of the last ask for an unmeasured clock
 };
 
 } // namespace LWProcesses

@@ -40,12 +40,13 @@ void SetSnipeWindowProbe(std::function<bool()> probe) { probeOverride() = std::m
 bool SnipeInMonitoringWindow() {
     if (probeOverride())
         return probeOverride()();
-    if (!gConnection)
+    if (!Context().Connection())
         return false;
     try {
         QDateTime siteNow = LWParseEngine::cEBayClock().Time();
         siteNow = siteNow.addMSecs(-siteNow.time().msec());
-        const lw::ado::RecordsetPtr rs = gConnection->Execute(kDueSoon, {siteNow, siteNow, warningSeconds()});
+        const lw::ado::RecordsetPtr rs =
+            Context().Connection()->Execute(kDueSoon, {siteNow, siteNow, warningSeconds()});
         const bool due = !rs->Eof() && rs->Collect(QStringLiteral("Due")).toLongLong() > 0;
         rs->Close();
         return due;

@@ -1,13 +1,17 @@
 #include "LWSnipeManager/StartUpSequence.h"
 
+#include "LWDataManager/cDataManager.h"
 #include "LWSnipeManager/DeferredWork.h"
 #include "LWSnipeManager/cShareManager.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/Notices.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
+#include <QTemporaryFile>
 
 namespace LWSnipeManager {
 
@@ -18,7 +22,30 @@ void report(const std::optional<DeferredProblem>& problem) {
         lw::Prompter::instance().message(problem->text, problem->title, lw::PromptButtons::Ok, lw::PromptIcon::Warning);
 }
 
+// One file made and removed in `folder`; the failure's text, or nothing when it could.
+std::optional<QString> cannotWriteIn(const QString& folder) {
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("it cannot be created");
+    QTemporaryFile probe(folder + QStringLiteral("/.write-check-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    return std::nullopt;
+}
+
 } // namespace
+
+void CheckDataFolderWritable() {
+    // Nobody may believe snipes are armed while their outcome, the pages of a bid or the
+    // database's journal have nowhere to go.
+    for (const QString& folder : {lw::dataFolder(), lw::dataPath(QStringLiteral("TEMP"))})
+        if (const auto why = cannotWriteIn(folder))
+            throw lw::Error(75,
+                            QStringLiteral("Lotwise cannot write in its folder %1 (%2), so it could neither send "
+                                           "snipes nor record them. Make the folder writable, then start Lotwise "
+                                           "again.")
+                                .arg(QDir::toNativeSeparators(folder), *why),
+                            ProjectName);
+}
 
 StartUpSequence::StartUpSequence(StartUpHost& host, std::vector<ComponentFactory> fixedComponents, StartMode mode,
                                  std::shared_ptr<LWTypeLibrary::cLinker> linker)
@@ -68,8 +95,15 @@ void StartUpSequence::run() {
     report(ResetDatabaseAtStart());
     report(RestoreDatabaseAtStart());
 
+    CheckDataFolderWritable();
     try {
         Context().SetConnection(shareManager.Connection());
+    } catch (const lw::Error& e) {
+        // A database that is another program's, or that cannot be written, is named as such.
+        if (e.number() == LWDataManager::cDataManager::ForeignDatabaseError ||
+            e.number() == LWDataManager::cDataManager::UnwritableDatabaseError)
+            throw lw::Error(e.number(), e.description(), ProjectName);
+        qWarning("Opening the database failed: %s", qPrintable(e.description()));
     } catch (const std::exception& e) {
         // The user is told where the database is; the cause goes to the log.
         qWarning("Opening the database failed: %s", qPrintable(DescriptionOf(e)));
@@ -101,6 +135,12 @@ void StartUpSequence::run() {
 
     m_host.SetStatus(QStringLiteral("Loading Processes and Displays..."));
     m_host.LoadData(shareManager.Processes(), shareManager.Displays(), shareManager.ViewMenus(), *m_linker);
+    // From here the status line is there to tell what the platform did on its own (a
+    // damaged file set aside), also what it did before.
+    lw::setNoticeHandler([weak = std::weak_ptr<LWTypeLibrary::cLinker>(m_linker)](const QString& text) {
+        if (const auto linker = weak.lock())
+            linker->StatusChange(text, 1);
+    });
 
     m_host.SetStatus(QStringLiteral("Opening Web Browser..."));
     if (m_mode == StartMode::Sleep)
@@ -127,6 +167,8 @@ void StartUpSequence::run() {
 }
 
 void StartUpSequence::failure(const std::exception& e) {
+    // Also for whoever started the program without a screen to see the box.
+    qWarning("Lotwise cannot start: %s", qPrintable(DescriptionOf(e)));
     lw::Prompter::instance().message(DescriptionOf(e), SourceOf(e), lw::PromptButtons::Ok, lw::PromptIcon::Critical);
     WriteCrashMarker();
     try {

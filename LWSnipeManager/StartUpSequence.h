@@ -45,6 +45,10 @@ public:
     virtual void UnloadAllWindows() = 0;
 };
 
+// Throws lw::Error 75, with a message that names the folder, when the data folder or its
+// TEMP cannot be written in.
+void CheckDataFolderWritable();
+
 // A fixed component of the program, created by its maker in the share order.
 struct ComponentFactory {
     QString progId; // e.g. "LWProcessManager.cSharer"

@@ -40,8 +40,8 @@ void MarkFailed() { g_failed = true; }
 bool Failed() { return g_failed; }
 
 void Status(const QString& text) {
-    if (gLinker)
-        gLinker->StatusChange(text, 1);
+    if (Context().Linker())
+        Context().Linker()->StatusChange(text, 1);
 }
 
 void Notice(const QString& text, const QString& title) {
@@ -61,8 +61,8 @@ void Finished(bool restart) {
             Status(DescriptionOf(e));
         }
     }
-    if (restart && gLinker)
-        gLinker->RestartRequested();
+    if (restart && Context().Linker())
+        Context().Linker()->RestartRequested();
 }
 
 void Reset() {

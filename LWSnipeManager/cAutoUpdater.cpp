@@ -100,8 +100,8 @@ void cAutoUpdater::RunUpdateCheck() {
     } catch (const std::exception&) {
     }
     try {
-        if (gLinker)
-            gLinker->ExecuteProcess(Key());
+        if (Context().Linker())
+            Context().Linker()->ExecuteProcess(Key());
     } catch (const std::exception&) {
     }
 }
@@ -124,12 +124,12 @@ void cAutoUpdater::Execute() {
         if (gPendingLists.isEmpty()) {
             UpdateCycle::Status(QStringLiteral("No New Components Available."));
             UpdateCycle::Finished(false);
-        } else if (gLinker) {
-            gLinker->DownloadsRequested(lists);
+        } else if (Context().Linker()) {
+            Context().Linker()->DownloadsRequested(lists);
         }
     }
-    if (gLinker)
-        gLinker->ProcessComplete(Key());
+    if (Context().Linker())
+        Context().Linker()->ProcessComplete(Key());
 }
 
 } // namespace LWSnipeManager

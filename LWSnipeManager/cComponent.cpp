@@ -92,8 +92,8 @@ void cComponent::Complete(const QString& fileName) {
         QStringLiteral("Get Component Signature: ") + m_listed.Name, SignatureUrl(m_listed.Source),
         QStringLiteral("COMPONENT:") + m_listed.Name + QStringLiteral(":SIGNATURE"),
         [self](bool ok, const QByteArray& text, const QString&) { self->onSignature(ok, text); });
-    if (gLinker)
-        gLinker->DownloadRequested(signature);
+    if (Context().Linker())
+        Context().Linker()->DownloadRequested(signature);
 }
 
 void cComponent::onSignature(bool ok, const QByteArray& signature) {

@@ -48,8 +48,8 @@ void cComponentGetter::Complete(const QString& fileName) {
     auto signature = std::make_shared<SignatureGetter>(
         QStringLiteral("Component List Signature"), SignatureUrl(source()), SignatureUrl(source()),
         [self](bool ok, const QByteArray& text, const QString& error) { self->onSignature(ok, text, error); });
-    if (gLinker)
-        gLinker->DownloadRequested(signature);
+    if (Context().Linker())
+        Context().Linker()->DownloadRequested(signature);
 }
 
 void cComponentGetter::onSignature(bool ok, const QByteArray& signature, const QString&) {
@@ -107,8 +107,8 @@ void cComponentGetter::finish() {
     LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable> downloads;
     for (const auto& entry : gNewComponents.entries())
         downloads.Add(entry.item, entry.key);
-    if (gLinker)
-        gLinker->DownloadsRequested(downloads);
+    if (Context().Linker())
+        Context().Linker()->DownloadsRequested(downloads);
 }
 
 } // namespace LWSnipeManager

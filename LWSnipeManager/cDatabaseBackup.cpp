@@ -156,23 +156,24 @@ void BackupDatabase() {
     QString target = *chosen;
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".mdb");
-    if (!gConnection) {
+    if (!Context().Connection()) {
         error(QStringLiteral("The database is not open."));
         return;
     }
-    running = new cDatabaseBackup(gConnection->handle(), QCoreApplication::instance());
+    running = new cDatabaseBackup(Context().Connection()->handle(), QCoreApplication::instance());
     cDatabaseBackup* backup = running;
     // The connection stays open for the copy, also when a renewal replaces it meanwhile.
-    QObject::connect(backup, &cDatabaseBackup::finished, [backup, keep = gConnection](bool ok, const QString& text) {
-        backup->deleteLater();
-        if (ok)
-            lw::Prompter::instance().message(
-                QStringLiteral("Database Successfully Copied") + QStringLiteral("\n\n") + BackupPasswordNote,
-                QStringLiteral("Backup Database Successful"), lw::PromptButtons::Ok, lw::PromptIcon::Information);
-        else
-            lw::Prompter::instance().message(text, QStringLiteral("Backup Database Error"), lw::PromptButtons::Ok,
-                                             lw::PromptIcon::Warning);
-    });
+    QObject::connect(
+        backup, &cDatabaseBackup::finished, [backup, keep = Context().Connection()](bool ok, const QString& text) {
+            backup->deleteLater();
+            if (ok)
+                lw::Prompter::instance().message(
+                    QStringLiteral("Database Successfully Copied") + QStringLiteral("\n\n") + BackupPasswordNote,
+                    QStringLiteral("Backup Database Successful"), lw::PromptButtons::Ok, lw::PromptIcon::Information);
+            else
+                lw::Prompter::instance().message(text, QStringLiteral("Backup Database Error"), lw::PromptButtons::Ok,
+                                                 lw::PromptIcon::Warning);
+        });
     QString failure;
     if (!backup->Start(target, &failure)) {
         backup->deleteLater();

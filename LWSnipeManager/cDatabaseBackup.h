@@ -58,7 +58,7 @@ private:
 };
 
 // The File menu's "Backup Database...": asks for the target file ("mdb" added when the name
-// has no extension), then copies the database of gConnection in the background and tells
+// has no extension), then copies the database of the shell's connection in the background and tells
 // the outcome. A second backup while one runs is refused.
 void BackupDatabase();
 

@@ -34,7 +34,19 @@ public:
     virtual void Error(const QString& description) = 0;
     // `fileName` holds what was read; it is removed once Complete returns.
     virtual void Complete(const QString& fileName) = 0;
+    // The request was turned away without being started: its key is already pending, or
+    // it was cancelled while it waited. Nothing of it reached the site. A requester that
+    // must tell this apart from a failed read (a bid whose twin is still in flight)
+    // overrides it.
+    virtual void Refused(const QString& description) { Error(description); }
 };
+
+// The Error text of a read that the site answered with an HTTP error status begins so;
+// any other Error text is a read that got no answer (the connection failed or closed).
+inline constexpr char HttpStatusErrorPrefix[] = "HTTP ";
+inline bool IsHttpStatusError(const QString& description) {
+    return description.startsWith(QLatin1String(HttpStatusErrorPrefix));
+}
 using IDownloadablePtr = std::shared_ptr<IDownloadable>;
 
 // The downloader.

@@ -22,10 +22,10 @@ struct Setup {
     Setup() {
         db = LWDataManager::cDataManager([](const QString&, const QString&) {
              }).getConnection(home.file(QStringLiteral("database.mdb")));
-        LWParseEngine::mMain::SetConnection(db);
+        LWParseEngine::mMain::Context().SetConnection(db);
         db->Execute(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('sam', 'x')"));
     }
-    ~Setup() { LWParseEngine::mMain::SetConnection(nullptr); }
+    ~Setup() { LWParseEngine::mMain::Context().SetConnection(nullptr); }
     QString write(const QString& name, const QString& page) {
         const QString path = home.file(name);
         QFile f(path);

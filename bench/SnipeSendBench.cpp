@@ -8,8 +8,11 @@
 //   loaded  the download queue full of slow page reads (five running, hundreds waiting),
 //           the 25-minute database renewal falling due on every tick, and an alert check
 //           on every tick (a query round every sixth), both shared before this component.
-// Prints minimum, median and maximum in milliseconds for each run.
+// Prints minimum, median and maximum in milliseconds for each run. Every bid commits its
+// "being sent" mark between the form's answer and the confirmation; last, the time of that
+// commit alone is shown (what the mark adds to each bid's way to the site).
 #include "LWDataManager/cDataManager.h"
+#include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/cSendGuard.h"
@@ -256,10 +259,35 @@ void report(const char* name, Result r) {
 
 } // namespace
 
+// The mark's commit, as a bid makes it, on the database the program builds.
+void reportMarkCost() {
+    lw::test::TempHome home;
+    LWSnipeManager::ResetProgramState();
+    LWSnipeManager::cShareManager host;
+    const lw::ado::ConnectionPtr db = host.Connection();
+    constexpr int kMarks = 50;
+    std::vector<double> ms;
+    for (int i = 0; i < kMarks; ++i) {
+        const QString item = QString::number(700 + i);
+        QElapsedTimer timer;
+        timer.start();
+        LWParseEngine::SendingMarks::Mark(db, item, QStringLiteral("dave"), lw::Clock::instance().now());
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        LWParseEngine::SendingMarks::WriteOutcome(db, item, QStringLiteral("dave"),
+                                                  QStringLiteral("UPDATE Snipes SET Sni_Status = Sni_Status WHERE "
+                                                                 "Sni_Auction = ?"),
+                                                  {item});
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("mark    %d commits of the being-sent mark: min %.2f ms, median %.2f ms, max %.2f ms\n", kMarks,
+                ms.front(), ms[ms.size() / 2], ms.back());
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     lw::setProgramFolderForTesting(QStringLiteral(LW_BIN_DIR));
     report("quiet", runScenario(false));
     report("loaded", runScenario(true));
+    reportMarkCost();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/Folders.h"
+#include "platform/Notices.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -130,14 +131,51 @@ FileStamp stampOf(const QString& file) {
 QMutex g_cacheMutex;
 QHash<QString, std::pair<FileStamp, std::shared_ptr<const Node>>> g_cache;
 
+// A hive file that QSettings cannot parse, or that holds bytes it never writes, would be
+// rewritten from the little that was read at the next write: it is set aside instead, and
+// the settings start again from their defaults.
+bool damaged(const QString& file) {
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly) && f.readAll().contains('\0'))
+        return true;
+    QSettings s(file, QSettings::IniFormat);
+    s.allKeys();
+    return s.status() == QSettings::FormatError;
+}
+
+// The notice to give; empty when the file is sound.
+QString setAsideIfDamaged(const QString& file, const FileStamp& stamp) {
+    if (!stamp.exists || !damaged(file))
+        return QString();
+    const QString aside = setFileAside(file);
+    const QString name = QFileInfo(file).fileName();
+    if (aside.isEmpty())
+        return QStringLiteral("The settings file %1 is damaged and cannot be moved aside; settings are not saved "
+                              "until it is repaired.")
+            .arg(name);
+    return QStringLiteral("The settings file %1 could not be read; it was kept as %2 and the settings start again "
+                          "from their defaults.")
+        .arg(name, QFileInfo(aside).fileName());
+}
+
 std::shared_ptr<const Node> snapshot(const QString& file) {
-    const FileStamp stamp = stampOf(file);
-    QMutexLocker lock(&g_cacheMutex);
-    auto it = g_cache.find(file);
-    if (it != g_cache.end() && it->first == stamp)
-        return it->second;
-    auto root = stamp.exists ? parseHive(file) : std::make_shared<const Node>();
-    g_cache.insert(file, {stamp, root});
+    QString notice;
+    std::shared_ptr<const Node> root;
+    {
+        FileStamp stamp = stampOf(file);
+        QMutexLocker lock(&g_cacheMutex);
+        auto it = g_cache.find(file);
+        if (it != g_cache.end() && it->first == stamp)
+            return it->second;
+        notice = setAsideIfDamaged(file, stamp);
+        if (!notice.isEmpty())
+            stamp = stampOf(file);
+        root = stamp.exists ? parseHive(file) : std::make_shared<const Node>();
+        g_cache.insert(file, {stamp, root});
+    }
+    // Outside the lock: whoever hears of it may read settings.
+    if (!notice.isEmpty())
+        postNotice(notice);
     return root;
 }
 
@@ -263,14 +301,18 @@ RegistryValue decodeValue(const QString& text) {
     return RegistryValue::string(text);
 }
 
-// A hive file that exists but cannot be read must not be replaced by what little we know.
+// A hive file that exists but cannot be read must not be replaced by what little we know;
+// one that is damaged is set aside first.
 bool mayWrite(const QString& file) {
+    snapshot(file);
     const QFileInfo info(file);
     return !info.exists() || info.isReadable();
 }
 
+// The settings may hold what only their owner should read.
 bool finish(QSettings& s) {
     s.sync();
+    ::chmod(QFile::encodeName(s.fileName()).constData(), S_IRUSR | S_IWUSR);
     return s.status() == QSettings::NoError;
 }
 

@@ -3,9 +3,12 @@
 
 #include "platform/Secrets.h"
 #include "platform/ado/Errors.h"
+#include "tests/support/ReadOnlyFile.h"
 
 #include <QFile>
 #include <QDir>
+
+#include <sys/stat.h>
 
 using namespace LWDataManager::test;
 
@@ -109,19 +112,82 @@ TEST_F(Opening, OlderVersionStopsTheDatabaseNumberingInventory) {
               lw::ado::adInteger);
 }
 
-TEST_F(Opening, ForeignSqliteFileGetsTheWholeSchemaBesideItsOwnTables) {
+TEST_F(Opening, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas) {
     {
         auto c = lw::ado::Connection::create();
         c->Create(dbPath());
         run(c, QStringLiteral("CREATE TABLE Notes (n TEXT)"));
         run(c, QStringLiteral("INSERT INTO Notes VALUES ('keep me')"));
     }
+    QByteArray before;
+    {
+        QFile f(dbPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
+    long number = 0;
+    QString text;
+    try {
+        open();
+    } catch (const lw::Error& e) {
+        number = e.number();
+        text = e.description();
+    }
+    EXPECT_EQ(number, LWDataManager::cDataManager::ForeignDatabaseError);
+    EXPECT_TRUE(text.contains(dbPath())) << text.toStdString();
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("database.mdb")});
+}
+
+TEST_F(Opening, ADatabaseThatCannotBeWrittenIsRefused) {
+    openFresh();
+    lw::test::ReadOnlyFile readOnly(dbPath());
+    if (!readOnly.ok())
+        GTEST_SKIP() << "the file cannot be made read-only here";
+    long number = 0;
+    QString text;
+    try {
+        open();
+    } catch (const lw::Error& e) {
+        number = e.number();
+        text = e.description();
+    }
+    EXPECT_EQ(number, LWDataManager::cDataManager::UnwritableDatabaseError);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Lotwise cannot write to its database ") + dbPath()))
+        << text.toStdString();
+}
+
+TEST_F(Opening, ANewDatabaseIsItsOwnersAlone) {
+    open();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dbPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(Opening, PasswordsStoredInClearAreProtectedAtTheOpeningAllTogether) {
+    {
+        auto c = openFresh();
+        run(c, QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('bob', 'plain-bob')"));
+        run(c, QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('carol', ?)"),
+            {lw::protectSecret(QStringLiteral("kept-carol"))});
+        run(c, QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('dave', '')"));
+    }
     auto c = open();
-    EXPECT_EQ(statuses.mid(0, 2),
-              (QStringList{QStringLiteral("Verifying Database Structure..."), structureTexts().first()}));
-    EXPECT_EQ(version(c), 11);
-    EXPECT_EQ(value(c, QStringLiteral("SELECT n FROM Notes")).toString(), QStringLiteral("keep me"));
-    EXPECT_EQ(value(c, QStringLiteral("SELECT count(*) FROM TaxRates")).toInt(), 53);
+    const auto stored = [&](const char* user) {
+        return value(c, QStringLiteral("SELECT Usr_Password FROM Users WHERE Usr_UserName = ?"),
+                     {QString::fromLatin1(user)})
+            .toString();
+    };
+    EXPECT_TRUE(lw::isProtectedSecret(stored("bob")));
+    EXPECT_EQ(lw::unprotectSecret(stored("bob")), QStringLiteral("plain-bob"));
+    EXPECT_EQ(lw::unprotectSecret(stored("carol")), QStringLiteral("kept-carol"));
+    EXPECT_EQ(stored("dave"), QString());
+    c.reset();
+    QFile f(dbPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("plain-bob"));
 }
 
 TEST_F(Opening, FileThatIsNotADatabaseFailsAndStaysAsItWas) {

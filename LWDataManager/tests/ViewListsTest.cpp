@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/FakeClock.h"
+#include "platform/Notices.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -308,4 +309,33 @@ TEST_F(ViewListsTest, AnUnreadableTreeFileFallsBackToTheDefaults) {
     ASSERT_TRUE(views);
     EXPECT_EQ(rowsOf(*views).size(), 77);
     EXPECT_EQ(fileRows(kRecordViewList).size(), 77);
+}
+
+TEST_F(ViewListsTest, ADamagedDefinitionFileIsKeptAsideWithANoticeNeverOverwritten) {
+    lw::test::ScopedFakeClock clock(lw::wallTime(2024, 3, 5, 14, 7, 9));
+    QStringList notices;
+    lw::setNoticeHandler([&](const QString& text) { notices << text; });
+    refreshViewLists();
+    const struct {
+        const char* key;
+        const char* file;
+        int rows;
+    } cases[] = {{kViewTableList, "viewtables.xml", 19},
+                 {kViewColList, "viewcolumns.xml", 155},
+                 {kRecordViewList, "recordviews.xml", 77}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        notices.clear();
+        const QString path = viewListPath(c.key);
+        QByteArray bytes = readFile(path);
+        bytes.truncate(bytes.size() / 2);
+        writeFile(path, bytes);
+        refreshViewLists();
+        EXPECT_EQ(readFile(path + ".unreadable-20240305-140709"), bytes);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].contains(QLatin1String(c.file) + ".unreadable-20240305-140709"))
+            << notices[0].toStdString();
+        EXPECT_EQ(rowsOf(*getXMLFile(c.key)).size(), c.rows);
+    }
+    lw::setNoticeHandler(nullptr);
 }

@@ -79,7 +79,9 @@ TEST_F(SnipeSenderTest, AFullBidAsksForTheFormThenConfirmsAndRecordsTheSuccess) 
     EXPECT_EQ(statuses.last(), kPerfect);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QLatin1String("is confirmed")));
-    EXPECT_FALSE(shown[0].contains(kPassword)); // the answer echoed it
+    // The answer echoed it, also HTML-escaped in a form field.
+    EXPECT_FALSE(shown[0].contains(kPassword));
+    EXPECT_FALSE(shown[0].contains(kPassword.toHtmlEscaped()));
 }
 
 TEST_F(SnipeSenderTest, EachAnswerGivesItsStatusAndComment) {
@@ -113,32 +115,35 @@ TEST_F(SnipeSenderTest, EachAnswerGivesItsStatusAndComment) {
     }
 }
 
-TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSending) {
-    // Qt's HTTP client resends a request once when the connection closes without an answer,
-    // so a dropped confirmation may reach the site twice; the one-time key guards the bid.
+TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSendingAndTheConfirmationReachesTheSiteOnce) {
+    // A connection that closes without an answer after the site read the confirmation must
+    // not bring a second confirmation (Qt's HTTP client would send it again); the row says
+    // the bid may have been placed, and an error status is told apart from no answer.
+    auto fault = [](const char* command, FakeFault::Kind kind) {
+        return [command, kind](lw::test::FakeSite& s) {
+            FakeFault f;
+            f.kind = kind;
+            s.setFault(QLatin1String(command), f);
+        };
+    };
+    const QString kNoAnswer =
+        QStringLiteral("No answer came to the bid; it may have reached eBay. Check the auction on the site.");
     const struct {
         const char* name;
         std::function<void(lw::test::FakeSite&)> arrange;
-        const QString& comment;
+        QString comment;
         bool confirmed; // the confirmation was asked for
         bool reported;
     } cases[] = {
         {"no key", [](lw::test::FakeSite& s) { s.auction(QStringLiteral("1001"))->bidKey.clear(); }, kNoKey, false,
          true},
-        {"bid form fails",
-         [](lw::test::FakeSite& s) {
-             FakeFault f;
-             f.kind = FakeFault::HttpError;
-             s.setFault(QStringLiteral("MakeBid"), f);
-         },
-         kNoConnection, false, false},
-        {"confirmation dropped",
-         [](lw::test::FakeSite& s) {
-             FakeFault f;
-             f.kind = FakeFault::Drop;
-             s.setFault(QStringLiteral("AcceptBid"), f);
-         },
-         kNoConnection, true, false},
+        {"bid form answered with an error status", fault("MakeBid", FakeFault::HttpError),
+         QStringLiteral("eBay answered the bid request with an error (HTTP 500); no bid was placed."), false, false},
+        {"bid form connection reset", fault("MakeBid", FakeFault::Drop), kNoConnection, false, false},
+        {"confirmation connection reset", fault("AcceptBid", FakeFault::Drop), kNoAnswer, true, false},
+        {"confirmation connection closed", fault("AcceptBid", FakeFault::Close), kNoAnswer, true, false},
+        {"confirmation answered with an error status", fault("AcceptBid", FakeFault::HttpError),
+         QStringLiteral("eBay answered the bid with an error (HTTP 500). Check the auction on the site."), true, false},
     };
     for (const auto& c : cases) {
         run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
@@ -150,15 +155,80 @@ TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSending) {
         c.arrange(site);
         send();
         ASSERT_TRUE(waitOutcome()) << c.name;
+        lw::test::waitFor([] { return false; }, 200); // a request sent again would arrive meanwhile
         EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING")) << c.name;
         EXPECT_EQ(snipe().value(2).toString(), c.comment.left(99)) << c.name;
         EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), 1) << c.name;
-        EXPECT_EQ(!site.requests(QStringLiteral("AcceptBid")).isEmpty(), c.confirmed) << c.name;
+        EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), c.confirmed ? 1 : 0) << c.name;
         EXPECT_EQ(QFile::exists(report()), c.reported) << c.name;
         EXPECT_EQ(executed, QStringList{QStringLiteral("REFRESHSNIPES")}) << c.name;
     }
     EXPECT_TRUE(sawStatus(kNoKey)); // the status line shows the comment whole
     EXPECT_TRUE(sawStatus(QStringLiteral("Error Downloading Snipe Information: 1001.")));
+}
+
+TEST_F(SnipeSenderTest, AFailedBidFormIsAskedAgainWhileTheAuctionHasTimeLeft) {
+    FakeFault f;
+    f.kind = FakeFault::HttpError;
+    f.times = 2;
+    const struct {
+        const char* name;
+        qint64 secondsLeft;
+        int forms;
+        const char* status;
+    } cases[] = {
+        {"time left", 60, 3, "SUCCESSFULLY SENT"},
+        {"too little time left", 1, 1, "ERROR SENDING"},
+    };
+    for (const auto& c : cases) {
+        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING'"));
+        run(QStringLiteral("UPDATE WatchAuctions SET WAuc_EndTime = ?"), {clock.clock.now().addSecs(c.secondsLeft)});
+        site.clearRequests();
+        site.setFault(QStringLiteral("MakeBid"), f);
+        executed.clear();
+        statuses.clear();
+        send();
+        const QString again = QStringLiteral("Asking again for the bid form of 1001...");
+        for (int i = 1; i <= 2; ++i) {
+            lw::test::waitFor([&] { return !executed.isEmpty() || statuses.count(again) >= i; });
+            clock.clock.advance(cSnipeSender::FormRetryMs);
+        }
+        ASSERT_TRUE(waitOutcome()) << c.name;
+        EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), c.forms) << c.name;
+        EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), c.forms > 1 ? 1 : 0) << c.name;
+        EXPECT_EQ(snipe().value(0).toString(), QLatin1String(c.status)) << c.name;
+        site.clearFaults();
+    }
+}
+
+TEST_F(SnipeSenderTest, ATwinTurnedAwayByTheDownloaderLeavesTheRowToTheBidInFlight) {
+    FakeFault slow;
+    slow.kind = FakeFault::Slow;
+    slow.delayMs = 300;
+    site.setFault(QStringLiteral("MakeBid"), slow);
+    send();
+    send(); // same auction and account while the first is in flight: its key is pending
+    ASSERT_TRUE(waitOutcome());
+    lw::test::waitFor([] { return false; }, 200);
+    EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), 1);
+    EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("SUCCESSFULLY SENT"));
+    EXPECT_EQ(executed.count(QStringLiteral("REFRESHSNIPES")), 1);
+}
+
+TEST_F(SnipeSenderTest, APasswordThatCannotBeOpenedSendsNoConfirmation) {
+    QString damaged = lw::protectSecret(kPassword);
+    damaged.chop(4);
+    damaged += QStringLiteral("AAAA");
+    auto s = std::make_shared<cSnipeSender>();
+    s->SetAuction(QStringLiteral("1001"));
+    s->SetBidder(QStringLiteral("bob"));
+    s->SetPassword(damaged);
+    s->SetMaxBid(12.5);
+    linker.DownloadRequested(s);
+    ASSERT_TRUE(waitOutcome());
+    EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), 1);
+    EXPECT_TRUE(site.requests(QStringLiteral("AcceptBid")).isEmpty());
+    EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING"));
 }
 
 TEST_F(SnipeSenderTest, ARowCancelledMeanwhileStaysCancelled) {

@@ -10,6 +10,7 @@ namespace LWParseEngine {
 class cSharer : public LWTypeLibrary::cSharerBase {
 public:
     cSharer();
+    void SetConnection(LWTypeLibrary::ConnectionPtr connection) override;
     LWTypeLibrary::Collection<LWTypeLibrary::IProcess> GetProcesses() override;
     LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> GetConfigs() override;
 };

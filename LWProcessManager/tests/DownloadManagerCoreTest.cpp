@@ -126,6 +126,25 @@ TEST_F(DownloadManagerCoreTest, HighPriorityIsNotHeldBackByTheNetworkLayersOwnPe
     }));
 }
 
+TEST_F(DownloadManagerCoreTest, TwelveHighPriorityReadsToOneHostAllReachItAtOnce) {
+    // Twelve snipes due in one second: none may wait for another's connection to free up.
+    DownloadManagerCore core(5);
+    std::vector<std::shared_ptr<Requester>> rs;
+    for (int i = 0; i < 12; ++i) {
+        rs.push_back(recordingRequest(QStringLiteral("SNIPEREQUEST:%1").arg(i), url(QStringLiteral("bid%1").arg(i)),
+                                      eDownloadPriorityHigh));
+        core.Download(rs.back());
+    }
+    EXPECT_TRUE(waitFor([&] { return server.requests().size() == 12; }, 3000)) << server.requests().size();
+    server.releaseAll();
+    ASSERT_TRUE(waitFor([&] {
+        server.releaseAll();
+        return std::all_of(rs.begin(), rs.end(), [](auto& r) { return r->answers.size() == 1; });
+    }));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(rs[i]->answers, QStringList{QStringLiteral("complete:page /bid%1").arg(i)});
+}
+
 TEST_F(DownloadManagerCoreTest, FileLivesInTempUntilCompleteReturns) {
     holdAll = false;
     DownloadManagerCore core(5);
@@ -254,23 +273,30 @@ TEST_F(DownloadManagerCoreTest, FailedReadsAreAnsweredOnceWithTheirTextAndTheNex
         {QStringLiteral("not an address"), QStringLiteral("error:")},
         {QStringLiteral("file:///etc/passwd"), QStringLiteral("error:")},
     };
-    DownloadManagerCore core(1);
-    std::vector<std::shared_ptr<Requester>> rs;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        rs.push_back(recordingRequest(QStringLiteral("K%1").arg(i), cases[i].url));
-        core.Download(rs.back());
+    // Page reads and bids go different ways; both tell the same.
+    for (DownloadPriority priority : {eDownloadPriorityNormal, eDownloadPriorityHigh}) {
+        DownloadManagerCore core(1);
+        std::vector<std::shared_ptr<Requester>> rs;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            rs.push_back(recordingRequest(QStringLiteral("K%1").arg(i), cases[i].url, priority));
+            core.Download(rs.back());
+        }
+        auto after = recordingRequest(QStringLiteral("AFTER"), url(QStringLiteral("after")));
+        core.Download(after);
+        ASSERT_TRUE(waitFor([&] {
+            return !after->answers.isEmpty() &&
+                   std::all_of(rs.begin(), rs.end(), [](auto& r) { return !r->answers.isEmpty(); });
+        }));
+        waitFor([] { return false; }, 100);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            ASSERT_EQ(rs[i]->answers.size(), 1) << i;
+            EXPECT_TRUE(rs[i]->answers[0].startsWith(cases[i].expected))
+                << priority << " " << rs[i]->answers[0].toStdString();
+            EXPECT_FALSE(rs[i]->answers[0].contains("secret")) << rs[i]->answers[0].toStdString();
+        }
+        EXPECT_EQ(after->answers, QStringList{"complete:page /after"});
+        EXPECT_EQ(core.RunningCount() + core.WaitingCount(), 0);
     }
-    auto after = recordingRequest(QStringLiteral("AFTER"), url(QStringLiteral("after")));
-    core.Download(after);
-    ASSERT_TRUE(waitFor([&] { return !after->answers.isEmpty(); }));
-    waitFor([] { return false; }, 100);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        ASSERT_EQ(rs[i]->answers.size(), 1) << i;
-        EXPECT_TRUE(rs[i]->answers[0].startsWith(cases[i].expected)) << rs[i]->answers[0].toStdString();
-        EXPECT_FALSE(rs[i]->answers[0].contains("secret")) << rs[i]->answers[0].toStdString();
-    }
-    EXPECT_EQ(after->answers, QStringList{"complete:page /after"});
-    EXPECT_EQ(core.RunningCount() + core.WaitingCount(), 0);
 }
 
 TEST_F(DownloadManagerCoreTest, AReadWithNowhereToStoreItFailsOnceAndTheNextStillStarts) {

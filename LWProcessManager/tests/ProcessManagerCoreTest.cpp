@@ -3,6 +3,7 @@
 #include "LWProcessManager/ProcessManagerCore.h"
 #include "LWProcessManager/tests/FakeProcess.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "platform/ado/Connection.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
@@ -307,3 +308,23 @@ TEST(cProcessDetail, CountdownMarkAndInterval) {
 }
 
 } // namespace
+
+TEST_F(ProcessManagerCoreTest, ATimingThatCannotBeKeptInTheDatabaseShowsInTheStatusLine) {
+    // A database without its Processes table stands for one that cannot be read or written.
+    auto db = lw::ado::Connection::create();
+    db->Create(home.file(QStringLiteral("empty.mdb")));
+    SetConnection(db);
+    add("WATCHAUCTIONUPDATE", Timed, 60);
+    EXPECT_TRUE(statuses.filter("The timing of process WATCHAUCTIONUPDATE could not be read").size() == 1)
+        << statuses.join('\n').toStdString();
+    add("CHECKSNIPESTOSEND", PrimaryProcessesSubject);
+    core.RefreshRecords();
+    fake.clock.advance(61000);
+    EXPECT_TRUE(takeLog().contains("exec:WATCHAUCTIONUPDATE"));
+    linker.ProcessComplete("WATCHAUCTIONUPDATE");
+    EXPECT_EQ(statuses.filter("The timing of process WATCHAUCTIONUPDATE could not be saved").size(), 1)
+        << statuses.join('\n').toStdString();
+    ticks(1);
+    EXPECT_TRUE(takeLog().contains("exec:CHECKSNIPESTOSEND")); // the primaries go on
+    SetConnection(nullptr);
+}

@@ -61,9 +61,15 @@ TEST_P(ClockJump, WhenTheClockCannotBeMeasuredAgainTheBidIsTimedPastTheChange) {
     site.setFault(QStringLiteral("TimeShow"), down);
     runUntilSite(due.addSecs(60));
 
-    EXPECT_EQ(count(QStringLiteral("TimeShow")), 2);            // asked once more, not again and again
+    // Asked again while the snipe waits, at the short interval and no faster, and no more
+    // once it is sent.
+    const auto asks = site.requests(QStringLiteral("TimeShow"));
+    ASSERT_GE(asks.size(), 3);
+    for (qsizetype i = 2; i < asks.size(); ++i)
+        EXPECT_GE(asks[i].monotonicMs - asks[i - 1].monotonicMs, LWProcesses::cSnipeCheck::UnmeasuredRetryMs) << i;
     EXPECT_EQ(LWParseEngine::cEBayClock::Offset(), SiteOffset); // still the old offset
     expectOneBidAtItsMoment();
+    EXPECT_LE(asks.last().monotonicMs, site.requests(QStringLiteral("AcceptBid"))[0].monotonicMs);
 }
 
 // The pending list is refreshed every half hour of the local clock. Set back by an hour,

@@ -85,17 +85,24 @@ TEST_F(SnipeCheckRefreshRule, ADueSnipeWaitsForTheClockAtMostAWhileThenAFailedSe
     mMain::SetPendingSnipes(list);
     mMain::SetLastRefresh(clock.clock.now());
     cSnipeCheck check;
-    // The clock was never measured in this run: the due snipe waits a little for it.
+    // The clock was never measured in this run: the due snipe waits a little for it, and
+    // the status line warns that it is asked for again.
+    const QString warning = QStringLiteral("The site's clock is not measured: asking for its time again. Snipes due "
+                                           "meanwhile are timed by this computer's clock.");
     check.Execute();
     EXPECT_EQ(executed, QStringList({QStringLiteral("SYNCHCLOCK")}));
-    EXPECT_EQ(statuses, QStringList({QStringLiteral(
-                            "At least one Snipe is about to execute.  Monitoring internet and program status...")}));
+    EXPECT_EQ(statuses,
+              QStringList({warning, QStringLiteral("At least one Snipe is about to execute.  Monitoring internet and "
+                                                   "program status...")}));
     clock.clock.advance(cSnipeCheck::SyncWaitMs - 1);
     check.Execute();
     EXPECT_TRUE(completed.isEmpty());
+    EXPECT_EQ(executed.size(), 1);
     clock.clock.advance(1);
     check.Execute(); // no longer: and the row cannot be read without a connection
-    EXPECT_EQ(executed.size(), 1);
+    static_assert(cSnipeCheck::UnmeasuredRetryMs <= cSnipeCheck::SyncWaitMs);
+    EXPECT_EQ(executed.size(), 2); // asked again, still unmeasured
+    EXPECT_EQ(statuses.count(warning), 2);
     EXPECT_TRUE(statuses.contains(QStringLiteral("No database connection to read snipe 9 from.")));
     EXPECT_TRUE(completed.contains(QStringLiteral("CHECKSNIPESTOSEND")));
     EXPECT_FALSE(s->Busy); // the auction runs: the next run tries again

@@ -269,6 +269,24 @@ TEST_F(SnipeTimeline, ASendThatFailedBeforeTheHandOverIsTriedAgainWhileTheAuctio
     }
 }
 
+TEST_F(SnipeTimeline, AHandOverThatFailsAfterItsRequestStartedIsNeverHandedOverAgain) {
+    // Something behind the relay fails once the download manager has the bid.
+    bool failed = false;
+    QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
+                     [&](const LWTypeLibrary::IDownloadablePtr& d) {
+                         if (!failed && d->ItemData().Key.startsWith(QLatin1String("SNIPEREQUEST:"))) {
+                             failed = true;
+                             throw lw::Error(5, QStringLiteral("The relay failed."), QStringLiteral("test"));
+                         }
+                     });
+    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
+    runUntilSite(due.addSecs(30));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(count(QStringLiteral("MakeBid")), 1);
+    EXPECT_EQ(bids().size(), 1);
+    EXPECT_EQ(status(QStringLiteral("1001"), QStringLiteral("alice")), QStringLiteral("SUCCESSFULLY SENT"));
+}
+
 TEST_F(SnipeTimeline, WithoutAConnectionEveryRunInTheWindowSaysSo) {
     const struct {
         const char* autoConnect;

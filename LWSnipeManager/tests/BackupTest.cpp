@@ -116,10 +116,10 @@ TEST_F(BackupCommandTest, TheCommandAddsTheExtensionCopiesAndSaysThePasswordsNee
     sqlite3* made = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(home.file("database.mdb")).constData(), &made), SQLITE_OK);
     sqlite3_close(made);
-    LWSnipeManager::gConnection = lw::ado::Connection::create();
-    LWSnipeManager::gConnection->Open(home.file("database.mdb"));
-    LWSnipeManager::gConnection->Execute("CREATE TABLE t (n INTEGER)");
-    LWSnipeManager::gConnection->Execute("INSERT INTO t VALUES (1)");
+    LWSnipeManager::Context().SetConnection(lw::ado::Connection::create());
+    LWSnipeManager::Context().Connection()->Open(home.file("database.mdb"));
+    LWSnipeManager::Context().Connection()->Execute("CREATE TABLE t (n INTEGER)");
+    LWSnipeManager::Context().Connection()->Execute("INSERT INTO t VALUES (1)");
     prompts.prompter.answerText(home.file("copy")).answer(lw::PromptAnswer::Ok);
 
     LWSnipeManager::BackupDatabase();
@@ -137,7 +137,7 @@ TEST_F(BackupCommandTest, TheCommandAddsTheExtensionCopiesAndSaysThePasswordsNee
     prompts.prompter.answerText(home.file("database.mdb")).answer(lw::PromptAnswer::Ok);
     LWSnipeManager::BackupDatabase();
     EXPECT_EQ(prompts.prompter.last().title, "Backup Database Error");
-    EXPECT_EQ(LWSnipeManager::gConnection->Execute("SELECT COUNT(*) AS n FROM t")->Collect("n").toInt(), 1);
+    EXPECT_EQ(LWSnipeManager::Context().Connection()->Execute("SELECT COUNT(*) AS n FROM t")->Collect("n").toInt(), 1);
 }
 
 } // namespace

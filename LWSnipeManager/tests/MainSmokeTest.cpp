@@ -3,6 +3,7 @@
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/InstanceLock.h"
 #include "platform/Registry.h"
+#include "platform/ado/Connection.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 
@@ -69,4 +70,45 @@ TEST(MainProgram, StartsWithRunReachesTheRunningStateAndEndsCleanlyOnSigterm) {
     // Its unload ran: the window's placement is stored and the lock is free.
     EXPECT_TRUE(lw::Registry::keyExists(lw::RegistryHive::CurrentUser, "Software\\Lotwise\\Windows\\BROWSERWINDOW"));
     EXPECT_TRUE(second.tryLock());
+}
+
+TEST(MainProgram, AnotherProgramsDatabaseIsRefusedWithAMessageThatEndsOnSigterm) {
+    lw::test::TempHome home;
+    QByteArray before;
+    {
+        auto c = lw::ado::Connection::create();
+        c->Create(home.file("database.mdb"));
+        c->Execute("CREATE TABLE Notes (n TEXT)");
+        c->Execute("INSERT INTO Notes VALUES ('keep me')");
+        c->Close();
+        QFile f(home.file("database.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
+    QProcess main;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LOTWISE_HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    main.setProcessEnvironment(env);
+    main.start(QStringLiteral(LW_MAIN_PROGRAM), {"RUN"});
+    ASSERT_TRUE(main.waitForStarted(10000));
+
+    // The message box is up once its text has gone to the log.
+    QByteArray err;
+    const bool refused = lw::test::waitFor(
+        [&] {
+            err += main.readAllStandardError();
+            return err.contains("Lotwise cannot start:") && err.contains("another program's tables");
+        },
+        60000);
+    ASSERT_TRUE(refused) << err.toStdString();
+    main.terminate();
+    ASSERT_TRUE(main.waitForFinished(30000)) << "the message box did not end on SIGTERM";
+    EXPECT_EQ(main.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(main.exitCode(), 0);
+    EXPECT_FALSE(main.readAllStandardOutput().contains("Lotwise is running:"));
+    QFile f(home.file("database.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }

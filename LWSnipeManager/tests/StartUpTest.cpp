@@ -1,12 +1,15 @@
 #include "Fakes.h"
 #include "ShellFixture.h"
 
+#include "LWDataManager/cDataManager.h"
 #include "LWSnipeManager/ConfigPages.h"
 #include "LWSnipeManager/StartUpSequence.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/Folders.h"
 #include "platform/InstanceLock.h"
 #include "tests/support/LockHolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <optional>
 
@@ -262,4 +265,45 @@ TEST_F(StartUpTest, DeferredWorkThatFailsIsReportedOnceAndTheStartGoesOn) {
     EXPECT_EQ(prompts.prompter.last().icon, lw::PromptIcon::Warning);
     EXPECT_EQ(LWGetSetting("Application", "RestoreDatabase", ""), "NONE");
     EXPECT_TRUE(crashMarker().isNull());
+}
+
+TEST_F(StartUpTest, AFolderThatCannotBeWrittenEndsTheStartWithItsMessageBeforeAnythingRuns) {
+    // TEMP cannot be made a folder: a file of that name is in the way.
+    {
+        QDir(lw::dataFolder()).rmdir(QStringLiteral("TEMP"));
+        QFile blocker(lw::dataPath(QStringLiteral("TEMP")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    component("One");
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    EXPECT_EQ(start(), StartUpSequence::Outcome::Failed);
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompts.prompter.last().text.startsWith("Lotwise cannot write in its folder " +
+                                                        QDir::toNativeSeparators(lw::dataPath("TEMP"))))
+        << prompts.prompter.last().text.toStdString();
+    EXPECT_TRUE(openedPaths.isEmpty());
+    EXPECT_EQ(log.indexOf("LoadData"), -1);
+    EXPECT_EQ(crashMarker(), kCrashLine);
+}
+
+TEST_F(StartUpTest, ADatabaseRefusedForWhatItIsIsNamedAsSuch) {
+    // The data manager's own refusals (another program's file, a file that cannot be
+    // written) keep their words; nothing is shared, so no snipe can be sent.
+    for (long number :
+         {LWDataManager::cDataManager::ForeignDatabaseError, LWDataManager::cDataManager::UnwritableDatabaseError}) {
+        SCOPED_TRACE(number);
+        prompts.prompter.clear();
+        log.calls.clear();
+        SetDatabaseOpener([number](const QString&, const StatusSink&) -> LWTypeLibrary::ConnectionPtr {
+            throw lw::Error(number, QStringLiteral("Lotwise cannot write to its database x."),
+                            QStringLiteral("LWDataManager.cDataManager"));
+        });
+        component("One");
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        EXPECT_EQ(start(), StartUpSequence::Outcome::Failed);
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(prompts.prompter.last().text, "Lotwise cannot write to its database x.");
+        EXPECT_EQ(prompts.prompter.last().title, "LWSnipeManager");
+        EXPECT_EQ(log.indexOf("LoadData"), -1);
+    }
 }

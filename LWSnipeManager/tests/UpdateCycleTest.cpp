@@ -59,8 +59,8 @@ protected:
         ASSERT_TRUE(installUnzipLibrary(programFolder()));
         ASSERT_TRUE(writeFile(LauncherPath(), "#!/bin/sh\n"));
         ASSERT_TRUE(writeFile(programFolder() + "/main", "#!/bin/sh\n"));
-        gLinker = &linker;
-        gConnection = lw::test::openFreshDatabase(home.file("database.mdb"));
+        Context().SetLinker(&linker);
+        Context().SetConnection(lw::test::openFreshDatabase(home.file("database.mdb")));
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::CancelDownloadRequested,
                          [this] { ++cancels; });
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::RestartRequested, [this] { ++restarts; });
@@ -170,7 +170,7 @@ TEST_F(UpdateCycleTest, ASignedPackageEndsInItsInstallRecordOneRestartAndTheLaun
 TEST_F(UpdateCycleTest, ARestartWaitsForASnipeInsideItsMonitoringWindow) {
     lw::test::ScopedFakeClock time(lw::Clock::instance().now());
     const QDateTime end = lw::Clock::instance().now().addSecs(60 + 120); // send in 2 minutes
-    auto run = [&](const QString& sql, const QVariantList& params) { gConnection->Execute(sql, params); };
+    auto run = [&](const QString& sql, const QVariantList& params) { Context().Connection()->Execute(sql, params); };
     run("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('buyer', 'x')", {});
     run("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES ('1001', ?)", {end});
     run("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_SnipeTime) VALUES ('1001', 'buyer', 60)", {});

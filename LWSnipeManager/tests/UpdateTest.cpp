@@ -29,7 +29,7 @@ class UpdateTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        gLinker = &linker;
+        Context().SetLinker(&linker);
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::ExecuteProcess,
                          [this](const QString& key) { executed << key; });
     }

@@ -169,8 +169,14 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
     bool endRequested = false;
     const auto notifier = watchEndSignals([&] {
         endRequested = true;
-        if (!starting && host.MainWindow())
+        if (!starting && host.MainWindow()) {
             host.MainWindow()->close();
+            return;
+        }
+        // A box of the start-up (its error message among them) ends as closing it would;
+        // the start then goes its way and the program ends after it.
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
     });
 
     int exitCode = 0;

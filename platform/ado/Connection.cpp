@@ -7,9 +7,11 @@
 #include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace lw::ado {
 namespace {
@@ -87,6 +89,9 @@ void Connection::openFile(const QString& connectionString, bool create) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // A new database is its owner's alone; SQLite gives its journals the same mode.
+    if (create)
+        ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
     m_db = db;
     try {
         // Reading the schema proves the file is a database before anything is written to it.

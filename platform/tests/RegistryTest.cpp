@@ -1,9 +1,14 @@
+#include "platform/Folders.h"
+#include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "tests/support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace lw;
 
@@ -160,4 +165,45 @@ TEST(ExpandEnvironmentStrings, Table) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(expandEnvironmentStrings(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST_F(RegistryTest, ADamagedHiveIsKeptAsideWithANoticeAndTheNewOneIsItsOwnersAlone) {
+    QStringList notices;
+    setNoticeHandler([&](const QString& text) { notices << text; });
+    const QString file = Registry::hiveFile(HKCU);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"a group header cut short", "[Software/Lotwise/General\nkept=1\n"},
+        {"bytes settings never hold", QByteArray("[Software/Lotwise/General]\nkept=1\n\0\0\x01", 37)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        for (const QString& old : QDir(configFolder()).entryList({QStringLiteral("*.unreadable-*")}))
+            QFile::remove(configFolder() + u'/' + old);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        EXPECT_FALSE(Registry::value(HKCU, QStringLiteral("Software\\Lotwise\\General"), QStringLiteral("kept")));
+        ASSERT_TRUE(Registry::setValue(HKCU, QStringLiteral("Software\\Lotwise\\General"), QStringLiteral("new"),
+                                       RegistryValue::string(QStringLiteral("1"))));
+
+        const QStringList aside =
+            QDir(configFolder()).entryList({QStringLiteral("HKEY_CURRENT_USER.ini.unreadable-*")});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(configFolder() + u'/' + aside[0]);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].contains(aside[0])) << notices[0].toStdString();
+
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    setNoticeHandler(nullptr);
 }

@@ -250,6 +250,9 @@ void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
     case FakeFault::Drop:
         socket->abort();
         return;
+    case FakeFault::Close:
+        socket->disconnectFromHost();
+        return;
     case FakeFault::HttpError:
         send(socket,
              {fault.status, page(QStringLiteral("Error"), QStringLiteral("<h1>%1</h1>").arg(fault.status)).toLatin1()});

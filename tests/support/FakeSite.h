@@ -77,7 +77,8 @@ struct FakeFault {
         None,
         Slow,      // answers normally after delayMs
         HttpError, // answers with `status` and a short error page
-        Drop,      // closes the connection without answering
+        Drop,      // resets the connection without answering, once the request is read
+        Close,     // closes the connection in order without answering, once the request is read
         Malformed, // answers 200 with `body` (random bytes when empty)
         Truncated, // answers 200 with the first half of the normal page
     };
@@ -119,6 +120,16 @@ public:
     // A member without one is unknown to the site.
     void setMemberEmail(const QString& user, const QString& email) { m_emails.insert(user, email); }
 
+    // The feedback the site was given, each as its query ("userid", "otheruserid", "itemno",
+    // "which", "comment").
+    const QList<QUrlQuery>& feedbacks() const { return m_feedbacks; }
+    // The bidders an account blocks, as the blocked bidders page shows and changes them.
+    QStringList blockedBidders(const QString& user) const { return m_blocked.value(user); }
+    void setBlockedBidders(const QString& user, const QStringList& names) { m_blocked.insert(user, names); }
+    // The site's encoded form of a password, which the welcome page carries after a sign-in
+    // and which the pages that take a password accept as well as the password itself.
+    static QString encodedPassword(const QString& password);
+
     // Accounts whose user name and password AcceptBid checks; none set: any is accepted.
     void setAccount(const QString& user, const QString& password);
 
@@ -146,6 +157,8 @@ public:
     QString dutchWinnersPage(const FakeAuction& a) const;
     QString sellerListingsPage(const QString& seller) const; // the seller's auctions, by item
     QString wonItemsPage(const QString& bidder) const;       // the auctions wonBy the bidder
+    QString welcomePage(const QString& user, const QString& password) const;
+    QString blockedBiddersPage(const QString& user) const;
 
     // The US date texts the site prints.
     static QString longDateText(const QDateTime& t, const QString& zone);  // Tuesday, December 10, 2002 15:33:03 PST
@@ -165,6 +178,9 @@ private:
     Answer answerFor(const FakeRequest& r) const;
     // The answer to a member or listing request; false for another command.
     bool memberAnswer(const FakeRequest& r, Answer* answer) const;
+    // Whether the account's password (or its encoded form) is the one given; true for any
+    // while no account is set.
+    bool signsIn(const QString& user, const QString& pass) const;
     FakeFault takeFault(const QString& command);
     static void send(QTcpSocket* socket, const Answer& answer);
 
@@ -175,6 +191,9 @@ private:
     QMap<QString, FakeAuction> m_auctions;
     QHash<QString, QString> m_accounts;
     QHash<QString, QString> m_emails;
+    // What the account pages change, kept by the (const) answer of a request.
+    mutable QList<QUrlQuery> m_feedbacks;
+    mutable QHash<QString, QStringList> m_blocked;
     QHash<QString, QString> m_pages;
     QHash<QString, FakeFault> m_faults;
     QList<FakeRequest> m_requests;

@@ -3,6 +3,8 @@
 #include "tests/support/FakeSite.h"
 #include "tests/support/FakeSiteHtml.h"
 
+#include <QCryptographicHash>
+
 namespace lw::test {
 namespace {
 
@@ -121,6 +123,36 @@ QString FakeSite::wonItemsPage(const QString& bidder) const {
                     .arg(bidder.toHtmlEscaped(), rows));
 }
 
+QString FakeSite::encodedPassword(const QString& password) {
+    return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+bool FakeSite::signsIn(const QString& user, const QString& pass) const {
+    if (m_accounts.isEmpty())
+        return true;
+    const auto it = m_accounts.find(user);
+    return it != m_accounts.end() && (pass == *it || pass == encodedPassword(*it));
+}
+
+QString FakeSite::welcomePage(const QString& user, const QString& password) const {
+    return page(QStringLiteral("eBay - Welcome"),
+                QStringLiteral("<h2>Welcome to eBay!</h2>\r\n<p>You are signed in as %1.</p>\r\n"
+                               "<p><a href=\"http://cgi1.ebay.com/aw-cgi/ebayISAPI.dll?MyeBayItemsBiddingOn&userid=%1"
+                               "&pass=%2&first=default\">My eBay</a></p>")
+                    .arg(user.toHtmlEscaped(), encodedPassword(password)));
+}
+
+QString FakeSite::blockedBiddersPage(const QString& user) const {
+    QString list;
+    for (const QString& name : m_blocked.value(user))
+        list += name.toHtmlEscaped() + u',';
+    return page(QStringLiteral("eBay - blocked bidders"),
+                QStringLiteral("<h2>Block bidders for %1</h2>\r\n<form action=\"/aw-cgi/eBayISAPI.dll\">\r\n"
+                               "<textarea name=\"bidderlist\" rows=\"5\" cols=\"40\">%2</textarea>\r\n"
+                               "<input type=\"submit\" value=\"Submit\"></form>")
+                    .arg(user.toHtmlEscaped(), list));
+}
+
 bool FakeSite::memberAnswer(const FakeRequest& r, Answer* answer) const {
     const auto it = m_auctions.find(r.value(QStringLiteral("item")));
     const bool known = it != m_auctions.end();
@@ -139,11 +171,41 @@ bool FakeSite::memberAnswer(const FakeRequest& r, Answer* answer) const {
         html = sellerListingsPage(r.value(QStringLiteral("userid")));
     } else if (r.command == QLatin1String("MyeBayItemsBiddingOn")) {
         const QString user = r.value(QStringLiteral("userid"));
-        if (!m_accounts.isEmpty() && m_accounts.value(user) != r.value(QStringLiteral("pass")))
+        if (!signsIn(user, r.value(QStringLiteral("pass"))))
             html = page(QStringLiteral("eBay - sign in"),
                         QStringLiteral("<p>The User ID or password you entered is incorrect.</p>"));
         else
             html = wonItemsPage(user);
+    } else if (r.command == QLatin1String("SignIn")) {
+        html = page(QStringLiteral("eBay - sign in"), QStringLiteral("<h2>Sign in</h2><p>You have signed out.</p>"));
+    } else if (r.command == QLatin1String("SignInWelcome")) {
+        const QString user = r.value(QStringLiteral("userid"));
+        const QString pass = r.value(QStringLiteral("pass"));
+        html = signsIn(user, pass) && !pass.isEmpty()
+                   ? welcomePage(user, m_accounts.value(user, pass))
+                   : page(QStringLiteral("eBay - sign in"), QStringLiteral("<p>The User ID or password you entered "
+                                                                           "is incorrect.</p>"));
+    } else if (r.command == QLatin1String("LeaveFeedback")) {
+        if (signsIn(r.value(QStringLiteral("userid")), r.value(QStringLiteral("pass")))) {
+            m_feedbacks.append(r.query);
+            html = page(QStringLiteral("eBay - feedback"), QStringLiteral("<p>Thank you for leaving feedback.</p>"));
+        } else {
+            html = page(QStringLiteral("eBay - feedback"), QStringLiteral("<p>Your password is incorrect.</p>"));
+        }
+    } else if (r.command.compare(QLatin1String("bidderblocklogin"), Qt::CaseInsensitive) == 0) {
+        const QString user = r.value(QStringLiteral("userid"));
+        html = signsIn(user, r.value(QStringLiteral("pass")))
+                   ? blockedBiddersPage(user)
+                   : page(QStringLiteral("eBay - sign in"), QStringLiteral("<p>Your password is incorrect.</p>"));
+    } else if (r.command == QLatin1String("BidderBlockResult")) {
+        const QString user = r.value(QStringLiteral("userid"));
+        if (signsIn(user, r.value(QStringLiteral("pass")))) {
+            m_blocked.insert(user, r.value(QStringLiteral("bidderlist")).split(u',', Qt::SkipEmptyParts));
+            html = page(QStringLiteral("eBay - blocked bidders"),
+                        QStringLiteral("<p>Your blocked bidder list has successfully been updated.</p>"));
+        } else {
+            html = page(QStringLiteral("eBay - sign in"), QStringLiteral("<p>Your password is incorrect.</p>"));
+        }
     } else {
         return false;
     }

@@ -9,7 +9,7 @@
 // the connection test opens) of the Lotwise whose data LOTWISE_HOME names, or the user's.
 // ANSWER is confirmed, congratulations, outbid, reserve, notconfirmed or unexpected;
 // MINUTES is the time left (default 60). KIND is slow (ARG ms), error (ARG status),
-// drop, malformed or truncated; COMMAND is a page's command word (TimeShow, ViewItem, ViewBids, ...) or * .
+// drop, close, malformed or truncated; COMMAND is a page's command word (TimeShow, ViewItem, ViewBids, ...) or * .
 // FILE.json holds a list of objects with the fields of an auction: item, title, price,
 // quantity, bids, minutesLeft, seller, sellerRating, highBidder, bidKey, answer, wonBy
 // (the account whose page of items bid on lists it as won) and bids (the bid history: a
@@ -85,6 +85,8 @@ FakeFault faultFromText(const QString& kind, const QString& arg) {
         f.status = arg.isEmpty() ? 500 : arg.toInt();
     } else if (kind == QLatin1String("drop")) {
         f.kind = FakeFault::Drop;
+    } else if (kind == QLatin1String("close")) {
+        f.kind = FakeFault::Close;
     } else if (kind == QLatin1String("malformed")) {
         f.kind = FakeFault::Malformed;
     } else if (kind == QLatin1String("truncated")) {
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
                       QStringLiteral("A fault: COMMAND:KIND[:ARG]. COMMAND: TimeShow, ViewItem, MakeBid, AcceptBid, "
                                      "ReturnUserEmail, ViewBids, ViewBidsDutchHighBidder, ViewListedItems, "
                                      "MyeBayItemsBiddingOn or *; "
-                                     "KIND: slow (ARG ms), error (ARG status), drop, malformed or truncated."),
+                                     "KIND: slow (ARG ms), error (ARG status), drop, close, malformed or truncated."),
                       QStringLiteral("SPEC")});
     parser.addOption({QStringLiteral("email"),
                       QStringLiteral("A member's e-mail address as the contact page shows it: USER:ADDRESS (an "
