@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LWTypeLibrary/cSharerBase.h"
+
 // The edit manager's own version: what its component reports to the host.
 namespace LWEditManager {
-inline constexpr short kVersionMajor = 1;
-inline constexpr short kVersionMinor = 2;
-inline constexpr short kVersionRevision = 0;
+inline constexpr LWTypeLibrary::ComponentVersion kVersion{1, 2, 0};
 } // namespace LWEditManager

@@ -1,5 +1,6 @@
 #include "LWEditManager/ViewSelection.h"
 
+#include "LWEditManager/mMain.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
@@ -13,7 +14,8 @@ std::optional<std::vector<QVariantList>> ViewRowKeys(const LWTypeLibrary::Connec
     if (!connection || keyColumns.isEmpty())
         return std::nullopt;
     try {
-        const QString sql = lw::ado::readOnlyQuery(connection->handle(), viewSql, LWParseEngine::cEBayClock().Time());
+        const QString sql =
+            lw::ado::readOnlyQuery(connection->handle(), viewSql, LWParseEngine::cEBayClock(mMain::Context()).Time());
         lw::ado::Statement statement(connection->handle(), sql, QStringLiteral("ViewRowKeys"));
         QList<int> at;
         for (const QString& key : keyColumns) {

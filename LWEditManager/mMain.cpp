@@ -4,24 +4,16 @@
 #include "platform/ado/Errors.h"
 
 namespace LWEditManager::mMain {
-namespace {
 
-struct State {
-    LWTypeLibrary::cLinker* linker = nullptr;
-    LWTypeLibrary::ConnectionPtr connection;
-};
-
-State& state() {
-    static State s;
-    return s;
+LWTypeLibrary::cComponentContext& Context() {
+    static LWTypeLibrary::cComponentContext context;
+    return context;
 }
 
-} // namespace
-
-LWTypeLibrary::cLinker* Linker() { return state().linker; }
-void SetLinker(LWTypeLibrary::cLinker* linker) { state().linker = linker; }
-LWTypeLibrary::ConnectionPtr Connection() { return state().connection; }
-void SetConnection(LWTypeLibrary::ConnectionPtr connection) { state().connection = std::move(connection); }
+LWTypeLibrary::cLinker* Linker() { return Context().Linker(); }
+void SetLinker(LWTypeLibrary::cLinker* linker) { Context().SetLinker(linker); }
+LWTypeLibrary::ConnectionPtr Connection() { return Context().Connection(); }
+void SetConnection(LWTypeLibrary::ConnectionPtr connection) { Context().SetConnection(std::move(connection)); }
 
 LWTypeLibrary::ConnectionPtr RequireConnection() {
     auto connection = Connection();
@@ -31,21 +23,15 @@ LWTypeLibrary::ConnectionPtr RequireConnection() {
     return connection;
 }
 
-void Status(const QString& text) {
-    if (auto* linker = Linker())
-        linker->StatusChange(text, 1);
-}
+void Status(const QString& text) { Context().Status(text, 1); }
 
 void PlaySound(const QString& wavFile) {
     if (auto* linker = Linker())
         linker->PlaySound(wavFile);
 }
 
-void RequestProcess(const QString& key) {
-    if (auto* linker = Linker())
-        linker->ExecuteProcess(key);
-}
+void RequestProcess(const QString& key) { Context().RequestProcess(key); }
 
-void ResetForTesting() { state() = State{}; }
+void ResetForTesting() { Context().Reset(); }
 
 } // namespace LWEditManager::mMain

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "LWTypeLibrary/ISharer.h"
-
-namespace LWTypeLibrary {
-class cLinker;
-}
+#include "LWTypeLibrary/cComponentContext.h"
 
 namespace LWEditManager {
 
 // The state every class and form of the edit manager shares: the relay and the database
-// connection handed over last. The host hands both through cSharer; every EditRecords call
-// hands its own connection too, and whichever came last is used.
+// connection handed over last, kept in the component's context. The host hands both through
+// cSharer; every EditRecords call hands its own connection too, and whichever came last is
+// used.
 namespace mMain {
+
+LWTypeLibrary::cComponentContext& Context();
 
 LWTypeLibrary::cLinker* Linker();
 void SetLinker(LWTypeLibrary::cLinker* linker);

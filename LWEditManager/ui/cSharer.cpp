@@ -8,9 +8,9 @@
 
 namespace LWEditManager {
 
+cSharer::cSharer() : cSharerBase(QStringLiteral("Edit Manager"), kVersion, &mMain::Context()) {}
+
 void cSharer::Terminate() { EditorForms::CloseAll(); }
-void cSharer::SetLinker(LWTypeLibrary::cLinker* linker) { mMain::SetLinker(linker); }
-void cSharer::SetConnection(LWTypeLibrary::ConnectionPtr connection) { mMain::SetConnection(std::move(connection)); }
 
 LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> cSharer::GetConfigs() {
     LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> configs;
@@ -23,9 +23,5 @@ LWTypeLibrary::Collection<LWTypeLibrary::IViewMenu> cSharer::GetViewMenus() {
     menus.Add(std::make_shared<cViewMenu>());
     return menus;
 }
-
-short cSharer::Major() const { return kVersionMajor; }
-short cSharer::Minor() const { return kVersionMinor; }
-short cSharer::Revision() const { return kVersionRevision; }
 
 } // namespace LWEditManager

@@ -196,7 +196,7 @@ void frmSnipeEdit::TimeLeftTick() {
             return;
         }
         if (!m_clock)
-            m_clock = std::make_shared<LWParseEngine::cEBayClock>();
+            m_clock = std::make_shared<LWParseEngine::cEBayClock>(mMain::Context());
         m_timeLeft->setText(m_clock->TimeLeft(*endTime));
     } catch (const std::exception&) {
     }
