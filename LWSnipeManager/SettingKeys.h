@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LWSnipeManager/UpdateSettings.h"
 #include "LWViewManager/ViewSettings.h"
 
 #include <QString>
@@ -39,10 +40,15 @@ inline constexpr SettingKey AlertCheckerExecute{LWViewManager::settings::AlertCh
                                                 LWViewManager::settings::AlertCheckerExecute.fallback};
 
 // How often the update check runs; the settings page selects one of the four.
-inline constexpr SettingKey UpdateOnStart{"GenProcesses", "UpdateOnStart", "FALSE"};
-inline constexpr SettingKey UpdateDaily{"GenProcesses", "UpdateDaily", "FALSE"};
-inline constexpr SettingKey UpdateWeekly{"GenProcesses", "UpdateWeekly", "TRUE"};
-inline constexpr SettingKey UpdateNone{"GenProcesses", "UpdateNone", "FALSE"};
+// They are the update checker's own keys.
+inline constexpr SettingKey UpdateOnStart{UpdateSettings::UpdateOnStart.section, UpdateSettings::UpdateOnStart.name,
+                                          UpdateSettings::UpdateOnStart.defaultText};
+inline constexpr SettingKey UpdateDaily{UpdateSettings::UpdateDaily.section, UpdateSettings::UpdateDaily.name,
+                                        UpdateSettings::UpdateDaily.defaultText};
+inline constexpr SettingKey UpdateWeekly{UpdateSettings::UpdateWeekly.section, UpdateSettings::UpdateWeekly.name,
+                                         UpdateSettings::UpdateWeekly.defaultText};
+inline constexpr SettingKey UpdateNone{UpdateSettings::UpdateNone.section, UpdateSettings::UpdateNone.name,
+                                       UpdateSettings::UpdateNone.defaultText};
 
 } // namespace Settings
 
