@@ -159,7 +159,9 @@ TEST_F(DBTable, IndexesAndKeysByName) {
                              adRICascade));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].endsWith(QStringLiteral(") in procedure AddKey of Class Module cDBTable")));
-    const Key* kept = catalog->table(QStringLiteral("Items")).key(QStringLiteral("KindsItems"));
+    // The table comes back as a copy: kept alive while its key is looked at.
+    const auto items = catalog->table(QStringLiteral("Items"));
+    const Key* kept = items.key(QStringLiteral("KindsItems"));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->columns, QStringList{QStringLiteral("Itm_Note")});
 
