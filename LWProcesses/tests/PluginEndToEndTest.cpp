@@ -21,6 +21,7 @@
 #include "platform/ado/Recordset.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeSite.h"
+#include "tests/support/SnipeOnSite.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
@@ -56,7 +57,6 @@ protected:
         lw::setProgramFolderForTesting(QString());
         LWSnipeManager::ResetProgramState();
     }
-    void run(const QString& sql, const QVariantList& params) { db->Execute(sql, params, nullptr, lw::ado::adCmdText); }
     void tick() {
         clock.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
         QCoreApplication::processEvents();
@@ -106,18 +106,8 @@ TEST_F(PluginEndToEnd, ASnipeSavedInTheDatabaseIsBidOnceAtItsMomentAndRecordedAs
     // What the snipe editor leaves: the account, the watched auction, the snipe.
     const QDateTime end = wallTime(2026, 11, 1, 9, 50, 15); // by the site's clock
     const QDateTime due = end.addSecs(-12);
-    run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES (?, ?)"),
-        {QStringLiteral("carol"), lw::protectSecret(QStringLiteral("c-pass"))});
-    site.setAccount(QStringLiteral("carol"), QStringLiteral("c-pass"));
-    run(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"),
-        {QStringLiteral("777"), end});
-    lw::test::FakeAuction auction;
-    auction.item = QStringLiteral("777");
-    auction.end = end;
-    site.addAuction(auction);
-    run(QStringLiteral(
-            "INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_SnipeTime) VALUES (?, ?, ?, ?)"),
-        {QStringLiteral("777"), QStringLiteral("carol"), 42.5, 12});
+    lw::test::addSnipeOnSite(db, site,
+                             {QStringLiteral("777"), QStringLiteral("carol"), QStringLiteral("c-pass"), end, 42.5, 12});
     linker.ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
 
     while (site.siteTime() < end.addSecs(60))

@@ -19,6 +19,7 @@
 #include "platform/ado/Recordset.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeSite.h"
+#include "tests/support/SnipeOnSite.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingRequester.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -54,7 +55,6 @@ protected:
         LWParseEngine::cEBayClock::ResetForTesting();
         lw::setProgramFolderForTesting(QString());
     }
-    void run(const QString& sql, const QVariantList& params) { db->Execute(sql, params, nullptr, lw::ado::adCmdText); }
 
     lw::test::TempHome home;
     lw::test::ScopedPrompter prompts;
@@ -89,18 +89,8 @@ TEST_F(HeadlessEngine, StartedWithoutAWindowItSendsASavedSnipeAndRecordsTheOutco
     processes->Execute();
 
     const QDateTime end = wallTime(2026, 11, 1, 9, 45, 0); // by the site's clock
-    run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES (?, ?)"),
-        {QStringLiteral("dave"), lw::protectSecret(QStringLiteral("d-pass"))});
-    site.setAccount(QStringLiteral("dave"), QStringLiteral("d-pass"));
-    run(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"),
-        {QStringLiteral("4242"), end});
-    lw::test::FakeAuction auction;
-    auction.item = QStringLiteral("4242");
-    auction.end = end;
-    site.addAuction(auction);
-    run(QStringLiteral(
-            "INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_SnipeTime) VALUES (?, ?, ?, ?)"),
-        {QStringLiteral("4242"), QStringLiteral("dave"), 17.25, 10});
+    lw::test::addSnipeOnSite(
+        db, site, {QStringLiteral("4242"), QStringLiteral("dave"), QStringLiteral("d-pass"), end, 17.25, 10});
     engine.Linker().ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
 
     while (site.siteTime() < end.addSecs(30)) {
