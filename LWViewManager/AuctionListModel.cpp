@@ -9,6 +9,8 @@
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 
+#include <limits>
+
 namespace LWViewManager {
 namespace {
 
@@ -84,6 +86,8 @@ void AuctionListModel::Load(lw::ado::Recordset& rst, const cTablePtr& table) {
                     row.end = asDate(value);
                 else if (i == m_startField)
                     row.start = asDate(value);
+                if (i == m_bidsField)
+                    row.bids = m_cells.back().trimmed().toDouble();
             }
             const int r = static_cast<int>(m_rows.size());
             row.key.auction = m_auctionField >= 0 ? cell(r, m_auctionField) : QString();
@@ -123,25 +127,30 @@ void AuctionListModel::RefreshRowStates(const RowStateInputs& in) {
     const QDate today = in.siteNow.date();
     for (size_t r = 0; r < m_rows.size(); ++r) {
         Row& row = m_rows[r];
-        const int i = static_cast<int>(r);
         if (m_kind == Kind::WatchAuction) {
             if (in.snipeAuctions.contains(row.key.auction))
                 row.icons[1] = "snipe";
-            if (m_bidsField >= 0 && cell(i, m_bidsField).trimmed().toDouble() > in.hotAuctions)
+            if (row.bids > in.hotAuctions)
                 row.icons[2] = "hot";
             if (row.start.isValid() && row.start.date().daysTo(today) <= 1)
                 row.icons[3] = "new";
         } else if (m_statusField >= 0) {
-            row.icons[1] = statusIcon(cell(i, m_statusField));
+            row.icons[1] = statusIcon(cell(static_cast<int>(r), m_statusField));
         }
-        row.timeLeft = row.end.isValid() ? LWTypeLibrary::TimeLeftText(in.siteNow, row.end) : QString();
-        if (row.timeLeft == QLatin1String("OVER")) {
+        // The colour and icon go by the time-left text (Text shows it): "OVER", then no days and
+        // no hours, then no days. Worked out from the seconds, which is the same and far cheaper
+        // than making every row's text on every refresh.
+        static const QDateTime dayZero(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC); // "no date" to the clock
+        const qint64 left = row.end.isValid() && row.end > dayZero ? in.siteNow.secsTo(row.end) : 0;
+        const bool counted = row.end.isValid() && left >= std::numeric_limits<qint32>::min() &&
+                             left <= std::numeric_limits<qint32>::max();
+        if (counted && left < 0) {
             row.color = in.completed;
             row.auctionIcon = "auction";
-        } else if (row.timeLeft.startsWith(QLatin1String("00:00"))) {
+        } else if (counted && left < 3600) {
             row.color = in.nearlyCompleted;
             row.auctionIcon = "red";
-        } else if (row.timeLeft.startsWith(QLatin1String("00"))) {
+        } else if (counted && left < 86400) {
             row.color = in.todayCompleted;
             row.auctionIcon = "yellow";
         } else {
@@ -149,6 +158,7 @@ void AuctionListModel::RefreshRowStates(const RowStateInputs& in) {
             row.auctionIcon = "green";
         }
     }
+    m_now = in.siteNow;
     if (!m_rows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
                          {Qt::DisplayRole, IconKeyRole, ForeColorRole});
@@ -167,8 +177,10 @@ QString AuctionListModel::Text(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < kIconColumns || column >= columnCount())
         return QString();
     const int f = column - kIconColumns;
-    if (f == m_leftField)
-        return m_rows[static_cast<size_t>(row)].timeLeft;
+    if (f == m_leftField) {
+        const QDateTime& end = m_rows[static_cast<size_t>(row)].end;
+        return end.isValid() && m_now.isValid() ? LWTypeLibrary::TimeLeftText(m_now, end) : QString();
+    }
     return cell(row, f);
 }
 

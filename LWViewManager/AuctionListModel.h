@@ -77,7 +77,7 @@ private:
     struct Row {
         AuctionRowKey key;
         QDateTime start, end;
-        QString timeLeft;
+        double bids = 0;
         const char* icons[kIconColumns] = {nullptr, nullptr, nullptr, nullptr};
         const char* auctionIcon = nullptr;
         quint32 color = 0;
@@ -93,6 +93,7 @@ private:
     std::vector<QString> m_cells;
     std::vector<Row> m_rows;
     QHash<AuctionRowKey, int> m_rowOf;
+    QDateTime m_now; // the site time of the last row-state refresh; the time left counts from it
     int m_auctionField = -1, m_endField = -1, m_leftField = -1, m_startField = -1, m_bidsField = -1, m_statusField = -1;
 };
 

@@ -18,7 +18,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QTreeView>
+#include <QTableView>
 #include <QTreeWidget>
 
 namespace LWViewManager {
@@ -32,7 +32,7 @@ QPointer<frmAuctions>& instance() {
     return window;
 }
 
-void setBackColor(QTreeView* view, const settings::Key& key) {
+void setBackColor(QTableView* view, const settings::Key& key) {
     QPalette palette = view->palette();
     palette.setColor(QPalette::Base, FromVbColor(settings::ReadColor(key)));
     view->setPalette(palette);
@@ -122,18 +122,23 @@ frmAuctions::~frmAuctions() {
         instance() = nullptr;
 }
 
-QTreeView* frmAuctions::newList(const char* name, AuctionListModel* model) {
-    auto* view = new QTreeView;
+QTableView* frmAuctions::newList(const char* name, AuctionListModel* model) {
+    auto* view = new QTableView;
     view->setObjectName(QString::fromLatin1(name));
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
-    view->setAllColumnsShowFocus(true);
+    // A report list: fixed-height rows without a row header or grid, so a refresh of thousands
+    // of rows repaints only what shows.
+    view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* proxy = new AuctionListProxy(view);
     proxy->setSourceModel(model);
     view->setModel(proxy);
-    view->header()->setStretchLastSection(false);
     return view;
 }
 
@@ -321,12 +326,13 @@ void frmAuctions::showEvent(QShowEvent* event) {
     PlacePanes();
 }
 
-void frmAuctions::storeColumnWidths(const cTablePtr& table, QTreeView* view) {
+void frmAuctions::storeColumnWidths(const cTablePtr& table, QTableView* view) {
     for (const cColumnPtr& column : table->Columns) {
         const int section = int(column->Position) + AuctionListModel::kIconColumns - 1;
-        if (section < view->header()->count())
-            column->Width =
-                view->header()->isSectionHidden(section) ? 0 : view->header()->sectionSize(section) * kTwips;
+        if (section < view->horizontalHeader()->count())
+            column->Width = view->horizontalHeader()->isSectionHidden(section)
+                                ? 0
+                                : view->horizontalHeader()->sectionSize(section) * kTwips;
     }
     table->SaveData();
 }

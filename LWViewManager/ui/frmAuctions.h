@@ -13,7 +13,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class QToolBar;
-class QTreeView;
+class QTableView;
 class QTreeWidget;
 
 namespace lw {
@@ -92,12 +92,12 @@ private:
     void buildColumns();
     void buildToolbars();
     void buildMenus();
-    QTreeView* newList(const char* name, AuctionListModel* model);
-    void fill(AuctionListModel* model, QTreeView* view, const QString& folderKey, int panel);
+    QTableView* newList(const char* name, AuctionListModel* model);
+    void fill(AuctionListModel* model, QTableView* view, const QString& folderKey, int panel);
     void leftBarMoved();
     void topBarMoved();
     void showModeButtons();
-    void storeColumnWidths(const cTablePtr& table, QTreeView* view);
+    void storeColumnWidths(const cTablePtr& table, QTableView* view);
     int innerHeight() const;
     int toolbarHeight() const;
 
@@ -107,7 +107,7 @@ private:
     QToolBar *m_tbBaskets = nullptr, *m_tbAuctions = nullptr, *m_tbSnipes = nullptr;
     QSplitter *m_sizeBar1 = nullptr, *m_sizeBar2 = nullptr;
     QTreeWidget* m_tree = nullptr;
-    QTreeView *m_lvwAuctions = nullptr, *m_lvwSnipes = nullptr;
+    QTableView *m_lvwAuctions = nullptr, *m_lvwSnipes = nullptr;
     AuctionListModel *m_auctionRows = nullptr, *m_snipeRows = nullptr;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
     QMenu *m_mnuAuction = nullptr, *m_mnuSnipe = nullptr;

@@ -12,7 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTreeView>
+#include <QTableView>
 
 namespace LWViewManager {
 namespace {
@@ -27,8 +27,8 @@ QString errorText(const std::exception& e) {
 
 // Widths from the view table: the icon columns, then each field's column, hidden when the
 // table shows no column for the field.
-void applyWidths(QTreeView* view, const cTablePtr& table) {
-    QHeaderView* header = view->header();
+void applyWidths(QTableView* view, const cTablePtr& table) {
+    QHeaderView* header = view->horizontalHeader();
     for (int section = 0; section < header->count(); ++section) {
         if (section < AuctionListModel::kIconColumns) {
             header->resizeSection(section, kIconWidthTwips / kTwips);
@@ -60,7 +60,7 @@ void frmAuctions::buildColumns() {
 
 QList<AuctionRowKey> frmAuctions::SelectedKeys(const QString& Kind) const {
     const bool auctions = Kind == QLatin1String("WatchAuction");
-    QTreeView* view = auctions ? m_lvwAuctions : m_lvwSnipes;
+    QTableView* view = auctions ? m_lvwAuctions : m_lvwSnipes;
     AuctionListModel* model = auctions ? m_auctionRows : m_snipeRows;
     QList<int> rows;
     for (const QModelIndex& index : view->selectionModel()->selectedRows())
@@ -74,7 +74,7 @@ QList<AuctionRowKey> frmAuctions::SelectedKeys(const QString& Kind) const {
 
 void frmAuctions::SelectKeys(const QString& Kind, const QList<AuctionRowKey>& keys) {
     const bool auctions = Kind == QLatin1String("WatchAuction");
-    QTreeView* view = auctions ? m_lvwAuctions : m_lvwSnipes;
+    QTableView* view = auctions ? m_lvwAuctions : m_lvwSnipes;
     AuctionListModel* model = auctions ? m_auctionRows : m_snipeRows;
     QAbstractItemModel* shown = view->model();
     QItemSelection selection;
@@ -86,7 +86,7 @@ void frmAuctions::SelectKeys(const QString& Kind, const QList<AuctionRowKey>& ke
     view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void frmAuctions::fill(AuctionListModel* model, QTreeView* view, const QString& folderKey, int panel) {
+void frmAuctions::fill(AuctionListModel* model, QTableView* view, const QString& folderKey, int panel) {
     const bool auctions = model == m_auctionRows;
     const QString kind = auctions ? QStringLiteral("WatchAuction") : QStringLiteral("Snipe");
     const cTablePtr& table = auctions ? m_auctionTable : m_snipeTable;
@@ -102,9 +102,9 @@ void frmAuctions::fill(AuctionListModel* model, QTreeView* view, const QString& 
     }
     state.scroll = view->verticalScrollBar()->value();
     state.hscroll = view->horizontalScrollBar()->value();
-    for (int section = 0; section < view->header()->count(); ++section) {
-        state.widths << view->header()->sectionSize(section);
-        state.hidden << view->header()->isSectionHidden(section);
+    for (int section = 0; section < view->horizontalHeader()->count(); ++section) {
+        state.widths << view->horizontalHeader()->sectionSize(section);
+        state.hidden << view->horizontalHeader()->isSectionHidden(section);
     }
 
     model->Clear();
@@ -127,11 +127,11 @@ void frmAuctions::fill(AuctionListModel* model, QTreeView* view, const QString& 
     }
     model->Load(*rows, table);
 
-    if (state.widths.size() == view->header()->count()) {
+    if (state.widths.size() == view->horizontalHeader()->count()) {
         for (int section = 0; section < state.widths.size(); ++section) {
-            view->header()->setSectionHidden(section, state.hidden[section]);
+            view->horizontalHeader()->setSectionHidden(section, state.hidden[section]);
             if (!state.hidden[section])
-                view->header()->resizeSection(section, state.widths[section]);
+                view->horizontalHeader()->resizeSection(section, state.widths[section]);
         }
     } else {
         applyWidths(view, table);

@@ -16,7 +16,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
-#include <QTreeView>
+#include <QTableView>
 #include <QTreeWidget>
 
 using namespace LWViewManager;
@@ -77,7 +77,7 @@ TEST_F(AuctionsWindow, TwoAccountsOnOneAuctionAreBothListed) {
     run("INSERT INTO Users (Usr_UserName, Usr_Password, Usr_State) VALUES ('bob', 'y', 'NY')");
     addSnipe("1001", "bob", 11, "WATCHING");
     frmAuctions* w = open();
-    auto* snipes = w->findChild<QTreeView*>("lvwSnipes");
+    auto* snipes = w->findChild<QTableView*>("lvwSnipes");
     ASSERT_TRUE(snipes);
     EXPECT_EQ(snipes->model()->rowCount(), 4);
     EXPECT_EQ(w->findChild<QLabel*>("Panel3")->text(), "4 Snipes.");
@@ -93,8 +93,8 @@ TEST_F(AuctionsWindow, ARefreshKeepsTheSelectedRowsAndTheScrollPosition) {
     addSnipe("5100", "alice", 5, "WATCHING");
     addSnipe("5100", "bob", 6, "WATCHING");
     frmAuctions* w = open();
-    auto* auctions = w->findChild<QTreeView*>("lvwAuctions");
-    auto* snipes = w->findChild<QTreeView*>("lvwSnipes");
+    auto* auctions = w->findChild<QTableView*>("lvwAuctions");
+    auto* snipes = w->findChild<QTableView*>("lvwSnipes");
     ASSERT_TRUE(auctions && snipes);
 
     w->SelectKeys("WatchAuction", {{"5120", ""}, {"5150", ""}});
