@@ -2,6 +2,10 @@
 #include "LWViewManager/AuctionListModel.h"
 #include "LWViewManager/AuctionRecords.h"
 #include "LWViewManager/CategoryBasket.h"
+#include "LWParseEngine/cSendGuard.h"
+#include "LWParseEngine/cSnipeSender.h"
+#include "LWParseEngine/cWatchAuctionGetter.h"
+#include "LWTypeLibrary/cLinker.h"
 #include "LWViewManager/ViewSettings.h"
 #include "ViewFixture.h"
 #include "platform/Error.h"
@@ -124,6 +128,61 @@ TEST_F(AuctionRecords, TwoAccountsOnOneAuctionAreTwoRowsThatEachCommandNamesApar
     EXPECT_EQ(snipe.Auction, "1001");
     EXPECT_EQ(snipe.Bidder, "bob");
     EXPECT_EQ(snipe.Status, "");
+}
+
+TEST_F(AuctionRecords, SendNowAndUpdateHandTheNamedAccountsRowToTheParseEngine) {
+    twoAccountsOnOneAuction();
+    LWParseEngine::cSendGuard::ResetForTesting();
+    LWTypeLibrary::cLinker linker;
+    std::vector<LWTypeLibrary::IDownloadablePtr> handed;
+    QStringList status;
+    QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
+                     [&](const LWTypeLibrary::IDownloadablePtr& d) { handed.push_back(d); });
+    QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
+                     [&](QString& text, short&) { status << text; });
+    mMain::SetLinker(&linker);
+
+    // bob's snipe, not alice's on the same auction; and alice's already sent one goes again.
+    const struct {
+        const char* auction;
+        const char* bidder;
+        double maxBid;
+        const char* password;
+    } cases[] = {{"1001", "bob", 11, "y"}, {"1002", "alice", 100, "x"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bidder);
+        cSnipe snipe;
+        ASSERT_TRUE(snipe.Load(c.auction, c.bidder));
+        handed.clear();
+        snipe.SendSnipe();
+        ASSERT_EQ(handed.size(), 1u);
+        auto sender = std::dynamic_pointer_cast<LWParseEngine::cSnipeSender>(handed.front());
+        ASSERT_TRUE(sender);
+        EXPECT_EQ(sender->Auction(), c.auction);
+        EXPECT_EQ(sender->Bidder(), c.bidder);
+        EXPECT_DOUBLE_EQ(sender->MaxBid(), c.maxBid);
+        EXPECT_EQ(sender->Password(), c.password);
+        LWParseEngine::cSendGuard::Release(*sender);
+    }
+    EXPECT_TRUE(status.contains("Sending Snipe Request..."));
+
+    // An account that has gone sends nothing.
+    cSnipe orphan;
+    orphan.Auction = "1003";
+    orphan.Bidder = "nobody";
+    handed.clear();
+    EXPECT_NE(error([&] { orphan.SendSnipe(); }), 0);
+    EXPECT_TRUE(handed.empty());
+
+    cWatchAuction auction;
+    auction.Auction = "1002";
+    auction.RequestAuctionUpdate();
+    ASSERT_EQ(handed.size(), 1u);
+    auto getter = std::dynamic_pointer_cast<LWParseEngine::cWatchAuctionGetter>(handed.front());
+    ASSERT_TRUE(getter);
+    EXPECT_EQ(getter->Auction(), "1002");
+    mMain::SetLinker(nullptr);
+    LWParseEngine::cSendGuard::ResetForTesting();
 }
 
 TEST_F(AuctionRecords, AWatchedAuctionWithASnipeIsNotDeleted) {

@@ -76,6 +76,9 @@ public:
     void SetViewMode(layout::ViewMode mode);
     layout::ViewMode ViewMode() const;
 
+    // Opens the record editors; the window re-reads itself when an editor it opened closes.
+    LWEditManager::cEditManager& Editor() const { return *m_editor; }
+
     // Commands (frmAuctionsCommands.cpp).
     void UpdateAllAuctions();
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -154,6 +155,9 @@ TEST_F(AuctionsWindow, SplittersAreStoredWithAPointAndTheViewButtonsFollowTheSpl
     auto* bar2 = w->findChild<QSplitter*>("SizeBar2");
     ASSERT_TRUE(bar2);
     EXPECT_LT(bar2->sizes().value(0), bar2->sizes().value(1));
+    auto* bar1 = w->findChild<QSplitter*>("SizeBar1");
+    ASSERT_TRUE(bar1);
+    EXPECT_EQ(bar1->sizes().value(0), 2000 / 15); // no stored tree width: 2000 twips
 
     const struct {
         layout::ViewMode mode;
@@ -179,12 +183,17 @@ TEST_F(AuctionsWindow, SplittersAreStoredWithAPointAndTheViewButtonsFollowTheSpl
     EXPECT_NEAR(layout::ParseDecimal(settings::Read(settings::TopSplitter)).value_or(0), 0.5, 0.05);
     QLocale::setDefault(QLocale::c());
 
-    // The next window opens with the stored split.
+    // The next window opens with the stored split and the column widths the last one had.
+    auto* list = w->findChild<QTableView*>("lvwAuctions");
+    ASSERT_TRUE(list);
+    const int description = w->AuctionRows()->ColumnOf(2);
+    list->horizontalHeader()->resizeSection(description, 210);
     w->close();
     QApplication::processEvents();
     settings::Write(settings::TopSplitter, "1");
     frmAuctions* again = open();
     EXPECT_EQ(again->ViewMode(), layout::ViewMode::Auctions);
+    EXPECT_EQ(again->findChild<QTableView*>("lvwAuctions")->horizontalHeader()->sectionSize(description), 210);
 }
 
 TEST_F(AuctionsWindow, BasketDialogRefusesLimitsThatAreNoNumbers) {
