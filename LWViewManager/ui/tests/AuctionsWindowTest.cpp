@@ -1,4 +1,5 @@
 #include "../../tests/ViewFixture.h"
+#include "LWTypeLibrary/cLinker.h"
 #include "LWViewManager/CategoryBasket.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/ui/frmAuctions.h"
@@ -194,6 +195,22 @@ TEST_F(AuctionsWindow, SplittersAreStoredWithAPointAndTheViewButtonsFollowTheSpl
     frmAuctions* again = open();
     EXPECT_EQ(again->ViewMode(), layout::ViewMode::Auctions);
     EXPECT_EQ(again->findChild<QTableView*>("lvwAuctions")->horizontalHeader()->sectionSize(description), 210);
+}
+
+TEST_F(AuctionsWindow, BothUpdateAllCommandsAskForTheWatchedAuctionUpdate) {
+    LWTypeLibrary::cLinker linker;
+    QStringList processes;
+    QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::ExecuteProcess,
+                     [&](QString& key) { processes << key; });
+    mMain::SetLinker(&linker);
+    frmAuctions* w = open();
+    for (const char* name : {"mnuAuctionUpdateAll", "mnuSnipeUpdateAllAuctions"}) {
+        auto* action = w->findChild<QAction*>(name);
+        ASSERT_TRUE(action) << name;
+        action->trigger();
+    }
+    mMain::SetLinker(nullptr);
+    EXPECT_EQ(processes, QStringList({"WATCHAUCTIONUPDATE", "WATCHAUCTIONUPDATE"}));
 }
 
 TEST_F(AuctionsWindow, BasketDialogRefusesLimitsThatAreNoNumbers) {
