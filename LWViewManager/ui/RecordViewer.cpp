@@ -1,6 +1,7 @@
 #include "LWViewManager/ui/RecordViewer.h"
 
 #include "LWViewManager/mMain.h"
+#include "LWViewManager/ui/cAuctionWindow.h"
 #include "LWViewManager/ui/cViewWindow.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
@@ -110,7 +111,8 @@ frmDataView* RecordViewer::OpenItem(QTreeWidgetItem* item) {
             return window.Show(QString(), QString());
         }
         case NodeAction::OpenAuctionWindow:
-            // The auctions window comes with its own component part.
+            cAuctionWindow().Show(QString());
+            return nullptr;
         case NodeAction::None:
             return nullptr;
         }
