@@ -188,6 +188,11 @@ TEST_F(AuctionEditors, TheBidderEditorShowsOnlyAuctionsOfTheUsersAccounts) {
     EXPECT_EQ(in<QComboBox>(form, "cboFields_101")->count(),
               scalar(QStringLiteral("SELECT COUNT(*) FROM Categories WHERE Cat_BidderCategory=TRUE")).toInt());
     EXPECT_EQ(in<QComboBox>(form, "cboFields_101")->findText(QStringLiteral("Cameras")), -1);
+    // The frame of a list shows the list's help.
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(in<QWidget>(form, "Frame_101"), &enter);
+    EXPECT_TRUE(form->StatusText().contains("The Category this Auction belongs to"))
+        << form->StatusText().toStdString();
     EXPECT_FALSE(in<QAbstractButton>(form, "cmdNav_3")->isEnabled()); // auction 200 is not there
 }
 
