@@ -55,6 +55,13 @@ bool frmUsersEdit::ShowAddMessage(const RecordSelection& selection) const { retu
 
 void frmUsersEdit::OnFormLoad() { fillStates(this); }
 
+void frmUsersEdit::OnDisplayed() {
+    auto* secret = Fields()->findChild<SecretEdit*>(QStringLiteral("txtFields_8"));
+    if (secret && secret->stored() == SecretEdit::Stored::Unreadable)
+        SetStatusText(QStringLiteral("The stored password of this account cannot be opened on this computer: press "
+                                     "Edit and type it again."));
+}
+
 void frmUsersEdit::OnNavigated(int index) {
     // A password stored under another user's key (a backup restored from another machine)
     // cannot be opened: it is asked for again, never shown as stored.

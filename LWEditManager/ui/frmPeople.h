@@ -15,6 +15,7 @@ public:
 protected:
     bool ShowAddMessage(const RecordSelection& selection) const override;
     void OnFormLoad() override;
+    void OnDisplayed() override;
     void OnNavigated(int index) override;
 };
 

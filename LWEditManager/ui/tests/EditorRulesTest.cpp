@@ -153,6 +153,7 @@ TEST_F(EditorRules, AStoredPasswordThatCannotBeOpenedIsAskedForAgain) {
     ASSERT_TRUE(secret);
     EXPECT_TRUE(secret->text().isEmpty());
     EXPECT_EQ(secret->stored(), SecretEdit::Stored::Unreadable);
+    EXPECT_TRUE(form->StatusText().contains("cannot be opened on this computer"));
 
     prompts.prompter.cancelText();
     click(form, cEditMaster::Edit);
@@ -185,9 +186,9 @@ TEST_F(EditorRules, AStateTheListLacksIsShownAndKeptUntilAnotherIsChosen) {
     click(form, cEditMaster::Edit);
     child(form, "txtFields_9")->setText(QStringLiteral("555"));
     click(form, cEditMaster::Save);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Usr_State || '/' || Usr_Phone FROM Users WHERE Usr_UserName='frank'"))
-                  .toString(),
-              "UNKNOWN/555");
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Usr_State || '/' || Usr_Phone FROM Users WHERE Usr_UserName='frank'")).toString(),
+        "UNKNOWN/555");
     click(form, cEditMaster::Edit);
     state->setCurrentText(QStringLiteral("NV"));
     click(form, cEditMaster::Save);
@@ -221,7 +222,8 @@ TEST_F(EditorRules, ARequiredNameAndARenameOthersReferToAreRefusedInTheEditorsWo
     click(form, cEditMaster::Edit);
     child(form, "txtFields_7")->setText(QStringLiteral("robert"));
     click(form, cEditMaster::Save);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Usr_UserName IN ('alice', 'robert')")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Usr_UserName IN ('alice', 'robert')")).toInt(),
+              2);
 }
 
 TEST_F(EditorRules, RowsThatOthersRelyOnAreNotDeletedAndTheMessageSaysWhy) {
