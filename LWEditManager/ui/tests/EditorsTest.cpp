@@ -5,12 +5,14 @@
 #include "LWEditManager/tests/EditFixture.h"
 #include "LWEditManager/ui/EditorForm.h"
 #include "LWEditManager/ui/cEditManager.h"
+#include "LWTypeLibrary/cLinker.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -298,6 +300,25 @@ TEST_F(Editors, EachKindOpensRefusesListsAndJumps) {
         EditorForms::CloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(Editors, PanelsFollowTheTypedNameAndTheFeedbackPageIsShownInTheBrowser) {
+    LWTypeLibrary::cLinker linker;
+    QStringList shown;
+    QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::Navigate, [&](QString& url) { shown << url; });
+    mMain::SetLinker(&linker);
+    addEBayUser(QStringLiteral("mary"));
+    addAuction(QStringLiteral("77"), QStringLiteral("mary"), 10, 1);
+    exec(QStringLiteral("INSERT INTO SellerTransactions (STrn_Auction, STrn_HighBidder) VALUES ('77', 'mary')"));
+    cEditManager().EditRecords(QStringLiteral(" WHERE Bid_UserName='mary'"), QStringLiteral("eBayUser"), conn);
+    EditorForm* form = window("frmeBayUsers");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->findChild<QLabel*>("lblUserData_3")->text(), "10"); // her unpaid purchase
+    EXPECT_EQ(form->findChild<QLabel*>("lblUserData_4")->text(), "(1)");
+    form->findChild<QAbstractButton*>("cmdViewAucEBay")->click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].endsWith("/aw-cgi/eBayISAPI.dll?ViewFeedback&userid=mary")) << shown[0].toStdString();
+    mMain::SetLinker(nullptr);
 }
 
 } // namespace
