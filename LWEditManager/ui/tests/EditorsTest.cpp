@@ -302,7 +302,7 @@ TEST_F(Editors, EachKindOpensRefusesListsAndJumps) {
     }
 }
 
-TEST_F(Editors, PanelsFollowTheTypedNameAndTheFeedbackPageIsShownInTheBrowser) {
+TEST_F(Editors, PanelFrameHelpAndTheFeedbackPageFollowTheMemberShown) {
     LWTypeLibrary::cLinker linker;
     QStringList shown;
     QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::Navigate, [&](QString& url) { shown << url; });
@@ -315,6 +315,11 @@ TEST_F(Editors, PanelsFollowTheTypedNameAndTheFeedbackPageIsShownInTheBrowser) {
     ASSERT_TRUE(form);
     EXPECT_EQ(form->findChild<QLabel*>("lblUserData_3")->text(), "10"); // her unpaid purchase
     EXPECT_EQ(form->findChild<QLabel*>("lblUserData_4")->text(), "(1)");
+    QWidget* frame = form->findChild<QWidget*>("Frame_101"); // around the state list
+    ASSERT_TRUE(frame);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(frame, &enter);
+    EXPECT_EQ(form->StatusText(), "State"); // the list's help
     form->findChild<QAbstractButton*>("cmdViewAucEBay")->click();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].endsWith("/aw-cgi/eBayISAPI.dll?ViewFeedback&userid=mary")) << shown[0].toStdString();
