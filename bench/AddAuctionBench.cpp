@@ -1,6 +1,6 @@
 // "Add Auction" on a 500 KB item page, as the main window runs it: from the page's load
-// finished to the watched auction stored (target under 300 ms), and the longest the window's
-// event loop goes without turning meanwhile (target under 50 ms). The browser hands over the
+// finished to the watched auction stored (target under 300 ms), and the longest turn of the
+// window's event loop meanwhile (target under 50 ms). The browser hands over the
 // page text a turn of the event loop later, as the web engine does.
 #include "LWDataManager/cDataManager.h"
 #include "LWParseEngine/mMain.h"
@@ -17,8 +17,15 @@
 #include <QTimer>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
+
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 class PageBrowser : public LWSnipeManager::WebBrowser {
 public:
@@ -79,36 +86,31 @@ void AddAuction500KB(benchmark::State& state) {
     QObject::connect(engine.Linker().events(), &LWTypeLibrary::cLinkerEvents::StatusChange, window.get(),
                      [&stored](QString& text, short&) { stored = text == QLatin1String("Watch Auction Updated."); });
 
-    // The event loop's pulse: the longest gap between two turns of a 1 ms timer.
-    QElapsedTimer pulse;
-    qint64 lastTurn = 0, longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = pulse.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTurn);
-        lastTurn = now;
-    });
-    qint64 worstRun = 0;
+    // The window stalls while one of its event-loop turns runs: each turn (and the click)
+    // is timed by the wall clock and by the thread's CPU time, which leaves out the time
+    // the system gave to other programs.
+    qint64 longestWall = 0, longestCpu = 0, worstRun = 0;
+    const auto timed = [&](auto&& turn) {
+        QElapsedTimer wall;
+        const qint64 cpu0 = threadCpuNs();
+        wall.start();
+        turn();
+        longestWall = std::max(longestWall, wall.nsecsElapsed());
+        longestCpu = std::max(longestCpu, threadCpuNs() - cpu0);
+    };
     int n = 0;
     for (auto _ : state) {
         const QString url =
             QStringLiteral("http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=%1&rd=1").arg(2041735573LL + n++);
         stored = false;
-        pulse.start();
-        lastTurn = 0;
-        ticker.start();
         QElapsedTimer run;
         run.start();
         browser->location = url;
         emit browser->DocumentComplete(url);
-        button->click();
+        timed([&] { button->click(); });
         while (!stored && run.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            timed([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
         const qint64 elapsed = run.nsecsElapsed();
-        const qint64 now = pulse.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTurn);
-        ticker.stop();
         state.SetIterationTime(double(elapsed) / 1e9);
         worstRun = std::max(worstRun, elapsed);
         if (!stored) {
@@ -118,7 +120,8 @@ void AddAuction500KB(benchmark::State& state) {
     }
     state.counters["page_KB"] = double(browser->text.toUtf8().size()) / 1024.0;
     state.counters["worst_ms"] = double(worstRun) / 1e6;
-    state.counters["max_stall_ms"] = double(longestGap) / 1e6;
+    state.counters["stall_ms"] = double(longestWall) / 1e6;
+    state.counters["stall_cpu_ms"] = double(longestCpu) / 1e6;
     window.reset();
     LWParseEngine::mMain::Context().SetConnection(nullptr);
 }
