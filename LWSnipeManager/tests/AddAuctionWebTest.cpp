@@ -71,6 +71,8 @@ TEST(AddAuctionInTheBrowser, AnItemPageOfTheSiteIsStoredAndListed) {
     EXPECT_EQ(rs.Collect(QStringLiteral("WAuc_Description")).toString(), auction.title);
     EXPECT_DOUBLE_EQ(rs.Collect(QStringLiteral("WAuc_Price")).toDouble(), 123.5);
     rs.Close();
+    // For the record: the window with its menu bar and toolbars on the site's item page.
+    window->grab().save(QStringLiteral("main-window.png"));
 
     window.reset();
     ResetShellCommands();
