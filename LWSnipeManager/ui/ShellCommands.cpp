@@ -6,6 +6,7 @@
 #include "LWSnipeManager/cDatabaseBackup.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/frmComponents.h"
+#include "LWViewManager/ui/cAuctionWindow.h"
 
 #include <QPointer>
 
@@ -39,6 +40,7 @@ ShellCommands defaults() {
         showOnce(window);
     };
     c.backupDatabase = [] { BackupDatabase(); };
+    c.showAuctionWindow = [](const QString& item) { LWViewManager::cAuctionWindow().Show(item); };
     c.editSnipes = [](const QString& whereSort) {
         LWEditManager::cEditManager().EditRecords(whereSort, QStringLiteral("Snipe"), Context().Connection(), -1);
     };

@@ -27,7 +27,8 @@ struct ShellCommands {
     std::function<void()> restoreDatabase;
     std::function<void()> emergencyReset;
     std::function<void()> sleep;
-    // Opens the auctions window on one auction; empty: the display "WATCHAUCTIONWINDOW" is shown.
+    // Opens the auctions window on one auction (by default the view manager's); empty: the
+    // display "WATCHAUCTIONWINDOW" is shown.
     std::function<void(const QString& item)> showAuctionWindow;
     // Opens the snipe editor on the snipes the clause keeps.
     std::function<void(const QString& whereSort)> editSnipes;
