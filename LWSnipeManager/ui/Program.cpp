@@ -11,6 +11,7 @@
 #include "LWSnipeManager/cSharer.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/cConfigurations.h"
+#include "LWSnipeManager/ui/ShellCommands.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWSnipeManager/ui/frmConfigMan.h"
 #include "LWSnipeManager/ui/frmSplash.h"
@@ -68,6 +69,9 @@ public:
         if (auto* settings = dynamic_cast<frmConfigMan*>(gConfigManager.get()))
             settings->SetOwner(m_main.get());
         generalSettingsActions().refreshStatusWindow = [window = m_main.get()] { window->RefreshStatusManager(); };
+        // Without a tray the menu's sleep mode minimises the window, as a start for the tray does.
+        if (!shellCommands().sleep)
+            shellCommands().sleep = [window = m_main.get()] { window->showMinimized(); };
     }
     void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
                   const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
@@ -203,6 +207,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         // The window goes first, then the components; the engine with the scheduler, the
         // downloads and the relay last.
         generalSettingsActions() = {};
+        ResetShellCommands();
         host.TakeMainWindow().reset();
         gSharers.Clear();
         gUpdateables.Clear();
