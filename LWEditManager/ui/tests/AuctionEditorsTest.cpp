@@ -210,9 +210,7 @@ TEST_F(AuctionEditors, JumpButtonsOpenTheRelatedEditorOnTheRelatedRecord) {
         {"SellerAuction", "cmdViewTrans", "frmSellerTransactions WHERE STrn_Auction='100'"},
         {"SellerAuction", "cmdViewRelisting", "frmRelistings WHERE Rel_Auction='100'"},
         {"SellerAuction", "imgeBayUserView", "frmeBayUsers WHERE Bid_UserName='o''brien'"},
-        // The seller is no account, yet the list shows the stored name rather than a blank a save
-        // would write back, so the jump asks for that name and finds no account.
-        {"SellerAuction", "imgUserView", "frmUsersEdit WHERE Usr_UserName='sel''ler'"},
+        {"SellerAuction", "imgUserView", "frmUsersEdit WHERE Usr_UserName='sel''ler'"}, // the selling account shown
         {"BidderAuction", "cmdViewBidHistory", "frmBidHistory WHERE ABid_Auction='100'"},
         {"BidderAuction", "cmdViewTrans", "frmBidderTransactions WHERE BTrn_Auction='100' AND BTrn_Bidder='o''brien'"},
         {"BidderAuction", "imgVieweBayUser", "frmeBayUsers WHERE Bid_UserName='sel''ler'"},
