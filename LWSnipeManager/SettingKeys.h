@@ -32,6 +32,9 @@ inline constexpr SettingKey StatusFontName{"Application\\StatusWindow\\Font", "N
 // Point size, written with a point whatever the locale.
 inline constexpr SettingKey StatusFontSize{"Application\\StatusWindow\\Font", "Size", "8"};
 
+// The auction site's search host (with an optional ":port") the search form sends to.
+inline constexpr SettingKey SearchHost{"ProcessManager", "SearchHost", "search.ebay.com"};
+
 // The program plays its sounds.
 inline constexpr SettingKey Sounds{"Application", "Sounds", "True"};
 // The alert checker runs the alert rules and pops up the alert viewer: the view manager's key.

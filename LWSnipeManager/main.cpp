@@ -1,4 +1,6 @@
 // The main program, started by the launcher with "RUN" (or "SLEEP" for the tray).
+#include "LWParseEngine/HiddenBrowser.h"
+#include "LWParseEngine/ui/WebEngineHiddenBrowser.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/Program.h"
 #include "LWSnipeManager/ui/SoundEffectPlayer.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/WidgetPrompter.h"
 
 #include <QApplication>
+#include <QWebEngineProfile>
 
 int main(int argc, char** argv) {
     // Qt WebEngine shares its OpenGL contexts with the widgets.
@@ -18,9 +21,15 @@ int main(int argc, char** argv) {
     LWSnipeManager::SoundEffectPlayer sounds;
     LWSnipeManager::SoundPlayer::setInstance(&sounds);
 
+    // The parse engine's hidden browser works in the main browser's profile (the default one,
+    // which the main browser's view uses), so it carries the user's signed-in session.
+    LWParseEngine::SetHiddenBrowserFactory(
+        [] { return std::make_unique<LWParseEngine::WebEngineHiddenBrowser>(QWebEngineProfile::defaultProfile()); });
+
     LWSnipeManager::ProgramParts parts;
     parts.browser = &LWSnipeManager::WebEngineBrowser::create;
     const int code = LWSnipeManager::RunMain(app, QApplication::arguments().mid(1), std::move(parts));
+    LWParseEngine::ReleaseHiddenBrowser();
 
     LWSnipeManager::SoundPlayer::setInstance(nullptr);
     lw::Prompter::setInstance(nullptr);

@@ -23,13 +23,18 @@ set(LW_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 # Every test program that needs no window, to be built alone (scripts/sanitize.sh).
 add_custom_target(lw_nongui_tests)
 
-# lw_add_test(<name> SOURCES ... [LIBS ...] [GUI] [GUI_PROGRAM] [TIMEOUT s])
+# lw_add_test(<name> SOURCES ... [LIBS ...] [GUI] [GUI_PROGRAM] [XVFB] [TIMEOUT s])
 # A GoogleTest program run by CTest. Tests never see the user's files: LOTWISE_HOME
 # points into the build tree and each test's fixture narrows it further. GUI: the test
 # makes widgets; GUI_PROGRAM: it starts one of the windowed programs. Both are labelled
-# "gui"; the others belong to lw_nongui_tests.
+# "gui"; the others belong to lw_nongui_tests. XVFB: a GUI test that needs a real X server
+# (Qt WebEngine pages), run under xvfb-run and labelled "xvfb" too; it is skipped where no
+# X server can start.
 function(lw_add_test name)
-  cmake_parse_arguments(T "GUI;GUI_PROGRAM" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;GUI_PROGRAM;XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(T_XVFB)
+    set(T_GUI ON)
+  endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${LW_TEST_DIR}
@@ -40,13 +45,20 @@ function(lw_add_test name)
     target_link_libraries(${name} PRIVATE LWTestMain)
   endif()
   target_link_libraries(${name} PRIVATE lw_options ${T_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_XVFB)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;LOTWISE_HOME=${LW_TEST_DIR}/home-${name};LC_ALL=C.UTF-8")
-  if(T_GUI OR T_GUI_PROGRAM)
+  if(T_XVFB)
+    set_tests_properties(${name} PROPERTIES LABELS "gui;xvfb" SKIP_RETURN_CODE 77
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTWEBENGINE_DISABLE_SANDBOX=1;LOTWISE_HOME=${LW_TEST_DIR}/home-${name};LC_ALL=C.UTF-8")
+  elseif(T_GUI OR T_GUI_PROGRAM)
     set_tests_properties(${name} PROPERTIES LABELS gui)
   else()
     add_dependencies(lw_nongui_tests ${name})

@@ -231,8 +231,11 @@ void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
     r.query.setQuery(r.rawQuery);
     for (const QByteArray& line : lines.mid(1)) {
         const int colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().toLower() == "host")
+        const QByteArray name = colon > 0 ? line.left(colon).trimmed().toLower() : QByteArray();
+        if (name == "host")
             r.host = QString::fromLatin1(line.mid(colon + 1).trimmed());
+        else if (name == "cookie")
+            r.cookie = QString::fromLatin1(line.mid(colon + 1).trimmed());
     }
     const auto items = r.query.queryItems(QUrl::FullyDecoded);
     if (!items.isEmpty()) {
@@ -339,13 +342,15 @@ FakeSite::Answer FakeSite::answerFor(const FakeRequest& r) const {
     }
     if (Answer member; memberAnswer(r, &member))
         return member;
+    if (Answer relist; relistAnswer(r, &relist))
+        return relist;
     return {200, page(QStringLiteral("eBay - unknown request"), QStringLiteral("<p>Unknown request.</p>")).toLatin1()};
 }
 
 void FakeSite::send(QTcpSocket* socket, const Answer& answer) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) + "\r\n";
-    out += "Content-Type: text/html\r\nConnection: close\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
-           "\r\n\r\n" + answer.body;
+    out += "Content-Type: text/html\r\nConnection: close\r\n" + answer.headers +
+           "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body;
     socket->write(out);
     socket->disconnectFromHost();
 }

@@ -65,6 +65,7 @@ struct FakeRequest {
     QString host;     // the Host header
     QString path;     // without the query
     QString rawQuery; // as sent, still encoded
+    QString cookie;   // the Cookie header
     QString command;  // ViewItem, MakeBid, AcceptBid, TimeShow, ...; empty for none
     QUrlQuery query;
 
@@ -130,7 +131,12 @@ public:
     // and which the pages that take a password accept as well as the password itself.
     static QString encodedPassword(const QString& password);
 
+    // The new item number an ended auction was relisted as through the relisting pages;
+    // empty while it was not.
+    QString relistedAs(const QString& item) const { return m_relisted.value(item); }
+
     // Accounts whose user name and password AcceptBid checks; none set: any is accepted.
+    // While one is set, the relisting pages want the session cookie a welcome page sets.
     void setAccount(const QString& user, const QString& password);
 
     // Serves `html` for a command in place of the built-in page.
@@ -159,6 +165,12 @@ public:
     QString wonItemsPage(const QString& bidder) const;       // the auctions wonBy the bidder
     QString welcomePage(const QString& user, const QString& password) const;
     QString blockedBiddersPage(const QString& user) const;
+    // The relisting pages (FakeSiteRelist.cpp): the item's relisting form, whose script
+    // function Submit() sends it, the verification page with its two forms and the
+    // confirmation, which names the old item before the new one.
+    QString relistPage(const FakeAuction& a) const;
+    QString relistVerificationPage(const FakeAuction& a) const;
+    QString relistConfirmationPage(const QString& oldItem, const QString& newItem) const;
 
     // The US date texts the site prints.
     static QString longDateText(const QDateTime& t, const QString& zone);  // Tuesday, December 10, 2002 15:33:03 PST
@@ -172,12 +184,17 @@ private:
     void onReadyRead(QTcpSocket* socket);
     void handle(QTcpSocket* socket, const QByteArray& head);
     struct Answer {
+        Answer() = default;
+        Answer(int s, QByteArray b, QByteArray h = {}) : status(s), body(std::move(b)), headers(std::move(h)) {}
         int status = 200;
         QByteArray body;
+        QByteArray headers; // further header lines, each ending in CRLF
     };
     Answer answerFor(const FakeRequest& r) const;
     // The answer to a member or listing request; false for another command.
     bool memberAnswer(const FakeRequest& r, Answer* answer) const;
+    // The answer to a relisting request; false for another command.
+    bool relistAnswer(const FakeRequest& r, Answer* answer) const;
     // Whether the account's password (or its encoded form) is the one given; true for any
     // while no account is set.
     bool signsIn(const QString& user, const QString& pass) const;
@@ -194,6 +211,7 @@ private:
     // What the account pages change, kept by the (const) answer of a request.
     mutable QList<QUrlQuery> m_feedbacks;
     mutable QHash<QString, QStringList> m_blocked;
+    mutable QHash<QString, QString> m_relisted;
     QHash<QString, QString> m_pages;
     QHash<QString, FakeFault> m_faults;
     QList<FakeRequest> m_requests;

@@ -4,6 +4,7 @@
 #include "tests/support/FakeSiteHtml.h"
 
 #include <QCryptographicHash>
+#include <QUrl>
 
 namespace lw::test {
 namespace {
@@ -181,10 +182,14 @@ bool FakeSite::memberAnswer(const FakeRequest& r, Answer* answer) const {
     } else if (r.command == QLatin1String("SignInWelcome")) {
         const QString user = r.value(QStringLiteral("userid"));
         const QString pass = r.value(QStringLiteral("pass"));
-        html = signsIn(user, pass) && !pass.isEmpty()
-                   ? welcomePage(user, m_accounts.value(user, pass))
-                   : page(QStringLiteral("eBay - sign in"), QStringLiteral("<p>The User ID or password you entered "
-                                                                           "is incorrect.</p>"));
+        if (signsIn(user, pass) && !pass.isEmpty()) {
+            // The session a browser keeps for the pages that want one (the relisting pages).
+            answer->headers = "Set-Cookie: lwsession=" + QUrl::toPercentEncoding(user) + "; Path=/\r\n";
+            html = welcomePage(user, m_accounts.value(user, pass));
+        } else {
+            html = page(QStringLiteral("eBay - sign in"),
+                        QStringLiteral("<p>The User ID or password you entered is incorrect.</p>"));
+        }
     } else if (r.command == QLatin1String("LeaveFeedback")) {
         if (signsIn(r.value(QStringLiteral("userid")), r.value(QStringLiteral("pass")))) {
             m_feedbacks.append(r.query);
@@ -209,7 +214,8 @@ bool FakeSite::memberAnswer(const FakeRequest& r, Answer* answer) const {
     } else {
         return false;
     }
-    *answer = {200, html.toUtf8()};
+    answer->status = 200;
+    answer->body = html.toUtf8();
     return true;
 }
 

@@ -1,0 +1,124 @@
+// The favorites and search windows: what they read, keep and write.
+#include "LWSnipeManager/ui/frmEBaySearch.h"
+#include "LWSnipeManager/ui/frmFavorites.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TempHome.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace LWSnipeManager;
+
+namespace {
+
+template <class W> W* child(QWidget* form, const char* name) {
+    auto* w = form->findChild<W*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+class SearchFavoritesWindowTest : public ::testing::Test {
+protected:
+    BrowserLink browser() {
+        return {[] { return QStringLiteral("Shown page"); }, [] { return QStringLiteral("http://shown.example/"); },
+                [this](const QString& url) { navigated << url; }};
+    }
+    lw::test::TempHome home;
+    lw::test::ScopedPrompter prompts;
+    QStringList navigated;
+};
+
+TEST_F(SearchFavoritesWindowTest, FavoritesAddTheShownPageOnceAndAreWrittenOnClose) {
+    const QString file = home.file(QStringLiteral("webfavorites.xml"));
+    {
+        frmFavorites form(browser(), cFavorites(file));
+        auto* tree = child<QTreeWidget>(&form, "tvwFavs");
+        auto* add = child<QPushButton>(&form, "cmdAdd");
+        auto* launch = child<QPushButton>(&form, "cmdLaunch");
+        auto* remove = child<QPushButton>(&form, "cmdDelete");
+        ASSERT_TRUE(tree && add && launch && remove);
+        EXPECT_EQ(child<QLineEdit>(&form, "txtUrl")->text(), QStringLiteral("http://shown.example/"));
+        EXPECT_EQ(child<QLineEdit>(&form, "txtDescription")->text(), QStringLiteral("Shown page"));
+        EXPECT_EQ(tree->topLevelItemCount(), 0);
+        EXPECT_FALSE(launch->isEnabled());
+        add->click();
+        add->click();
+        EXPECT_EQ(tree->topLevelItemCount(), 1);
+        child<QLineEdit>(&form, "txtUrl")->setText(QStringLiteral("http://other.example/"));
+        child<QLineEdit>(&form, "txtDescription")->setText(QString(300, u'd'));
+        add->click();
+        tree->setCurrentItem(tree->topLevelItem(0));
+        EXPECT_TRUE(launch->isEnabled());
+        launch->click();
+        EXPECT_EQ(navigated, QStringList{QStringLiteral("http://shown.example/")});
+        remove->click();
+        EXPECT_EQ(tree->topLevelItemCount(), 1);
+        form.close();
+    }
+    // The menus open one window, brought to the front when asked again.
+    auto* shown = frmFavorites::ShowWindow(browser());
+    EXPECT_EQ(frmFavorites::ShowWindow(browser()), shown);
+    shown->close();
+
+    const QList<Favorite> expected{{QStringLiteral("http://other.example/"), QString(300, u'd')}};
+    EXPECT_EQ(cFavorites(file).List(), expected);
+}
+
+TEST_F(SearchFavoritesWindowTest, SavedSearchesComeBackInTheirOrderWithTheirNames) {
+    auto search = [](const char* name, const char* text, int sort) {
+        SearchFields f;
+        f.Name = QLatin1String(name);
+        f.Text = QLatin1String(text);
+        f.Sort = sort;
+        return f;
+    };
+    const QList<SearchFields> stored{search("A", "lamp", 0), search("B", "brass", 2), search("C", "clock", -1)};
+    StoreSavedSearches(stored);
+    {
+        frmEBaySearch form(browser());
+        auto* grid = child<QTableWidget>(&form, "msfGrid");
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->rowCount(), 4);
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("A"));
+        EXPECT_EQ(grid->item(3, 0)->text(), QString());
+
+        // A click loads the row's fields; the name field follows the search text.
+        grid->setCurrentCell(1, 0);
+        emit grid->cellClicked(1, 0);
+        EXPECT_EQ(child<QLineEdit>(&form, "txtSearch")->text(), QStringLiteral("brass"));
+        EXPECT_EQ(child<QComboBox>(&form, "cboSortOption")->currentIndex(), 2);
+        EXPECT_EQ(child<QLineEdit>(&form, "txtSearchSaveName")->text(), QStringLiteral("brass"));
+
+        // Enter in the search text searches.
+        QTest::keyClick(child<QLineEdit>(&form, "txtSearch"), Qt::Key_Return);
+        ASSERT_EQ(navigated.size(), 1);
+        EXPECT_TRUE(navigated[0].endsWith(QStringLiteral("&query=brass&minPrice=&maxPrice=&SortProperty="
+                                                         "MetaLowestPriceSort")))
+            << navigated[0].toStdString();
+
+        // The empty last row cannot be deleted; a new search goes on top.
+        grid->setCurrentCell(3, 0);
+        child<QPushButton>(&form, "cmdDelete")->click();
+        EXPECT_EQ(grid->rowCount(), 4);
+        child<QLineEdit>(&form, "txtSearch")->setText(QStringLiteral("vase"));
+        child<QLineEdit>(&form, "txtSearchSaveName")->setText(QStringLiteral("Vases"));
+        child<QPushButton>(&form, "cmdAdd")->click();
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Vases"));
+        grid->setCurrentCell(2, 0); // B
+        child<QPushButton>(&form, "cmdDelete")->click();
+        form.close();
+    }
+    const QList<SearchFields> back = LoadSavedSearches();
+    ASSERT_EQ(back.size(), 3);
+    EXPECT_EQ(back[0].Name, QStringLiteral("Vases"));
+    EXPECT_EQ(back[1], stored[0]);
+    EXPECT_EQ(back[2], stored[2]);
+}
+
+} // namespace
