@@ -14,6 +14,8 @@
 #include "LWSnipeManager/ui/ShellCommands.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWSnipeManager/ui/frmConfigMan.h"
+#include "LWSnipeManager/ui/frmEBaySearch.h"
+#include "LWSnipeManager/ui/frmFavorites.h"
 #include "LWSnipeManager/ui/frmSplash.h"
 #include "LWTypeLibrary/cSharer.h"
 #include "LWTypeLibrary/ui/cMessageBox.h"
@@ -69,6 +71,13 @@ public:
         if (auto* settings = dynamic_cast<frmConfigMan*>(gConfigManager.get()))
             settings->SetOwner(m_main.get());
         generalSettingsActions().refreshStatusWindow = [window = m_main.get()] { window->RefreshStatusManager(); };
+        // The favorites and search windows work on the main window's browser.
+        WebBrowser& browser = m_main->Browser();
+        const BrowserLink link{[&browser] { return browser.LocationName(); },
+                               [&browser] { return browser.LocationURL(); },
+                               [&browser](const QString& url) { browser.Navigate(url); }};
+        shellCommands().showFavorites = [link, window = m_main.get()] { frmFavorites::ShowWindow(link, window); };
+        shellCommands().showSearch = [link, window = m_main.get()] { frmEBaySearch::ShowWindow(link, window); };
         // Without a tray the menu's sleep mode minimises the window, as a start for the tray does.
         if (!shellCommands().sleep)
             shellCommands().sleep = [window = m_main.get()] { window->showMinimized(); };

@@ -4,6 +4,7 @@
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cWatchAuctionGetter.h"
 #include "LWSnipeManager/cDatabaseBackup.h"
+#include "LWSnipeManager/cFavorites.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/frmComponents.h"
 #include "LWViewManager/ui/cAuctionWindow.h"
@@ -40,6 +41,12 @@ ShellCommands defaults() {
         showOnce(window);
     };
     c.backupDatabase = [] { BackupDatabase(); };
+    c.favorites = [] {
+        QVector<FavoriteLink> links;
+        for (const Favorite& favorite : cFavorites().List())
+            links.append({favorite.Name, favorite.Url});
+        return links;
+    };
     c.showAuctionWindow = [](const QString& item) { LWViewManager::cAuctionWindow().Show(item); };
     c.editSnipes = [](const QString& whereSort) {
         LWEditManager::cEditManager().EditRecords(whereSort, QStringLiteral("Snipe"), Context().Connection(), -1);

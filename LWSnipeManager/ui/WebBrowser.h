@@ -32,6 +32,8 @@ public:
     virtual void Refresh() = 0;
     // The address of the page shown.
     virtual QString LocationURL() const = 0;
+    // The title of the page shown.
+    virtual QString LocationName() const { return QString(); }
 
     // The page commands of the File and Edit menus; each asks the user what it needs.
     enum class PageCommand { SaveAs, PageSetup, Print, PrintPreview, Copy, SelectAll, Find };

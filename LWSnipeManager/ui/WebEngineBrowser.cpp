@@ -35,5 +35,6 @@ void WebEngineBrowser::Stop() { m_view->stop(); }
 void WebEngineBrowser::Refresh() { m_view->reload(); }
 
 QString WebEngineBrowser::LocationURL() const { return m_view->url().toString(); }
+QString WebEngineBrowser::LocationName() const { return m_view->title(); }
 
 } // namespace LWSnipeManager

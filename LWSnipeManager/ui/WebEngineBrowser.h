@@ -22,6 +22,7 @@ public:
     void Stop() override;
     void Refresh() override;
     QString LocationURL() const override;
+    QString LocationName() const override;
     void ExecWB(PageCommand command) override;
     void PageText(std::function<void(const QString& text)> done) override;
 

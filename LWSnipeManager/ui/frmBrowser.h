@@ -73,6 +73,9 @@ public:
     frmBrowser(Engine& engine, Parts parts, QWidget* parent = nullptr);
     ~frmBrowser() override;
 
+    // The embedded browser, for the windows that navigate it.
+    WebBrowser& Browser() { return *m_browser; }
+
     // Hands the window what the components offer and starts serving the engine's relay:
     // shows the scheduler's processes and starts the clock panel.
     void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
