@@ -5,6 +5,7 @@
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/ui/cSharer.h"
+#include "LWSnipeManager/DeferredWork.h"
 #include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/UpdateCycle.h"
 #include "LWSnipeManager/cAutoUpdater.h"
@@ -78,8 +79,7 @@ public:
             m_main->LoadData(displays, viewMenus);
     }
     void ShowForm() override { m_main->ShowForm(); }
-    // Without a tray the program sleeps minimised.
-    void Sleep() override { m_main->showMinimized(); }
+    void Sleep() override { m_main->mnuSleep_Click(); }
     void RunUpdateCheck() override { cAutoUpdater().RunUpdateCheck(); }
     void UnloadSplash() override {
         if (m_splash)
@@ -195,8 +195,19 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
                 window->close();
             if (!window->IsUnloaded())
                 app.exec();
-            if (window->RestartRequested())
-                lw::ProgramStarter::instance().startDetached(LauncherPath(), {});
+            const bool restarting =
+                window->RestartRequested() && lw::ProgramStarter::instance().startDetached(LauncherPath(), {});
+            if (!restarting) {
+                const QString why = window->RestartRequested() ? QStringLiteral("the launcher could not be started")
+                                                               : QStringLiteral("Lotwise ended before it restarted");
+                for (const QString& text : DropDeferredDatabaseWork(why)) {
+                    qWarning("%s", qPrintable(text));
+                    // Ended by a signal, nobody may be there to close a box.
+                    if (!endRequested)
+                        lw::Prompter::instance().message(text, ProgramTitle, lw::PromptButtons::Ok,
+                                                         lw::PromptIcon::Warning);
+                }
+            }
         } else {
             exitCode = 1;
         }

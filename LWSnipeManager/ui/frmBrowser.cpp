@@ -6,6 +6,8 @@
 #include "LWProcessManager/ui/ProcessManager.h"
 #include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/SettingValues.h"
+#include "LWSnipeManager/SleepMode.h"
+#include "LWSnipeManager/ui/SleepWindowHost.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
@@ -58,7 +60,10 @@ frmBrowser::frmBrowser(Engine& engine, Parts parts, QWidget* parent)
     LWTypeLibrary::RestoreWindowPlacement(this, WindowKey);
 }
 
-frmBrowser::~frmBrowser() = default;
+frmBrowser::~frmBrowser() {
+    // The icon goes with the window; the tray outlives sleep mode's use of it.
+    m_sleep.reset();
+}
 
 void frmBrowser::buildControls() {
     buildToolbars();
@@ -262,6 +267,10 @@ void frmBrowser::Unload() {
         }
     };
     step([&] { m_clockTimer->stop(); });
+    step([&] {
+        if (m_sleep)
+            m_sleep->Unload();
+    });
     step([&] { LWTypeLibrary::SaveWindowPlacement(this, WindowKey); });
     step([&] {
         for (QAction* action : m_toolbar->actions())

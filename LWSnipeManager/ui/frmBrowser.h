@@ -10,6 +10,7 @@
 #include "LWTypeLibrary/IViewMenu.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -43,6 +44,9 @@ namespace LWSnipeManager {
 class Engine;
 class SizeBar;
 class StatusManager;
+class TraySeam;
+class frmSleep;
+class SleepWindowHost;
 
 // The main window: the embedded browser in the middle, the record viewer on the left, the
 // scheduler above the downloads on the right and the status window below the browser, each
@@ -103,6 +107,21 @@ public:
     int ScaleWidth() const;
     int ScaleHeight() const;
 
+    // Sleep mode of the window (frmBrowserCommands.cpp), in the desktop's tray unless
+    // another tray was set before its first use.
+    frmSleep& Sleeper();
+    void SetTray(std::unique_ptr<TraySeam> tray);
+
+public slots:
+    // The window's commands, for its menus and toolbar (frmBrowserCommands.cpp).
+    void mnuBackup_Click();
+    void mnuRestoreDatabase_Click();
+    void mnuReset_Click();
+    void mnuSleep_Click();
+    void mnuViewConfig_Click();
+    void mnuViewComponents_Click();
+    void mnuHelpAbout_Click();
+
 signals:
     // The window has been unloaded: its components are terminated.
     void unloaded();
@@ -110,6 +129,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildControls();
@@ -167,6 +187,11 @@ private:
     bool m_shown = false;
     bool m_unloaded = false;
     bool m_restartLauncher = false;
+    std::unique_ptr<TraySeam> m_tray;
+    std::unique_ptr<SleepWindowHost> m_sleepHost;
+    std::unique_ptr<frmSleep> m_sleep;
+    QPointer<QWidget> m_components;
+    QPointer<QWidget> m_about;
 };
 
 } // namespace LWSnipeManager
