@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -79,7 +80,13 @@ bool cDatabaseBackup::Start(const QString& target, QString* error) {
 bool cDatabaseBackup::Step() {
     if (!m_backup)
         return false;
-    const int rc = sqlite3_backup_step(m_backup, PagesPerStep);
+    // The budget is the thread's real time, whatever clock drives the steps.
+    QElapsedTimer spent;
+    spent.start();
+    int rc = SQLITE_OK;
+    for (int pages = 0; pages < PagesPerStep && rc == SQLITE_OK && !spent.hasExpired(StepBudgetMs);
+         pages += PagesPerChunk)
+        rc = sqlite3_backup_step(m_backup, PagesPerChunk);
     if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         return true;
     const int finish = sqlite3_backup_finish(m_backup);

@@ -60,6 +60,8 @@ void BM_Backup200MBWhileTheProgramRuns(benchmark::State& state) {
     LWProcessManager::ProcessManagerCore scheduler;
     scheduler.RefreshRecords();
 
+    qint64 worstGap = 0;
+    double longestCopy = 0;
     for (auto _ : state) {
         const QString target = home.file(QStringLiteral("backup.mdb"));
         QFile::remove(target);
@@ -106,9 +108,11 @@ void BM_Backup200MBWhileTheProgramRuns(benchmark::State& state) {
             state.SkipWithError(error.toUtf8().constData());
             return;
         }
-        state.counters["longest_gap_ms"] = double(longestGap);
-        state.counters["copy_s"] = double(ms) / 1000.0;
-        state.counters["probe_ticks"] = double(ticks);
+        worstGap = std::max(worstGap, longestGap);
+        longestCopy = std::max(longestCopy, double(ms) / 1000.0);
+        state.counters["longest_gap_ms"] = double(worstGap); // over every run
+        state.counters["copy_s"] = longestCopy;
+        state.counters["mean_gap_ms"] = ticks ? double(ms) / double(ticks) : 0.0;
         state.counters["rows_written_meanwhile"] = double(written);
         const long long live = rowsIn(home.file(QStringLiteral("database.mdb")));
         const long long copied = rowsIn(target);
