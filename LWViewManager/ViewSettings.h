@@ -40,6 +40,14 @@ inline constexpr Key AucBackColor{kSection, "AucBackColor", "&H00FFFFFF"};
 inline constexpr Key SniBackColor{kSection, "SniBackColor", "&H00FFFFFF"};
 inline constexpr Key AWTimer{kSection, "AWTimer", "5"};
 inline constexpr Key HotAuctions{kSection, "HotAuctions", "10"};
+inline constexpr Key AuctionSortCol{kSection, "AuctionSortCol", "0"};
+inline constexpr Key AuctionSortAsc{kSection, "AuctionSortAsc", "TRUE"};
+inline constexpr Key SnipeSortCol{kSection, "SnipeSortCol", "0"};
+inline constexpr Key SnipeSortAsc{kSection, "SnipeSortAsc", "TRUE"};
+// The tree's width in twips, and the split between the two lists as a fraction of the
+// window's inner height (written with a decimal point).
+inline constexpr Key LeftSplitter{kSection, "LeftSplitter", "2000"};
+inline constexpr Key TopSplitter{kSection, "TopSplitter", "0.5"};
 // The alerts.
 inline constexpr Key ViewAllAlerts{kSection, "ViewAllAlerts", "TRUE"};
 // Written by the main program's general settings page ("Pop-Up Triggered Alerts").

@@ -2,6 +2,7 @@
 
 #include "LWEditManager/EditorKinds.h"
 #include "LWEditManager/mMain.h"
+#include "LWEditManager/ui/AuctionEditors.h"
 #include "LWEditManager/ui/cFormEvents.h"
 #include "LWEditManager/ui/frmSnipeEdit.h"
 #include "platform/Error.h"
@@ -22,6 +23,9 @@ struct Registry {
 Registry& registry() {
     static Registry r = [] {
         Registry made;
+        made.makers.insert(QStringLiteral("frmWatchAucEdit"), [] { return new frmWatchAucEdit; });
+        made.makers.insert(QStringLiteral("frmSellerAucsEdit"), [] { return new frmSellerAucsEdit; });
+        made.makers.insert(QStringLiteral("frmBidderAucsEdit"), [] { return new frmBidderAucsEdit; });
         made.makers.insert(QStringLiteral("frmSnipeEdit"), [] { return new frmSnipeEdit; });
         return made;
     }();

@@ -117,6 +117,7 @@ frmSnipeEdit::frmSnipeEdit(QWidget* parent)
     SetTag(comments, QStringLiteral("Field;Sni_SystemComments;Alpha;AllowDup;Comments;AllowNull;Label;Any System "
                                     "Comments related to Snipe.;"));
     grid->addWidget(comments, row / 2 + 2, 0, 1, 3);
+    addCommands(grid, row / 2 + 3);
 
     connect(m_auction, &QLineEdit::textChanged, this,
             [this](const QString& item) { FnEditors::ShowWatchAuctionData(this, item); });
@@ -140,6 +141,7 @@ void frmSnipeEdit::OnNavigated(int index) {
     // The pending snipes follow every save and delete, whatever came of it.
     if (index == cEditMaster::Save || index == cEditMaster::Delete)
         mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
+    updateSendNow();
 }
 
 QStringList frmSnipeEdit::ExtraValidation() const {

@@ -4,7 +4,9 @@
 
 #include <memory>
 
+class QAbstractButton;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 
@@ -29,15 +31,29 @@ public:
 
     // One time-left tick (the timer's work; tests call it with a fake clock).
     void TimeLeftTick();
+    // "Send Now": after the user confirms, the snipe on screen is saved when it is new or
+    // changed, so its outcome has a row to land on, and its bid is handed to the parse
+    // engine's send guard, which lets no second bid of the same auction and account go out
+    // while one is on its way. The window closes once the bid is handed over.
+    void SendNow();
 
 protected:
     bool ShowAddMessage(const RecordSelection& selection) const override;
     void OnFormLoad() override;
     void OnNavigated(int index) override;
+    void OnDisplayed() override;
     QStringList ExtraValidation() const override;
 
 private:
+    void addCommands(QGridLayout* grid, int row);
+    // Saves a new or changed snipe; false (with a message) when it is not saved.
+    bool saveBeforeSend();
+    // The bid is handed over; false when it was not (the user was told why).
+    bool handOverBid();
+    void updateSendNow();
+
     QLineEdit* m_auction;
+    QAbstractButton* m_sendNow = nullptr;
     QComboBox* m_bidder;
     QLabel* m_timeLeft;
     std::unique_ptr<lw::Timer> m_timer;

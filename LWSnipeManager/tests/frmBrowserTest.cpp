@@ -6,6 +6,8 @@
 #include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
+#include "LWSnipeManager/ui/cProgressBar.h"
+#include "LWSnipeManager/ui/dBar.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Error.h"
@@ -246,6 +248,36 @@ TEST_F(frmBrowserTest, DownloadProgressShowsInItsPanel) {
         EXPECT_EQ(panel->isVisible(), c.visible);
         EXPECT_EQ(panel->text(), c.text);
     }
+}
+
+TEST_F(frmBrowserTest, TheProgressPanelShowsBlocksAndTheActivityBarRunsWhileTheBrowserDownloads) {
+    load();
+    window->show();
+    auto* panel = find<StatusBarPanel>("progressbar");
+    auto* surface = find<PictureBox>("picProgress");
+    auto* activity = find<dBar>("dBar");
+    ASSERT_TRUE(panel && surface && activity);
+
+    emit browser->ProgressChange(500, 1000);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(surface->isVisible());
+    ASSERT_FALSE(panel->Picture().isNull());
+    EXPECT_EQ(panel->Picture().size(), surface->size());
+    EXPECT_LE(surface->width(), panel->width() - 4);
+    const qint64 half = panel->Picture().cacheKey();
+    emit browser->ProgressChange(1000, 1000);
+    EXPECT_NE(panel->Picture().cacheKey(), half);
+
+    EXPECT_EQ(activity->Style(), 3);
+    EXPECT_FALSE(activity->IsRunning());
+    emit browser->DownloadBegin();
+    EXPECT_TRUE(activity->IsRunning());
+    const int parked = activity->Slide().LeftStart();
+    clock.clock.advance(100);
+    EXPECT_EQ(activity->Slide().LeftBlock(), parked + 400);
+    emit browser->DownloadComplete();
+    EXPECT_FALSE(activity->IsRunning());
+    EXPECT_EQ(activity->Slide().LeftBlock(), parked);
 }
 
 TEST_F(frmBrowserTest, TheAddressBarNavigatesAndTheWordSnipesAsksTheStandardProcesses) {

@@ -15,6 +15,8 @@ QColor VbColor(quint32 value, const QPalette& palette) {
             return palette.color(QPalette::Base); // window background
         case 0x08:
             return palette.color(QPalette::Text); // window text
+        case 0x0D:
+            return palette.color(QPalette::Highlight); // selected items
         default:
             return palette.color(QPalette::Window);
         }

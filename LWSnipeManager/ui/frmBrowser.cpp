@@ -12,6 +12,8 @@
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
 #include "LWSnipeManager/ui/VbColor.h"
+#include "LWSnipeManager/ui/cProgressBar.h"
+#include "LWSnipeManager/ui/dBar.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
@@ -80,16 +82,23 @@ void frmBrowser::buildControls() {
     bold.setPointSizeF(8.25);
     bold.setBold(true);
     m_go->setFont(bold);
-    m_dBar = namedWidget(m_fraURL, QStringLiteral("dBar"));
+    m_dBar = new dBar(m_fraURL);
+    m_dBar->setObjectName(QStringLiteral("dBar"));
+    m_dBar->SetStyle(3);
 
     m_statusBar = new QStatusBar(m_client);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->setSizeGripEnabled(false);
     m_statusText = new QLabel(m_statusBar);
     m_statusText->setObjectName(QStringLiteral("StatusText"));
-    m_progressPanel = new QLabel(m_statusBar);
+    m_progressPanel = new StatusBarPanel(m_statusBar);
     m_progressPanel->setObjectName(QStringLiteral("progressbar"));
+    m_progressPanel->setAlignment(Qt::AlignCenter);
+    m_progressPanel->setFixedWidth(ProgressPanelWidth / 15);
     m_progressPanel->setVisible(false);
+    m_picProgress = new PictureBox(m_client);
+    m_picProgress->setObjectName(QStringLiteral("picProgress"));
+    m_picProgress->setVisible(false);
     m_clockPanel = new QLabel(m_statusBar);
     m_clockPanel->setObjectName(QStringLiteral("Clock"));
     m_statusBar->addWidget(m_statusText, 1);

@@ -42,11 +42,15 @@ class RecordViewer;
 namespace LWSnipeManager {
 
 class Engine;
+class PictureBox;
 class SizeBar;
+class StatusBarPanel;
 class StatusManager;
 class TraySeam;
 class frmSleep;
 class SleepWindowHost;
+class cProgressBar;
+class dBar;
 
 // The main window: the embedded browser in the middle, the record viewer on the left, the
 // scheduler above the downloads on the right and the status window below the browser, each
@@ -58,7 +62,8 @@ class SleepWindowHost;
 class frmBrowser : public QMainWindow, public ShellWindow {
     Q_OBJECT
 public:
-    static constexpr int StatusBarHeight = 255; // twips
+    static constexpr int StatusBarHeight = 255;     // twips
+    static constexpr int ProgressPanelWidth = 1500; // twips
 
     struct Parts {
         WebBrowserFactory browser;      // the embedded browser
@@ -162,10 +167,13 @@ private:
     QWidget* m_fraURL = nullptr;
     QComboBox* m_navigateBar = nullptr;
     QPushButton* m_go = nullptr;
-    QWidget* m_dBar = nullptr;
+    dBar* m_dBar = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusText = nullptr;
-    QLabel* m_progressPanel = nullptr;
+    StatusBarPanel* m_progressPanel = nullptr;
+    PictureBox* m_picProgress = nullptr;
+    // Made on the browser's first progress report.
+    std::unique_ptr<cProgressBar> m_progressBar;
     QLabel* m_clockPanel = nullptr;
     LWViewManager::RecordViewer* m_recordViewer = nullptr;
     LWProcessManager::ProcessManager* m_processPane = nullptr;

@@ -8,6 +8,7 @@
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
+#include "LWSnipeManager/ui/dBar.h"
 #include "LWTypeLibrary/cLinker.h"
 
 #include <QAction>

@@ -2,6 +2,8 @@
 // buttons and the site clock in the status bar.
 #include "LWSnipeManager/ui/frmBrowser.h"
 
+#include "LWSnipeManager/ui/cProgressBar.h"
+#include "LWSnipeManager/ui/dBar.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <limits>
@@ -46,8 +49,8 @@ void frmBrowser::connectBrowser() {
             [this](int progress, int progressMax) { onProgressChange(progress, progressMax); });
     connect(m_browser.get(), &WebBrowser::DocumentComplete, this,
             [this](const QString& url) { onDocumentComplete(url); });
-    // The activity bar comes with its own control; DownloadBegin and DownloadComplete are
-    // the moments it starts and stops.
+    connect(m_browser.get(), &WebBrowser::DownloadBegin, m_dBar, &dBar::BeginDisplay);
+    connect(m_browser.get(), &WebBrowser::DownloadComplete, m_dBar, &dBar::EndDisplay);
 
     const auto navigateToText = [this] { m_browser->Navigate(m_navigateBar->currentText()); };
     connect(m_go, &QPushButton::clicked, this, navigateToText);
@@ -76,15 +79,24 @@ void frmBrowser::onProgressChange(int progress, int progressMax) {
     if (progressMax != 0 && scaled <= std::numeric_limits<qint32>::max() &&
         scaled >= std::numeric_limits<qint32>::min())
         percent = static_cast<int>(std::nearbyint(static_cast<double>(scaled) / progressMax));
+    if (!m_progressBar) {
+        m_progressBar = std::make_unique<cProgressBar>();
+        m_progressBar->SetClient(m_picProgress);
+        m_progressBar->SetHost(m_statusBar);
+        m_progressBar->SetPanelKey(m_progressPanel->objectName());
+        m_progressBar->ResizeEx();
+    }
     if (percent != 0) {
         // A download that ends reports a negative progress: nothing changes.
         if (percent < 1 || percent > 100)
             return;
+        m_progressBar->SetTextOnly(false);
         m_progressPanel->setVisible(true);
     } else {
         m_progressPanel->setVisible(false);
     }
     m_progressPanel->setText(QStringLiteral("%1%").arg(percent));
+    m_progressBar->SetValue(percent);
 }
 
 void frmBrowser::onClockTick() {

@@ -2,6 +2,7 @@
 
 #include "LWViewManager/mMain.h"
 #include "LWViewManager/ui/cViewWindow.h"
+#include "LWViewManager/ui/frmAuctions.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
 #include "platform/ado/Types.h"
@@ -110,7 +111,8 @@ frmDataView* RecordViewer::OpenItem(QTreeWidgetItem* item) {
             return window.Show(QString(), QString());
         }
         case NodeAction::OpenAuctionWindow:
-            // The auctions window comes with its own component part.
+            ShowAuctionsWindow();
+            return nullptr;
         case NodeAction::None:
             return nullptr;
         }

@@ -8,6 +8,7 @@
 #include "LWViewManager/cAlertChecker.h"
 #include "LWViewManager/ui/OpenWindows.h"
 #include "LWViewManager/ui/cAlertViewer.h"
+#include "LWViewManager/ui/cAuctionWindow.h"
 #include "LWViewManager/ui/cConfigurations.h"
 
 namespace LWViewManager {
@@ -30,6 +31,7 @@ LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> cSharer::GetConfigs() {
 
 LWTypeLibrary::Collection<LWTypeLibrary::IDisplay> cSharer::GetDisplays() {
     LWTypeLibrary::Collection<LWTypeLibrary::IDisplay> displays;
+    displays.Add(std::make_shared<cAuctionWindow>());
     displays.Add(std::make_shared<cAlertViewer>());
     return displays;
 }

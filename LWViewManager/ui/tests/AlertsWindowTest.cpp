@@ -146,8 +146,9 @@ TEST_F(AlertsWindowTest, ComponentOffersTheCheckerThePageAndTheAlertsDisplay) {
     ASSERT_EQ(pages.Count(), 1);
     EXPECT_EQ(pages.At(0)->Name(), QStringLiteral("Record Viewer"));
     const auto displays = sharer.GetDisplays();
-    ASSERT_EQ(displays.Count(), 1);
-    EXPECT_EQ(displays.At(0)->Key(), QStringLiteral("AlertViewer"));
+    ASSERT_EQ(displays.Count(), 2);
+    EXPECT_EQ(displays.At(0)->Key(), QStringLiteral("WATCHAUCTIONWINDOW"));
+    EXPECT_EQ(displays.At(1)->Key(), QStringLiteral("AlertViewer"));
     EXPECT_TRUE(sharer.GetViewMenus().isEmpty());
     EXPECT_EQ(sharer.Major(), 1);
     EXPECT_EQ(sharer.Minor(), 2);

@@ -1,0 +1,155 @@
+// The snipe editor's buttons: "Send Now", the auction's page and its watched auction.
+#include "LWEditManager/EditorData.h"
+#include "LWEditManager/SitePages.h"
+#include "LWEditManager/TextValues.h"
+#include "LWEditManager/WhereSort.h"
+#include "LWEditManager/mMain.h"
+#include "LWEditManager/ui/FnEditors.h"
+#include "LWEditManager/ui/frmSnipeEdit.h"
+#include "LWParseEngine/cSendGuard.h"
+#include "LWParseEngine/cSnipeSender.h"
+#include "LWParseEngine/mMain.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Error.h"
+#include "platform/Prompter.h"
+#include "platform/Secrets.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace LWEditManager {
+namespace {
+
+const QString kUpdateError = QStringLiteral("Snipe Update Error");
+
+void tell(const QString& text, const QString& title) {
+    lw::Prompter::instance().message(text, title, lw::PromptButtons::Ok, lw::PromptIcon::Warning);
+}
+
+QString textOf(const QWidget* form, const char* name) {
+    if (const auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(name)))
+        return edit->text().trimmed();
+    if (const auto* combo = form->findChild<QComboBox*>(QString::fromLatin1(name)))
+        return combo->currentText();
+    return QString();
+}
+
+} // namespace
+
+void frmSnipeEdit::addCommands(QGridLayout* grid, int row) {
+    auto* frame = new QGroupBox(Fields());
+    auto* buttons = new QHBoxLayout(frame);
+    auto add = [&](const char* name, const char* caption, const char* tip) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), frame);
+        button->setObjectName(QString::fromLatin1(name));
+        if (tip)
+            button->setToolTip(QString::fromLatin1(tip));
+        buttons->addWidget(button);
+        return button;
+    };
+    m_sendNow = add("cmdSendNow", "Send Now", "Send Snipe Now");
+    m_sendNow->setEnabled(false);
+    auto* site = add("cmdViewAucEBay", "View Website", nullptr);
+    auto* watch = add("cmdViewWatch", "Watch-Auction", nullptr);
+    grid->addWidget(frame, row, 0, 1, 3);
+
+    connect(m_sendNow, &QPushButton::clicked, this, &frmSnipeEdit::SendNow);
+    connect(site, &QPushButton::clicked, this, [this] { SitePages::ShowItemPage(m_auction->text()); });
+    connect(watch, &QPushButton::clicked, this, [this] {
+        FnEditors::OpenEditor(QStringLiteral("WatchAuction"),
+                              WhereEquals({{QStringLiteral("WAuc_Item"), m_auction->text()}}));
+    });
+}
+
+void frmSnipeEdit::updateSendNow() {
+    // A snipe on screen can be sent, also one not saved yet: it is saved first.
+    if (m_sendNow)
+        m_sendNow->setEnabled(NavButton(cEditMaster::Edit)->isEnabled() || NavButton(cEditMaster::Save)->isEnabled());
+}
+
+void frmSnipeEdit::OnDisplayed() { updateSendNow(); }
+
+void frmSnipeEdit::SendNow() {
+    const auto answer = lw::Prompter::instance().message(
+        QStringLiteral("Warning!  Lotwise is going to send your bid to eBay!  Are you sure you want to continue?"),
+        QStringLiteral("Snipe Confirmation"), lw::PromptButtons::YesNo, lw::PromptIcon::Warning);
+    if (answer != lw::PromptAnswer::Yes)
+        return;
+    if (!saveBeforeSend() || !handOverBid())
+        return;
+    close();
+}
+
+bool frmSnipeEdit::saveBeforeSend() {
+    cEditMaster* engine = Engine();
+    if (!engine || !(engine->Adding() || engine->Editing() || engine->Records().HasCurrent())) {
+        tell(QStringLiteral("There is no snipe to send."), kUpdateError);
+        return false;
+    }
+    if (engine->Adding() || (engine->Editing() && engine->HasUnsavedChanges())) {
+        const bool saved = engine->ValidateAndSave();
+        // As after the Save button: the pending snipes follow the save, whatever came of it.
+        mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
+        updateSendNow();
+        if (!saved) {
+            tell(QStringLiteral("The snipe was not sent: it must be saved before its bid can go out."), kUpdateError);
+            return false;
+        }
+    }
+    // The bid's outcome is written only to a snipe still watching its auction.
+    const QString status = textOf(this, "cboFields_102");
+    if (status.compare(QLatin1String("WATCHING"), Qt::CaseInsensitive) != 0) {
+        tell(QStringLiteral("The snipe was not sent: only a snipe with the status WATCHING can be sent, since its "
+                            "outcome is recorded there.  It is %1.")
+                 .arg(status.isEmpty() ? QStringLiteral("without a status") : status),
+             kUpdateError);
+        return false;
+    }
+    return true;
+}
+
+bool frmSnipeEdit::handOverBid() {
+    try {
+        const QString maxBidText = textOf(this, "txtFields_1");
+        const QString quantityText = textOf(this, "txtFields_0");
+        const auto maxBid = ParseNumber(maxBidText);
+        if (!maxBid)
+            throw lw::Error(13, QStringLiteral("The Maximum Bid \"%1\" is not a number.").arg(maxBidText));
+        const auto quantity = ParseNumber(quantityText);
+        if (!quantity || *quantity != std::floor(*quantity) || *quantity > 1e9)
+            throw lw::Error(13, QStringLiteral("The Quantity \"%1\" is not a whole number.").arg(quantityText));
+        LWTypeLibrary::cLinker* linker = mMain::Linker();
+        if (!linker)
+            throw lw::Error(91, QStringLiteral("The bid cannot be sent: the program's download manager is not there."));
+
+        auto sender = std::make_shared<LWParseEngine::cSnipeSender>(mMain::Context());
+        sender->SetAuction(m_auction->text().trimmed());
+        sender->SetBidder(m_bidder->currentText());
+        sender->SetMaxBid(*maxBid);
+        sender->SetQuantity(static_cast<int>(*quantity));
+        // Read now, so an account whose password cannot be opened sends nothing; the sender
+        // keeps it protected until the confirmation is built.
+        sender->SetPassword(lw::protectSecret(GetUserPassword(m_bidder->currentText())));
+
+        mMain::Status(QStringLiteral("Sending Snipe Request..."));
+        if (!LWParseEngine::cSendGuard::HandOver(sender, *linker)) {
+            tell(QStringLiteral("A bid of %1 on auction %2 is already on its way.  Nothing more was sent.")
+                     .arg(sender->Bidder(), sender->Auction()),
+                 QStringLiteral("Snipe Confirmation"));
+            return false;
+        }
+        return true;
+    } catch (const lw::Error& e) {
+        tell(e.description(), kUpdateError);
+    } catch (const std::exception& e) {
+        tell(QString::fromLocal8Bit(e.what()), kUpdateError);
+    }
+    return false;
+}
+
+} // namespace LWEditManager

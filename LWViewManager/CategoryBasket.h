@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace LWViewManager {
+
+// One row of Categories. Index -1 stands for a row not stored yet; the database numbers a
+// new row and the object's Index stays -1.
+class cCategory {
+public:
+    qint16 Index = -1;
+    QString Name;
+    bool SellerCategory = false;
+    bool BidderCategory = false;
+    bool WatchCategory = false;
+
+    // Error when the row does not exist.
+    void Load(qint16 index);
+    void Save();
+    // The default category (index 0) is refused with error 121.
+    void Delete();
+};
+
+// One row of Baskets, with the limits the parse engine's basket check enforces after each
+// successful bid.
+class cBasket {
+public:
+    long Index = -1;
+    QString Name;
+    long MaxItems = 0;
+    double MaxExpense = 0;
+
+    void Load(long index);
+    void Save();
+    // The default basket (index 0) is refused with error 121.
+    void Delete();
+};
+
+// A basket limit as the user typed it: digits with an optional decimal point, blanks around
+// allowed. Anything else (an empty text included) is no limit: the basket check would read it
+// as 0 and cancel every other snipe of the basket after the first win.
+std::optional<double> ParseBasketAmount(const QString& text);
+// The item limit: the amount rounded to the nearest whole number, halves to the even one;
+// none when it is no amount or does not fit a long.
+std::optional<long> ParseBasketItems(const QString& text);
+// The text a stored amount is edited as: a point as decimal separator, whatever the locale.
+QString FormatBasketAmount(double value);
+
+} // namespace LWViewManager

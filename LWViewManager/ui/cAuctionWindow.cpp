@@ -1,0 +1,69 @@
+#include "LWViewManager/ui/cAuctionWindow.h"
+
+#include "LWViewManager/ui/AuctionsWindow.h"
+#include "platform/Error.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace LWViewManager {
+
+namespace {
+
+IAuctionsWindow* loaded() {
+    IAuctionsWindow* window = AuctionsWindow::Load();
+    if (!window)
+        throw lw::Error(5, QStringLiteral("The auctions window is not part of this version."),
+                        QStringLiteral("cAuctionWindow"));
+    return window;
+}
+
+void bringUp(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+bool cAuctionWindow::IsVisible() const {
+    IAuctionsWindow* window = AuctionsWindow::Existing();
+    return window && window->Widget()->isVisible();
+}
+
+void cAuctionWindow::Show() { bringUp(loaded()->Widget()); }
+
+void cAuctionWindow::Show(const QString& auction) {
+    IAuctionsWindow* window = AuctionsWindow::Existing();
+    if (window && window->Widget()->isVisible()) {
+        window->ShowAllAuctions();
+        window->FindAuction(auction);
+        return;
+    }
+    window = loaded();
+    QWidget* widget = window->Widget();
+    bringUp(widget);
+    // The activation fills the tree and the lists; the search needs them filled.
+    QCoreApplication::processEvents();
+    if (AuctionsWindow::Existing() == window)
+        window->FindAuction(auction);
+}
+
+void cAuctionWindow::Unload() {
+    if (IAuctionsWindow* window = AuctionsWindow::Existing())
+        window->Widget()->close();
+}
+
+void cAuctionWindow::Move(int left, int top, int width, int height) {
+    constexpr int TwipsPerPixel = 15;
+    if (IAuctionsWindow* window = AuctionsWindow::Existing())
+        window->Widget()->setGeometry(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
+                                      height / TwipsPerPixel);
+}
+
+void cAuctionWindow::Hide() {
+    if (IAuctionsWindow* window = AuctionsWindow::Existing())
+        window->Widget()->hide();
+}
+
+} // namespace LWViewManager

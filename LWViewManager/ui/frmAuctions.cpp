@@ -1,0 +1,357 @@
+#include "LWViewManager/ui/frmAuctions.h"
+
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWViewManager/ViewSettings.h"
+#include "LWViewManager/mMain.h"
+#include "LWViewManager/ui/AuctionImages.h"
+#include "LWViewManager/ui/OpenWindows.h"
+#include "LWViewManager/ui/VbColors.h"
+#include "platform/Clock.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace LWViewManager {
+namespace {
+
+const QString kWindowKey = QStringLiteral("SNIPEVIEWWINDOW");
+constexpr int kTwips = LWTypeLibrary::TwipsPerPixel;
+
+QPointer<frmAuctions>& instance() {
+    static QPointer<frmAuctions> window;
+    return window;
+}
+
+void setBackColor(QTableView* view, const settings::Key& key) {
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, FromVbColor(settings::ReadColor(key)));
+    view->setPalette(palette);
+}
+
+} // namespace
+
+frmAuctions* frmAuctions::Existing() { return instance(); }
+
+frmAuctions* frmAuctions::Instance() {
+    if (!instance())
+        instance() = new frmAuctions;
+    return instance();
+}
+
+void ShowAuctionsWindow() {
+    frmAuctions* window = frmAuctions::Instance();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+frmAuctions::frmAuctions(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmAuctions"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Watch Auctions and Snipes"));
+
+    // A kind without a view table ends the load here and reaches the caller.
+    m_auctionTable = std::make_shared<cTable>();
+    m_snipeTable = std::make_shared<cTable>();
+    m_editor = std::make_unique<LWEditManager::cEditManager>();
+    m_auctionTable->LoadData(QStringLiteral("WatchAuction"));
+    m_snipeTable->LoadData(QStringLiteral("Snipe"));
+    connect(m_editor.get(), &LWEditManager::cEditManager::DeActivated, this, &frmAuctions::Activate);
+
+    m_tree = new QTreeWidget;
+    m_tree->setObjectName(QStringLiteral("tvwBaskets"));
+    m_tree->setHeaderHidden(true);
+    m_auctionRows = new AuctionListModel(AuctionListModel::Kind::WatchAuction, this);
+    m_snipeRows = new AuctionListModel(AuctionListModel::Kind::Snipe, this);
+    m_lvwAuctions = newList("lvwAuctions", m_auctionRows);
+    m_lvwSnipes = newList("lvwSnipes", m_snipeRows);
+
+    m_sizeBar2 = new QSplitter(Qt::Vertical);
+    m_sizeBar2->setObjectName(QStringLiteral("SizeBar2"));
+    m_sizeBar2->setHandleWidth(135 / kTwips);
+    m_sizeBar2->addWidget(m_lvwAuctions);
+    m_sizeBar2->addWidget(m_lvwSnipes);
+    m_sizeBar1 = new QSplitter(Qt::Horizontal);
+    m_sizeBar1->setObjectName(QStringLiteral("SizeBar1"));
+    m_sizeBar1->setHandleWidth(135 / kTwips);
+    m_sizeBar1->addWidget(m_tree);
+    m_sizeBar1->addWidget(m_sizeBar2);
+    m_sizeBar1->setChildrenCollapsible(false);
+    setCentralWidget(m_sizeBar1);
+    connect(m_sizeBar1, &QSplitter::splitterMoved, this, [this] { leftBarMoved(); });
+    connect(m_sizeBar2, &QSplitter::splitterMoved, this, [this] { topBarMoved(); });
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel;
+        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        statusBar()->addWidget(m_panels[i], i == 0 ? 2 : 1);
+    }
+    buildToolbars();
+    buildMenus();
+    buildColumns();
+
+    // From here on a failing step is skipped and the window stays usable.
+    RegisterWindow(this);
+    try {
+        LWTypeLibrary::RestoreWindowPlacement(this, kWindowKey);
+    } catch (...) {
+    }
+    try {
+        setBackColor(m_lvwAuctions, settings::AucBackColor);
+        setBackColor(m_lvwSnipes, settings::SniBackColor);
+    } catch (...) {
+    }
+    m_tmrRefresh = lw::Clock::instance().createTimer([this] { TimerTick(); });
+    m_tmrRefresh->start(1000);
+    mMain::PlaySound(QStringLiteral("click.wav"));
+}
+
+frmAuctions::~frmAuctions() {
+    if (instance() == this)
+        instance() = nullptr;
+}
+
+QTableView* frmAuctions::newList(const char* name, AuctionListModel* model) {
+    auto* view = new QTableView;
+    view->setObjectName(QString::fromLatin1(name));
+    // A report list: fixed-height rows without a row header or grid, so a refresh of thousands
+    // of rows repaints only what shows.
+    view->verticalHeader()->setVisible(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* proxy = new AuctionListProxy(view);
+    proxy->setSourceModel(model);
+    view->setModel(proxy);
+    return view;
+}
+
+void frmAuctions::buildToolbars() {
+    const auto bar = [this](const char* name) {
+        auto* toolbar = new QToolBar;
+        toolbar->setObjectName(QString::fromLatin1(name));
+        toolbar->setIconSize(QSize(16, 16));
+        toolbar->setMovable(false);
+        addToolBar(Qt::TopToolBarArea, toolbar);
+        return toolbar;
+    };
+    m_tbBaskets = bar("tbBaskets");
+    m_tbAuctions = bar("tbAuctions");
+    m_tbSnipes = bar("tbSnipes");
+    // The pane buttons of each toolbar go in front of these; the view buttons end every toolbar.
+    for (QToolBar* toolbar : {m_tbBaskets, m_tbAuctions, m_tbSnipes}) {
+        QAction* refresh = toolbar->addAction(AuctionImage(QStringLiteral("refresh")), QString());
+        refresh->setObjectName(QStringLiteral("refresh"));
+        refresh->setToolTip(QStringLiteral("Refresh View from Database Data"));
+        connect(refresh, &QAction::triggered, this, [this] { RefreshRecords(); });
+        toolbar->addSeparator();
+        const struct {
+            const char* key;
+            const char* tip;
+            const char* image;
+            layout::ViewMode mode;
+        } views[] = {{"viewauctions", "View Auctions Only", "full1", layout::ViewMode::Auctions},
+                     {"viewsnipes", "View Snipes Only", "full2", layout::ViewMode::Snipes},
+                     {"viewsplit", "Split View (Auctions and Snipes)", "split", layout::ViewMode::Split}};
+        for (const auto& v : views) {
+            QAction* action = toolbar->addAction(AuctionImage(QString::fromLatin1(v.image)), QString());
+            action->setObjectName(QString::fromLatin1(v.key));
+            action->setToolTip(QString::fromLatin1(v.tip));
+            action->setCheckable(true);
+            const layout::ViewMode mode = v.mode;
+            connect(action, &QAction::triggered, this, [this, mode] {
+                try {
+                    SetViewMode(mode);
+                } catch (...) {
+                }
+            });
+        }
+    }
+    m_tbAuctions->setVisible(false);
+    m_tbSnipes->setVisible(false);
+}
+
+void frmAuctions::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction* close = file->addAction(QStringLiteral("Close Window"));
+    close->setObjectName(QStringLiteral("mnuFileClose"));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    m_mnuAuction = menuBar()->addMenu(QStringLiteral("&Auction"));
+    m_mnuAuction->setObjectName(QStringLiteral("mnuAuction"));
+    QAction* auctionsAll = m_mnuAuction->addAction(QStringLiteral("Update All Auctions"));
+    auctionsAll->setObjectName(QStringLiteral("mnuAuctionUpdateAll"));
+    connect(auctionsAll, &QAction::triggered, this, &frmAuctions::UpdateAllAuctions);
+    m_mnuSnipe = menuBar()->addMenu(QStringLiteral("&Snipe"));
+    m_mnuSnipe->setObjectName(QStringLiteral("mnuSnipe"));
+    QAction* snipesAll = m_mnuSnipe->addAction(QStringLiteral("Update All Auctions"));
+    snipesAll->setObjectName(QStringLiteral("mnuSnipeUpdateAllAuctions"));
+    connect(snipesAll, &QAction::triggered, this, &frmAuctions::UpdateAllAuctions);
+}
+
+int frmAuctions::toolbarHeight() const { return m_tbBaskets->sizeHint().height(); }
+
+// The window's inner height: what lies below its menu bar.
+int frmAuctions::innerHeight() const { return height() - (menuBar()->isVisible() ? menuBar()->height() : 0); }
+
+void frmAuctions::PlacePanes() {
+    if (m_placing)
+        return;
+    m_placing = true;
+    try {
+        const std::optional<double> left = layout::ParseDecimal(settings::Read(settings::LeftSplitter));
+        const std::optional<double> top = layout::ParseDecimal(settings::Read(settings::TopSplitter));
+        const layout::PaneSizes s =
+            layout::Sizes(width(), innerHeight(), toolbarHeight(), statusBar()->sizeHint().height(),
+                          m_sizeBar1->handleWidth(), left.value_or(2000), top.value_or(0.5));
+        m_sizeBar1->setSizes({s.tree, s.lists});
+        m_sizeBar2->setSizes({s.auctions, s.snipes});
+        showModeButtons();
+    } catch (...) {
+    }
+    m_placing = false;
+}
+
+void frmAuctions::leftBarMoved() {
+    try {
+        // Dragging keeps the tree between 500 twips and half the window's width.
+        const int minimum = 500 / kTwips;
+        const int maximum = std::max(minimum, width() / 2);
+        const int tree = std::clamp(m_sizeBar1->sizes().value(0), minimum, maximum);
+        settings::Write(settings::LeftSplitter, layout::FormatDecimal(double(tree) * kTwips));
+        PlacePanes();
+        mMain::PlaySound(QStringLiteral("click.wav"));
+    } catch (...) {
+    }
+}
+
+void frmAuctions::topBarMoved() {
+    try {
+        settings::Write(settings::TopSplitter, layout::FormatDecimal(layout::TopFraction(
+                                                   innerHeight(), toolbarHeight(), m_sizeBar2->sizes().value(0))));
+        PlacePanes();
+        mMain::PlaySound(QStringLiteral("click.wav"));
+    } catch (...) {
+    }
+}
+
+layout::ViewMode frmAuctions::ViewMode() const {
+    const QList<int> sizes = m_sizeBar2->sizes();
+    return layout::ModeOf(sizes.value(0), sizes.value(1));
+}
+
+void frmAuctions::SetViewMode(layout::ViewMode mode) {
+    const QList<int> sizes = m_sizeBar2->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    int auctions = 0;
+    switch (mode) {
+    case layout::ViewMode::Auctions:
+        auctions = total;
+        break;
+    case layout::ViewMode::Snipes:
+        auctions = 0;
+        break;
+    case layout::ViewMode::Split:
+        auctions = std::max(innerHeight() / 2 - toolbarHeight(), 0);
+        break;
+    }
+    m_sizeBar2->setSizes({auctions, std::max(total - auctions, 0)});
+    topBarMoved();
+}
+
+void frmAuctions::showModeButtons() {
+    const layout::ViewMode mode = ViewMode();
+    for (QToolBar* toolbar : {m_tbBaskets, m_tbAuctions, m_tbSnipes}) {
+        for (QAction* action : toolbar->actions()) {
+            const QString key = action->objectName();
+            if (key == QLatin1String("viewauctions"))
+                action->setChecked(mode == layout::ViewMode::Auctions);
+            else if (key == QLatin1String("viewsnipes"))
+                action->setChecked(mode == layout::ViewMode::Snipes);
+            else if (key == QLatin1String("viewsplit"))
+                action->setChecked(mode == layout::ViewMode::Split);
+        }
+    }
+}
+
+void frmAuctions::Activate() {
+    BuildFolderTree();
+    RefreshRecords();
+}
+
+void frmAuctions::TimerTick() {
+    try {
+        if (!m_ticker.Tick(lw::Clock::instance().now(), settings::ReadInt(settings::AWTimer)))
+            return;
+        RefreshRowStates(QStringLiteral("WatchAuction"));
+        RefreshRowStates(QStringLiteral("Snipe"));
+    } catch (...) {
+        // A failing refresh leaves the rows as they were until the next one.
+    }
+}
+
+void frmAuctions::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (m_skipActivation)
+            m_skipActivation = false;
+        else
+            Activate();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void frmAuctions::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    PlacePanes();
+}
+
+void frmAuctions::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    PlacePanes();
+}
+
+void frmAuctions::storeColumnWidths(const cTablePtr& table, QTableView* view) {
+    for (const cColumnPtr& column : table->Columns) {
+        const int section = int(column->Position) + AuctionListModel::kIconColumns - 1;
+        if (section < view->horizontalHeader()->count())
+            column->Width = view->horizontalHeader()->isSectionHidden(section)
+                                ? 0
+                                : view->horizontalHeader()->sectionSize(section) * kTwips;
+    }
+    table->SaveData();
+}
+
+void frmAuctions::closeEvent(QCloseEvent* event) {
+    m_tmrRefresh.reset();
+    for (const auto& [table, view] : {std::pair{m_auctionTable, m_lvwAuctions}, std::pair{m_snipeTable, m_lvwSnipes}}) {
+        try {
+            storeColumnWidths(table, view);
+        } catch (...) {
+        }
+    }
+    try {
+        LWTypeLibrary::SaveWindowPlacement(this, kWindowKey);
+    } catch (...) {
+    }
+    if (instance() == this)
+        instance() = nullptr;
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace LWViewManager

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "LWViewManager/AuctionFolders.h"
+#include "LWViewManager/AuctionLayout.h"
+#include "LWViewManager/AuctionListModel.h"
+#include "LWViewManager/cTable.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QTableView;
+class QTreeWidget;
+
+namespace lw {
+class Timer;
+}
+namespace LWEditManager {
+class cEditManager;
+}
+
+namespace LWViewManager {
+
+class AuctionListProxy;
+
+// The auctions-and-snipes window: the folder tree (watch categories, snipe baskets, the trash
+// can) left of the auctions list above the snipes list, a toolbar per pane and a status bar.
+// There is one such window. Every activation, and every return from an editor it opened,
+// rebuilds the folders and re-queries both lists, keeping each list's selected rows (by
+// auction and account) and its scroll position; a timer keeps the time left, icons and
+// colours current without a query.
+//
+// The frame (this file and frmAuctions.cpp) places the panes and remembers the splitters;
+// the folders, the lists, the commands and drag and drop live in files of their own.
+class frmAuctions : public QMainWindow {
+    Q_OBJECT
+public:
+    // The window when loaded, else null.
+    static frmAuctions* Existing();
+    // The window, loaded first when it is not.
+    static frmAuctions* Instance();
+
+    explicit frmAuctions(QWidget* parent = nullptr);
+    ~frmAuctions() override;
+
+    // What an activation does: the folders anew, then both lists re-queried.
+    void Activate();
+
+    // Folders (frmAuctionsFolders.cpp).
+    void BuildFolderTree();
+    const QList<cAuctionGridPtr>& Folders() const { return m_folders; }
+
+    // Lists (frmAuctionsLists.cpp). RefreshRecords shows a failure as "Data Source Error".
+    void RefreshRecords();
+    void FillAuctions(const QString& FolderKey);
+    void FillSnipes(const QString& FolderKey);
+    void RefreshRowStates(const QString& Kind);
+    void SetStatusText(int Panel, const QString& Text);
+    // The rows selected in a list, by auction and account.
+    QList<AuctionRowKey> SelectedKeys(const QString& Kind) const;
+    void SelectKeys(const QString& Kind, const QList<AuctionRowKey>& keys);
+
+    QString CurrentAuctionFolder = QStringLiteral("AllAuctions");
+    QString CurrentSnipeFolder = QStringLiteral("AllSnipes");
+    const cTablePtr& AuctionTable() const { return m_auctionTable; }
+    const cTablePtr& SnipeTable() const { return m_snipeTable; }
+    AuctionListModel* AuctionRows() const { return m_auctionRows; }
+    AuctionListModel* SnipeRows() const { return m_snipeRows; }
+
+    // Layout: the two splitters as stored, and the three view modes.
+    void PlacePanes();
+    void SetViewMode(layout::ViewMode mode);
+    layout::ViewMode ViewMode() const;
+
+    // Opens the record editors; the window re-reads itself when an editor it opened closes.
+    LWEditManager::cEditManager& Editor() const { return *m_editor; }
+
+    // Commands (frmAuctionsCommands.cpp).
+    void UpdateAllAuctions();
+
+    // One tick of tmrRefresh: the periodic refresh when it is due.
+    void TimerTick();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildColumns();
+    void buildToolbars();
+    void buildMenus();
+    QTableView* newList(const char* name, AuctionListModel* model);
+    void fill(AuctionListModel* model, QTableView* view, const QString& folderKey, int panel);
+    void leftBarMoved();
+    void topBarMoved();
+    void showModeButtons();
+    void storeColumnWidths(const cTablePtr& table, QTableView* view);
+    int innerHeight() const;
+    int toolbarHeight() const;
+
+    cTablePtr m_auctionTable, m_snipeTable;
+    std::unique_ptr<LWEditManager::cEditManager> m_editor;
+    QList<cAuctionGridPtr> m_folders;
+    QToolBar *m_tbBaskets = nullptr, *m_tbAuctions = nullptr, *m_tbSnipes = nullptr;
+    QSplitter *m_sizeBar1 = nullptr, *m_sizeBar2 = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    QTableView *m_lvwAuctions = nullptr, *m_lvwSnipes = nullptr;
+    AuctionListModel *m_auctionRows = nullptr, *m_snipeRows = nullptr;
+    QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
+    QMenu *m_mnuAuction = nullptr, *m_mnuSnipe = nullptr;
+    std::unique_ptr<lw::Timer> m_tmrRefresh;
+    layout::RefreshTicker m_ticker;
+    bool m_placing = false;
+    // The activation that follows the window's own error box re-queries nothing, so a
+    // failing query does not ask again and again.
+    bool m_skipActivation = false;
+};
+
+// Shows the auctions window (loading it first) and brings it to the front.
+void ShowAuctionsWindow();
+
+} // namespace LWViewManager

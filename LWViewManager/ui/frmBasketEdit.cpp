@@ -1,0 +1,112 @@
+#include "LWViewManager/ui/frmBasketEdit.h"
+
+#include "LWViewManager/ui/OpenWindows.h"
+#include "platform/Error.h"
+#include "platform/Prompter.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace LWViewManager {
+namespace {
+
+QPointer<frmBasketEdit>& instance() {
+    static QPointer<frmBasketEdit> window;
+    return window;
+}
+
+} // namespace
+
+frmBasketEdit* frmBasketEdit::Existing() { return instance(); }
+
+frmBasketEdit::frmBasketEdit() : QDialog(nullptr) {
+    setObjectName(QStringLiteral("frmBasketEdit"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Add / Edit Snipe Basket"));
+    RegisterWindow(this);
+
+    auto* layout = new QVBoxLayout(this);
+    const auto field = [layout](const char* name, const char* frame) {
+        auto* group = new QGroupBox(QString::fromLatin1(frame));
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QString::fromLatin1(name));
+        (new QVBoxLayout(group))->addWidget(edit);
+        layout->addWidget(group);
+        return edit;
+    };
+    m_txtName = field("txtName", "Basket Name");
+    m_txtMaxItems = field("txtMaxItems", "Maximum Items");
+    m_txtMaxExpense = field("txtMaxExpense", "Maximum Expense");
+
+    auto* submit = new QPushButton(QStringLiteral("Submit"));
+    submit->setObjectName(QStringLiteral("cmdSubmit"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(submit, &QPushButton::clicked, this, &frmBasketEdit::Submit);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(submit);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+}
+
+void frmBasketEdit::show(const cBasket& record) {
+    m_record = record;
+    m_txtName->setText(record.Name);
+    const bool stored = record.Index >= 0;
+    m_txtMaxItems->setText(stored ? QString::number(record.MaxItems) : QString());
+    m_txtMaxExpense->setText(stored ? FormatBasketAmount(record.MaxExpense) : QString());
+    QDialog::show();
+    raise();
+    activateWindow();
+}
+
+frmBasketEdit* frmBasketEdit::AddBasket() {
+    if (!instance())
+        instance() = new frmBasketEdit;
+    instance()->show(cBasket());
+    return instance();
+}
+
+frmBasketEdit* frmBasketEdit::EditBasket(long index) {
+    cBasket record;
+    record.Load(index);
+    if (!instance())
+        instance() = new frmBasketEdit;
+    instance()->show(record);
+    return instance();
+}
+
+bool frmBasketEdit::Submit() {
+    const auto refuse = [](const QString& text) {
+        lw::Prompter::instance().message(text, QStringLiteral("Basket Error"), lw::PromptButtons::Ok,
+                                         lw::PromptIcon::Warning);
+        return false;
+    };
+    cBasket record = m_record;
+    record.Name = m_txtName->text();
+    // Every limit is required: the basket check counts an empty limit as 0 and would cancel
+    // the basket's other snipes after its first win.
+    const std::optional<double> expense = ParseBasketAmount(m_txtMaxExpense->text());
+    if (!expense)
+        return refuse(QStringLiteral("Maximum Expense must be an amount of 0 or more, such as 25 or 12.50."));
+    const std::optional<long> items = ParseBasketItems(m_txtMaxItems->text());
+    if (!items)
+        return refuse(QStringLiteral("Maximum Items must be a whole number of 0 or more, such as 3."));
+    record.MaxExpense = *expense;
+    record.MaxItems = *items;
+    try {
+        record.Save();
+    } catch (const lw::Error& e) {
+        return refuse(e.description());
+    }
+    close();
+    return true;
+}
+
+} // namespace LWViewManager

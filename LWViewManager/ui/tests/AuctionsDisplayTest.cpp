@@ -1,0 +1,262 @@
+// The auctions display and the add-auction dialog: the dialog against the fake site through
+// the real download manager, the display over a stand-in auctions window.
+#include "../../tests/ViewFixture.h"
+#include "LWEditManager/ui/IEditor.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWParseEngine/mMain.h"
+#include "LWProcessManager/DownloadManagerCore.h"
+#include "LWProcessManager/LinkerRouting.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "LWViewManager/ui/AuctionsWindow.h"
+#include "LWViewManager/ui/RecordViewer.h"
+#include "LWViewManager/ui/cAuctionWindow.h"
+#include "LWViewManager/ui/frmAddAuction.h"
+#include "platform/Error.h"
+#include "platform/ado/Recordset.h"
+#include "tests/support/FakeSite.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WaitFor.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace LWViewManager;
+
+namespace {
+
+// A stand-in watched-auction editor that records how it was opened.
+class RecordingEditor : public QWidget, public LWEditManager::IEditor {
+public:
+    static inline std::vector<std::pair<QString, int>> opened;
+    void EditRecords(const LWEditManager::RecordSelection& selection, std::shared_ptr<LWEditManager::cFormEvents>,
+                     int row) override {
+        opened.emplace_back(selection.whereSort, row);
+    }
+};
+
+class AddAuctionTest : public lw::test::ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        ASSERT_TRUE(site.listen());
+        for (auto host : LWParseEngine::mMain::AllSiteHosts)
+            LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
+                                        site.hostAndPort());
+        LWProcessManager::RouteLinker(linker, &downloads, nullptr);
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
+                         [this](QString& s, short&) { statuses << s; });
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
+                         [this](const LWTypeLibrary::IDownloadablePtr&) { ++requested; });
+        mMain::SetLinker(&linker);
+        RecordingEditor::opened.clear();
+        LWEditManager::EditorForms::Register(QStringLiteral("frmWatchAucEdit"), [] { return new RecordingEditor; });
+        dialog = new frmAddAuction;
+        dialog->show();
+    }
+    void TearDown() override {
+        delete dialog;
+        LWEditManager::EditorForms::CloseAll();
+        mMain::SetLinker(nullptr);
+        ViewFixture::TearDown();
+    }
+    void type(const QString& text) {
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("txtAuction"));
+        ASSERT_NE(box, nullptr);
+        box->setText(text);
+    }
+    void click(const char* button) {
+        auto* b = dialog->findChild<QPushButton*>(QLatin1String(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+    QList<QVariantList> listed() {
+        QList<QVariantList> out;
+        auto rs = conn->Execute(QStringLiteral("SELECT WAuc_Item, WAuc_Description, WAuc_Seller FROM IWatchAuctions"));
+        for (; !rs->Eof(); rs->MoveNext())
+            out << QVariantList{rs->Collect(0), rs->Collect(1), rs->Collect(2)};
+        return out;
+    }
+
+    lw::test::FakeSite site;
+    LWTypeLibrary::cLinker linker;
+    LWProcessManager::DownloadManagerCore downloads{5};
+    QStringList statuses;
+    int requested = 0;
+    lw::test::ScopedPrompter prompts;
+    QPointer<frmAddAuction> dialog;
+};
+
+} // namespace
+
+TEST_F(AddAuctionTest, TheDialogShowsItsDesign) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Add New Watch Auction"));
+    EXPECT_FALSE(dialog->isModal());
+    const struct {
+        const char* name;
+        const char* caption;
+    } buttons[] = {{"cmdAutomatic", "Automatic"}, {"cmdManual", "Manual"}, {"cmdCancel", "Cancel"}};
+    for (const auto& b : buttons) {
+        auto* button = dialog->findChild<QPushButton*>(QLatin1String(b.name));
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->text(), QLatin1String(b.caption));
+    }
+    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("txtAuction"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().isEmpty());
+    click("cmdCancel");
+    EXPECT_FALSE(dialog && dialog->isVisible());
+    EXPECT_EQ(requested, 0);
+}
+
+TEST_F(AddAuctionTest, AutomaticFetchesTheItemFromTheSiteAndTheAuctionIsListed) {
+    lw::test::FakeAuction a;
+    a.item = QStringLiteral("1001");
+    a.title = QStringLiteral("Pocket watch");
+    a.seller = QStringLiteral("sam");
+    site.addAuction(a);
+    type(QStringLiteral(" 1001 "));
+    click("cmdAutomatic");
+    // The dialog closes at once; nothing waits for the page.
+    EXPECT_FALSE(dialog && dialog->isVisible());
+    EXPECT_EQ(requested, 1);
+
+    ASSERT_TRUE(lw::test::waitFor([&] { return !statuses.isEmpty(); }));
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("Auction 1001 updated.")});
+    ASSERT_EQ(site.requests().size(), 1);
+    EXPECT_EQ(site.requests()[0].rawQuery, QStringLiteral("ViewItem&item=1001"));
+    EXPECT_EQ(listed(),
+              (QList<QVariantList>{{QStringLiteral("1001"), QStringLiteral("Pocket watch"), QStringLiteral("sam")}}));
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+TEST_F(AddAuctionTest, ManualOpensTheWatchedAuctionEditorOnThatItem) {
+    type(QStringLiteral("0042"));
+    click("cmdManual");
+    EXPECT_FALSE(dialog && dialog->isVisible());
+    ASSERT_EQ(RecordingEditor::opened.size(), 1u);
+    EXPECT_EQ(RecordingEditor::opened[0].first, QStringLiteral(" WHERE WAuc_Item='42'"));
+    EXPECT_EQ(RecordingEditor::opened[0].second, -1);
+    EXPECT_EQ(requested, 0);
+}
+
+TEST_F(AddAuctionTest, AnythingButDigitsIsRefusedOnBothPaths) {
+    const char* refused[] = {"abc",
+                             "12a4",
+                             "   ",
+                             "",
+                             "12345678901234567890", // more than an item number holds
+                             "99999999999999999999999",
+                             "-5",
+                             "0",
+                             "12 34",
+                             "1001' OR '1'='1",
+                             "1001&rd=1",
+                             "\xef\xbc\x91\xef\xbc\x92"}; // full-width digits
+    for (const char* text : refused) {
+        for (const char* button : {"cmdAutomatic", "cmdManual"}) {
+            SCOPED_TRACE(testing::Message() << button << " \"" << text << '"');
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
+            type(QString::fromUtf8(text));
+            click(button);
+            ASSERT_TRUE(dialog);
+            EXPECT_TRUE(dialog->isVisible());
+            ASSERT_FALSE(prompts.prompter.asked().empty());
+            EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Add New Watch Auction"));
+            prompts.prompter.clear();
+        }
+    }
+    EXPECT_EQ(requested, 0);
+    EXPECT_TRUE(site.requests().isEmpty());
+    EXPECT_TRUE(RecordingEditor::opened.empty());
+}
+
+namespace {
+
+// A stand-in for the auctions window that records what the display asks of it.
+class FakeAuctionsWindow : public QWidget, public IAuctionsWindow {
+public:
+    static inline int made = 0;
+    static inline QStringList calls;
+    FakeAuctionsWindow() { ++made; }
+    QWidget* Widget() override { return this; }
+    void ShowAllAuctions() override { calls << QStringLiteral("all"); }
+    void FindAuction(const QString& auction) override { calls << QStringLiteral("find ") + auction; }
+};
+
+class AuctionDisplayTest : public lw::test::ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        FakeAuctionsWindow::made = 0;
+        FakeAuctionsWindow::calls.clear();
+        AuctionsWindow::SetMaker([] { return new FakeAuctionsWindow; });
+    }
+    void TearDown() override {
+        cAuctionWindow().Unload();
+        AuctionsWindow::SetMaker(nullptr);
+        ViewFixture::TearDown();
+    }
+    lw::test::ScopedPrompter prompts;
+};
+
+} // namespace
+
+TEST_F(AuctionDisplayTest, EveryInstanceActsOnTheOneWindow) {
+    cAuctionWindow host, viewer;
+    EXPECT_EQ(host.Key(), QStringLiteral("WATCHAUCTIONWINDOW"));
+    EXPECT_EQ(host.Name(), QStringLiteral("Auctions"));
+    EXPECT_EQ(host.Icon(), QStringLiteral("auctions"));
+    EXPECT_FALSE(viewer.IsVisible());
+    EXPECT_EQ(FakeAuctionsWindow::made, 0); // nothing is loaded before it is shown
+
+    host.Show();
+    EXPECT_TRUE(viewer.IsVisible());
+    ASSERT_NE(AuctionsWindow::Existing(), nullptr);
+    QWidget* window = AuctionsWindow::Existing()->Widget();
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    viewer.Move(1500, 3000, 9000, 6000);
+    EXPECT_EQ(window->geometry(), QRect(100, 200, 600, 400));
+    viewer.Hide();
+    EXPECT_FALSE(host.IsVisible());
+    EXPECT_EQ(AuctionsWindow::Existing()->Widget(), window); // hidden, still loaded
+    host.Show();
+    EXPECT_EQ(FakeAuctionsWindow::made, 1);
+
+    QPointer<QWidget> closed = window;
+    viewer.Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(host.IsVisible());
+    host.Show(); // a new window
+    EXPECT_EQ(FakeAuctionsWindow::made, 2);
+}
+
+TEST_F(AuctionDisplayTest, ShowingAnAuctionSwitchesAVisibleWindowToAllAuctions) {
+    cAuctionWindow display;
+    display.Show(QStringLiteral("1001")); // loads and shows; the activation lists the rows
+    EXPECT_EQ(FakeAuctionsWindow::calls, QStringList{QStringLiteral("find 1001")});
+    FakeAuctionsWindow::calls.clear();
+    cAuctionWindow().Show(QStringLiteral("1002"));
+    EXPECT_EQ(FakeAuctionsWindow::calls, (QStringList{QStringLiteral("all"), QStringLiteral("find 1002")}));
+    EXPECT_EQ(FakeAuctionsWindow::made, 1);
+}
+
+TEST_F(AuctionDisplayTest, TheRecordViewersNodeOpensTheWindowOrSaysItCannot) {
+    RecordViewer viewer;
+    viewer.ShowRecords();
+    EXPECT_EQ(viewer.OpenNode(QStringLiteral("AUCTIONWINDOW")), nullptr);
+    EXPECT_TRUE(cAuctionWindow().IsVisible());
+    EXPECT_EQ(FakeAuctionsWindow::calls, QStringList{QStringLiteral("find ")});
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+
+    cAuctionWindow().Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    AuctionsWindow::SetMaker(nullptr);
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    viewer.OpenNode(QStringLiteral("AUCTIONWINDOW"));
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("View Window Error"));
+    EXPECT_EQ(prompts.prompter.last().text, QStringLiteral("The auctions window is not part of this version."));
+}

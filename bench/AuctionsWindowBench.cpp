@@ -1,0 +1,94 @@
+// The auctions-and-snipes window on 5,000 watched auctions and 1,000 snipes, offscreen.
+// Targets: the window open (loaded, folders built, both lists queried and painted) under
+// 500 ms; the periodic refresh of both lists' time left, icons and colours under 20 ms of
+// UI-thread time, since it shares the thread with the snipe check.
+#include "LWDataManager/cDataManager.h"
+#include "LWViewManager/mMain.h"
+#include "LWViewManager/ui/frmAuctions.h"
+#include "platform/ado/Connection.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kAuctions = 5000;
+constexpr int kSnipes = 1000;
+
+struct Database {
+    QTemporaryDir dir;
+    lw::ado::ConnectionPtr conn;
+    Database() {
+        qputenv("LOTWISE_HOME", dir.path().toUtf8());
+        conn = LWDataManager::cDataManager([](const QString&, const QString&) {
+               }).getConnection(dir.filePath(QStringLiteral("database.mdb")));
+        conn->Execute(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password, Usr_State) "
+                                     "VALUES ('alice', 'x', 'CA'), ('bob', 'y', 'NY')"));
+        const QDateTime start(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+        conn->BeginTrans();
+        for (int i = 0; i < kAuctions; ++i)
+            conn->Execute(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_Price, "
+                                         "WAuc_Bids, WAuc_StartDate, WAuc_EndTime) VALUES (?, ?, ?, ?, ?, ?)"),
+                          {QString::number(100000 + i), QStringLiteral("Item number %1").arg(i), i % 500 + 0.25, i % 20,
+                           start.addSecs(i * 60), start.addSecs(i * 97 + 86400 * 3)});
+        // Every tenth auction has two accounts sniping on it.
+        for (int i = 0; i < kSnipes; ++i)
+            conn->Execute(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
+                                         "VALUES (?, ?, ?, 'WATCHING')"),
+                          {QString::number(100000 + (i / 2) * 10),
+                           i % 2 ? QStringLiteral("bob") : QStringLiteral("alice"), i % 700 + 0.5});
+        conn->CommitTrans();
+        LWViewManager::mMain::SetConnection(conn);
+    }
+};
+Database& db() {
+    static Database d;
+    return d;
+}
+
+LWViewManager::frmAuctions* openWindow() {
+    auto* window = LWViewManager::frmAuctions::Instance();
+    window->resize(1200, 800);
+    window->show();
+    window->Activate();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+void BM_OpenAuctionsWindow(benchmark::State& state) {
+    db();
+    for (auto _ : state) {
+        auto* window = openWindow();
+        state.PauseTiming();
+        if (window->AuctionRows()->rowCount() != kAuctions || window->SnipeRows()->rowCount() != kSnipes)
+            state.SkipWithError("the lists do not hold every row");
+        window->close();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenAuctionsWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_PeriodicRowStates(benchmark::State& state) {
+    db();
+    auto* window = openWindow();
+    for (auto _ : state) {
+        window->RefreshRowStates(QStringLiteral("WatchAuction"));
+        window->RefreshRowStates(QStringLiteral("Snipe"));
+        QCoreApplication::processEvents(); // the repaint of the visible rows
+    }
+    window->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PeriodicRowStates)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
