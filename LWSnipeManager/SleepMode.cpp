@@ -68,6 +68,11 @@ void frmSleep::WindowRestored() {
     m_host.ShowForm();
 }
 
+void frmSleep::WindowShownForPage() {
+    if (m_state == State::Minimised)
+        m_state = State::Awake;
+}
+
 void frmSleep::Unload() {
     if (m_state == State::InTray)
         m_tray.RemoveIcon();

@@ -66,6 +66,9 @@ public:
     void mnuClose_Click();
     // The minimised window was brought back by the user (no tray).
     void WindowRestored();
+    // The window is being brought back to show a page a component asked for: minimised
+    // sleep ends without ShowForm (the page is what the user is to see); a tray icon stays.
+    void WindowShownForPage();
     // The main window unloads: the icon goes.
     void Unload();
 

@@ -119,6 +119,30 @@ TEST_F(frmSleepTest, WithoutATrayTheWindowSleepsMinimisedAndWakesWhenBroughtBack
     EXPECT_TRUE(browser->log.contains(QStringLiteral("navigate ") + ProductSite() + "/home/"));
 }
 
+// A page a component shows while asleep brings the window back with the page on view. The
+// tray icon stays until "Restore Lotwise"; minimised sleep is over.
+TEST_F(frmSleepTest, APageShownWhileAsleepInTheTrayBringsTheWindowBackAndTheIconStays) {
+    load(true);
+    window->mnuSleep_Click();
+    engine.Linker().NavigateText("<b>Bid placed</b>");
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(browser->log.last(), "html <b>Bid placed</b> at http://cgi.ebay.com/");
+    EXPECT_TRUE(tray->shown);
+    EXPECT_EQ(window->Sleeper().state(), frmSleep::State::InTray);
+}
+
+TEST_F(frmSleepTest, APageShownWhileAsleepMinimisedBringsTheWindowBackWithThePageOnView) {
+    load(false);
+    window->mnuSleep_Click();
+    engine.Linker().NavigateText("<b>Bid placed</b>");
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(browser->log.last(), "html <b>Bid placed</b> at http://cgi.ebay.com/");
+    EXPECT_EQ(window->Sleeper().state(), frmSleep::State::Awake);
+}
+
 TEST_F(frmSleepTest, TheComponentsAndAboutCommandsKeepOneWindowEach) {
     load(true);
     window->mnuViewComponents_Click();

@@ -258,6 +258,11 @@ void frmBrowser::Navigate(const QString& url) { m_browser->Navigate(url); }
 void frmBrowser::ShowPage(const QString& html, const QUrl& baseUrl) { m_browser->ShowHtml(html, baseUrl); }
 
 void frmBrowser::ShowWindow() {
+    // A window minimised for sleep mode comes back as it is; a tray icon stays.
+    if (m_sleep)
+        m_sleep->WindowShownForPage();
+    if (isMinimized())
+        showNormal();
     show();
     raise();
 }
