@@ -317,4 +317,32 @@ bool RecordStore::Contains(const QString& column, const QVariant& value, bool ex
     return st.step();
 }
 
+QStringList RecordStore::ReferencedBy(const QString& column) const {
+    const int at = ColumnIndex(column);
+    if (at < 0 || !m_conn || m_columns[at].table.isEmpty())
+        return {};
+    const auto record = Current();
+    if (!record || record->stored.value(at).isNull())
+        return {};
+    lw::ado::Statement relations(m_conn->handle(),
+                                 QStringLiteral("SELECT m.name, f.\"from\" FROM sqlite_master m "
+                                                "JOIN pragma_foreign_key_list(m.name) f "
+                                                "WHERE m.type = 'table' AND f.\"table\" = ? COLLATE NOCASE "
+                                                "AND f.\"to\" = ? COLLATE NOCASE AND f.on_update <> 'CASCADE'"),
+                                 kSource);
+    relations.bindAll({m_columns[at].table, m_columns[at].origin});
+    QStringList tables;
+    while (relations.step()) {
+        const QString table = relations.column(0).toString();
+        lw::ado::Statement rows(m_conn->handle(),
+                                QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                                    .arg(ident(table), ident(relations.column(1).toString())),
+                                kSource);
+        rows.bindAll({record->stored.value(at)});
+        if (rows.step() && !tables.contains(table, Qt::CaseInsensitive))
+            tables << table;
+    }
+    return tables;
+}
+
 } // namespace LWEditManager

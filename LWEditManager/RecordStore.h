@@ -85,6 +85,10 @@ public:
     // Whether one of the editor's records other than `exceptCurrent` (when set) holds `value`
     // in `column`.
     bool Contains(const QString& column, const QVariant& value, bool exceptCurrent) const;
+    // The tables whose rows refer to the current record's stored value of `column` through a
+    // relationship that does not carry a change along: the value cannot be changed while
+    // they do. Empty when none does (or there is no current record).
+    QStringList ReferencedBy(const QString& column) const;
 
 private:
     QString keyCondition() const;

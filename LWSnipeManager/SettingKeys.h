@@ -50,6 +50,10 @@ inline constexpr SettingKey UpdateWeekly{UpdateSettings::UpdateWeekly.section, U
 inline constexpr SettingKey UpdateNone{UpdateSettings::UpdateNone.section, UpdateSettings::UpdateNone.name,
                                        UpdateSettings::UpdateNone.defaultText};
 
+// Whether each main-toolbar button is shown, "YES" or "NO"; the value's name is the
+// button's key (a separator's empty key names the section's unnamed value).
+inline constexpr SettingKey WebBarButtonVisible{"Preferences\\WebBarButtonVisible", "", "YES"};
+
 } // namespace Settings
 
 // The stored text, or the key's default when missing or empty.

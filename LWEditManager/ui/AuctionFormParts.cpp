@@ -6,9 +6,11 @@
 #include "LWEditManager/ui/frmDateChooser.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -27,6 +29,22 @@ QHBoxLayout* commandRow(EditorForm* form) {
     }
     return row;
 }
+
+// The frame of a list shows the list's help, as the list itself does.
+class FrameHelp : public QObject {
+public:
+    FrameHelp(EditorForm* form, QWidget* list, QObject* parent) : QObject(parent), m_form(form), m_list(list) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Enter && m_form->Engine())
+            if (auto* status = m_form->findChild<QLabel*>(QStringLiteral("StatusBar")))
+                status->setText(m_form->Engine()->FieldDisplay(m_list));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    EditorForm* m_form;
+    QWidget* m_list;
+};
 
 } // namespace
 
@@ -49,6 +67,8 @@ QGridLayout* AddFields(EditorForm* form, const QString& frameArray, const std::v
         control->setObjectName(name);
         SetTag(control, QString::fromLatin1(f.tag));
         row->addWidget(control, 1);
+        if (index.toInt() > 100)
+            frame->installEventFilter(new FrameHelp(form, control, frame));
         grid->addWidget(frame, at / 2, at % 2);
         ++at;
     }

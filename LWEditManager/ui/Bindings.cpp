@@ -3,6 +3,7 @@
 #include "LWEditManager/TextValues.h"
 #include "LWEditManager/ui/FnEditors.h"
 #include "platform/Error.h"
+#include "platform/Secrets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,6 +36,20 @@ void LockCombo::keyPressEvent(QKeyEvent* e) {
 void LockCombo::wheelEvent(QWheelEvent* e) {
     if (!m_locked)
         QComboBox::wheelEvent(e);
+}
+
+SecretEdit::SecretEdit(QWidget* parent) : QLineEdit(parent) {
+    setEchoMode(QLineEdit::Password);
+    setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setMaxLength(50); // what the site accepts; its protected form fits the column
+}
+
+void SecretEdit::setStored(Stored stored) {
+    m_stored = stored;
+    setPlaceholderText(stored == Stored::Readable     ? QStringLiteral("(stored: type to change it)")
+                       : stored == Stored::Unreadable ? QStringLiteral("(cannot be opened here: type it again)")
+                                                      : QString());
 }
 
 void SetTag(QWidget* control, const QString& tag) { control->setProperty("Tag", tag); }
@@ -167,16 +182,30 @@ void lockCombo(QWidget* control, bool locked) {
         control->setEnabled(!locked);
 }
 
+// A list shows a stored value it does not offer (a state since removed from the list, or
+// written in another letter case) as an entry of its own, so that the record shows what it
+// holds and a save keeps it unless the user chooses another entry.
+constexpr int kKeptRole = Qt::UserRole + 1;
+
 class ComboBinding final : public TextBinding {
 public:
     using TextBinding::TextBinding;
     void ShowValue(const QVariant& value) override {
-        if (value.isNull())
+        removeKept();
+        if (value.isNull()) {
             combo()->setCurrentIndex(-1);
-        else
-            FnEditors::SelectComboText(combo(), ValueText(value));
+            return;
+        }
+        const QString text = ValueText(value);
+        FnEditors::SelectComboText(combo(), text);
+        if (combo()->currentIndex() < 0 && !combo()->isEditable() && !text.isEmpty()) {
+            combo()->addItem(text);
+            combo()->setItemData(combo()->count() - 1, true, kKeptRole);
+            combo()->setCurrentIndex(combo()->count() - 1);
+        }
     }
     void ShowDefault(const std::optional<QString>& value) override {
+        removeKept();
         if (value)
             FnEditors::SelectComboText(combo(), *value);
         else
@@ -188,10 +217,74 @@ public:
     }
     QString Text() const override { return combo()->currentText(); }
     bool IsEmpty() const override { return combo()->currentIndex() < 0; }
-    void Preset(const QString& value) override { FnEditors::SelectComboText(combo(), value); }
+    void Preset(const QString& value) override {
+        removeKept();
+        FnEditors::SelectComboText(combo(), value);
+    }
 
 private:
     QComboBox* combo() const { return static_cast<QComboBox*>(m_control); }
+    void removeKept() {
+        for (int i = combo()->count() - 1; i >= 0; --i)
+            if (combo()->itemData(i, kKeptRole).toBool())
+                combo()->removeItem(i);
+    }
+};
+
+// A SecretEdit: the stored secret stays in the record, never in the box. The box starts
+// empty; what is typed is written protected, and only when it differs from the secret held.
+class SecretBinding final : public FieldBinding {
+public:
+    using FieldBinding::FieldBinding;
+    void ShowValue(const QVariant& value) override {
+        edit()->clear();
+        const QString stored = value.isNull() ? QString() : value.toString();
+        if (stored.isEmpty())
+            edit()->setStored(SecretEdit::Stored::None);
+        else
+            edit()->setStored(opens(stored) ? SecretEdit::Stored::Readable : SecretEdit::Stored::Unreadable);
+    }
+    void ShowDefault(const std::optional<QString>&) override {
+        edit()->clear();
+        edit()->setStored(SecretEdit::Stored::None);
+    }
+    void SetLocked(bool locked) override {
+        edit()->setReadOnly(locked);
+        colour(locked);
+    }
+    QString Text() const override { return edit()->text(); }
+    // An empty box keeps a stored secret that opens; one that does not open must be typed.
+    bool IsEmpty() const override {
+        return edit()->text().trimmed().isEmpty() && edit()->stored() != SecretEdit::Stored::Readable;
+    }
+    std::optional<QVariant> EditValue(const QVariant& stored) const override {
+        const QString typed = edit()->text();
+        if (typed.isEmpty())
+            return std::nullopt;
+        try {
+            if (!stored.isNull() && lw::unprotectSecret(stored.toString()) == typed)
+                return std::nullopt; // the same secret is not written again
+        } catch (const lw::Error&) {
+        }
+        return QVariant(lw::protectSecret(typed));
+    }
+    std::optional<QVariant> NewValue() const override {
+        if (edit()->text().isEmpty())
+            return std::nullopt;
+        return QVariant(lw::protectSecret(edit()->text()));
+    }
+    void Preset(const QString&) override {} // a secret never comes from a selection's text
+
+private:
+    SecretEdit* edit() const { return static_cast<SecretEdit*>(m_control); }
+    static bool opens(const QString& stored) {
+        try {
+            lw::unprotectSecret(stored);
+            return true;
+        } catch (const lw::Error&) {
+            return false;
+        }
+    }
 };
 
 class IndexComboBinding final : public FieldBinding {
@@ -311,6 +404,8 @@ std::unique_ptr<FieldBinding> MakeBinding(QWidget* control) {
     if (!field.bound())
         return nullptr;
     const bool isCombo = qobject_cast<QComboBox*>(control) != nullptr;
+    if (qobject_cast<SecretEdit*>(control))
+        return std::make_unique<SecretBinding>(control, std::move(field));
     switch (field.kind) {
     case FieldKind::TextBox:
         return std::make_unique<TextBoxBinding>(control, std::move(field));

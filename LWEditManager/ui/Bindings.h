@@ -3,6 +3,7 @@
 #include "LWEditManager/FieldTag.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -29,6 +30,23 @@ protected:
 
 private:
     bool m_locked = false;
+};
+
+// A masked box for a secret (an account's password). What it shows is only what the user
+// types: a stored secret is never put into it, it offers no copy, and the engine writes what
+// is typed protected (lw::protectSecret). An empty box keeps the stored secret.
+class SecretEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit SecretEdit(QWidget* parent = nullptr);
+    // What the record shown holds: nothing, a secret that opens, or one that does not open
+    // on this machine (stored under another user's key) and must be typed again.
+    enum class Stored { None, Readable, Unreadable };
+    Stored stored() const { return m_stored; }
+    void setStored(Stored stored);
+
+private:
+    Stored m_stored = Stored::None;
 };
 
 // The field definition of an editor control: its tag, kept as the control's property "Tag".

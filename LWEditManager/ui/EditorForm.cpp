@@ -3,6 +3,7 @@
 #include "platform/Prompter.h"
 
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -38,7 +39,11 @@ EditorForm::EditorForm(const QString& objectName, const QString& caption, Editor
         button->setEnabled(false);
         button->installEventFilter(this);
         connect(button, &QPushButton::clicked, this, [this, i] {
-            if (m_engine)
+            const QString refusal = i == cEditMaster::Delete ? DeleteRefusal() : QString();
+            if (!refusal.isEmpty())
+                lw::Prompter::instance().message(refusal, QStringLiteral("Delete Refused"), lw::PromptButtons::Ok,
+                                                 lw::PromptIcon::Warning);
+            else if (m_engine)
                 m_engine->Navigate(i);
             OnNavigated(i);
         });
@@ -57,6 +62,11 @@ QAbstractButton* EditorForm::NavButton(int index) const {
 }
 
 QString EditorForm::StatusText() const { return m_status->text(); }
+
+void EditorForm::SetStatusText(const QString& text) {
+    m_status->setText(text);
+    m_status->setToolTip(text);
+}
 
 bool EditorForm::settleChanges() {
     if (!m_engine || !(m_engine->Editing() || m_engine->Adding()) || !m_engine->HasUnsavedChanges())
@@ -89,9 +99,18 @@ void EditorForm::EditRecords(const RecordSelection& selection, std::shared_ptr<c
     watchHelp();
 }
 
+// The frame "<array>_<n>" around list n (n above 100) shows that list's help.
+static QWidget* frameList(const QWidget* fields, const QObject* frame) {
+    if (!qobject_cast<const QGroupBox*>(frame))
+        return nullptr;
+    const QString name = frame->objectName();
+    const int n = name.mid(name.lastIndexOf(QLatin1Char('_')) + 1).toInt();
+    return n > 100 ? fields->findChild<QWidget*>(QStringLiteral("cboFields_%1").arg(n)) : nullptr;
+}
+
 void EditorForm::watchHelp() {
     for (QWidget* control : m_fields->findChildren<QWidget*>())
-        if (!TagOf(control).isEmpty())
+        if (!TagOf(control).isEmpty() || frameList(m_fields, control))
             control->installEventFilter(this);
 }
 
@@ -111,6 +130,8 @@ bool EditorForm::eventFilter(QObject* watched, QEvent* event) {
         const QString name = watched->objectName();
         if (name.startsWith(QLatin1String("cmdNav_")))
             m_status->setText(cEditMaster::ButtonDescription(name.mid(7).toInt()));
+        else if (QWidget* list = frameList(m_fields, watched); list && m_engine)
+            m_status->setText(m_engine->FieldDisplay(list));
         else if (widget && m_engine)
             m_status->setText(m_engine->FieldDisplay(widget));
     }

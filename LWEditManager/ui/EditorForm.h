@@ -45,6 +45,9 @@ protected:
     virtual void OnNavigated(int /*index*/) {}
     // Reasons of the editor's own that keep a record from being saved, each a full line.
     virtual QStringList ExtraValidation() const { return {}; }
+    // Why the current record must not be deleted; empty: it may be.
+    virtual QString DeleteRefusal() const { return {}; }
+    void SetStatusText(const QString& text);
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

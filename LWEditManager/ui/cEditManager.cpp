@@ -4,7 +4,11 @@
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/AuctionEditors.h"
 #include "LWEditManager/ui/cFormEvents.h"
+#include "LWEditManager/ui/frmAuctionRecords.h"
+#include "LWEditManager/ui/frmListsEdit.h"
+#include "LWEditManager/ui/frmPeople.h"
 #include "LWEditManager/ui/frmSnipeEdit.h"
+#include "LWEditManager/ui/frmTransactions.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
 
@@ -27,6 +31,18 @@ Registry& registry() {
         made.makers.insert(QStringLiteral("frmSellerAucsEdit"), [] { return new frmSellerAucsEdit; });
         made.makers.insert(QStringLiteral("frmBidderAucsEdit"), [] { return new frmBidderAucsEdit; });
         made.makers.insert(QStringLiteral("frmSnipeEdit"), [] { return new frmSnipeEdit; });
+        made.makers.insert(QStringLiteral("frmSellerTransactions"), [] { return new frmSellerTransactions; });
+        made.makers.insert(QStringLiteral("frmBidderTransactions"), [] { return new frmBidderTransactions; });
+        made.makers.insert(QStringLiteral("frmUsersEdit"), [] { return new frmUsersEdit; });
+        made.makers.insert(QStringLiteral("frmeBayUsers"), [] { return new frmeBayUsers; });
+        made.makers.insert(QStringLiteral("frmBlackList"), [] { return new frmBlackList; });
+        made.makers.insert(QStringLiteral("frmBidHistory"), [] { return new frmBidHistory; });
+        made.makers.insert(QStringLiteral("frmCancellations"), [] { return new frmCancellations; });
+        made.makers.insert(QStringLiteral("frmRelistings"), [] { return new frmRelistings; });
+        made.makers.insert(QStringLiteral("frmFeedBacks"), [] { return new frmFeedBacks; });
+        made.makers.insert(QStringLiteral("frmMailMessages"), [] { return new frmMailMessages; });
+        made.makers.insert(QStringLiteral("frmTaxEdit"), [] { return new frmTaxEdit; });
+        made.makers.insert(QStringLiteral("frmInventoryEdit"), [] { return new frmInventoryEdit; });
         return made;
     }();
     return r;

@@ -33,6 +33,17 @@ QString cEditMaster::RecValidateTag() {
                                    QStringLiteral(" but this name already exists.");
             }
         }
+        // A relationship without cascading forbids changing a value other records refer to;
+        // saying so here spares the user the database's refusal.
+        if (m_editing && m_shown) {
+            const int at = m_records.ColumnIndex(f.column);
+            if (at >= 0 && b->EditValue(m_shown->values.value(at))) {
+                const QStringList users = m_records.ReferencedBy(f.column);
+                if (!users.isEmpty())
+                    reasons << QStringLiteral("You tried to rename the %1 but records of %2 refer to it.")
+                                   .arg(f.caption, users.join(QStringLiteral(", ")));
+            }
+        }
         if (f.noNull && f.kind != FieldKind::Label && f.kind != FieldKind::CheckBox && f.kind != FieldKind::OptionBox &&
             b->IsEmpty())
             reasons << the(" cannot be empty.");

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 namespace LWSnipeManager::test {
 
@@ -24,9 +26,21 @@ public:
     void Stop() override { log << "stop"; }
     void Refresh() override { log << "refresh"; }
     QString LocationURL() const override { return location; }
+    void ExecWB(PageCommand command) override { log << "page " + QString::number(static_cast<int>(command)); }
+    // Kept until the test answers, as the page gives its text some time later.
+    void PageText(std::function<void(const QString&)> done) override { pendingText.push_back(std::move(done)); }
+    // Answers every page-text request so far with `text`; gives how many there were.
+    int answerPageText(const QString& text) {
+        auto pending = std::move(pendingText);
+        pendingText.clear();
+        for (auto& done : pending)
+            done(text);
+        return static_cast<int>(pending.size());
+    }
 
     QStringList log;
     QString location;
+    std::vector<std::function<void(const QString&)>> pendingText;
 
     // The factory for frmBrowser; `last` receives the browser it made.
     static WebBrowserFactory factory(FakeWebBrowser*& last) {

@@ -12,6 +12,7 @@
 #include "LWSnipeManager/cSharer.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/cConfigurations.h"
+#include "LWSnipeManager/ui/ShellCommands.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWSnipeManager/ui/frmConfigMan.h"
 #include "LWSnipeManager/ui/frmSplash.h"
@@ -69,6 +70,9 @@ public:
         if (auto* settings = dynamic_cast<frmConfigMan*>(gConfigManager.get()))
             settings->SetOwner(m_main.get());
         generalSettingsActions().refreshStatusWindow = [window = m_main.get()] { window->RefreshStatusManager(); };
+        // The menu's sleep mode: the tray, or the window minimised where there is none.
+        if (!shellCommands().sleep)
+            shellCommands().sleep = [window = m_main.get()] { window->mnuSleep_Click(); };
     }
     void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
                   const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
@@ -214,6 +218,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         // The window goes first, then the components; the engine with the scheduler, the
         // downloads and the relay last.
         generalSettingsActions() = {};
+        ResetShellCommands();
         host.TakeMainWindow().reset();
         gSharers.Clear();
         gUpdateables.Clear();

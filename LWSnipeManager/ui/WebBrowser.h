@@ -33,6 +33,13 @@ public:
     // The address of the page shown.
     virtual QString LocationURL() const = 0;
 
+    // The page commands of the File and Edit menus; each asks the user what it needs.
+    enum class PageCommand { SaveAs, PageSetup, Print, PrintPreview, Copy, SelectAll, Find };
+    virtual void ExecWB(PageCommand) {}
+    // Hands `done` the page's title followed by its body's markup, once the page has given
+    // them; the caller's thread does not wait for them.
+    virtual void PageText(std::function<void(const QString& text)> done) { done(QString()); }
+
 signals:
     void StatusTextChange(const QString& text);
     void DownloadBegin();

@@ -1,5 +1,7 @@
 #include "LWSnipeManager/ui/WebEngineBrowser.h"
 
+#include <QPageLayout>
+
 #include <QWebEngineView>
 
 namespace LWSnipeManager {

@@ -2,6 +2,7 @@
 
 #include "LWSnipeManager/ui/WebBrowser.h"
 
+class QPageLayout;
 class QWebEngineView;
 
 namespace LWSnipeManager {
@@ -21,11 +22,18 @@ public:
     void Stop() override;
     void Refresh() override;
     QString LocationURL() const override;
+    void ExecWB(PageCommand command) override;
+    void PageText(std::function<void(const QString& text)> done) override;
 
     static std::unique_ptr<WebBrowser> create(QWidget* parent) { return std::make_unique<WebEngineBrowser>(parent); }
 
 private:
+    void saveAs();
+    void print(bool preview);
+    void findOnPage();
+
     QWebEngineView* m_view;
+    std::unique_ptr<QPageLayout> m_pageLayout; // chosen in Page Setup, used by Print
 };
 
 } // namespace LWSnipeManager

@@ -55,6 +55,7 @@ frmBrowser::frmBrowser(Engine& engine, Parts parts, QWidget* parent)
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);
     buildControls();
+    buildMenus();
     m_client->installEventFilter(this);
 
     m_clockTimer = lw::Clock::instance().createTimer([this] { onClockTick(); });
@@ -151,31 +152,6 @@ QAction* frmBrowser::PaneAction(const QString& key) const {
     return design ? pane(design->id).action : nullptr;
 }
 
-void frmBrowser::buildToolbars() {
-    m_toolbar = new QToolBar(m_client);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const struct {
-        const char* caption;
-        const char* key;
-    } buttons[] = {{"Back", "back"}, {"Forward", "forward"}, {"Stop", "stop"}, {"Refresh", "refresh"}};
-    for (const auto& b : buttons) {
-        QAction* action = m_toolbar->addAction(QLatin1String(b.caption));
-        action->setObjectName(QLatin1String(b.key));
-        action->setData(QLatin1String(b.key));
-        const QString key = QLatin1String(b.key);
-        connect(action, &QAction::triggered, this, [this, key] { onToolbarAction(key); });
-    }
-
-    m_tbAnimate = new QToolBar(m_client);
-    m_tbAnimate->setObjectName(QStringLiteral("tbAnimate"));
-    m_addAuction = new QToolButton(m_tbAnimate);
-    m_addAuction->setObjectName(QStringLiteral("auction"));
-    m_addAuction->setText(QStringLiteral("Add Auction"));
-    m_addAuction->setEnabled(false);
-    m_tbAnimate->addWidget(m_addAuction);
-}
-
 LWProcessManager::ProcessManagerCore* frmBrowser::Scheduler() const { return &m_engine.Scheduler(); }
 
 LWProcessManager::DownloadManagerCore* frmBrowser::Downloader() const { return &m_engine.Downloader(); }
@@ -196,8 +172,8 @@ void frmBrowser::LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IDispla
         } catch (...) {
         }
     }
+    LoadDisplays(displays);
     m_recordViewer->ShowRecords();
-    m_displays = displays;
     m_processPane->ShowProcesses();
     RefreshStatusManager();
     m_clockTimer->start(1000);
@@ -313,6 +289,7 @@ void frmBrowser::Unload() {
         relay->deleteLater();
     }
     m_linker = nullptr;
+    m_displays.Clear();
     hide();
     emit unloaded();
 }

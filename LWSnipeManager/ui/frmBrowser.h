@@ -13,10 +13,12 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <functional>
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QToolBar;
@@ -107,6 +109,10 @@ public:
     LWProcessManager::DownloadManagerCore* Downloader() const;
     StatusManager* StatusWindow() const { return m_statusManager; }
     const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& Displays() const { return m_displays; }
+    // The display with that key; nullptr when there is none.
+    LWTypeLibrary::IDisplayPtr GetDisplay(const QString& key) const;
+    // Rebuilds the Navigate menu from the favorites; runs whenever the window becomes active.
+    void LoadFavoritesMenu();
 
     // The window's inner size in twips.
     int ScaleWidth() const;
@@ -135,10 +141,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Sleep mode's part of a change of the window's state (frmBrowserCommands.cpp).
+    void onWindowStateChange();
 
 private:
     void buildControls();
+    // Toolbars (frmBrowserToolbar.cpp)
     void buildToolbars();
+    void onToolbarAction(const QString& key);
+    void SaveToolbarButtonVisible(const QString& key, bool visible);
+    // Menus (frmBrowserMenus.cpp)
+    void buildMenus();
+    void LoadDisplays(const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays);
+    void ShowDisplay(const QString& key);
+    void SetAllPanesOpen(bool open);
+    // The browsed auction (frmBrowserAuction.cpp)
+    QString ItemNumberFromURL() const;
+    // Adds or updates the browsed auction as a watched auction; `done` learns whether it
+    // was stored. The page text is read without blocking the window.
+    void AddWatchAuction(std::function<void(bool stored)> done);
+    void NewWatchAuction();
+    void NewSnipe();
+    void ShowAuctionWindow(const QString& item);
     // Layout (frmBrowserLayout.cpp)
     void ResizeHandling();
     void ArrangePanes();
@@ -148,14 +172,14 @@ private:
     Splitters currentBars() const;
     // The View menu's pane command: slides the pane's bar open or closed.
     void TogglePane(PaneId id);
+    // Slides the pane's bar open (to the design's place less `openOffset` twips) or closed.
+    void SlidePane(PaneId id, bool open, int openOffset = 0);
     void UpdateViewMenuChecks();
     // Browser and address bar (frmBrowserNavigation.cpp)
     void connectBrowser();
     void onDocumentComplete(const QString& url);
     void onProgressChange(int progress, int progressMax);
     void onClockTick();
-    void onToolbarAction(const QString& key);
-    void SaveToolbarButtonVisible(const QString& key, bool visible);
 
     Engine& m_engine;
     Parts m_parts;
@@ -164,6 +188,12 @@ private:
     QToolBar* m_toolbar = nullptr;
     QToolBar* m_tbAnimate = nullptr;
     QToolButton* m_addAuction = nullptr;
+    QMenu* m_componentsMenu = nullptr; // the "components" button's drop-down: one entry per display
+    QMenu* m_windowMenu = nullptr;
+    QAction* m_displaySeparator = nullptr; // mnuViewDash5
+    QList<QAction*> m_displayItems;        // mnuViewDisplay(0..)
+    QMenu* m_navigateMenu = nullptr;       // mnuNavigates
+    QList<QAction*> m_favoriteItems;       // mnuNavigate(0..)
     QWidget* m_fraURL = nullptr;
     QComboBox* m_navigateBar = nullptr;
     QPushButton* m_go = nullptr;

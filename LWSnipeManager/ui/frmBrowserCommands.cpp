@@ -82,11 +82,10 @@ void frmBrowser::mnuHelpAbout_Click() {
     m_about->raise();
 }
 
-void frmBrowser::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    // Without a tray, sleep mode ends when the user brings the minimised window back.
-    // The window is shown once this change is through.
-    if (event->type() == QEvent::WindowStateChange && m_sleep && !(windowState() & Qt::WindowMinimized) && isVisible())
+void frmBrowser::onWindowStateChange() {
+    // Without a tray, sleep mode ends when the user brings the minimised window back; the
+    // window is shown once this change is through.
+    if (m_sleep && !(windowState() & Qt::WindowMinimized) && isVisible())
         QMetaObject::invokeMethod(
             this,
             [this] {

@@ -102,18 +102,24 @@ void frmBrowser::UpdateViewMenuChecks() {
 
 void frmBrowser::TogglePane(PaneId id) {
     const Pane& p = pane(id);
+    if (p.bar)
+        SlidePane(id, p.widget->isHidden());
+}
+
+void frmBrowser::SlidePane(PaneId id, bool open, int openOffset) {
+    const Pane& p = pane(id);
     if (!p.bar)
         return;
     if (m_linker)
         m_linker->PlaySound(QStringLiteral("swish.wav"));
     float toX = static_cast<float>(p.bar->Left());
     float toY = static_cast<float>(p.bar->Top());
-    if (p.widget->isHidden()) {
+    if (open) {
         // Opened at the design's place, whatever was stored.
         if (p.design->sideways)
-            toX = static_cast<float>(p.design->defaultFraction * ScaleWidth());
+            toX = static_cast<float>(p.design->defaultFraction * ScaleWidth() - openOffset);
         else
-            toY = static_cast<float>(p.design->defaultFraction * ScaleHeight());
+            toY = static_cast<float>(p.design->defaultFraction * ScaleHeight() - openOffset);
     } else {
         switch (p.design->closing) {
         case PaneClosing::AtMinLeft:

@@ -104,24 +104,4 @@ void frmBrowser::onClockTick() {
         m_clockPanel->setText(QLocale().toString(m_parts.clock->Time(), QLocale::ShortFormat));
 }
 
-void frmBrowser::onToolbarAction(const QString& key) {
-    try {
-        if (key == QLatin1String("back"))
-            m_browser->GoBack();
-        else if (key == QLatin1String("forward"))
-            m_browser->GoForward();
-        else if (key == QLatin1String("stop"))
-            m_browser->Stop();
-        else if (key == QLatin1String("refresh"))
-            m_browser->Refresh();
-    } catch (const std::exception&) {
-        // A browser command that fails does nothing.
-    }
-}
-
-void frmBrowser::SaveToolbarButtonVisible(const QString& key, bool visible) {
-    LWTypeLibrary::LWSetSetting(QStringLiteral("Preferences\\WebBarButtonVisible"), key,
-                                visible ? QStringLiteral("YES") : QStringLiteral("NO"));
-}
-
 } // namespace LWSnipeManager

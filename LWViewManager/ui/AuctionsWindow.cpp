@@ -1,11 +1,12 @@
 #include "LWViewManager/ui/AuctionsWindow.h"
 
 #include "LWViewManager/ui/OpenWindows.h"
+#include "LWViewManager/ui/frmAuctions.h"
 
 #include <QPointer>
 #include <QWidget>
 
-namespace LWViewManager::AuctionsWindow {
+namespace LWViewManager::AuctionsWindowRegistry {
 
 namespace {
 struct Registry {
@@ -16,25 +17,29 @@ Registry& registry() {
     static Registry r;
     return r;
 }
+
+// A close that went through takes the delete-on-close mark off and deletes the window
+// later: from then on it is unloaded.
+bool loaded(const QWidget* window) { return window && window->testAttribute(Qt::WA_DeleteOnClose); }
 } // namespace
 
-void SetMaker(Maker maker) { registry().maker = std::move(maker); }
+void SetMaker(Maker maker) {
+    registry().maker = std::move(maker);
+    registry().window = nullptr;
+}
 
 IAuctionsWindow* Existing() {
-    QWidget* window = registry().window;
-    // A close that went through takes the delete-on-close mark off and deletes the window
-    // later: from then on it is unloaded.
-    if (!window || !window->testAttribute(Qt::WA_DeleteOnClose))
-        return nullptr;
-    return dynamic_cast<IAuctionsWindow*>(window);
+    auto& r = registry();
+    QWidget* window = r.maker ? r.window.data() : frmAuctions::Existing();
+    return loaded(window) ? dynamic_cast<IAuctionsWindow*>(window) : nullptr;
 }
 
 IAuctionsWindow* Load() {
-    if (IAuctionsWindow* loaded = Existing())
-        return loaded;
+    if (IAuctionsWindow* open = Existing())
+        return open;
     auto& r = registry();
     if (!r.maker)
-        return nullptr;
+        return frmAuctions::Instance();
     IAuctionsWindow* made = r.maker();
     if (!made || !made->Widget())
         return nullptr;
@@ -45,4 +50,4 @@ IAuctionsWindow* Load() {
     return made;
 }
 
-} // namespace LWViewManager::AuctionsWindow
+} // namespace LWViewManager::AuctionsWindowRegistry

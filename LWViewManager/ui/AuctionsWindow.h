@@ -7,8 +7,7 @@ class QWidget;
 
 namespace LWViewManager {
 
-// What the auctions display needs of the component's one auctions window. The window is a
-// widget that also implements this; it makes itself known through AuctionsWindow::SetMaker.
+// What the auctions display needs of the component's one auctions window.
 class IAuctionsWindow {
 public:
     virtual ~IAuctionsWindow() = default;
@@ -21,16 +20,17 @@ public:
     virtual void FindAuction(const QString& auction) = 0;
 };
 
-// The one auctions window of the component: loaded on first use, kept while hidden, gone
-// once closed.
-namespace AuctionsWindow {
+// The one auctions window of the component (frmAuctions): loaded on first use, kept while
+// hidden, gone once closed.
+namespace AuctionsWindowRegistry {
 // Makes a new window, not shown yet.
 using Maker = std::function<IAuctionsWindow*()>;
+// Puts another window in frmAuctions' place (tests); null restores frmAuctions.
 void SetMaker(Maker maker);
 // The loaded window, or null.
 IAuctionsWindow* Existing();
 // The loaded window, made when needed; null when no window can be made.
 IAuctionsWindow* Load();
-} // namespace AuctionsWindow
+} // namespace AuctionsWindowRegistry
 
 } // namespace LWViewManager

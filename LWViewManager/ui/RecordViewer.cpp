@@ -1,6 +1,7 @@
 #include "LWViewManager/ui/RecordViewer.h"
 
 #include "LWViewManager/mMain.h"
+#include "LWViewManager/ui/cAuctionWindow.h"
 #include "LWViewManager/ui/cViewWindow.h"
 #include "LWViewManager/ui/frmAuctions.h"
 #include "platform/Error.h"
@@ -111,7 +112,7 @@ frmDataView* RecordViewer::OpenItem(QTreeWidgetItem* item) {
             return window.Show(QString(), QString());
         }
         case NodeAction::OpenAuctionWindow:
-            ShowAuctionsWindow();
+            cAuctionWindow().Show(QString());
             return nullptr;
         case NodeAction::None:
             return nullptr;

@@ -11,7 +11,7 @@ namespace LWViewManager {
 namespace {
 
 IAuctionsWindow* loaded() {
-    IAuctionsWindow* window = AuctionsWindow::Load();
+    IAuctionsWindow* window = AuctionsWindowRegistry::Load();
     if (!window)
         throw lw::Error(5, QStringLiteral("The auctions window is not part of this version."),
                         QStringLiteral("cAuctionWindow"));
@@ -27,14 +27,14 @@ void bringUp(QWidget* window) {
 } // namespace
 
 bool cAuctionWindow::IsVisible() const {
-    IAuctionsWindow* window = AuctionsWindow::Existing();
+    IAuctionsWindow* window = AuctionsWindowRegistry::Existing();
     return window && window->Widget()->isVisible();
 }
 
 void cAuctionWindow::Show() { bringUp(loaded()->Widget()); }
 
 void cAuctionWindow::Show(const QString& auction) {
-    IAuctionsWindow* window = AuctionsWindow::Existing();
+    IAuctionsWindow* window = AuctionsWindowRegistry::Existing();
     if (window && window->Widget()->isVisible()) {
         window->ShowAllAuctions();
         window->FindAuction(auction);
@@ -45,24 +45,24 @@ void cAuctionWindow::Show(const QString& auction) {
     bringUp(widget);
     // The activation fills the tree and the lists; the search needs them filled.
     QCoreApplication::processEvents();
-    if (AuctionsWindow::Existing() == window)
+    if (AuctionsWindowRegistry::Existing() == window)
         window->FindAuction(auction);
 }
 
 void cAuctionWindow::Unload() {
-    if (IAuctionsWindow* window = AuctionsWindow::Existing())
+    if (IAuctionsWindow* window = AuctionsWindowRegistry::Existing())
         window->Widget()->close();
 }
 
 void cAuctionWindow::Move(int left, int top, int width, int height) {
     constexpr int TwipsPerPixel = 15;
-    if (IAuctionsWindow* window = AuctionsWindow::Existing())
+    if (IAuctionsWindow* window = AuctionsWindowRegistry::Existing())
         window->Widget()->setGeometry(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
                                       height / TwipsPerPixel);
 }
 
 void cAuctionWindow::Hide() {
-    if (IAuctionsWindow* window = AuctionsWindow::Existing())
+    if (IAuctionsWindow* window = AuctionsWindowRegistry::Existing())
         window->Widget()->hide();
 }
 

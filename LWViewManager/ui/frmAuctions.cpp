@@ -40,10 +40,15 @@ void setBackColor(QTableView* view, const settings::Key& key) {
 
 } // namespace
 
-frmAuctions* frmAuctions::Existing() { return instance(); }
+frmAuctions* frmAuctions::Existing() {
+    frmAuctions* window = instance();
+    // A close that went through takes the delete-on-close mark off and deletes the window
+    // later: it is no longer the window.
+    return window && window->testAttribute(Qt::WA_DeleteOnClose) ? window : nullptr;
+}
 
 frmAuctions* frmAuctions::Instance() {
-    if (!instance())
+    if (!Existing())
         instance() = new frmAuctions;
     return instance();
 }

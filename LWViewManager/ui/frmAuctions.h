@@ -4,6 +4,7 @@
 #include "LWViewManager/AuctionLayout.h"
 #include "LWViewManager/AuctionListModel.h"
 #include "LWViewManager/cTable.h"
+#include "LWViewManager/ui/AuctionsWindow.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -36,7 +37,7 @@ class AuctionListProxy;
 //
 // The frame (this file and frmAuctions.cpp) places the panes and remembers the splitters;
 // the folders, the lists, the commands and drag and drop live in files of their own.
-class frmAuctions : public QMainWindow {
+class frmAuctions : public QMainWindow, public IAuctionsWindow {
     Q_OBJECT
 public:
     // The window when loaded, else null.
@@ -81,6 +82,12 @@ public:
 
     // Commands (frmAuctionsCommands.cpp).
     void UpdateAllAuctions();
+
+    // As the auctions display (frmAuctionsDisplay.cpp). FindAuction matches the row's whole
+    // item number.
+    QWidget* Widget() override { return this; }
+    void ShowAllAuctions() override;
+    void FindAuction(const QString& auction) override;
 
     // One tick of tmrRefresh: the periodic refresh when it is due.
     void TimerTick();

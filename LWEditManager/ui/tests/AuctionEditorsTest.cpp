@@ -188,6 +188,11 @@ TEST_F(AuctionEditors, TheBidderEditorShowsOnlyAuctionsOfTheUsersAccounts) {
     EXPECT_EQ(in<QComboBox>(form, "cboFields_101")->count(),
               scalar(QStringLiteral("SELECT COUNT(*) FROM Categories WHERE Cat_BidderCategory=TRUE")).toInt());
     EXPECT_EQ(in<QComboBox>(form, "cboFields_101")->findText(QStringLiteral("Cameras")), -1);
+    // The frame of a list shows the list's help.
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(in<QWidget>(form, "Frame_101"), &enter);
+    EXPECT_TRUE(form->StatusText().contains("The Category this Auction belongs to"))
+        << form->StatusText().toStdString();
     EXPECT_FALSE(in<QAbstractButton>(form, "cmdNav_3")->isEnabled()); // auction 200 is not there
 }
 
@@ -205,7 +210,9 @@ TEST_F(AuctionEditors, JumpButtonsOpenTheRelatedEditorOnTheRelatedRecord) {
         {"SellerAuction", "cmdViewTrans", "frmSellerTransactions WHERE STrn_Auction='100'"},
         {"SellerAuction", "cmdViewRelisting", "frmRelistings WHERE Rel_Auction='100'"},
         {"SellerAuction", "imgeBayUserView", "frmeBayUsers WHERE Bid_UserName='o''brien'"},
-        {"SellerAuction", "imgUserView", "frmUsersEdit WHERE Usr_UserName=''"}, // the seller is no account
+        // The seller is no account, yet the list shows the stored name rather than a blank a save
+        // would write back, so the jump asks for that name and finds no account.
+        {"SellerAuction", "imgUserView", "frmUsersEdit WHERE Usr_UserName='sel''ler'"},
         {"BidderAuction", "cmdViewBidHistory", "frmBidHistory WHERE ABid_Auction='100'"},
         {"BidderAuction", "cmdViewTrans", "frmBidderTransactions WHERE BTrn_Auction='100' AND BTrn_Bidder='o''brien'"},
         {"BidderAuction", "imgVieweBayUser", "frmeBayUsers WHERE Bid_UserName='sel''ler'"},

@@ -12,6 +12,7 @@
 #include "LWViewManager/ui/RecordViewer.h"
 #include "LWViewManager/ui/cAuctionWindow.h"
 #include "LWViewManager/ui/frmAddAuction.h"
+#include "LWViewManager/ui/frmAuctions.h"
 #include "platform/Error.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/FakeSite.h"
@@ -191,11 +192,11 @@ protected:
         ViewFixture::SetUp();
         FakeAuctionsWindow::made = 0;
         FakeAuctionsWindow::calls.clear();
-        AuctionsWindow::SetMaker([] { return new FakeAuctionsWindow; });
+        AuctionsWindowRegistry::SetMaker([] { return new FakeAuctionsWindow; });
     }
     void TearDown() override {
         cAuctionWindow().Unload();
-        AuctionsWindow::SetMaker(nullptr);
+        AuctionsWindowRegistry::SetMaker(nullptr);
         ViewFixture::TearDown();
     }
     lw::test::ScopedPrompter prompts;
@@ -213,14 +214,14 @@ TEST_F(AuctionDisplayTest, EveryInstanceActsOnTheOneWindow) {
 
     host.Show();
     EXPECT_TRUE(viewer.IsVisible());
-    ASSERT_NE(AuctionsWindow::Existing(), nullptr);
-    QWidget* window = AuctionsWindow::Existing()->Widget();
+    ASSERT_NE(AuctionsWindowRegistry::Existing(), nullptr);
+    QWidget* window = AuctionsWindowRegistry::Existing()->Widget();
     EXPECT_EQ(window->parentWidget(), nullptr);
     viewer.Move(1500, 3000, 9000, 6000);
     EXPECT_EQ(window->geometry(), QRect(100, 200, 600, 400));
     viewer.Hide();
     EXPECT_FALSE(host.IsVisible());
-    EXPECT_EQ(AuctionsWindow::Existing()->Widget(), window); // hidden, still loaded
+    EXPECT_EQ(AuctionsWindowRegistry::Existing()->Widget(), window); // hidden, still loaded
     host.Show();
     EXPECT_EQ(FakeAuctionsWindow::made, 1);
 
@@ -243,20 +244,75 @@ TEST_F(AuctionDisplayTest, ShowingAnAuctionSwitchesAVisibleWindowToAllAuctions) 
     EXPECT_EQ(FakeAuctionsWindow::made, 1);
 }
 
-TEST_F(AuctionDisplayTest, TheRecordViewersNodeOpensTheWindowOrSaysItCannot) {
+namespace {
+
+// The display over the component's own auctions window.
+class RealAuctionsWindowTest : public lw::test::ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        run(QStringLiteral("INSERT INTO Categories (Cat_Index, Cat_Name, Cat_WatchCategory) VALUES (3, 'Lamps', 1)"));
+        addAuction(QStringLiteral("100"), QStringLiteral("Brass lamp"), 12.5, lw::wallTime(2026, 1, 15, 12, 5, 30));
+        addAuction(QStringLiteral("1001"), QStringLiteral("Old map"), 3.25, lw::wallTime(2026, 1, 16, 11, 0, 0));
+        addAuction(QStringLiteral("1002"), QStringLiteral("Mantel clock"), 80, lw::wallTime(2026, 1, 16, 14, 0, 0));
+        run(QStringLiteral("UPDATE WatchAuctions SET WAuc_Category = 3 WHERE WAuc_Item = '100'"));
+    }
+    void TearDown() override {
+        cAuctionWindow().Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ViewFixture::TearDown();
+    }
+    // The item numbers of the auctions list's selected rows.
+    static QStringList selected(frmAuctions* window) {
+        QStringList items;
+        for (const AuctionRowKey& key : window->SelectedKeys(QStringLiteral("WatchAuction")))
+            items << key.auction;
+        return items;
+    }
+    lw::test::ScopedPrompter prompts;
+};
+
+} // namespace
+
+TEST_F(RealAuctionsWindowTest, AnAuctionIsFoundAmongAllAuctionsByItsWholeNumber) {
+    cAuctionWindow display;
+    display.Show(QStringLiteral("1002"));
+    frmAuctions* window = frmAuctions::Existing();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(selected(window), QStringList{QStringLiteral("1002")});
+
+    // Showing a category, the window is switched back to all watched auctions.
+    window->CurrentAuctionFolder = QStringLiteral("3CAT");
+    window->RefreshRecords();
+    ASSERT_EQ(window->AuctionRows()->rowCount(), 1);
+    cAuctionWindow().Show(QStringLiteral("1001"));
+    EXPECT_EQ(frmAuctions::Existing(), window);
+    EXPECT_EQ(window->CurrentAuctionFolder, QStringLiteral("AllAuctions"));
+    EXPECT_EQ(window->AuctionRows()->rowCount(), 3);
+    EXPECT_EQ(selected(window), QStringList{QStringLiteral("1001")});
+
+    display.Show(QStringLiteral("10")); // part of every number, the whole of none
+    EXPECT_TRUE(selected(window).isEmpty());
+    display.Show(QStringLiteral("100"));
+    EXPECT_EQ(selected(window), QStringList{QStringLiteral("100")});
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+TEST_F(RealAuctionsWindowTest, TheRecordViewersNodeOpensTheWindowOnItsFirstRow) {
     RecordViewer viewer;
     viewer.ShowRecords();
     EXPECT_EQ(viewer.OpenNode(QStringLiteral("AUCTIONWINDOW")), nullptr);
     EXPECT_TRUE(cAuctionWindow().IsVisible());
-    EXPECT_EQ(FakeAuctionsWindow::calls, QStringList{QStringLiteral("find ")});
+    frmAuctions* window = frmAuctions::Existing();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(selected(window).size(), 1);
     EXPECT_TRUE(prompts.prompter.asked().empty());
 
-    cAuctionWindow().Unload();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    AuctionsWindow::SetMaker(nullptr);
-    prompts.prompter.answer(lw::PromptAnswer::Ok);
-    viewer.OpenNode(QStringLiteral("AUCTIONWINDOW"));
-    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
-    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("View Window Error"));
-    EXPECT_EQ(prompts.prompter.last().text, QStringLiteral("The auctions window is not part of this version."));
+    // Closed by the user: unloaded, and the next Show loads a new window.
+    window->close();
+    EXPECT_FALSE(cAuctionWindow().IsVisible());
+    EXPECT_EQ(frmAuctions::Existing(), nullptr);
+    cAuctionWindow().Show();
+    EXPECT_NE(frmAuctions::Existing(), nullptr);
 }

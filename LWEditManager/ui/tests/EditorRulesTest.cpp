@@ -1,0 +1,339 @@
+// What the editors keep safe: account passwords stored protected and never shown, a state
+// the list lacks kept as it is, required columns and relationships said in the editor's
+// words, rows the program relies on kept, and one auction taking rows of several accounts.
+#include "LWEditManager/EditorData.h"
+#include "LWEditManager/EditorKinds.h"
+#include "LWEditManager/tests/EditFixture.h"
+#include "LWEditManager/ui/Bindings.h"
+#include "LWEditManager/ui/EditorForm.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWParseEngine/cSnipeSender.h"
+#include "LWParseEngine/mMain.h"
+#include "LWProcessManager/DownloadManagerCore.h"
+#include "LWProcessManager/LinkerRouting.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Secrets.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeSite.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WaitFor.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace LWEditManager;
+
+namespace {
+
+const QString kTyped = QStringLiteral("Tr1cky pa55-word");
+
+class EditorRules : public lw::test::EditFixture {
+protected:
+    void SetUp() override {
+        EditFixture::SetUp();
+        addUser(QStringLiteral("alice"));
+        addUser(QStringLiteral("bob"));
+    }
+    void TearDown() override {
+        EditorForms::CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EditFixture::TearDown();
+    }
+    EditorForm* open(const QString& kind, const QString& whereSort) {
+        cEditManager().EditRecords(whereSort, kind, conn);
+        const auto editor = FindEditorKind(kind);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<EditorForm*>(w); form && editor && form->objectName() == editor->form)
+                return form->isVisible() ? form : nullptr;
+        return nullptr;
+    }
+    template <class T = QLineEdit> T* child(EditorForm* form, const char* name) {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    void click(EditorForm* form, int nav) { form->NavButton(nav)->click(); }
+    QString password(const QString& user) {
+        return scalar(QStringLiteral("SELECT Usr_Password FROM Users WHERE Usr_UserName = ?"), {user}).toString();
+    }
+    // Whether the database's files hold `text` in any form SQLite could store it in.
+    bool filesHold(const QString& text) {
+        for (const char* suffix : {"", "-wal", "-journal"}) {
+            QFile f(home.file(QStringLiteral("database.mdb")) + QLatin1String(suffix));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = f.readAll();
+            const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+            if (bytes.contains(text.toUtf8()) || bytes.contains(utf16))
+                return true;
+        }
+        return false;
+    }
+    lw::test::ScopedPrompter prompts;
+};
+
+TEST_F(EditorRules, APasswordIsStoredProtectedNeverShownAndReachesTheBidAsTyped) {
+    exec(QStringLiteral("DELETE FROM Users"));
+    EditorForm* form = open(QStringLiteral("User"), QString()); // no accounts: a new one at once
+    ASSERT_TRUE(form);
+    auto* secret = child<SecretEdit>(form, "txtFields_8");
+    ASSERT_TRUE(secret);
+    EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+    child(form, "txtFields_7")->setText(QStringLiteral("carol"));
+    secret->setText(kTyped);
+    child<QComboBox>(form, "cboFields_101")->setCurrentText(QStringLiteral("CA"));
+    click(form, cEditMaster::Save);
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+
+    const QString stored = password(QStringLiteral("carol"));
+    EXPECT_TRUE(lw::isProtectedSecret(stored));
+    EXPECT_EQ(lw::unprotectSecret(stored), kTyped);
+    EXPECT_FALSE(filesHold(kTyped));
+    EXPECT_TRUE(secret->text().isEmpty()); // the box shows nothing of what is stored
+    EXPECT_EQ(GetUserPassword(QStringLiteral("carol")), kTyped);
+
+    // Saving other changes, or the same password typed again, leaves the stored value as it is.
+    for (const QString& typed : {QString(), kTyped}) {
+        click(form, cEditMaster::Edit);
+        child(form, "txtFields_9")->setText(QStringLiteral("555-") + typed.left(2));
+        secret->setText(typed);
+        click(form, cEditMaster::Save);
+        EXPECT_EQ(password(QStringLiteral("carol")), stored);
+    }
+
+    // The snipe engine hands the stored value to the bid sender, which bids with the typed one.
+    lw::test::ScopedFakeClock time{lw::wallTime(2026, 1, 15, 12, 0, 0)};
+    lw::test::FakeSite site;
+    ASSERT_TRUE(site.listen());
+    for (auto host : LWParseEngine::mMain::AllSiteHosts)
+        LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
+                                    site.hostAndPort());
+    lw::test::FakeAuction auction;
+    auction.item = QStringLiteral("1001");
+    site.addAuction(auction);
+    site.setAccount(QStringLiteral("carol"), kTyped);
+    addWatch(QStringLiteral("1001"));
+    exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('1001', 'carol', 12.5)"));
+    LWTypeLibrary::cLinker linker;
+    LWProcessManager::DownloadManagerCore downloads{5};
+    LWProcessManager::RouteLinker(linker, &downloads, nullptr);
+    mMain::SetLinker(&linker);
+    auto sender = std::make_shared<LWParseEngine::cSnipeSender>(mMain::Context());
+    sender->SetAuction(QStringLiteral("1001"));
+    sender->SetBidder(QStringLiteral("carol"));
+    sender->SetPassword(password(QStringLiteral("carol")));
+    sender->SetQuantity(1);
+    sender->SetMaxBid(12.5);
+    linker.DownloadRequested(sender);
+    auto confirmation = [&]() -> const lw::test::FakeRequest* {
+        for (const auto& r : site.requests())
+            if (r.command == QLatin1String("AcceptBid"))
+                return &r;
+        return nullptr;
+    };
+    ASSERT_TRUE(lw::test::waitFor([&] { return confirmation() != nullptr; }));
+    EXPECT_EQ(confirmation()->value(QStringLiteral("pass")), kTyped);
+    lw::test::waitFor([&] {
+        return scalar(QStringLiteral("SELECT Sni_Status FROM Snipes")).toString() != QLatin1String("WATCHING");
+    });
+    mMain::SetLinker(nullptr);
+}
+
+TEST_F(EditorRules, AStoredPasswordThatCannotBeOpenedIsAskedForAgain) {
+    // As after restoring a backup made by another user: the value is under another key.
+    const QString foreign = lw::protectSecret(QStringLiteral("old"), home.file(QStringLiteral("other.key")));
+    exec(QStringLiteral("UPDATE Users SET Usr_Password = ?"), {foreign});
+    EditorForm* form = open(QStringLiteral("User"), QStringLiteral(" WHERE Usr_UserName='alice'"));
+    ASSERT_TRUE(form);
+    auto* secret = child<SecretEdit>(form, "txtFields_8");
+    ASSERT_TRUE(secret);
+    EXPECT_TRUE(secret->text().isEmpty());
+    EXPECT_EQ(secret->stored(), SecretEdit::Stored::Unreadable);
+    EXPECT_TRUE(form->StatusText().contains("cannot be opened on this computer"));
+
+    prompts.prompter.cancelText();
+    click(form, cEditMaster::Edit);
+    ASSERT_FALSE(prompts.prompter.asked().empty());
+    EXPECT_EQ(prompts.prompter.last().title, "eBay Password");
+    EXPECT_TRUE(prompts.prompter.last().masked);
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    click(form, cEditMaster::Save); // still no password: refused
+    EXPECT_TRUE(prompts.prompter.last().text.contains("The Password cannot be empty."));
+    EXPECT_EQ(password(QStringLiteral("alice")), foreign);
+    click(form, cEditMaster::Undo);
+
+    prompts.prompter.answerText(QStringLiteral("n3w"));
+    click(form, cEditMaster::Edit);
+    EXPECT_EQ(secret->text(), "n3w");
+    click(form, cEditMaster::Save);
+    EXPECT_EQ(lw::unprotectSecret(password(QStringLiteral("alice"))), "n3w");
+}
+
+TEST_F(EditorRules, AStateTheListLacksIsShownAndKeptUntilAnotherIsChosen) {
+    // A database whose "UNKNOWN" tax row went before the account that holds it as default.
+    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    exec(QStringLiteral("DELETE FROM TaxRates WHERE TxR_State='UNKNOWN'"));
+    exec(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password, Usr_Relist) VALUES ('frank', 'pw', 0)"));
+    exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    EditorForm* form = open(QStringLiteral("User"), QStringLiteral(" WHERE Usr_UserName='frank'"));
+    ASSERT_TRUE(form);
+    auto* state = child<QComboBox>(form, "cboFields_101");
+    EXPECT_EQ(state->currentText(), "UNKNOWN");
+    click(form, cEditMaster::Edit);
+    child(form, "txtFields_9")->setText(QStringLiteral("555"));
+    click(form, cEditMaster::Save);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Usr_State || '/' || Usr_Phone FROM Users WHERE Usr_UserName='frank'")).toString(),
+        "UNKNOWN/555");
+    click(form, cEditMaster::Edit);
+    state->setCurrentText(QStringLiteral("NV"));
+    click(form, cEditMaster::Save);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Usr_State FROM Users WHERE Usr_UserName='frank'")).toString(), "NV");
+    EXPECT_EQ(state->findText(QStringLiteral("UNKNOWN")), -1); // shown only while held
+}
+
+TEST_F(EditorRules, ARequiredNameAndARenameOthersReferToAreRefusedInTheEditorsWords) {
+    addWatch(QStringLiteral("100"));
+    exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('100', 'alice')"));
+    EditorForm* form = open(QStringLiteral("User"), QStringLiteral(" WHERE Usr_UserName IN ('alice', 'bob')"));
+    ASSERT_TRUE(form);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"", "The UserName cannot be empty."},
+        {"alicia", "You tried to rename the UserName but records of Snipes refer to it."},
+    };
+    for (const auto& c : cases) {
+        click(form, cEditMaster::Edit);
+        child(form, "txtFields_7")->setText(QString::fromLatin1(c.name));
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        click(form, cEditMaster::Save);
+        EXPECT_EQ(prompts.prompter.last().title, "Validation error");
+        EXPECT_TRUE(prompts.prompter.last().text.contains(QString::fromLatin1(c.reason)))
+            << prompts.prompter.last().text.toStdString();
+        click(form, cEditMaster::Undo);
+    }
+    click(form, cEditMaster::Next); // bob: nothing refers to him, he may be renamed
+    click(form, cEditMaster::Edit);
+    child(form, "txtFields_7")->setText(QStringLiteral("robert"));
+    click(form, cEditMaster::Save);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Usr_UserName IN ('alice', 'robert')")).toInt(),
+              2);
+}
+
+TEST_F(EditorRules, RowsThatOthersRelyOnAreNotDeletedAndTheMessageSaysWhy) {
+    exec(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (7, 'lamp')"));
+    const struct {
+        const char* kind;
+        const char* where;
+        const char* refusal; // nullptr: deleted
+        const char* count;
+    } cases[] = {
+        {"TaxRate", " WHERE TxR_State='CA'", "The state CA cannot be deleted: 2 of your accounts use it",
+         "SELECT COUNT(*) FROM TaxRates WHERE TxR_State='CA'"},
+        {"TaxRate", " WHERE TxR_State='WY'", nullptr, "SELECT COUNT(*) FROM TaxRates WHERE TxR_State='WY'"},
+        {"InventoryItem", " WHERE Inv_Index=0", "The inventory item DEFAULT (number 0) cannot be deleted",
+         "SELECT COUNT(*) FROM Inventory WHERE Inv_Index=0"},
+        {"InventoryItem", " WHERE Inv_Index=7", nullptr, "SELECT COUNT(*) FROM Inventory WHERE Inv_Index=7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        EditorForm* form = open(QString::fromLatin1(c.kind), QString::fromLatin1(c.where));
+        ASSERT_TRUE(form);
+        prompts.prompter.clear();
+        if (c.refusal)
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
+        click(form, cEditMaster::Delete);
+        if (c.refusal) {
+            ASSERT_FALSE(prompts.prompter.asked().empty());
+            EXPECT_EQ(prompts.prompter.last().title, "Delete Refused");
+            EXPECT_TRUE(prompts.prompter.last().text.startsWith(QString::fromLatin1(c.refusal)))
+                << prompts.prompter.last().text.toStdString();
+        }
+        EXPECT_EQ(scalar(QString::fromLatin1(c.count)).toInt(), c.refusal ? 1 : 0);
+    }
+}
+
+TEST_F(EditorRules, OneAuctionTakesARowOfEachAccountButNotTwoOfOne) {
+    addAuction(QStringLiteral("500"));
+    for (const char* member : {"sam", "tom"})
+        addEBayUser(QString::fromLatin1(member));
+    exec(QStringLiteral("INSERT INTO BidHistory (ABid_Auction, ABid_Bidder, ABid_Price) VALUES ('500', 'sam', 5)"));
+    exec(QStringLiteral("INSERT INTO FeedBacks (FBk_Auction, FBk_Recipient, FBk_Sender, FBk_FeedBackText, FBk_Status) "
+                        "VALUES ('500', 'sam', 'alice', 'ok', 'Ready to Send')"));
+    exec(QStringLiteral("INSERT INTO BidderTransactions (BTrn_Auction, BTrn_Bidder) VALUES ('500', 'alice')"));
+    using Fields = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        const char* kind;
+        const char* table;
+        const char* where;
+        Fields common;
+        const char* who; // the control naming the account or member
+        const char* other;
+        const char* same;
+        const char* reason;
+    } cases[] = {
+        {"BidHistory",
+         "BidHistory",
+         " WHERE ABid_Auction='500'",
+         {{"txtFields_2", "500"}, {"txtFields_3", "5"}},
+         "txtFields_0",
+         "tom",
+         "sam",
+         "The Auction Number 500 already has a bid by the Bidder sam at the Price Bid 5."},
+        {"FeedBackMessage",
+         "FeedBacks",
+         " WHERE FBk_Auction='500'",
+         {{"txtFields_0", "500"},
+          {"cboFields_102", "alice"},
+          {"txtFields_2", "thanks"},
+          {"cboFields_101", "Ready to Send"}},
+         "txtFields_3",
+         "tom",
+         "sam",
+         "The Auction Number 500 already has a feedback message for the Recipient sam."},
+        {"BidderTransaction",
+         "BidderTransactions",
+         " WHERE BTrn_Auction='500'",
+         {{"txtFields_1", "500"}},
+         "cboFields_102",
+         "bob",
+         "alice",
+         "The Auction Number 500 already has a purchase by the User alice."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EditorForm* form = open(QString::fromLatin1(c.kind), QString::fromLatin1(c.where));
+        ASSERT_TRUE(form);
+        auto fill = [&](const char* who) {
+            click(form, cEditMaster::New);
+            Fields all = c.common;
+            all.emplace_back(c.who, who);
+            for (const auto& [name, value] : all) {
+                QWidget* control = form->findChild<QWidget*>(QString::fromLatin1(name));
+                if (auto* edit = qobject_cast<QLineEdit*>(control))
+                    edit->setText(QString::fromLatin1(value));
+                else if (auto* list = qobject_cast<QComboBox*>(control))
+                    list->setCurrentText(QString::fromLatin1(value));
+            }
+            click(form, cEditMaster::Save);
+        };
+        prompts.prompter.clear();
+        fill(c.other);
+        EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(c.table))).toInt(), 2);
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        fill(c.same);
+        ASSERT_FALSE(prompts.prompter.asked().empty());
+        EXPECT_TRUE(prompts.prompter.last().text.contains(QString::fromLatin1(c.reason)))
+            << prompts.prompter.last().text.toStdString();
+        click(form, cEditMaster::Undo);
+    }
+}
+
+} // namespace
