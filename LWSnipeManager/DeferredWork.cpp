@@ -3,12 +3,14 @@
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Folders.h"
-#include "platform/ado/Connection.h"
-#include "platform/ado/Recordset.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <sqlite3.h>
 
 namespace LWSnipeManager {
 
@@ -50,9 +52,50 @@ bool moveDatabaseFiles(const QString& from, const QString& to) {
     return true;
 }
 
-bool sameFile(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+// The path with links resolved, for a file that may not exist.
+QString resolvedPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString file = (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+    const QString target = QFileInfo(file).canonicalFilePath();
+    return target.isEmpty() ? file : target;
+}
+
+// Opens `name` with `flags` and checks it: sound, and holding MetaTable.
+DatabaseCheck checkDatabaseFile(const QString& name, int flags, QString& why) {
+    sqlite3* db = nullptr;
+    const auto close = qScopeGuard([&] { sqlite3_close_v2(db); });
+    if (sqlite3_open_v2(name.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+        why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        return DatabaseCheck::Unreadable;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    const auto single = [&](const char* sql, QString& value) {
+        sqlite3_stmt* statement = nullptr;
+        const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK ||
+            sqlite3_step(statement) != SQLITE_ROW) {
+            why = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        return true;
+    };
+    QString check, tables;
+    if (!single("PRAGMA quick_check", check))
+        return DatabaseCheck::Unreadable;
+    if (check != QLatin1String("ok")) {
+        why = QStringLiteral("the file is damaged: ") + check;
+        return DatabaseCheck::Unreadable;
+    }
+    if (!single("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'MetaTable' COLLATE NOCASE",
+                tables))
+        return DatabaseCheck::Unreadable;
+    if (tables.toInt() == 0) {
+        why = QStringLiteral("it is not a Lotwise database");
+        return DatabaseCheck::NotOurs;
+    }
+    return DatabaseCheck::Valid;
 }
 
 } // namespace
@@ -71,30 +114,77 @@ bool RemoveDatabaseFiles(const QString& path) {
     return removed;
 }
 
-bool IsProgramDatabase(const QString& path, QString* why) {
-    try {
-        lw::ado::Connection connection;
-        connection.Open(path);
-        const QString check = connection.Execute(QStringLiteral("PRAGMA quick_check"))->Collect(0).toString();
-        if (check != QLatin1String("ok")) {
-            if (why)
-                *why = QStringLiteral("the file is damaged: ") + check;
-            return false;
+DatabaseCheck CheckProgramDatabase(const QString& path, QString* why) {
+    QString reason;
+    const DatabaseCheck result = [&] {
+        if (!QFileInfo(path).isFile()) {
+            reason = QStringLiteral("the file was not found");
+            return DatabaseCheck::Unreadable;
         }
-        const int tables = connection
-                               .Execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
-                                                       "AND name = 'MetaTable' COLLATE NOCASE"))
-                               ->Collect(0)
-                               .toInt();
-        connection.Close();
-        if (tables == 0 && why)
-            *why = QStringLiteral("it is not a Lotwise database");
-        return tables > 0;
+        // A file alone is read as it stands ("immutable"), which makes SQLite leave its folder
+        // alone. A file with a log or journal beside it is read from a private copy of the
+        // set, since SQLite would make its index file beside a log it reads.
+        bool alone = true;
+        for (const QString& suffix : DatabaseCompanionSuffixes())
+            alone = alone && !QFileInfo::exists(path + suffix);
+        if (alone)
+            return checkDatabaseFile(
+                QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                    QStringLiteral("?mode=ro&immutable=1"),
+                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason);
+        const QString temp = lw::dataPath(QStringLiteral("TEMP"));
+        QDir().mkpath(temp);
+        QTemporaryDir copyFolder(temp + QStringLiteral("/check-XXXXXX"));
+        const QString copy = copyFolder.filePath(QStringLiteral("check.db"));
+        bool copied = copyFolder.isValid() && QFile::copy(path, copy);
+        for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")})
+            if (copied && QFileInfo::exists(path + suffix))
+                copied = QFile::copy(path + suffix, copy + suffix);
+        if (!copied) {
+            reason = QStringLiteral("it could not be read");
+            return DatabaseCheck::Unreadable;
+        }
+        return checkDatabaseFile(copy, SQLITE_OPEN_READWRITE, reason);
+    }();
+    if (why)
+        *why = reason;
+    return result;
+}
+
+bool IsProgramDatabase(const QString& path, QString* why) {
+    return CheckProgramDatabase(path, why) == DatabaseCheck::Valid;
+}
+
+bool IsDatabaseOrCompanion(const QString& live, const QString& path) {
+    const QString liveFile = resolvedPath(live);
+    const QString file = resolvedPath(path);
+    for (const QString& suffix : QStringList{QString()} + DatabaseCompanionSuffixes())
+        if (file == liveFile + suffix)
+            return true;
+    return false;
+}
+
+QStringList DropDeferredDatabaseWork(const QString& why) {
+    QStringList told;
+    try {
+        if (LWTypeLibrary::LWGetSetting(ApplicationSection, QStringLiteral("ResetDatabase"), QStringLiteral("FALSE")) ==
+            QLatin1String("TRUE")) {
+            LWTypeLibrary::LWSetSetting(ApplicationSection, QStringLiteral("ResetDatabase"), QStringLiteral("FALSE"));
+            told << QStringLiteral("The database was not reset: %1.  Your database is unchanged.").arg(why);
+        }
+        const QString source =
+            LWTypeLibrary::LWGetSetting(ApplicationSection, QStringLiteral("RestoreDatabase"), NoneValue);
+        if (source != NoneValue) {
+            LWTypeLibrary::LWSetSetting(ApplicationSection, QStringLiteral("RestoreDatabase"), NoneValue);
+            told << QStringLiteral("The backup %1 was not restored: %2.  Your database is unchanged.")
+                        .arg(native(source), why);
+        }
     } catch (const std::exception& e) {
-        if (why)
-            *why = DescriptionOf(e);
-        return false;
+        told << QStringLiteral("A database reset or restore that is waiting for a restart could not be cancelled: "
+                               "%1.  It is carried out at the next start of Lotwise.")
+                    .arg(DescriptionOf(e));
     }
+    return told;
 }
 
 std::optional<DeferredProblem> RemovePluginFileAtStart() {
@@ -146,7 +236,7 @@ std::optional<DeferredProblem> RestoreDatabaseAtStart() {
     const QString database = DatabasePath();
     if (!FileExists(source))
         return failed(QStringLiteral("the file was not found"));
-    if (sameFile(source, database))
+    if (IsDatabaseOrCompanion(database, source))
         return failed(QStringLiteral("it is the database itself"));
 
     // The backup is copied and checked before anything of the database is touched. Its own

@@ -29,7 +29,26 @@ std::optional<DeferredProblem> RestoreDatabaseAtStart();
 const QStringList& DatabaseCompanionSuffixes();
 // Deletes the database file and its companions; false when one of them is still there.
 bool RemoveDatabaseFiles(const QString& path);
-// Whether `path` opens as a sound database of this program (it holds MetaTable).
+// What a file offered as this program's database turned out to be.
+enum class DatabaseCheck {
+    Valid,      // a sound database that holds MetaTable
+    NotOurs,    // a sound database of something else (no MetaTable)
+    Unreadable, // not a database, damaged, or not readable
+};
+// Checks `path` without writing anything beside it: no log, index or journal file is made
+// there, and what a log or journal beside it holds is read as part of it. `why` says what is
+// wrong when it is not Valid.
+DatabaseCheck CheckProgramDatabase(const QString& path, QString* why = nullptr);
+// Whether `path` is a sound database of this program (CheckProgramDatabase gives Valid).
 bool IsProgramDatabase(const QString& path, QString* why = nullptr);
+// Whether `path` names the database file `live` or one of its companions, links resolved
+// (the file `path` need not exist).
+bool IsDatabaseOrCompanion(const QString& live, const QString& path);
+
+// Clears a reset or restore that waits for a restart which is not going to happen (the
+// launcher is missing, or the program ended without restarting), so that it is not carried
+// out at some later, unexpected start. Gives one text for the user per request cleared;
+// `why` says why the restart did not happen.
+QStringList DropDeferredDatabaseWork(const QString& why);
 
 } // namespace LWSnipeManager

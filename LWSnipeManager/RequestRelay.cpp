@@ -3,6 +3,7 @@
 #include "LWSnipeManager/SettingKeys.h"
 
 #include "LWParseEngine/mMain.h"
+#include "LWSnipeManager/DeferredWork.h"
 #include "LWSnipeManager/RestartGate.h"
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/mMain.h"
@@ -91,6 +92,9 @@ void RequestRelay::onStatusChange(const QString& status) {
 void RequestRelay::onRestartRequested() {
     if (!FileExists(LauncherPath())) {
         m_linker.StatusChange(QStringLiteral("Launcher not found.  Restart aborted."), 1);
+        // A reset or restore waiting for this restart would otherwise strike at some later start.
+        for (const QString& text : DropDeferredDatabaseWork(QStringLiteral("the launcher was not found")))
+            m_linker.StatusChange(text, 1);
         return;
     }
     if (SnipeInMonitoringWindow()) {

@@ -1,5 +1,6 @@
 #include "LWSnipeManager/cDatabaseBackup.h"
 
+#include "LWSnipeManager/DeferredWork.h"
 #include "LWSnipeManager/mMain.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -20,13 +22,6 @@ namespace {
 
 QString sqliteError(sqlite3* db, int rc) { return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)); }
 
-// The path with links resolved, for a file that may not exist yet.
-QString resolved(const QString& path) {
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
-}
-
 } // namespace
 
 cDatabaseBackup::cDatabaseBackup(sqlite3* source, QObject* parent) : QObject(parent), m_source(source) {}
@@ -36,13 +31,9 @@ cDatabaseBackup::~cDatabaseBackup() { cleanUp(); }
 QString cDatabaseBackup::TargetRefusal(const QString& live, const QString& target) {
     if (target.trimmed().isEmpty())
         return QStringLiteral("No file was chosen for the backup.");
-    const QString liveFile = resolved(live);
-    const QString targetFile = resolved(target);
-    for (const QString& suffix :
-         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        if (targetFile == liveFile + suffix)
-            return QStringLiteral("The backup cannot be written over the database in use: ") +
-                   QDir::toNativeSeparators(target);
+    if (IsDatabaseOrCompanion(live, target))
+        return QStringLiteral("The backup cannot be written over the database in use: ") +
+               QDir::toNativeSeparators(target);
     if (QFileInfo(target).isDir())
         return QStringLiteral("The backup cannot replace a folder: ") + QDir::toNativeSeparators(target);
     return {};
@@ -89,7 +80,13 @@ bool cDatabaseBackup::Start(const QString& target, QString* error) {
 bool cDatabaseBackup::Step() {
     if (!m_backup)
         return false;
-    const int rc = sqlite3_backup_step(m_backup, PagesPerStep);
+    // The budget is the thread's real time, whatever clock drives the steps.
+    QElapsedTimer spent;
+    spent.start();
+    int rc = SQLITE_OK;
+    for (int pages = 0; pages < PagesPerStep && rc == SQLITE_OK && !spent.hasExpired(StepBudgetMs);
+         pages += PagesPerChunk)
+        rc = sqlite3_backup_step(m_backup, PagesPerChunk);
     if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         return true;
     const int finish = sqlite3_backup_finish(m_backup);

@@ -14,8 +14,9 @@ class Timer;
 namespace LWSnipeManager {
 
 // A copy of the open database taken with SQLite's backup API while the program goes on:
-// PagesPerStep pages at each turn of a timer, so that neither the user-interface thread nor
-// the scheduler's tick waits for the whole copy. Writes of the program's own connection
+// at most PagesPerStep pages at each turn of a timer, in chunks, and no more chunks once
+// StepBudgetMs have gone by, so that neither the user-interface thread nor the scheduler's
+// tick waits for the whole copy, or for long on a slow disk. Writes of the program's own connection
 // meanwhile are carried into the copy; what the write-ahead log holds is part of it.
 //
 // The copy is written to a temporary file beside the target, made private to the user
@@ -25,6 +26,8 @@ class cDatabaseBackup : public QObject {
     Q_OBJECT
 public:
     static constexpr int PagesPerStep = 256;
+    static constexpr int PagesPerChunk = 32;
+    static constexpr int StepBudgetMs = 8;
     static constexpr int StepIntervalMs = 5;
 
     // `source` is the open connection's handle; it must stay open until finished.

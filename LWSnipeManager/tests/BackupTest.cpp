@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using LWSnipeManager::cDatabaseBackup;
@@ -103,6 +105,44 @@ TEST_F(BackupTest, AnUnwritableTargetReportsTheErrorAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(backup.Start(home.file("notafolder/backup.mdb"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(BackupTest, ADiskThatFillsUpMidwayReportsTheErrorKeepsTheOldTargetAndLeavesNoTemporaryFile) {
+    const QString target = home.file("backup.mdb");
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the previous backup");
+    old.close();
+    // A file may grow to 256 KiB only: the copy of the 1.2 MB database runs out of room.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    cDatabaseBackup backup(db);
+    QString error, reported;
+    bool finished = false, ok = true;
+    QObject::connect(&backup, &cDatabaseBackup::finished, [&](bool done, const QString& text) {
+        finished = true;
+        ok = done;
+        reported = text;
+    });
+    const bool started = backup.Start(target, &error);
+    for (int steps = 0; started && backup.IsRunning() && steps < 10000; ++steps)
+        time.clock.advance(cDatabaseBackup::StepIntervalMs);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(started) << error.toStdString();
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(reported.isEmpty());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "the previous backup");
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_EQ(rows(live), 3000);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/ui/cSharer.h"
+#include "LWSnipeManager/DeferredWork.h"
 #include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/UpdateCycle.h"
 #include "LWSnipeManager/cAutoUpdater.h"
@@ -71,16 +72,19 @@ public:
         if (auto* settings = dynamic_cast<frmConfigMan*>(gConfigManager.get()))
             settings->SetOwner(m_main.get());
         generalSettingsActions().refreshStatusWindow = [window = m_main.get()] { window->RefreshStatusManager(); };
-        // The favorites and search windows work on the main window's browser.
-        WebBrowser& browser = m_main->Browser();
-        const BrowserLink link{[&browser] { return browser.LocationName(); },
-                               [&browser] { return browser.LocationURL(); },
-                               [&browser](const QString& url) { browser.Navigate(url); }};
-        shellCommands().showFavorites = [link, window = m_main.get()] { frmFavorites::ShowWindow(link, window); };
-        shellCommands().showSearch = [link, window = m_main.get()] { frmEBaySearch::ShowWindow(link, window); };
-        // Without a tray the menu's sleep mode minimises the window, as a start for the tray does.
+        // The favorites and search windows work on the main window's browser while it lives.
+        const QPointer<frmBrowser> main = m_main.get();
+        const BrowserLink link{[main] { return main ? main->Browser().LocationName() : QString(); },
+                               [main] { return main ? main->Browser().LocationURL() : QString(); },
+                               [main](const QString& url) {
+                                   if (main)
+                                       main->Browser().Navigate(url);
+                               }};
+        shellCommands().showFavorites = [link, main] { frmFavorites::ShowWindow(link, main); };
+        shellCommands().showSearch = [link, main] { frmEBaySearch::ShowWindow(link, main); };
+        // The menu's sleep mode: the tray, or the window minimised where there is none.
         if (!shellCommands().sleep)
-            shellCommands().sleep = [window = m_main.get()] { window->showMinimized(); };
+            shellCommands().sleep = [window = m_main.get()] { window->mnuSleep_Click(); };
     }
     void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
                   const LWTypeLibrary::Collection<LWTypeLibrary::IDisplay>& displays,
@@ -91,8 +95,7 @@ public:
             m_main->LoadData(displays, viewMenus);
     }
     void ShowForm() override { m_main->ShowForm(); }
-    // Without a tray the program sleeps minimised.
-    void Sleep() override { m_main->showMinimized(); }
+    void Sleep() override { m_main->mnuSleep_Click(); }
     void RunUpdateCheck() override { cAutoUpdater().RunUpdateCheck(); }
     void UnloadSplash() override {
         if (m_splash)
@@ -208,8 +211,19 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
                 window->close();
             if (!window->IsUnloaded())
                 app.exec();
-            if (window->RestartRequested())
-                lw::ProgramStarter::instance().startDetached(LauncherPath(), {});
+            const bool restarting =
+                window->RestartRequested() && lw::ProgramStarter::instance().startDetached(LauncherPath(), {});
+            if (!restarting) {
+                const QString why = window->RestartRequested() ? QStringLiteral("the launcher could not be started")
+                                                               : QStringLiteral("Lotwise ended before it restarted");
+                for (const QString& text : DropDeferredDatabaseWork(why)) {
+                    qWarning("%s", qPrintable(text));
+                    // Ended by a signal, nobody may be there to close a box.
+                    if (!endRequested)
+                        lw::Prompter::instance().message(text, ProgramTitle, lw::PromptButtons::Ok,
+                                                         lw::PromptIcon::Warning);
+                }
+            }
         } else {
             exitCode = 1;
         }

@@ -3,6 +3,7 @@
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cWatchAuctionGetter.h"
+#include "LWSnipeManager/DatabaseCommands.h"
 #include "LWSnipeManager/cDatabaseBackup.h"
 #include "LWSnipeManager/cFavorites.h"
 #include "LWSnipeManager/mMain.h"
@@ -47,6 +48,8 @@ ShellCommands defaults() {
             links.append({favorite.Name, favorite.Url});
         return links;
     };
+    c.restoreDatabase = [] { RestoreDatabaseBackup(); };
+    c.emergencyReset = [] { EmergencyResetDatabase(); };
     c.showAuctionWindow = [](const QString& item) { LWViewManager::cAuctionWindow().Show(item); };
     c.editSnipes = [](const QString& whereSort) {
         LWEditManager::cEditManager().EditRecords(whereSort, QStringLiteral("Snipe"), Context().Connection(), -1);

@@ -6,6 +6,8 @@
 #include "LWProcessManager/ui/ProcessManager.h"
 #include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/SettingValues.h"
+#include "LWSnipeManager/SleepMode.h"
+#include "LWSnipeManager/ui/SleepWindowHost.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
@@ -61,7 +63,10 @@ frmBrowser::frmBrowser(Engine& engine, Parts parts, QWidget* parent)
     LWTypeLibrary::RestoreWindowPlacement(this, WindowKey);
 }
 
-frmBrowser::~frmBrowser() = default;
+frmBrowser::~frmBrowser() {
+    // The icon goes with the window; the tray outlives sleep mode's use of it.
+    m_sleep.reset();
+}
 
 void frmBrowser::buildControls() {
     buildToolbars();
@@ -229,6 +234,11 @@ void frmBrowser::Navigate(const QString& url) { m_browser->Navigate(url); }
 void frmBrowser::ShowPage(const QString& html, const QUrl& baseUrl) { m_browser->ShowHtml(html, baseUrl); }
 
 void frmBrowser::ShowWindow() {
+    // A window minimised for sleep mode comes back as it is; a tray icon stays.
+    if (m_sleep)
+        m_sleep->WindowShownForPage();
+    if (isMinimized())
+        showNormal();
     show();
     raise();
 }
@@ -247,6 +257,10 @@ void frmBrowser::Unload() {
         }
     };
     step([&] { m_clockTimer->stop(); });
+    step([&] {
+        if (m_sleep)
+            m_sleep->Unload();
+    });
     step([&] { LWTypeLibrary::SaveWindowPlacement(this, WindowKey); });
     step([&] {
         for (QAction* action : m_toolbar->actions())

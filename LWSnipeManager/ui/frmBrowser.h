@@ -10,6 +10,7 @@
 #include "LWTypeLibrary/IViewMenu.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
 #include <functional>
@@ -47,6 +48,9 @@ class PictureBox;
 class SizeBar;
 class StatusBarPanel;
 class StatusManager;
+class TraySeam;
+class frmSleep;
+class SleepWindowHost;
 class cProgressBar;
 class dBar;
 
@@ -117,6 +121,21 @@ public:
     int ScaleWidth() const;
     int ScaleHeight() const;
 
+    // Sleep mode of the window (frmBrowserCommands.cpp), in the desktop's tray unless
+    // another tray was set before its first use.
+    frmSleep& Sleeper();
+    void SetTray(std::unique_ptr<TraySeam> tray);
+
+public slots:
+    // The window's commands, for its menus and toolbar (frmBrowserCommands.cpp).
+    void mnuBackup_Click();
+    void mnuRestoreDatabase_Click();
+    void mnuReset_Click();
+    void mnuSleep_Click();
+    void mnuViewConfig_Click();
+    void mnuViewComponents_Click();
+    void mnuHelpAbout_Click();
+
 signals:
     // The window has been unloaded: its components are terminated.
     void unloaded();
@@ -125,6 +144,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Sleep mode's part of a change of the window's state (frmBrowserCommands.cpp).
+    void onWindowStateChange();
 
 private:
     void buildControls();
@@ -207,6 +228,11 @@ private:
     bool m_shown = false;
     bool m_unloaded = false;
     bool m_restartLauncher = false;
+    std::unique_ptr<TraySeam> m_tray;
+    std::unique_ptr<SleepWindowHost> m_sleepHost;
+    std::unique_ptr<frmSleep> m_sleep;
+    QPointer<QWidget> m_components;
+    QPointer<QWidget> m_about;
 };
 
 } // namespace LWSnipeManager

@@ -189,6 +189,8 @@ void frmBrowser::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_unloaded)
         LoadFavoritesMenu();
+    if (event->type() == QEvent::WindowStateChange)
+        onWindowStateChange();
 }
 
 void frmBrowser::SetAllPanesOpen(bool open) {

@@ -1,0 +1,154 @@
+// Sleep mode of the main window over the engine, with a fake tray.
+#include "FakeWebBrowser.h"
+#include "Fakes.h"
+#include "ShellFixture.h"
+
+#include "LWProcessManager/ProcessManagerCore.h"
+#include "LWSnipeManager/Engine.h"
+#include "LWSnipeManager/SleepMode.h"
+#include "LWSnipeManager/ui/frmBrowser.h"
+#include "LWSnipeManager/ui/frmComponents.h"
+#include "tests/support/FakeClock.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+using namespace LWSnipeManager;
+using namespace LWSnipeManager::test;
+
+namespace {
+
+struct FakeTray : TraySeam {
+    bool available = true;
+    bool shown = false;
+    bool executionOn = false;
+    bool IsAvailable() const override { return available; }
+    void ShowIcon(bool on, const QString&, bool, bool) override {
+        shown = true;
+        executionOn = on;
+    }
+    void RemoveIcon() override { shown = false; }
+};
+
+class frmSleepTest : public ShellFixture {
+public:
+    void TearDown() override {
+        window.reset();
+        ShellFixture::TearDown();
+    }
+    frmBrowser& load(bool trayAvailable) {
+        engine.Start();
+        window = std::make_unique<frmBrowser>(engine, frmBrowser::Parts{FakeWebBrowser::factory(browser), nullptr});
+        auto fake = std::make_unique<FakeTray>();
+        fake->available = trayAvailable;
+        tray = fake.get();
+        window->SetTray(std::move(fake));
+        LWTypeLibrary::Collection<LWTypeLibrary::IProcess> processes;
+        processes.Add(snipeCheck, "CHECKSNIPESTOSEND");
+        engine.LoadProcesses(processes);
+        window->LoadData({}, {});
+        Context().SetLinker(&engine.Linker());
+        return *window;
+    }
+    // The scheduler's tick goes on: the snipe check runs.
+    void expectSnipesGoOn() {
+        const int before = snipeCheck->runs;
+        clock.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
+        EXPECT_EQ(snipeCheck->runs, before + 1);
+    }
+
+    lw::test::ScopedFakeClock clock;
+    Engine engine;
+    std::shared_ptr<FakeProcess> snipeCheck = std::make_shared<FakeProcess>("CHECKSNIPESTOSEND");
+    FakeWebBrowser* browser = nullptr;
+    FakeTray* tray = nullptr;
+    std::unique_ptr<frmBrowser> window;
+};
+
+} // namespace
+
+TEST_F(frmSleepTest, AsleepInTheTrayTheSnipesGoOnAndRestoreShowsTheWindowAgain) {
+    load(true).ShowForm();
+    ASSERT_TRUE(window->isVisible());
+    window->Scheduler()->SetEnabled(false);
+
+    window->mnuSleep_Click();
+    ASSERT_TRUE(tray);
+    EXPECT_TRUE(tray->shown);
+    EXPECT_FALSE(tray->executionOn);
+    EXPECT_FALSE(window->isVisible());
+    expectSnipesGoOn(); // the snipe check is a primary process: it runs with automatic execution off
+
+    window->Sleeper().mnuProcessManON_Click();
+    EXPECT_TRUE(window->Scheduler()->Enabled());
+    EXPECT_FALSE(window->isVisible());
+
+    window->Sleeper().OnTrayEvent(frmSleep::TrayEvent::DoubleClick);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(tray->shown);
+    EXPECT_TRUE(window->Scheduler()->Enabled());
+}
+
+TEST_F(frmSleepTest, CloseFromTheTrayUnloadsAsClosingTheWindowDoes) {
+    auto component = std::make_shared<FakeSharer>("One");
+    gSharers.Add(component, "One");
+    load(true);
+    QSignalSpy unloaded(window.get(), &frmBrowser::unloaded);
+    window->mnuSleep_Click();
+
+    window->Sleeper().mnuClose_Click();
+
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_TRUE(window->IsUnloaded());
+    EXPECT_EQ(component->terminated, 1);
+    EXPECT_FALSE(tray->shown);
+    EXPECT_FALSE(window->RestartRequested());
+}
+
+TEST_F(frmSleepTest, WithoutATrayTheWindowSleepsMinimisedAndWakesWhenBroughtBack) {
+    load(false);
+    window->mnuSleep_Click(); // as a start with SLEEP: the window was never shown
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_FALSE(window->IsShown());
+    expectSnipesGoOn();
+
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(window->Sleeper().state(), frmSleep::State::Awake);
+    EXPECT_TRUE(window->IsShown()); // shown as at a start with RUN
+    EXPECT_TRUE(browser->log.contains(QStringLiteral("navigate ") + ProductSite() + "/home/"));
+}
+
+// A page a component shows while asleep brings the window back with the page on view. The
+// tray icon stays until "Restore Lotwise"; minimised sleep is over.
+TEST_F(frmSleepTest, APageShownWhileAsleepInTheTrayBringsTheWindowBackAndTheIconStays) {
+    load(true);
+    window->mnuSleep_Click();
+    engine.Linker().NavigateText("<b>Bid placed</b>");
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(browser->log.last(), "html <b>Bid placed</b> at http://cgi.ebay.com/");
+    EXPECT_TRUE(tray->shown);
+    EXPECT_EQ(window->Sleeper().state(), frmSleep::State::InTray);
+}
+
+TEST_F(frmSleepTest, APageShownWhileAsleepMinimisedBringsTheWindowBackWithThePageOnView) {
+    load(false);
+    window->mnuSleep_Click();
+    engine.Linker().NavigateText("<b>Bid placed</b>");
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(browser->log.last(), "html <b>Bid placed</b> at http://cgi.ebay.com/");
+    EXPECT_EQ(window->Sleeper().state(), frmSleep::State::Awake);
+}
+
+TEST_F(frmSleepTest, TheComponentsAndAboutCommandsKeepOneWindowEach) {
+    load(true);
+    window->mnuViewComponents_Click();
+    window->mnuViewComponents_Click();
+    window->mnuHelpAbout_Click();
+    window->mnuHelpAbout_Click();
+    EXPECT_EQ(window->findChildren<frmComponents*>().size(), 1);
+    EXPECT_EQ(window->findChildren<frmAbout*>().size(), 1);
+}
