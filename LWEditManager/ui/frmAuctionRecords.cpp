@@ -1,6 +1,5 @@
 #include "LWEditManager/ui/frmAuctionRecords.h"
 
-#include "LWEditManager/ui/AuctionFormParts.h"
 #include "LWEditManager/ui/EditorLayout.h"
 #include "LWEditManager/ui/FnEditors.h"
 
@@ -43,7 +42,7 @@ frmBidHistory::frmBidHistory(QWidget* parent)
             {"txtFields_4", "Quantity",
              "Field;ABid_Quantity;Num;AllowDup;Quantity Bid On;AllowNull;TextBox;The quantity bid on;"},
         });
-    AuctionFormParts::AddDatePicture(this, 1, true);
+    AddDatePicture(this, 1, true);
     followAuction(this, "txtFields_2");
     AddJump(this, "imgAuctionView", "Edit / View Auction", "txtFields_2", "SellerAuction",
             {{"Auc_Item", "txtFields_2"}});
@@ -81,7 +80,7 @@ frmCancellations::frmCancellations(QWidget* parent)
                    "Field;BidC_CancelDate;Date;AllowDup;Date of Cancellation;AllowNull;TextBox;The date the "
                    "cancellation was executed;"},
               });
-    AuctionFormParts::AddDatePicture(this, 2, true);
+    AddDatePicture(this, 2, true);
     AddJump(this, "imgViewAuction", "Edit / View Auction", "txtFields_0", "SellerAuction",
             {{"Auc_Item", "txtFields_0"}});
     AddJump(this, "imgeBayUserView", "Edit / View User Record", "txtFields_5", "eBayUser",
@@ -110,7 +109,7 @@ frmRelistings::frmRelistings(QWidget* parent)
                    "Field;Rel_NewAuction;Alpha;AllowDup;New Auction;AllowNull;TextBox;The new Auction number of the "
                    "relisted auction;"},
               });
-    AuctionFormParts::AddDatePicture(this, 1, true);
+    AddDatePicture(this, 1, true);
     followAuction(this, "txtFields_0");
     AddJump(this, "imgViewAuction", "Edit / View Auction", "txtFields_0", "SellerAuction",
             {{"Auc_Item", "txtFields_0"}});
@@ -146,7 +145,7 @@ frmFeedBacks::frmFeedBacks(QWidget* parent)
             {"txtFields_1", "Date Sent",
              "Field;FBk_DateSent;Date;AllowDup;Date Sent;AllowNull;TextBox;The date and time the feedback was sent;"},
         });
-    AuctionFormParts::AddDatePicture(this, 1, true);
+    AddDatePicture(this, 1, true);
     followAuction(this, "txtFields_0");
     AddJump(this, "imgUserView", "Edit / View User Record", "cboFields_102", "User",
             {{"Usr_UserName", "cboFields_102"}});

@@ -2,7 +2,6 @@
 
 #include "LWEditManager/TextValues.h"
 #include "LWEditManager/mMain.h"
-#include "LWEditManager/ui/AuctionFormParts.h"
 #include "LWEditManager/ui/EditorLayout.h"
 #include "LWEditManager/ui/FnEditors.h"
 #include "platform/ado/Connection.h"
@@ -43,7 +42,7 @@ frmMailMessages::frmMailMessages(QWidget* parent)
             {"txtFields_7", "Number of Times Sent",
              "Field;Mes_TimesSent;Num;AllowDup;Times Sent;AllowNull;TextBox;Number of times eMail has been sent;"},
         });
-    AuctionFormParts::AddDatePicture(this, 2, true);
+    AddDatePicture(this, 2, true);
     AddJump(this, "imgUserView", "Edit / View User Record", "cboFields_103", "User",
             {{"Usr_UserName", "cboFields_103"}});
     AddJump(this, "imgeBayUserView", "Edit / View User Record", "txtFields_3", "eBayUser",
