@@ -11,9 +11,11 @@ QString ItemPageUrl(const QString& item) {
                                          {{QStringLiteral("item"), item}});
 }
 
-void ShowItemPage(const QString& item) {
+void ShowItemPage(const QString& item) { Navigate(ItemPageUrl(item)); }
+
+void Navigate(const QString& url) {
     if (auto* linker = mMain::Linker())
-        linker->Navigate(ItemPageUrl(item));
+        linker->Navigate(url);
 }
 
 } // namespace LWEditManager::SitePages

@@ -12,6 +12,8 @@ namespace SitePages {
 QString ItemPageUrl(const QString& item);
 // Asks the main window's browser for the item page.
 void ShowItemPage(const QString& item);
+// Asks the main window's browser for any site page.
+void Navigate(const QString& url);
 
 } // namespace SitePages
 } // namespace LWEditManager

@@ -6,11 +6,12 @@
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/Bindings.h"
 #include "LWEditManager/ui/FnEditors.h"
-#include "LWTypeLibrary/cLinker.h"
+#include "LWEditManager/ui/frmDateChooser.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TypeMap.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,10 +23,9 @@
 namespace LWEditManager::EditorLayout {
 namespace {
 
-// The three areas of the fields part, made on first use.
+// The areas of the fields part, made on first use; the panels' side only when a panel comes.
 struct Areas {
     QGridLayout* grid;
-    QVBoxLayout* side;
     QHBoxLayout* commands;
 };
 
@@ -33,7 +33,6 @@ Areas areas(EditorForm* form) {
     QWidget* fields = form->Fields();
     if (auto* grid = fields->findChild<QWidget*>(QStringLiteral("fieldGrid")))
         return {static_cast<QGridLayout*>(grid->layout()),
-                static_cast<QVBoxLayout*>(fields->findChild<QWidget*>(QStringLiteral("sidePanel"))->layout()),
                 static_cast<QHBoxLayout*>(fields->findChild<QWidget*>(QStringLiteral("commandRow"))->layout())};
     auto* outer = new QHBoxLayout(fields);
     auto* left = new QVBoxLayout;
@@ -47,12 +46,19 @@ Areas areas(EditorForm* form) {
     left->addWidget(grid);
     left->addWidget(commands);
     left->addStretch(1);
-    auto* side = new QWidget(fields);
-    side->setObjectName(QStringLiteral("sidePanel"));
-    auto* sideLayout = new QVBoxLayout(side);
     outer->addLayout(left, 2);
-    outer->addWidget(side, 1);
-    return {gridLayout, sideLayout, commandLayout};
+    return {gridLayout, commandLayout};
+}
+
+QVBoxLayout* side(EditorForm* form) {
+    QWidget* fields = form->Fields();
+    if (auto* panels = fields->findChild<QWidget*>(QStringLiteral("sidePanel")))
+        return static_cast<QVBoxLayout*>(panels->layout());
+    areas(form);
+    auto* panels = new QWidget(fields);
+    panels->setObjectName(QStringLiteral("sidePanel"));
+    static_cast<QHBoxLayout*>(fields->layout())->addWidget(panels, 1);
+    return new QVBoxLayout(panels);
 }
 
 int indexOf(const QString& name) {
@@ -68,13 +74,15 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text = QStrin
 
 } // namespace
 
-void AddFields(EditorForm* form, const std::vector<Field>& fields) {
+void AddFields(EditorForm* form, const std::vector<Field>& fields, const Frames& frames) {
     QGridLayout* grid = areas(form).grid;
     int at = grid->count();
     for (const Field& f : fields) {
         const QString name = QString::fromLatin1(f.control);
         auto* frame = new QGroupBox(QString::fromLatin1(f.frame), form->Fields());
-        frame->setObjectName(QStringLiteral("Frame_%1").arg(f.frameIndex >= 0 ? f.frameIndex : indexOf(name)));
+        frame->setObjectName(QStringLiteral("%1_%2")
+                                 .arg(QString::fromLatin1(frames.array))
+                                 .arg(f.frameIndex >= 0 ? f.frameIndex : indexOf(name)));
         QWidget* control = nullptr;
         switch (f.input) {
         case Input::Text:
@@ -82,6 +90,9 @@ void AddFields(EditorForm* form, const std::vector<Field>& fields) {
             break;
         case Input::Secret:
             control = new SecretEdit(frame);
+            break;
+        case Input::Check:
+            control = new QCheckBox(frame);
             break;
         case Input::List:
         case Input::TypedList: {
@@ -97,7 +108,7 @@ void AddFields(EditorForm* form, const std::vector<Field>& fields) {
         control->setObjectName(name);
         const QString tag = QString::fromLatin1(f.tag);
         SetTag(control, tag);
-        if (GetTag(tag, QStringLiteral(";"), 5) == QLatin1String("NoNull")) {
+        if (frames.boldRequired && GetTag(tag, QStringLiteral(";"), 5) == QLatin1String("NoNull")) {
             QFont bold = frame->font();
             bold.setBold(true);
             frame->setFont(bold);
@@ -113,6 +124,12 @@ void AddFields(EditorForm* form, const std::vector<Field>& fields) {
 QWidget* Control(const EditorForm* form, const QString& name) { return form->Fields()->findChild<QWidget*>(name); }
 QComboBox* List(const EditorForm* form, const QString& name) { return form->Fields()->findChild<QComboBox*>(name); }
 QLineEdit* TextBox(const EditorForm* form, const QString& name) { return form->Fields()->findChild<QLineEdit*>(name); }
+QComboBox* List(const EditorForm* form, int index) {
+    return List(form, FnEditors::ArrayName(QStringLiteral("cboFields"), index));
+}
+QLineEdit* TextBox(const EditorForm* form, int index) {
+    return TextBox(form, FnEditors::ArrayName(QStringLiteral("txtFields"), index));
+}
 
 QString Text(const EditorForm* form, const QString& name) {
     QWidget* control = Control(form, name);
@@ -125,26 +142,50 @@ QString Text(const EditorForm* form, const QString& name) {
     return QString();
 }
 
+void Jump(const QString& kind, const std::vector<WhereCondition>& conditions) {
+    FnEditors::OpenEditor(kind, WhereEquals(conditions));
+}
+
 void Jump(const EditorForm* form, const QString& kind, const std::vector<Match>& matches) {
     std::vector<WhereCondition> conditions;
     for (const auto& [column, control] : matches)
         conditions.push_back({column, Text(form, control)});
-    FnEditors::OpenEditor(kind, WhereEquals(conditions));
+    Jump(kind, conditions);
+}
+
+QAbstractButton* AddPicture(EditorForm* form, const char* name, const char* tip, QWidget* beside,
+                            std::function<void()> onClick) {
+    QWidget* frame = beside ? beside->parentWidget() : form->Fields();
+    auto* button = new QToolButton(frame);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QStringLiteral("..."));
+    if (tip)
+        button->setToolTip(QString::fromLatin1(tip));
+    if (auto* box = qobject_cast<QHBoxLayout*>(frame->layout()))
+        box->addWidget(button);
+    QObject::connect(button, &QToolButton::clicked, form, std::move(onClick));
+    return button;
 }
 
 QAbstractButton* AddJump(EditorForm* form, const char* name, const char* tip, const char* beside, const char* kind,
                          const std::vector<Match>& matches) {
-    QWidget* next = Control(form, QString::fromLatin1(beside));
-    QWidget* frame = next ? next->parentWidget() : form->Fields();
-    auto* button = new QToolButton(frame);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(tip));
-    button->setText(QStringLiteral("..."));
-    if (auto* box = qobject_cast<QHBoxLayout*>(frame->layout()))
-        box->addWidget(button);
     const QString target = QString::fromLatin1(kind);
-    QObject::connect(button, &QToolButton::clicked, form, [form, target, matches] { Jump(form, target, matches); });
-    return button;
+    return AddPicture(form, name, tip, Control(form, QString::fromLatin1(beside)),
+                      [form, target, matches] { Jump(form, target, matches); });
+}
+
+void AddDatePicture(EditorForm* form, int index, bool withTime) {
+    QLineEdit* box = TextBox(form, index);
+    if (!box)
+        return;
+    const QString name =
+        FnEditors::ArrayName(withTime ? QStringLiteral("imgChooseDateTime") : QStringLiteral("imgChooseDate"), index);
+    AddPicture(form, name.toLatin1().constData(), nullptr, box, [form, box, withTime] {
+        if (withTime)
+            frmDateChooser::GetDateAndTime(box, form);
+        else
+            frmDateChooser::GetDate(box, form);
+    });
 }
 
 QAbstractButton* AddCommand(EditorForm* form, const char* name, const char* caption, std::function<void()> onClick) {
@@ -171,7 +212,7 @@ void AddAuctionPanel(EditorForm* form) {
                         i, 0);
         grid->addWidget(label(panel, FnEditors::ArrayName(QStringLiteral("lblAuctionData"), i)), i, 1);
     }
-    areas(form).side->addWidget(panel);
+    side(form)->addWidget(panel);
 }
 
 void AddUserPanel(EditorForm* form) {
@@ -193,7 +234,7 @@ void AddUserPanel(EditorForm* form) {
                             1 + i - line.first);
         ++row;
     }
-    areas(form).side->addWidget(panel);
+    side(form)->addWidget(panel);
 }
 
 void AddFeedbackLabels(EditorForm* form) {
@@ -212,7 +253,7 @@ void AddFeedbackLabels(EditorForm* form) {
         made->setAutoFillBackground(true); // only the one in front shows
         grid->addWidget(made, 0, 0);
     }
-    areas(form).side->addWidget(place);
+    side(form)->addWidget(place);
 }
 
 void OnTextChanged(EditorForm* form, const QString& control, std::function<void(const QString&)> refresh) {
@@ -270,11 +311,6 @@ QVariant StoredValue(const EditorForm* form, const QString& column) {
     const int at = records.ColumnIndex(column);
     const auto current = at < 0 ? std::nullopt : records.Current();
     return current ? current->values.value(at) : QVariant();
-}
-
-void Navigate(const QString& url) {
-    if (auto* linker = mMain::Linker())
-        linker->Navigate(url);
 }
 
 } // namespace LWEditManager::EditorLayout

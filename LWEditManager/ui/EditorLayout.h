@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LWEditManager/WhereSort.h"
 #include "LWEditManager/ui/EditorForm.h"
 
 #include <QString>
@@ -15,9 +16,9 @@ class QAbstractButton;
 namespace LWEditManager {
 
 // Builds an editor's face from a description: its bound fields, each in a frame whose caption
-// is the field's label, the information panels, the jump pictures that open a related editor
-// and the command buttons. The fields go to a grid on the left, panels to the right, command
-// buttons below.
+// is the field's label, the information panels, the pictures beside fields (jumps to a related
+// editor, the date chooser) and the command buttons. The fields go to a grid on the left,
+// panels to the right, command buttons below.
 namespace EditorLayout {
 
 enum class Input {
@@ -25,6 +26,7 @@ enum class Input {
     List,      // a drop-down list: the user picks, cannot type
     TypedList, // a drop-down list that also accepts typed text
     Secret,    // a masked box (SecretEdit)
+    Check,     // a check box
 };
 
 struct Field {
@@ -36,23 +38,42 @@ struct Field {
     int frameIndex = -1;         // the frame's index when the control is outside an array
 };
 
-// The fields in order; each frame is named "Frame_<n>" after its control's index (or its
-// frameIndex). Frames of required fields have bold captions.
-void AddFields(EditorForm* form, const std::vector<Field>& fields);
+// How the frames are named, "<array>_<n>", and whether required fields' captions are bold.
+struct Frames {
+    const char* array = "Frame";
+    bool boldRequired = true;
+};
+
+// The fields in order, two frames a row; each frame is named after its control's index (or
+// its frameIndex).
+void AddFields(EditorForm* form, const std::vector<Field>& fields, const Frames& frames = {});
 QWidget* Control(const EditorForm* form, const QString& name);
 QComboBox* List(const EditorForm* form, const QString& name);
 QLineEdit* TextBox(const EditorForm* form, const QString& name);
+// cboFields_<index> and txtFields_<index>.
+QComboBox* List(const EditorForm* form, int index);
+QLineEdit* TextBox(const EditorForm* form, int index);
 // A control's text as a jump or a panel reads it (text box, list or label).
 QString Text(const EditorForm* form, const QString& name);
 
+// Opens the editor of `kind` on the rows where each column holds the given text (each an
+// SQL string literal, so a quote in a name stays part of the name).
+void Jump(const QString& kind, const std::vector<WhereCondition>& conditions);
 // A column and the control whose text it is matched against.
 using Match = std::pair<QString, QString>;
-// Opens the editor of `kind` on the rows whose columns hold the controls' texts, each an SQL
-// string literal.
+// The same with the controls' texts.
 void Jump(const EditorForm* form, const QString& kind, const std::vector<Match>& matches);
-// A picture button beside the control `beside` (inside its frame) that jumps.
+
+// A picture beside `beside` (in its frame) that runs `onClick`; without `beside` it goes to
+// the fields part.
+QAbstractButton* AddPicture(EditorForm* form, const char* name, const char* tip, QWidget* beside,
+                            std::function<void()> onClick);
+// A picture beside the control `beside` that jumps.
 QAbstractButton* AddJump(EditorForm* form, const char* name, const char* tip, const char* beside, const char* kind,
                          const std::vector<Match>& matches);
+// The picture beside txtFields_<index> that opens the date chooser on it: a date, or a date
+// and time ("imgChooseDate_<index>", "imgChooseDateTime_<index>").
+void AddDatePicture(EditorForm* form, int index, bool withTime);
 // A command button below the fields.
 QAbstractButton* AddCommand(EditorForm* form, const char* name, const char* caption, std::function<void()> onClick);
 
@@ -75,9 +96,6 @@ QStringList KeyTaken(const EditorForm* form, const QString& table, const std::ve
 
 // The stored value of `column` in the record shown; Null when none is shown.
 QVariant StoredValue(const EditorForm* form, const QString& column);
-
-// Shows a site page in the main window's browser.
-void Navigate(const QString& url);
 
 } // namespace EditorLayout
 } // namespace LWEditManager

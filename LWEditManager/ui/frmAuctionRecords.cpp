@@ -42,6 +42,7 @@ frmBidHistory::frmBidHistory(QWidget* parent)
             {"txtFields_4", "Quantity",
              "Field;ABid_Quantity;Num;AllowDup;Quantity Bid On;AllowNull;TextBox;The quantity bid on;"},
         });
+    AddDatePicture(this, 1, true);
     followAuction(this, "txtFields_2");
     AddJump(this, "imgAuctionView", "Edit / View Auction", "txtFields_2", "SellerAuction",
             {{"Auc_Item", "txtFields_2"}});
@@ -79,6 +80,7 @@ frmCancellations::frmCancellations(QWidget* parent)
                    "Field;BidC_CancelDate;Date;AllowDup;Date of Cancellation;AllowNull;TextBox;The date the "
                    "cancellation was executed;"},
               });
+    AddDatePicture(this, 2, true);
     AddJump(this, "imgViewAuction", "Edit / View Auction", "txtFields_0", "SellerAuction",
             {{"Auc_Item", "txtFields_0"}});
     AddJump(this, "imgeBayUserView", "Edit / View User Record", "txtFields_5", "eBayUser",
@@ -107,6 +109,7 @@ frmRelistings::frmRelistings(QWidget* parent)
                    "Field;Rel_NewAuction;Alpha;AllowDup;New Auction;AllowNull;TextBox;The new Auction number of the "
                    "relisted auction;"},
               });
+    AddDatePicture(this, 1, true);
     followAuction(this, "txtFields_0");
     AddJump(this, "imgViewAuction", "Edit / View Auction", "txtFields_0", "SellerAuction",
             {{"Auc_Item", "txtFields_0"}});
@@ -142,6 +145,7 @@ frmFeedBacks::frmFeedBacks(QWidget* parent)
             {"txtFields_1", "Date Sent",
              "Field;FBk_DateSent;Date;AllowDup;Date Sent;AllowNull;TextBox;The date and time the feedback was sent;"},
         });
+    AddDatePicture(this, 1, true);
     followAuction(this, "txtFields_0");
     AddJump(this, "imgUserView", "Edit / View User Record", "cboFields_102", "User",
             {{"Usr_UserName", "cboFields_102"}});

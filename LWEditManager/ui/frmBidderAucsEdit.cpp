@@ -1,6 +1,6 @@
 #include "LWEditManager/SitePages.h"
 #include "LWEditManager/ui/AuctionEditors.h"
-#include "LWEditManager/ui/AuctionFormParts.h"
+#include "LWEditManager/ui/EditorLayout.h"
 #include "LWEditManager/ui/FnEditors.h"
 
 #include <QComboBox>
@@ -8,7 +8,7 @@
 
 namespace LWEditManager {
 
-using namespace AuctionFormParts;
+using namespace EditorLayout;
 
 frmBidderAucsEdit::frmBidderAucsEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmBidderAucsEdit"), QStringLiteral("Auctions Bid on and Won"),
@@ -20,14 +20,14 @@ frmBidderAucsEdit::frmBidderAucsEdit(QWidget* parent)
                   true},
                  parent) {
     AddFields(
-        this, QStringLiteral("Frame"),
+        this,
         {
             {"txtFields_0", "Item Number",
              "Field;Auc_Item;Num;NoDup;Auction Number;NoNull;TextBox;The Auction Number given by eBay;"},
             {"txtFields_4", "Description",
              "Field;Auc_Description;Alpha;AllowDup;Description;AllowNull;TextBox;Auction Title or Description;"},
             {"cboFields_102", "Username",
-             "Field;Auc_Bidder;Alpha;AllowDup;High Bidder;NoNull;ComboBox;The High Bidder;"},
+             "Field;Auc_Bidder;Alpha;AllowDup;High Bidder;NoNull;ComboBox;The High Bidder;", Input::List},
             {"txtFields_11", "Seller",
              "Field;Auc_Seller;Alpha;AllowDup;Seller;AllowNull;TextBox;The Auction's Seller;"},
             {"txtFields_5", "End Time (site time)",
@@ -43,8 +43,10 @@ frmBidderAucsEdit::frmBidderAucsEdit(QWidget* parent)
              "Field;Auc_Comments;Alpha;AllowDup;User Comments;AllowNull;TextBox;User's Comments about the Auction;"},
             {"cboFields_101", "Category",
              "Field;Auc_Category;Num;AllowDup;Auction Category;AllowNull;IndexComboBox;The Category this Auction "
-             "belongs to;"},
-        });
+             "belongs to;",
+             Input::List},
+        },
+        {"Frame", false});
     AddDatePicture(this, 8, true);
     AddDatePicture(this, 5, true);
     auto item = [this] { return TextBox(this, 0)->text(); };

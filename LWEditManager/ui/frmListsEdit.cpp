@@ -42,6 +42,7 @@ frmMailMessages::frmMailMessages(QWidget* parent)
             {"txtFields_7", "Number of Times Sent",
              "Field;Mes_TimesSent;Num;AllowDup;Times Sent;AllowNull;TextBox;Number of times eMail has been sent;"},
         });
+    AddDatePicture(this, 2, true);
     AddJump(this, "imgUserView", "Edit / View User Record", "cboFields_103", "User",
             {{"Usr_UserName", "cboFields_103"}});
     AddJump(this, "imgeBayUserView", "Edit / View User Record", "txtFields_3", "eBayUser",

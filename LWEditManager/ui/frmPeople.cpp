@@ -1,5 +1,6 @@
 #include "LWEditManager/ui/frmPeople.h"
 
+#include "LWEditManager/SitePages.h"
 #include "LWEditManager/ui/Bindings.h"
 #include "LWEditManager/ui/EditorLayout.h"
 #include "LWEditManager/ui/FnEditors.h"
@@ -110,7 +111,7 @@ frmeBayUsers::frmeBayUsers(QWidget* parent)
         });
     AddUserPanel(this);
     AddCommand(this, "cmdViewAucEBay", "eBay Feedback", [this] {
-        Navigate(
+        SitePages::Navigate(
             LWParseEngine::mMain::SiteUrl(LWParseEngine::mMain::SiteHost::Feedback, QStringLiteral("ViewFeedback"),
                                           {{QStringLiteral("userid"), Text(this, QStringLiteral("txtFields_8"))}}));
     });

@@ -1,6 +1,6 @@
 #include "LWEditManager/SitePages.h"
 #include "LWEditManager/ui/AuctionEditors.h"
-#include "LWEditManager/ui/AuctionFormParts.h"
+#include "LWEditManager/ui/EditorLayout.h"
 #include "LWEditManager/ui/FnEditors.h"
 
 #include <QCheckBox>
@@ -9,7 +9,7 @@
 
 namespace LWEditManager {
 
-using namespace AuctionFormParts;
+using namespace EditorLayout;
 
 frmSellerAucsEdit::frmSellerAucsEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmSellerAucsEdit"), QStringLiteral("Auctions for Sale"),
@@ -21,7 +21,7 @@ frmSellerAucsEdit::frmSellerAucsEdit(QWidget* parent)
                   true},
                  parent) {
     AddFields(
-        this, QStringLiteral("Frame"),
+        this,
         {
             {"txtFields_2", "Item Number",
              "Field;Auc_Item;Num;NoDup;Auction Number;AllowNull;TextBox;Auction Number given by eBay;"},
@@ -29,7 +29,7 @@ frmSellerAucsEdit::frmSellerAucsEdit(QWidget* parent)
              "Field;Auc_Description;Alpha;AllowDup;Description;AllowNull;TextBox;Title or Description of Auction;"},
             {"txtFields_0", "High Bidder", "Field;Auc_Bidder;Alpha;AllowDup;Bidder;AllowNull;TextBox;The High Bidder;"},
             {"cboFields_103", "Seller",
-             "Field;Auc_Seller;Alpha;AllowDup;Seller;AllowNull;ComboBox;The User selling this Auction;"},
+             "Field;Auc_Seller;Alpha;AllowDup;Seller;AllowNull;ComboBox;The User selling this Auction;", Input::List},
             {"txtFields_12", "Start Date",
              "Field;Auc_StartDate;Date;AllowDup;Start Date;AllowNull;TextBox;The Date the auction started;"},
             {"txtFields_5", "End Time (site time)",
@@ -47,13 +47,17 @@ frmSellerAucsEdit::frmSellerAucsEdit(QWidget* parent)
             {"txtFields_3", "Comments",
              "Field;Auc_Comments;Alpha;AllowDup;Comments;AllowNull;TextBox;Comments related to the auction;"},
             {"cboFields_102", "Category",
-             "Field;Auc_Category;Num;AllowDup;Category;AllowNull;IndexComboBox;The Category to place this auction;"},
+             "Field;Auc_Category;Num;AllowDup;Category;AllowNull;IndexComboBox;The Category to place this auction;",
+             Input::List},
             {"cboFields_101", "Inventory Item",
-             "Field;SAuc_InventoryIndex;Num;AllowDup;Inventory;AllowNull;IndexComboBox;Inventory Item of Auction;"},
+             "Field;SAuc_InventoryIndex;Num;AllowDup;Inventory;AllowNull;IndexComboBox;Inventory Item of Auction;",
+             Input::List},
             {"chkFields_0", "Transaction Options (Requires Transaction Plugin)",
              "Field;SAuc_Relist;Bool;AllowDup;Relist Option;AllowNull;CheckBox;Relist the auction if it ends without "
-             "bids?;"},
-        });
+             "bids?;",
+             Input::Check},
+        },
+        {"Frame", false});
     Fields()
         ->findChild<QCheckBox*>(QStringLiteral("chkFields_0"))
         ->setText(QStringLiteral("Relist auction if ended without bids"));

@@ -50,6 +50,8 @@ frmSellerTransactions::frmSellerTransactions(QWidget* parent)
             {"txtFields_13", "Other Costs",
              "Field;STrn_OtherCost;Num;AllowDup;Other Costs;AllowNull;TextBox;Other costs related to the auction;"},
         });
+    AddDatePicture(this, 1, false);
+    AddDatePicture(this, 2, false);
     AddAuctionPanel(this);
     AddFeedbackLabels(this);
     AddJump(this, "imgViewAuction", "Edit / View Auction", "txtFields_3", "SellerAuction",
@@ -123,6 +125,8 @@ frmBidderTransactions::frmBidderTransactions(QWidget* parent)
             {"txtFields_12", "Other Costs",
              "Field;BTrn_OtherCost;Num;AllowDup;Other Costs;AllowNull;TextBox;Other Costs for Item;"},
         });
+    AddDatePicture(this, 2, false);
+    AddDatePicture(this, 3, false);
     AddAuctionPanel(this);
     AddJump(this, "imgViewAuction", "Edit / View Auction", "txtFields_1", "BidderAuction",
             {{"Auc_Item", "txtFields_1"}});

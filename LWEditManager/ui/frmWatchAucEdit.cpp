@@ -1,14 +1,14 @@
 #include "LWEditManager/SitePages.h"
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/AuctionEditors.h"
-#include "LWEditManager/ui/AuctionFormParts.h"
+#include "LWEditManager/ui/EditorLayout.h"
 #include "LWEditManager/ui/FnEditors.h"
 
 #include <QLineEdit>
 
 namespace LWEditManager {
 
-using namespace AuctionFormParts;
+using namespace EditorLayout;
 
 frmWatchAucEdit::frmWatchAucEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmWatchAucEdit"), QStringLiteral("Add / Edit Watch Auction"),
@@ -19,7 +19,7 @@ frmWatchAucEdit::frmWatchAucEdit(QWidget* parent)
                   true},
                  parent) {
     AddFields(
-        this, QStringLiteral("FraAucData"),
+        this,
         {
             {"txtFields_1", "Auction Number",
              "Field;WAuc_Item;Num;NoDup;Auction Number;NoNull;TextBox;Auction Number given by eBay;"},
@@ -43,10 +43,12 @@ frmWatchAucEdit::frmWatchAucEdit(QWidget* parent)
              "Field;WAuc_Comments;Alpha;AllowDup;Comments;AllowNull;TextBox;Comments on the Auction;"},
             {"cboFields_101", "Category",
              "Field;WAuc_Category;Num;AllowDup;Category;AllowNull;IndexComboBox;The Category to organize this "
-             "Auction;"},
+             "Auction;",
+             Input::List},
             {"txtFields_11", "Start Date",
              "Field;WAuc_StartDate;Date;AllowDup;Start Date;AllowNull;TextBox;Date Auction Started;"},
-        });
+        },
+        {"FraAucData", false});
     AddDatePicture(this, 11, false);
     AddDatePicture(this, 7, true);
     AddDatePicture(this, 4, true);

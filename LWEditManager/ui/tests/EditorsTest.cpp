@@ -1,10 +1,14 @@
 // The transaction, people, auction-record, message, tax and inventory editors, one table:
 // each record kind opens its window under its caption, refuses a bad field with its message,
 // offers its lists, carries its jump buttons and opens the related editor on the related
-// record.
+// record; each date picture opens the date chooser on its field, whose choice the field then
+// holds in the form the editor reads.
+#include "LWEditManager/TextValues.h"
 #include "LWEditManager/tests/EditFixture.h"
 #include "LWEditManager/ui/EditorForm.h"
 #include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/frmDateChooser.h"
+#include "LWEditManager/ui/tCal.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -46,6 +50,9 @@ struct EditorCase {
     const char* opens;
     bool asks;
     std::vector<Carry> carried;
+    // The date pictures, "imgChooseDate_<n>" (a date) or "imgChooseDateTime_<n>" (a date and
+    // time) beside txtFields_<n>, "a|b"; none: nullptr.
+    const char* dates = nullptr;
 };
 
 const char* const kPayments = "PayPal|Personal Check|Money Order|MasterCard|Visa|Other";
@@ -64,7 +71,8 @@ const std::vector<EditorCase>& cases() {
          "cmdFeedBack",
          "frmFeedBacks",
          true,
-         {{"txtFields_3", "555", "txtFields_0"}, {"txtFields_4", "o'hara", "txtFields_3"}}},
+         {{"txtFields_3", "555", "txtFields_0"}, {"txtFields_4", "o'hara", "txtFields_3"}},
+         "imgChooseDate_1|imgChooseDate_2"},
         {"BidderTransaction",
          "frmBidderTransactions",
          "Purchases",
@@ -77,7 +85,8 @@ const std::vector<EditorCase>& cases() {
          "imgUserView",
          "frmUsersEdit",
          false,
-         {{"cboFields_102", "bob", "txtFields_7"}}},
+         {{"cboFields_102", "bob", "txtFields_7"}},
+         "imgChooseDate_2|imgChooseDate_3"},
         {"User",
          "frmUsersEdit",
          "Lotwise Users",
@@ -129,7 +138,8 @@ const std::vector<EditorCase>& cases() {
          "imgeBayUserView",
          "frmeBayUsers",
          true,
-         {{"txtFields_0", "sam", "txtFields_8"}}},
+         {{"txtFields_0", "sam", "txtFields_8"}},
+         "imgChooseDateTime_1"},
         {"Cancellation",
          "frmCancellations",
          "Cancellations",
@@ -142,7 +152,8 @@ const std::vector<EditorCase>& cases() {
          "imgeBayUserView",
          "frmeBayUsers",
          true,
-         {{"txtFields_5", "sam", "txtFields_8"}}},
+         {{"txtFields_5", "sam", "txtFields_8"}},
+         "imgChooseDateTime_2"},
         {"Relisting",
          "frmRelistings",
          "Relistings",
@@ -155,7 +166,8 @@ const std::vector<EditorCase>& cases() {
          nullptr,
          nullptr,
          false,
-         {}},
+         {},
+         "imgChooseDateTime_1"},
         {"FeedBackMessage",
          "frmFeedBacks",
          "FeedBack Messages",
@@ -168,7 +180,8 @@ const std::vector<EditorCase>& cases() {
          "imgUserView",
          "frmUsersEdit",
          false,
-         {{"cboFields_102", "alice", "txtFields_7"}}},
+         {{"cboFields_102", "alice", "txtFields_7"}},
+         "imgChooseDateTime_1"},
         {"eMailMessage",
          "frmMailMessages",
          "eMail Messages",
@@ -181,7 +194,8 @@ const std::vector<EditorCase>& cases() {
          "imgeBayUserView",
          "frmeBayUsers",
          true,
-         {{"txtFields_3", "mary", "txtFields_8"}}},
+         {{"txtFields_3", "mary", "txtFields_8"}},
+         "imgChooseDateTime_2"},
         {"TaxRate",
          "frmTaxEdit",
          "States and Sales Tax",
@@ -220,6 +234,8 @@ protected:
         addUser(QStringLiteral("bob"));
     }
     void TearDown() override {
+        if (auto* chooser = frmDateChooser::Open())
+            chooser->close();
         EditorForms::CloseAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EditFixture::TearDown();
@@ -267,6 +283,33 @@ TEST_F(Editors, EachKindOpensRefusesListsAndJumps) {
         EXPECT_EQ(prompts.prompter.last().title, "Validation error");
         EXPECT_TRUE(prompts.prompter.last().text.contains(QString::fromLatin1(c.reason)))
             << prompts.prompter.last().text.toStdString();
+
+        for (const QString& picture : QString::fromLatin1(c.dates).split('|', Qt::SkipEmptyParts)) {
+            SCOPED_TRACE(picture.toStdString());
+            const bool withTime = picture.startsWith(QLatin1String("imgChooseDateTime_"));
+            auto* box = form->findChild<QLineEdit*>(QStringLiteral("txtFields_") + picture.section('_', 1));
+            auto* button = form->findChild<QAbstractButton*>(picture);
+            ASSERT_TRUE(box && button);
+            box->setText(withTime ? QStringLiteral("2026-05-06 07:08:09") : QStringLiteral("2026-05-06"));
+            button->click();
+            frmDateChooser* chooser = frmDateChooser::Open();
+            ASSERT_TRUE(chooser && chooser->isVisible());
+            EXPECT_EQ(chooser->Calendar()->Value(), QDate(2026, 5, 6)); // opened on this field
+            auto* hour = chooser->findChild<QComboBox*>(QStringLiteral("cboHour"));
+            ASSERT_TRUE(hour);
+            EXPECT_EQ(hour->isEnabled(), withTime);
+            chooser->Calendar()->SetValue(QDate(2026, 4, 1));
+            if (withTime) {
+                EXPECT_EQ(hour->currentIndex(), 7);
+                hour->setCurrentIndex(14);
+            }
+            auto* select = chooser->findChild<QAbstractButton*>(QStringLiteral("cmdOk"));
+            ASSERT_TRUE(select);
+            select->click();
+            const QDateTime chosen(QDate(2026, 4, 1), withTime ? QTime(14, 8, 9) : QTime(0, 0));
+            EXPECT_EQ(box->text(), withTime ? QStringLiteral("2026-04-01 14:08:09") : QStringLiteral("2026-04-01"));
+            EXPECT_EQ(ParseDate(box->text()), std::optional<QDateTime>(chosen));
+        }
 
         if (c.list) {
             auto* list = form->findChild<QComboBox*>(QString::fromLatin1(c.list));
