@@ -15,6 +15,7 @@
 #include "platform/Secrets.h"
 #include "platform/ado/Connection.h"
 #include "tests/support/FakeSite.h"
+#include "tests/support/SiteHosts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,9 +54,7 @@ struct Setup {
     Setup() {
         qputenv("LOTWISE_HOME", dir.path().toUtf8());
         site.listen();
-        for (auto host : LWParseEngine::mMain::AllSiteHosts)
-            LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
-                                        site.hostAndPort());
+        lw::test::PointSiteHostsAt(site);
         LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
                                     QStringLiteral("True"));
         LWDataManager::cDataManager manager([](const QString&, const QString&) {});

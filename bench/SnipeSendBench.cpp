@@ -36,6 +36,7 @@
 #include "tests/support/FakeSite.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/SiteHosts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -140,9 +141,7 @@ Result runScenario(bool loaded) {
     lw::test::FakeSite site;
     site.listen();
     site.setClockOffset(3);
-    for (auto h : LWParseEngine::mMain::AllSiteHosts)
-        LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(h),
-                                    site.hostAndPort());
+    lw::test::PointSiteHostsAt(site);
     LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
                                 QStringLiteral("True"));
 

@@ -12,6 +12,7 @@
 #include "tests/support/FakeSite.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/SiteHosts.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -50,9 +51,7 @@ class EngineUnderFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(site.listen());
-        for (auto host : LWParseEngine::mMain::AllSiteHosts)
-            LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
-                                        site.hostAndPort());
+        lw::test::PointSiteHostsAt(site);
         LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
                                     QStringLiteral("True"));
         LWDataManager::cDataManager manager([](const QString&, const QString&) {});

@@ -26,6 +26,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/SiteHosts.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -43,9 +44,7 @@ protected:
         LWParseEngine::cNetManager::ResetForTesting();
         ASSERT_TRUE(site.listen());
         site.setClockOffset(-25); // the site's clock runs behind this machine's
-        for (auto host : LWParseEngine::mMain::AllSiteHosts)
-            LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
-                                        site.hostAndPort());
+        lw::test::PointSiteHostsAt(site);
         LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
                                     QStringLiteral("True"));
     }

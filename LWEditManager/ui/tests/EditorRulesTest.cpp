@@ -19,6 +19,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/SiteHosts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -109,9 +110,7 @@ TEST_F(EditorRules, APasswordIsStoredProtectedNeverShownAndReachesTheBidAsTyped)
     lw::test::ScopedFakeClock time{lw::wallTime(2026, 1, 15, 12, 0, 0)};
     lw::test::FakeSite site;
     ASSERT_TRUE(site.listen());
-    for (auto host : LWParseEngine::mMain::AllSiteHosts)
-        LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
-                                    site.hostAndPort());
+    lw::test::PointSiteHostsAt(site);
     lw::test::FakeAuction auction;
     auction.item = QStringLiteral("1001");
     site.addAuction(auction);

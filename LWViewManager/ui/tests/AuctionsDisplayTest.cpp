@@ -18,6 +18,7 @@
 #include "tests/support/FakeSite.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/SiteHosts.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -42,9 +43,7 @@ protected:
     void SetUp() override {
         ViewFixture::SetUp();
         ASSERT_TRUE(site.listen());
-        for (auto host : LWParseEngine::mMain::AllSiteHosts)
-            LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
-                                        site.hostAndPort());
+        lw::test::PointSiteHostsAt(site);
         LWProcessManager::RouteLinker(linker, &downloads, nullptr);
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
                          [this](QString& s, short&) { statuses << s; });

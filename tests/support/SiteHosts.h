@@ -1,0 +1,17 @@
+#pragma once
+
+#include "LWParseEngine/mMain.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "tests/support/FakeSite.h"
+
+namespace lw::test {
+
+// Points every host the parse engine reads pages from at the fake site, so no request of a
+// test can leave the machine. Header-only: only targets that link the parse engine include it.
+inline void PointSiteHostsAt(const FakeSite& site) {
+    for (auto host : LWParseEngine::mMain::AllSiteHosts)
+        LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
+                                    site.hostAndPort());
+}
+
+} // namespace lw::test
