@@ -57,6 +57,17 @@ public:
         EXPECT_EQ(snipeCheck->runs, before + 1);
     }
 
+    // The window as a first show leaves it, with the page on view rather than the home page.
+    void expectLaidOutWithThePage() const {
+        EXPECT_TRUE(window->IsShown());
+        for (const char* pane : {"WebBrowser", "RecordViewer", "ProcessManager", "DownloadManager", "StatusManager"}) {
+            const auto* widget = window->findChild<QWidget*>(QLatin1String(pane));
+            ASSERT_TRUE(widget) << pane;
+            EXPECT_TRUE(widget->isVisible()) << pane;
+        }
+        EXPECT_FALSE(browser->log.contains(QStringLiteral("navigate ") + ProductSite() + "/home/"));
+    }
+
     lw::test::ScopedFakeClock clock;
     Engine engine;
     std::shared_ptr<FakeProcess> snipeCheck = std::make_shared<FakeProcess>("CHECKSNIPESTOSEND");
@@ -130,6 +141,7 @@ TEST_F(frmSleepTest, APageShownWhileAsleepInTheTrayBringsTheWindowBackAndTheIcon
     EXPECT_EQ(browser->log.last(), "html <b>Bid placed</b> at http://cgi.ebay.com/");
     EXPECT_TRUE(tray->shown);
     EXPECT_EQ(window->Sleeper().state(), frmSleep::State::InTray);
+    expectLaidOutWithThePage();
 }
 
 TEST_F(frmSleepTest, APageShownWhileAsleepMinimisedBringsTheWindowBackWithThePageOnView) {
@@ -141,6 +153,7 @@ TEST_F(frmSleepTest, APageShownWhileAsleepMinimisedBringsTheWindowBackWithThePag
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(browser->log.last(), "html <b>Bid placed</b> at http://cgi.ebay.com/");
     EXPECT_EQ(window->Sleeper().state(), frmSleep::State::Awake);
+    expectLaidOutWithThePage();
 }
 
 TEST_F(frmSleepTest, TheComponentsAndAboutCommandsKeepOneWindowEach) {

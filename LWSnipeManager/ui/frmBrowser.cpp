@@ -183,6 +183,10 @@ void frmBrowser::ShowForm() {
     show();
     QCoreApplication::processEvents();
     Navigate(ProductSite() + QStringLiteral("/home/"));
+    slidePanesIn();
+}
+
+void frmBrowser::slidePanesIn() {
     const int W = ScaleWidth();
     const int H = ScaleHeight();
     SplitterFractions f = StoredFractions();
@@ -240,6 +244,10 @@ void frmBrowser::ShowWindow() {
     if (isMinimized())
         showNormal();
     show();
+    // A window that slept from the start was never laid out: the page needs the browser
+    // and the panes as a first show leaves them, without the home page over it.
+    if (!m_shown && !m_unloaded)
+        slidePanesIn();
     raise();
 }
 

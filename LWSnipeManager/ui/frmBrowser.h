@@ -146,6 +146,9 @@ protected:
     void changeEvent(QEvent* event) override;
     // Sleep mode's part of a change of the window's state (frmBrowserCommands.cpp).
     void onWindowStateChange();
+    // Slides the panes in from the edges and shows the browser: the first show's work,
+    // after ShowForm's home page or when a page brings a sleeping window back.
+    void slidePanesIn();
 
 private:
     void buildControls();

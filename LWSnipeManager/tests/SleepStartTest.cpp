@@ -1,0 +1,202 @@
+// The whole program started with "SLEEP" on a real X server: its start-up, components and
+// plug-ins over a saved snipe on the fake site, with a fake clock. On a desktop without a
+// tray the window sleeps minimised; where a tray exists it sleeps there.
+#include "FakeWebBrowser.h"
+
+#include "LWParseEngine/cEBayClock.h"
+#include "LWParseEngine/cNetManager.h"
+#include "LWParseEngine/mMain.h"
+#include "LWProcessManager/DownloadManagerCore.h"
+#include "LWProcessManager/ProcessManagerCore.h"
+#include "LWSnipeManager/SleepMode.h"
+#include "LWSnipeManager/mMain.h"
+#include "LWSnipeManager/ui/Program.h"
+#include "LWSnipeManager/ui/frmBrowser.h"
+#include "LWTypeLibrary/cComponentContext.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/Folders.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeSite.h"
+#include "tests/support/FreshDatabase.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SnipeOnSite.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+
+#include <QAction>
+#include <QFile>
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using lw::wallTime;
+using LWSnipeManager::frmBrowser;
+using LWSnipeManager::frmSleep;
+
+constexpr int XEventWaitMs = 30000;
+
+class SleepStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LWSnipeManager::ResetProgramState();
+        lw::setProgramFolderForTesting(QStringLiteral(LW_BIN_DIR));
+        LWParseEngine::cEBayClock::ResetForTesting();
+        LWParseEngine::cNetManager::ResetForTesting();
+        ASSERT_TRUE(site.listen());
+        for (auto host : LWParseEngine::mMain::AllSiteHosts)
+            LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
+                                        site.hostAndPort());
+        LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
+                                    QStringLiteral("True"));
+        // Tests reach nothing beyond this machine: no update check at the start.
+        LWTypeLibrary::LWSetSetting(QStringLiteral("GenProcesses"), QStringLiteral("UpdateNone"),
+                                    QStringLiteral("TRUE"));
+    }
+    void TearDown() override {
+        LWSnipeManager::ResetProgramState();
+        LWParseEngine::mMain::Context().Reset();
+        LWParseEngine::cNetManager::ResetForTesting();
+        LWParseEngine::cEBayClock::ResetForTesting();
+        lw::setProgramFolderForTesting(QString());
+    }
+
+    static frmBrowser* mainWindow() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<frmBrowser*>(widget))
+                return window;
+        return nullptr;
+    }
+    static QMenu* trayMenu() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("mnuMenu"))
+                return qobject_cast<QMenu*>(widget);
+        return nullptr;
+    }
+    int bidsSent() const { return static_cast<int>(site.requests(QStringLiteral("AcceptBid")).size()); }
+
+    // Runs the program with `arguments`; `whileRunning` runs once inside its event loop,
+    // after the start-up, and the main window is closed after it whatever it found.
+    int runProgram(const QStringList& arguments, const std::function<void(frmBrowser&)>& whileRunning) {
+        LWSnipeManager::ProgramParts parts;
+        parts.browser = LWSnipeManager::test::FakeWebBrowser::factory(browser);
+        bool ran = false;
+        QTimer started;
+        QObject::connect(&started, &QTimer::timeout, [&] {
+            frmBrowser* window = mainWindow();
+            // The start-up only lets events through; the program's own event loop runs now.
+            if (ran || !window || QThread::currentThread()->loopLevel() < 1)
+                return;
+            ran = true;
+            started.stop();
+            whileRunning(*window);
+            if (!window->IsUnloaded())
+                window->close();
+        });
+        started.start(20);
+        const int code = LWSnipeManager::RunMain(*qApp, arguments, std::move(parts));
+        EXPECT_TRUE(ran) << "the program did not reach its event loop";
+        return code;
+    }
+
+    lw::test::TempHome home;
+    lw::test::ScopedPrompter prompts;
+    lw::test::ScopedFakeClock clock{wallTime(2026, 11, 1, 9, 30, 0)};
+    lw::test::FakeSite site;
+    LWSnipeManager::test::FakeWebBrowser* browser = nullptr;
+};
+
+TEST_F(SleepStart, ItSleepsSendsASnipeDueMeanwhileOnceAndComesBackWithItsBrowserAndPanes) {
+    const QDateTime end = wallTime(2026, 11, 1, 9, 35, 0); // by the site's clock
+    {
+        auto db = lw::test::openFreshDatabase(home.file(QStringLiteral("database.mdb")));
+        lw::test::addSnipeOnSite(
+            db, site, {QStringLiteral("4242"), QStringLiteral("dave"), QStringLiteral("d-pass"), end, 17.25, 10});
+        db->Close();
+    }
+    const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+
+    const int code = runProgram({QStringLiteral("SLEEP")}, [&](frmBrowser& window) {
+        // Asleep: in the tray with the window hidden, or minimised; never shown as at a RUN start.
+        EXPECT_FALSE(window.IsShown());
+        if (tray) {
+            EXPECT_EQ(window.Sleeper().state(), frmSleep::State::InTray);
+            EXPECT_FALSE(window.isVisible());
+        } else {
+            EXPECT_EQ(window.Sleeper().state(), frmSleep::State::Minimised);
+            EXPECT_TRUE(window.isMinimized());
+        }
+        ASSERT_TRUE(browser);
+        EXPECT_FALSE(browser->widget()->isVisible());
+
+        // The snipe goes out while the program sleeps, once; its confirmation page is what
+        // brings the window back.
+        auto* linker = LWSnipeManager::Context().Linker();
+        ASSERT_TRUE(linker);
+        linker->ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
+        auto* downloads = window.Downloader();
+        ASSERT_TRUE(downloads);
+        while (site.siteTime() < end.addSecs(30)) {
+            ASSERT_TRUE(bidsSent() > 0 || !window.IsShown()) << browser->log.join(u'\n').toStdString();
+            clock.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(
+                lw::test::waitFor([&] { return downloads->RunningCount() == 0 && downloads->WaitingCount() == 0; }));
+        }
+        const auto bids = site.requests(QStringLiteral("AcceptBid"));
+        ASSERT_EQ(bids.size(), 1);
+        EXPECT_EQ(bids[0].value(QStringLiteral("userid")), QStringLiteral("dave"));
+        EXPECT_EQ(bids[0].value(QStringLiteral("maxbid")), QStringLiteral("17.25"));
+        ASSERT_FALSE(browser->log.isEmpty());
+        EXPECT_TRUE(browser->log.last().startsWith(QStringLiteral("html ")) &&
+                    browser->log.last().contains(QStringLiteral("Bid confirmed")))
+            << browser->log.last().toStdString();
+
+        // Back with the page: without a tray minimised sleep is over; a tray icon stays until
+        // the tray menu's "Restore Lotwise", which shows the window as at a RUN start.
+        if (tray) {
+            EXPECT_EQ(window.Sleeper().state(), frmSleep::State::InTray);
+            QMenu* menu = trayMenu();
+            ASSERT_TRUE(menu);
+            auto* restore = menu->findChild<QAction*>(QStringLiteral("mnuRestore"));
+            ASSERT_TRUE(restore);
+            restore->trigger();
+            EXPECT_TRUE(browser->log.contains(QStringLiteral("navigate ") + LWSnipeManager::ProductSite() + "/home/"));
+        }
+        ASSERT_TRUE(lw::test::waitFor(
+            [&] {
+                return window.Sleeper().state() == frmSleep::State::Awake && window.IsShown() &&
+                       window.windowHandle() && window.windowHandle()->isExposed();
+            },
+            XEventWaitMs));
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_TRUE(window.isVisible());
+        for (const char* pane : {"WebBrowser", "RecordViewer", "ProcessManager", "DownloadManager", "StatusManager"}) {
+            const auto* widget = window.findChild<QWidget*>(QLatin1String(pane));
+            ASSERT_TRUE(widget) << pane;
+            EXPECT_TRUE(widget->isVisible()) << pane;
+            EXPECT_GT(widget->width(), 0) << pane;
+        }
+
+        // Time goes on after the wake: the bid is not sent again.
+        for (int i = 0; i < 8; ++i) {
+            clock.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(
+            lw::test::waitFor([&] { return downloads->RunningCount() == 0 && downloads->WaitingCount() == 0; }));
+        EXPECT_EQ(bidsSent(), 1);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("errlog.txt"))));
+}
+
+} // namespace
