@@ -10,6 +10,7 @@
 #include "LWSnipeManager/ui/frmComponents.h"
 #include "tests/support/FakeClock.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QSignalSpy>
 
@@ -158,10 +159,19 @@ TEST_F(frmSleepTest, APageShownWhileAsleepMinimisedBringsTheWindowBackWithThePag
 
 TEST_F(frmSleepTest, TheComponentsAndAboutCommandsKeepOneWindowEach) {
     load(true);
-    window->mnuViewComponents_Click();
-    window->mnuViewComponents_Click();
-    window->mnuHelpAbout_Click();
-    window->mnuHelpAbout_Click();
-    EXPECT_EQ(window->findChildren<frmComponents*>().size(), 1);
-    EXPECT_EQ(window->findChildren<frmAbout*>().size(), 1);
+    for (const char* name : {"mnuViewComponents", "mnuViewComponents", "mnuHelpAbout", "mnuHelpAbout"}) {
+        auto* item = window->findChild<QAction*>(QLatin1String(name));
+        ASSERT_TRUE(item) << name;
+        item->trigger();
+    }
+    int components = 0, about = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        components += qobject_cast<frmComponents*>(top) && top->isVisible();
+        about += qobject_cast<frmAbout*>(top) && top->isVisible();
+    }
+    EXPECT_EQ(components, 1);
+    EXPECT_EQ(about, 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<frmComponents*>(top) || qobject_cast<frmAbout*>(top))
+            top->close();
 }

@@ -127,14 +127,8 @@ public:
     void SetTray(std::unique_ptr<TraySeam> tray);
 
 public slots:
-    // The window's commands, for its menus and toolbar (frmBrowserCommands.cpp).
-    void mnuBackup_Click();
-    void mnuRestoreDatabase_Click();
-    void mnuReset_Click();
+    // Sleep mode (frmBrowserCommands.cpp); the menus' other commands are the shell's commands.
     void mnuSleep_Click();
-    void mnuViewConfig_Click();
-    void mnuViewComponents_Click();
-    void mnuHelpAbout_Click();
 
 signals:
     // The window has been unloaded: its components are terminated.
@@ -234,8 +228,6 @@ private:
     std::unique_ptr<TraySeam> m_tray;
     std::unique_ptr<SleepWindowHost> m_sleepHost;
     std::unique_ptr<frmSleep> m_sleep;
-    QPointer<QWidget> m_components;
-    QPointer<QWidget> m_about;
 };
 
 } // namespace LWSnipeManager

@@ -1,15 +1,11 @@
-// The main window's commands that open other windows or act on the database and on the
-// program's state: backup, restore and reset of the database, sleep mode, the settings,
-// components and About windows. The menus and the toolbar call them.
+// Sleep mode of the main window: its tray, the host the sleep state machine drives, and the
+// menu command that starts it.
 #include "LWSnipeManager/ui/frmBrowser.h"
 
 #include "LWProcessManager/ProcessManagerCore.h"
-#include "LWSnipeManager/DatabaseCommands.h"
-#include "LWSnipeManager/cDatabaseBackup.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/SleepWindowHost.h"
 #include "LWSnipeManager/ui/SystemTray.h"
-#include "LWSnipeManager/ui/frmComponents.h"
 #include "LWTypeLibrary/cLinker.h"
 
 #include <QEvent>
@@ -54,33 +50,7 @@ frmSleep& frmBrowser::Sleeper() {
     return *m_sleep;
 }
 
-void frmBrowser::mnuBackup_Click() { BackupDatabase(); }
-
-void frmBrowser::mnuRestoreDatabase_Click() { RestoreDatabaseBackup(); }
-
-void frmBrowser::mnuReset_Click() { EmergencyResetDatabase(); }
-
 void frmBrowser::mnuSleep_Click() { Sleeper().Sleep(); }
-
-void frmBrowser::mnuViewConfig_Click() {
-    if (gConfigManager)
-        gConfigManager->Show();
-}
-
-void frmBrowser::mnuViewComponents_Click() {
-    // One components window at a time; it reads the components when it opens.
-    if (!m_components)
-        m_components = frmComponents::ShowWindow(this);
-    m_components->show();
-    m_components->raise();
-}
-
-void frmBrowser::mnuHelpAbout_Click() {
-    if (!m_about)
-        m_about = frmAbout::ShowWindow(this);
-    m_about->show();
-    m_about->raise();
-}
 
 void frmBrowser::onWindowStateChange() {
     // Without a tray, sleep mode ends when the user brings the minimised window back; the
