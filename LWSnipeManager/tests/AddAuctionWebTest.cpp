@@ -20,6 +20,7 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/SiteHosts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,9 +43,7 @@ protected:
         ResetProgramState();
         pe::cEBayClock::ResetForTesting();
         ASSERT_TRUE(site.listen());
-        for (auto host : pe::mMain::AllSiteHosts)
-            LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), pe::mMain::SiteHostSetting(host),
-                                        site.hostAndPort());
+        lw::test::PointSiteHostsAt(site);
         auction.item = QStringLiteral("2041735573");
         auction.title = QStringLiteral("Sony Walkman WM-D6C cassette recorder");
         auction.price = 123.5;

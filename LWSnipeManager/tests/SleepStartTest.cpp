@@ -25,6 +25,7 @@
 #include "tests/support/SnipeOnSite.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/SiteHosts.h"
 
 #include <QAction>
 #include <QFile>
@@ -52,9 +53,7 @@ protected:
         LWParseEngine::cEBayClock::ResetForTesting();
         LWParseEngine::cNetManager::ResetForTesting();
         ASSERT_TRUE(site.listen());
-        for (auto host : LWParseEngine::mMain::AllSiteHosts)
-            LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), LWParseEngine::mMain::SiteHostSetting(host),
-                                        site.hostAndPort());
+        lw::test::PointSiteHostsAt(site);
         LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
                                     QStringLiteral("True"));
         // Tests reach nothing beyond this machine: no update check at the start.
