@@ -19,12 +19,14 @@ struct Fetched {
 };
 
 Fetched fetch(const FakeSite& site, const QString& pathAndQuery) {
-    static QNetworkAccessManager nam;
+    // One manager per fetch: a static one outlives the application object, and the network
+    // threads it leaves then show as leaks at exit.
+    QNetworkAccessManager nam;
     QNetworkReply* reply =
         nam.get(QNetworkRequest(QUrl(QStringLiteral("http://") + site.hostAndPort() + pathAndQuery)));
     EXPECT_TRUE(waitFor([&] { return reply->isFinished(); }));
     Fetched f{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(), reply->error()};
-    reply->deleteLater();
+    delete reply;
     return f;
 }
 
