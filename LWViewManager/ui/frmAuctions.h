@@ -80,8 +80,46 @@ public:
     // Opens the record editors; the window re-reads itself when an editor it opened closes.
     LWEditManager::cEditManager& Editor() const { return *m_editor; }
 
-    // Commands (frmAuctionsCommands.cpp).
+    // Commands of the menus, toolbars, keys and pop-up menus, each acting on the rows the user
+    // chose (frmAuctionsCommands.cpp, frmAuctionsMenus.cpp).
     void UpdateAllAuctions();
+    void mnuCategoryAdd_Click();
+    void mnuCategoryEdit_Click();
+    void mnuCategoryDelete_Click();
+    void mnuBasketAdd_Click();
+    void mnuBasketEdit_Click();
+    void mnuBasketRemove_Click();
+    void mnuAuctionViewWeb_Click();
+    void mnuAuctionExportToXML_Click();
+    void mnuAuctionExportToCSV_Click();
+    void mnuAuctionAdd_Click();
+    void mnuAuctionEdit_Click();
+    void mnuAuctionDelete_Click();
+    void mnuAuctionViewSnipe_Click();
+    void mnuAuctionLocateSnipe_Click();
+    void mnuAuctionUpdate_Click();
+    void mnuSnipeExportToXML_Click();
+    void mnuSnipeExportToCSV_Click();
+    void mnuSnipeEdit_Click();
+    void mnuSnipeRemove_Click();
+    void mnuSnipeLocateAuction_Click();
+    void mnuSnipeViewWeb_Click();
+    void mnuSnipeUpdateAuction_Click();
+    void mnuSnipeSendSnipe_Click();
+
+    // Selection, focus, copying and sorting of the tree and the lists (frmAuctionsFolders.cpp,
+    // frmAuctionsLists.cpp and the files beside them).
+    void tvwBaskets_Click();
+    void ShowAuctionCommands();
+    void ShowSnipeCommands();
+    void mnuAuctionCopy_Click();
+    void mnuAuctionCopyAll_Click();
+    void mnuSnipeCopy_Click();
+    void mnuSnipeCopyAll_Click();
+    void FindSnipe(const QString& auction);
+
+    // Drag and drop between the lists and the tree (frmAuctionsDragDrop.cpp).
+    void SetUpDragDrop();
 
     // As the auctions display (frmAuctionsDisplay.cpp). FindAuction matches the row's whole
     // item number.
@@ -120,7 +158,8 @@ private:
     QTableView *m_lvwAuctions = nullptr, *m_lvwSnipes = nullptr;
     AuctionListModel *m_auctionRows = nullptr, *m_snipeRows = nullptr;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
-    QMenu *m_mnuAuction = nullptr, *m_mnuSnipe = nullptr;
+    QMenu *m_mnuCategory = nullptr, *m_mnuBasket = nullptr, *m_mnuAuction = nullptr, *m_mnuSnipe = nullptr;
+    QMenu *m_mnuAuctionSort = nullptr, *m_mnuSnipeSort = nullptr;
     std::unique_ptr<lw::Timer> m_tmrRefresh;
     layout::RefreshTicker m_ticker;
     bool m_placing = false;
