@@ -1,4 +1,5 @@
 #include "../../tests/ViewFixture.h"
+#include "LWTypeLibrary/cLinker.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/ui/AuctionImages.h"
 #include "LWViewManager/ui/VbColors.h"
@@ -162,6 +163,12 @@ TEST_F(AuctionsSelection, ChoosingAFolderSwitchesItsListToolbarMenusAndButtons) 
         "WHERE WAuc_Item = '1001'");
     run("UPDATE Snipes SET Sni_Basket = (SELECT Bas_Index FROM Baskets WHERE Bas_Name = 'Urgent') "
         "WHERE Sni_Auction = '1002'");
+    LWTypeLibrary::cLinker linker;
+    QStringList sounds;
+    QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::PlaySound,
+                     [&](const QString& file) { sounds << file; });
+    mMain::SetLinker(&linker);
+    const std::unique_ptr<void, void (*)(void*)> unset(&linker, [](void*) { mMain::SetLinker(nullptr); });
     open();
     ASSERT_TRUE(tree && auctions && snipes);
     const QString lamps =
@@ -207,7 +214,9 @@ TEST_F(AuctionsSelection, ChoosingAFolderSwitchesItsListToolbarMenusAndButtons) 
         QTreeWidgetItem* item = node(c.key);
         ASSERT_TRUE(item);
         const QPoint at = tree->visualItemRect(item).center();
+        sounds.clear();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(sounds.join(','), "click.wav"); // the folder is chosen once per click
         EXPECT_EQ(tree->currentItem(), item);
         EXPECT_EQ(w->CurrentAuctionFolder, c.auctionFolder);
         EXPECT_EQ(w->CurrentSnipeFolder, c.snipeFolder);
