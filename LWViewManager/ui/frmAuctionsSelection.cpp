@@ -69,11 +69,15 @@ void setClipboard(const QString& text) {
 
 void frmAuctions::connectSelection() {
     // A left press selects the node's folder when it reaches the node; a change of node by
-    // the keyboard, or by a right press, selects it at once.
+    // the keyboard selects it at once. A right press selects nothing: its pop-up menu is the
+    // selected node's.
     new EventHook(m_tree->viewport(), [this](QEvent* event) {
-        if (event->type() == QEvent::MouseButtonPress)
-            m_treeLeftPress = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        else if (event->type() == QEvent::MouseButtonRelease)
+        if (event->type() == QEvent::MouseButtonPress) {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            m_treeLeftPress = button == Qt::LeftButton;
+            return button == Qt::RightButton;
+        }
+        if (event->type() == QEvent::MouseButtonRelease)
             m_treeLeftPress = false;
         return false;
     });

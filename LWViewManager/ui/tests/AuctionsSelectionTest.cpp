@@ -242,6 +242,16 @@ TEST_F(AuctionsSelection, ChoosingAFolderSwitchesItsListToolbarMenusAndButtons) 
         QTest::keyClick(tree, Qt::Key_Delete);
         EXPECT_EQ(commands.join(','), "mnuBasketRemove");
     }
+
+    // A right click pops up the selected node's menu; the node under the pointer stays unchosen.
+    const QPoint trash = tree->visualItemRect(node("trash")).center();
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, trash);
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, trash);
+    EXPECT_EQ(tree->currentItem(), node("SnipeFolder"));
+    popups.clear();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, trash);
+    QApplication::sendEvent(tree->viewport(), &menuEvent);
+    EXPECT_EQ(popups.join(','), "mnuBasket");
     EXPECT_EQ(prompts.prompter.asked().size(), 0u);
 }
 
