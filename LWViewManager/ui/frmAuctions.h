@@ -117,21 +117,7 @@ public:
     void mnuSnipeCopy_Click();
     void mnuSnipeCopyAll_Click();
     void FindSnipe(const QString& auction);
-    // A row's cell texts from the first icon cell on, tab-separated, to the clipboard; CopyList
-    // puts every row there, each ending in CR LF.
-    void CopyListView(const AuctionListModel& rows, int row);
-    void CopyList(const AuctionListModel& rows);
-    // Runs the command of a menu control by its name ("mnuAuctionEdit", "RefreshRecords", ...),
-    // as the toolbars, keys and double clicks do; errors are ignored. Unknown names do nothing.
-    void RunCommand(const QString& name);
 
-signals:
-    // A command is about to run through RunCommand.
-    void CommandRan(const QString& name);
-    // A pop-up menu is about to show ("mnuCategory", "mnuBasket", "mnuAuction", "mnuSnipe").
-    void PopUp(const QString& menu);
-
-public:
     // Drag and drop between the lists and the tree (frmAuctionsDragDrop.cpp).
     void SetUpDragDrop();
 
@@ -144,6 +130,20 @@ public:
     // One tick of tmrRefresh: the periodic refresh when it is due.
     void TimerTick();
 
+    // A row's cell texts from the first icon cell on, tab-separated, to the clipboard; CopyList
+    // puts every row there, each ending in CR LF (frmAuctionsSelection.cpp).
+    void CopyListView(const AuctionListModel& rows, int row);
+    void CopyList(const AuctionListModel& rows);
+    // Runs the command of a menu control by its name ("mnuAuctionEdit", "RefreshRecords", ...),
+    // as the toolbars, keys and double clicks do; errors are ignored. Unknown names do nothing.
+    void RunCommand(const QString& name);
+
+signals:
+    // A command is about to run through RunCommand.
+    void CommandRan(const QString& name);
+    // A pop-up menu is about to show ("mnuCategory", "mnuBasket", "mnuAuction", "mnuSnipe").
+    void PopUp(const QString& menu);
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -154,12 +154,6 @@ private:
     void buildColumns();
     void buildToolbars();
     void buildMenus();
-    void buildSortMenu(QMenu* menu, const cTablePtr& table, const char* itemName, bool auctions);
-    void connectSelection();
-    void listFocused(bool auctions);
-    void popUp(QMenu* menu, const QString& name, const QPoint& global);
-    void popUpTreeMenu(const QPoint& pos);
-    void findRow(bool auctions, const QString& auction);
     QTableView* newList(const char* name, AuctionListModel* model);
     void fill(AuctionListModel* model, QTableView* view, const QString& folderKey, int panel);
     void leftBarMoved();
@@ -168,6 +162,13 @@ private:
     void storeColumnWidths(const cTablePtr& table, QTableView* view);
     int innerHeight() const;
     int toolbarHeight() const;
+    // Selection, focus, pop-ups and sort menus (frmAuctionsSelection.cpp, frmAuctionsLists.cpp).
+    void buildSortMenu(QMenu* menu, const cTablePtr& table, const char* itemName, bool auctions);
+    void connectSelection();
+    void listFocused(bool auctions);
+    void popUp(QMenu* menu, const QString& name, const QPoint& global);
+    void popUpTreeMenu(const QPoint& pos);
+    void findRow(bool auctions, const QString& auction);
 
     cTablePtr m_auctionTable, m_snipeTable;
     std::unique_ptr<LWEditManager::cEditManager> m_editor;
@@ -183,11 +184,11 @@ private:
     std::unique_ptr<lw::Timer> m_tmrRefresh;
     layout::RefreshTicker m_ticker;
     bool m_placing = false;
+    // A left press on the tree selects its folder once, when the press reaches the node.
+    bool m_treeLeftPress = false;
     // The activation that follows the window's own error box re-queries nothing, so a
     // failing query does not ask again and again.
     bool m_skipActivation = false;
-    // A left press on the tree selects its folder once, when the press reaches the node.
-    bool m_treeLeftPress = false;
 };
 
 // Shows the auctions window (loading it first) and brings it to the front.
