@@ -243,11 +243,19 @@ TEST_F(AuctionsSelection, ChoosingAFolderSwitchesItsListToolbarMenusAndButtons) 
         EXPECT_EQ(commands.join(','), "mnuBasketRemove");
     }
 
+    // The keyboard chooses folders too.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down); // SnipeFolder to All Snipes
+    QTest::keyClick(tree, Qt::Key_Down); // then the default basket
+    EXPECT_EQ(w->CurrentSnipeFolder, "0BAS");
+    EXPECT_EQ(items(w->SnipeRows()), "1001,1003");
+    QTest::keyClick(tree, Qt::Key_Up);
+
     // A right click pops up the selected node's menu; the node under the pointer stays unchosen.
     const QPoint trash = tree->visualItemRect(node("trash")).center();
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, trash);
     QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, trash);
-    EXPECT_EQ(tree->currentItem(), node("SnipeFolder"));
+    EXPECT_EQ(tree->currentItem(), node("AllSnipes"));
     popups.clear();
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, trash);
     QApplication::sendEvent(tree->viewport(), &menuEvent);
