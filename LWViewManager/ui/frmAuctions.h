@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LWViewManager/AuctionDrag.h"
 #include "LWViewManager/AuctionFolders.h"
 #include "LWViewManager/AuctionLayout.h"
 #include "LWViewManager/AuctionListModel.h"
@@ -12,10 +13,12 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QSplitter;
 class QToolBar;
 class QTableView;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace lw {
 class Timer;
@@ -117,21 +120,8 @@ public:
     void mnuSnipeCopy_Click();
     void mnuSnipeCopyAll_Click();
     void FindSnipe(const QString& auction);
-
-    // Drag and drop between the lists and the tree (frmAuctionsDragDrop.cpp).
-    void SetUpDragDrop();
-
-    // As the auctions display (frmAuctionsDisplay.cpp). FindAuction matches the row's whole
-    // item number.
-    QWidget* Widget() override { return this; }
-    void ShowAllAuctions() override;
-    void FindAuction(const QString& auction) override;
-
-    // One tick of tmrRefresh: the periodic refresh when it is due.
-    void TimerTick();
-
     // A row's cell texts from the first icon cell on, tab-separated, to the clipboard; CopyList
-    // puts every row there, each ending in CR LF (frmAuctionsSelection.cpp).
+    // puts every row there, each ending in CR LF.
     void CopyListView(const AuctionListModel& rows, int row);
     void CopyList(const AuctionListModel& rows);
     // Runs the command of a menu control by its name ("mnuAuctionEdit", "RefreshRecords", ...),
@@ -144,6 +134,30 @@ signals:
     // A pop-up menu is about to show ("mnuCategory", "mnuBasket", "mnuAuction", "mnuSnipe").
     void PopUp(const QString& menu);
 
+public:
+    // Drag and drop between the lists and the tree (frmAuctionsDragDrop.cpp). The drag events
+    // come down to these, so a drop works the same without a mouse.
+    void SetUpDragDrop();
+    // What a drag of a list's selected rows carries ("WatchAuction" or "Snipe"); null when
+    // none is selected. The caller owns it.
+    QMimeData* DragData(const QString& Kind) const;
+    // The tree node that dragging points at, or null.
+    QTreeWidgetItem* DropHighlight() const;
+    void SetDropHighlight(QTreeWidgetItem* node);
+    // A drop on the tree with `node` highlighted, then the lists re-queried; a drop on the
+    // list of "WatchAuction" or "Snipe". Anything but rows dragged from these lists does nothing.
+    void DropOnTree(const QMimeData* data, QTreeWidgetItem* node);
+    void DropOnList(const QMimeData* data, const QString& Kind);
+
+    // As the auctions display (frmAuctionsDisplay.cpp). FindAuction matches the row's whole
+    // item number.
+    QWidget* Widget() override { return this; }
+    void ShowAllAuctions() override;
+    void FindAuction(const QString& auction) override;
+
+    // One tick of tmrRefresh: the periodic refresh when it is due.
+    void TimerTick();
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -152,8 +166,15 @@ protected:
 
 private:
     void buildColumns();
+    void performDrop(const drag::DraggedRows& rows, drag::DropTarget target, std::optional<long> index);
     void buildToolbars();
     void buildMenus();
+    void buildSortMenu(QMenu* menu, const cTablePtr& table, const char* itemName, bool auctions);
+    void connectSelection();
+    void listFocused(bool auctions);
+    void popUp(QMenu* menu, const QString& name, const QPoint& global);
+    void popUpTreeMenu(const QPoint& pos);
+    void findRow(bool auctions, const QString& auction);
     QTableView* newList(const char* name, AuctionListModel* model);
     void fill(AuctionListModel* model, QTableView* view, const QString& folderKey, int panel);
     void leftBarMoved();
@@ -162,13 +183,6 @@ private:
     void storeColumnWidths(const cTablePtr& table, QTableView* view);
     int innerHeight() const;
     int toolbarHeight() const;
-    // Selection, focus, pop-ups and sort menus (frmAuctionsSelection.cpp, frmAuctionsLists.cpp).
-    void buildSortMenu(QMenu* menu, const cTablePtr& table, const char* itemName, bool auctions);
-    void connectSelection();
-    void listFocused(bool auctions);
-    void popUp(QMenu* menu, const QString& name, const QPoint& global);
-    void popUpTreeMenu(const QPoint& pos);
-    void findRow(bool auctions, const QString& auction);
 
     cTablePtr m_auctionTable, m_snipeTable;
     std::unique_ptr<LWEditManager::cEditManager> m_editor;
@@ -184,11 +198,12 @@ private:
     std::unique_ptr<lw::Timer> m_tmrRefresh;
     layout::RefreshTicker m_ticker;
     bool m_placing = false;
-    // A left press on the tree selects its folder once, when the press reaches the node.
-    bool m_treeLeftPress = false;
     // The activation that follows the window's own error box re-queries nothing, so a
     // failing query does not ask again and again.
     bool m_skipActivation = false;
+    // A left press on the tree selects its folder once, when the press reaches the node.
+    bool m_treeLeftPress = false;
+    QString m_dropHighlight; // the key of the highlighted folder; the tree is rebuilt under it
 };
 
 // Shows the auctions window (loading it first) and brings it to the front.
