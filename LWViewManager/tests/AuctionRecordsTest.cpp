@@ -92,6 +92,9 @@ TEST_F(AuctionRecords, FolderRowsSortOnTheChosenFieldEitherWay) {
     EXPECT_EQ(descriptions(all.rstRecords(0, true)), QStringList({"Brass lamp", "Clock, \"mantel\"", "Old map"}));
     EXPECT_EQ(descriptions(all.rstRecords(1, false)), QStringList({"Old map", "Clock, \"mantel\"", "Brass lamp"}));
     EXPECT_EQ(error([&] { all.rstRecords(99, true); }), lw::ado::err::kItemNotFound);
+    // The price shows as text; it sorts by amount (3.25, 12.50, 80.00), not as "12.50" < "3.25".
+    EXPECT_EQ(descriptions(all.rstRecords(2, true)), QStringList({"Old map", "Brass lamp", "Clock, \"mantel\""}));
+    EXPECT_EQ(descriptions(all.rstRecords(2, false)), QStringList({"Clock, \"mantel\"", "Brass lamp", "Old map"}));
 }
 
 TEST_F(AuctionRecords, TwoAccountsOnOneAuctionAreTwoRowsThatEachCommandNamesApart) {

@@ -105,6 +105,7 @@ frmAuctions::frmAuctions(QWidget* parent) : QMainWindow(parent) {
     buildToolbars();
     buildMenus();
     buildColumns();
+    connectSelection();
     SetUpDragDrop();
 
     // From here on a failing step is skipped and the window stays usable.

@@ -121,7 +121,21 @@ public:
     void mnuSnipeCopy_Click();
     void mnuSnipeCopyAll_Click();
     void FindSnipe(const QString& auction);
+    // A row's cell texts from the first icon cell on, tab-separated, to the clipboard; CopyList
+    // puts every row there, each ending in CR LF.
+    void CopyListView(const AuctionListModel& rows, int row);
+    void CopyList(const AuctionListModel& rows);
+    // Runs the command of a menu control by its name ("mnuAuctionEdit", "RefreshRecords", ...),
+    // as the toolbars, keys and double clicks do; errors are ignored. Unknown names do nothing.
+    void RunCommand(const QString& name);
 
+signals:
+    // A command is about to run through RunCommand.
+    void CommandRan(const QString& name);
+    // A pop-up menu is about to show ("mnuCategory", "mnuBasket", "mnuAuction", "mnuSnipe").
+    void PopUp(const QString& menu);
+
+public:
     // Drag and drop between the lists and the tree (frmAuctionsDragDrop.cpp).
     void SetUpDragDrop();
 
@@ -144,6 +158,12 @@ private:
     void buildColumns();
     void buildToolbars();
     void buildMenus();
+    void buildSortMenu(QMenu* menu, const cTablePtr& table, const char* itemName, bool auctions);
+    void connectSelection();
+    void listFocused(bool auctions);
+    void popUp(QMenu* menu, const QString& name, const QPoint& global);
+    void popUpTreeMenu(const QPoint& pos);
+    void findRow(bool auctions, const QString& auction);
     // Command helpers (frmAuctionsCommands.cpp, frmAuctionsDelete.cpp).
     cAuctionGridPtr selectedFolder() const;
     void selectFolderNode(const QString& key);
@@ -178,6 +198,8 @@ private:
     // The activation that follows the window's own error box re-queries nothing, so a
     // failing query does not ask again and again.
     bool m_skipActivation = false;
+    // A left press on the tree selects its folder once, when the press reaches the node.
+    bool m_treeLeftPress = false;
 };
 
 // Shows the auctions window (loading it first) and brings it to the front.

@@ -16,27 +16,7 @@ void frmAuctions::ShowAllAuctions() {
     RefreshRecords();
 }
 
-void frmAuctions::FindAuction(const QString& auction) {
-    // A number matches only the row of that whole number: 100 never selects 1001.
-    int found = -1;
-    for (int row = 0; row < m_auctionRows->rowCount() && found < 0; ++row) {
-        if (!auction.isEmpty()) {
-            if (m_auctionRows->KeyOf(row).auction == auction)
-                found = row;
-            continue;
-        }
-        for (int column = 0; column < m_auctionRows->columnCount(); ++column)
-            if (!m_auctionRows->Text(row, column).isEmpty()) {
-                found = row;
-                break;
-            }
-    }
-    SelectKeys(QStringLiteral("WatchAuction"),
-               found < 0 ? QList<AuctionRowKey>{} : QList<AuctionRowKey>{m_auctionRows->KeyOf(found)});
-    if (found < 0)
-        return;
-    m_lvwAuctions->scrollTo(m_lvwAuctions->model()->index(found, 0));
-    m_lvwAuctions->setFocus();
-}
+// A number matches only the row of that whole number: 100 never selects 1001.
+void frmAuctions::FindAuction(const QString& auction) { findRow(true, auction); }
 
 } // namespace LWViewManager

@@ -11,6 +11,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -55,7 +57,37 @@ struct ListState {
 
 void frmAuctions::buildColumns() {
     // The lists take their columns from the folder's rows; the view tables give headings and
-    // widths when the rows arrive (fill).
+    // widths when the rows arrive (fill). The sort menus offer one item per view column.
+    m_mnuAuctionSort = menuBar()->addMenu(QStringLiteral("Sort Auctions"));
+    m_mnuAuctionSort->setObjectName(QStringLiteral("mnuAuctionSort"));
+    buildSortMenu(m_mnuAuctionSort, m_auctionTable, "mnuAuctionSortItem", true);
+    m_mnuSnipeSort = menuBar()->addMenu(QStringLiteral("Sort Snipes"));
+    m_mnuSnipeSort->setObjectName(QStringLiteral("mnuSnipeSort"));
+    buildSortMenu(m_mnuSnipeSort, m_snipeTable, "mnuSnipeSortItem", false);
+}
+
+// Item i sorts on field i of the folder's rows; only the column changes, never the direction.
+void frmAuctions::buildSortMenu(QMenu* menu, const cTablePtr& table, const char* itemName, bool auctions) {
+    const settings::Key* key = auctions ? &settings::AuctionSortCol : &settings::SnipeSortCol;
+    menu->clear();
+    int i = 0;
+    for (const cColumnPtr& column : table->Columns) {
+        QAction* item = menu->addAction(column->Heading);
+        item->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(itemName)).arg(i));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, menu, item, key, i] {
+            for (QAction* other : menu->actions())
+                other->setChecked(other == item);
+            settings::Write(*key, QString::number(i));
+            RefreshRecords();
+        });
+        ++i;
+    }
+    connect(menu, &QMenu::aboutToShow, this, [menu, key] {
+        const QString current = QString::number(settings::ReadInt(*key));
+        for (QAction* item : menu->actions())
+            item->setChecked(item->objectName().section(QLatin1Char('_'), -1) == current);
+    });
 }
 
 QList<AuctionRowKey> frmAuctions::SelectedKeys(const QString& Kind) const {

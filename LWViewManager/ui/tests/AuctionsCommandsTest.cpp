@@ -369,6 +369,7 @@ TEST_F(AuctionsCommands, LocateSnipeSwitchesToAllSnipesAndLocateAuctionToAllAuct
     EXPECT_EQ(w->CurrentSnipeFolder, "AllSnipes");
     EXPECT_EQ(currentNode(w), "AllSnipes");
     EXPECT_EQ(w->SnipeRows()->rowCount(), 3);
+    EXPECT_EQ(w->SelectedKeys("Snipe"), (QList<AuctionRowKey>{{"1002", "alice"}}));
 
     const QString stamps = value("SELECT Cat_Index FROM Categories WHERE Cat_Name = 'Stamps'").toString() + "CAT";
     w->CurrentAuctionFolder = stamps;
