@@ -7,6 +7,8 @@
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "LWViewManager/ViewSettings.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWViewManager/ui/frmAddAuction.h"
 #include "LWViewManager/ui/frmAuctions.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/QtPrinters.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -463,6 +466,32 @@ TEST_F(AuctionsCommands, ViewOnEbayShowsTheItemPageOfTheChosenRow) {
         EXPECT_EQ(navigated, c.url ? QStringList{c.url} : QStringList());
         EXPECT_EQ(prompts.prompter.asked().size(), c.url ? 0u : 1u);
     }
+}
+
+TEST_F(AuctionsCommands, EditSnipeOpensTheChosenAccountsSnipeAndAddAuctionOneDialogOwnedByTheWindow) {
+    addThreeSnipes();
+    addBob();
+    frmAuctions* w = open();
+    for (const char* account : {"bob", "alice"}) {
+        SCOPED_TRACE(account);
+        w->SelectKeys("Snipe", {{"1001", account}});
+        trigger(w, "mnuSnipeEdit");
+        QWidget* editor = LWEditManager::EditorForms::Window(QStringLiteral("frmSnipeEdit"));
+        ASSERT_TRUE(editor);
+        auto* bidder = editor->findChild<QComboBox*>("cboFields_101");
+        ASSERT_TRUE(bidder);
+        EXPECT_EQ(bidder->currentText(), account);
+        LWEditManager::EditorForms::CloseAll();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+
+    trigger(w, "mnuAuctionAdd");
+    trigger(w, "mnuAuctionAdd");
+    const QList<frmAddAuction*> dialogs = w->findChildren<frmAddAuction*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs.first()->isVisible());
+    EXPECT_FALSE(dialogs.first()->isModal());
 }
 
 TEST_F(AuctionsCommands, UpdateAndEditTellWhenTheRowHasGone) {
