@@ -1,6 +1,7 @@
 #include "LWViewManager/AuctionListModel.h"
 
 #include "LWTypeLibrary/IClock.h"
+#include "LWViewManager/AuctionDrag.h"
 #include "LWViewManager/ViewProcedures.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/mMain.h"
@@ -9,6 +10,8 @@
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 
+#include <QMimeData>
+#include <algorithm>
 #include <limits>
 
 namespace LWViewManager {
@@ -261,6 +264,27 @@ QVariant AuctionListModel::headerData(int section, Qt::Orientation orientation, 
         if (const cColumnPtr column = m_table->ColumnAt(section - kIconColumns + 1))
             return column->Heading;
     return QString();
+}
+
+Qt::ItemFlags AuctionListModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
+}
+
+QStringList AuctionListModel::mimeTypes() const { return {drag::MimeType, QStringLiteral("text/plain")}; }
+
+QMimeData* AuctionListModel::mimeData(const QModelIndexList& indexes) const {
+    QList<int> rows;
+    for (const QModelIndex& index : indexes)
+        if (index.isValid() && index.row() < rowCount())
+            rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    drag::DraggedRows dragged;
+    dragged.kind = m_kind == Kind::WatchAuction ? drag::DragKind::Auctions : drag::DragKind::Snipes;
+    for (int row : rows)
+        dragged.rows << KeyOf(row);
+    return drag::MakeMimeData(dragged);
 }
 
 } // namespace LWViewManager

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LWViewManager/AuctionDrag.h"
 #include "LWViewManager/AuctionFolders.h"
 #include "LWViewManager/AuctionLayout.h"
 #include "LWViewManager/AuctionListModel.h"
@@ -13,10 +14,12 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QSplitter;
 class QToolBar;
 class QTableView;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace lw {
 class Timer;
@@ -136,8 +139,19 @@ signals:
     void PopUp(const QString& menu);
 
 public:
-    // Drag and drop between the lists and the tree (frmAuctionsDragDrop.cpp).
+    // Drag and drop between the lists and the tree (frmAuctionsDragDrop.cpp). The drag events
+    // come down to these, so a drop works the same without a mouse.
     void SetUpDragDrop();
+    // What a drag of a list's selected rows carries ("WatchAuction" or "Snipe"); null when
+    // none is selected. The caller owns it.
+    QMimeData* DragData(const QString& Kind) const;
+    // The tree node that dragging points at, or null.
+    QTreeWidgetItem* DropHighlight() const;
+    void SetDropHighlight(QTreeWidgetItem* node);
+    // A drop on the tree with `node` highlighted, then the lists re-queried; a drop on the
+    // list of "WatchAuction" or "Snipe". Anything but rows dragged from these lists does nothing.
+    void DropOnTree(const QMimeData* data, QTreeWidgetItem* node);
+    void DropOnList(const QMimeData* data, const QString& Kind);
 
     // As the auctions display (frmAuctionsDisplay.cpp). FindAuction matches the row's whole
     // item number.
@@ -156,6 +170,7 @@ protected:
 
 private:
     void buildColumns();
+    void performDrop(const drag::DraggedRows& rows, drag::DropTarget target, std::optional<long> index);
     void buildToolbars();
     void buildMenus();
     void buildSortMenu(QMenu* menu, const cTablePtr& table, const char* itemName, bool auctions);
@@ -200,6 +215,7 @@ private:
     bool m_skipActivation = false;
     // A left press on the tree selects its folder once, when the press reaches the node.
     bool m_treeLeftPress = false;
+    QString m_dropHighlight; // the key of the highlighted folder; the tree is rebuilt under it
 };
 
 // Shows the auctions window (loading it first) and brings it to the front.

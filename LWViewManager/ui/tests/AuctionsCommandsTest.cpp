@@ -8,6 +8,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/frmSnipeEdit.h"
 #include "LWViewManager/ui/frmAddAuction.h"
 #include "LWViewManager/ui/frmAuctions.h"
 #include "platform/ado/Recordset.h"
@@ -471,6 +472,10 @@ TEST_F(AuctionsCommands, ViewOnEbayShowsTheItemPageOfTheChosenRow) {
 TEST_F(AuctionsCommands, EditSnipeOpensTheChosenAccountsSnipeAndAddAuctionOneDialogOwnedByTheWindow) {
     addThreeSnipes();
     addBob();
+    // The program's own snipe editor, whatever stand-in another test of this program left.
+    LWEditManager::EditorForms::CloseAll();
+    LWEditManager::EditorForms::Register(QStringLiteral("frmSnipeEdit"),
+                                         [] { return new LWEditManager::frmSnipeEdit; });
     frmAuctions* w = open();
     for (const char* account : {"bob", "alice"}) {
         SCOPED_TRACE(account);
