@@ -53,6 +53,22 @@ void AuctionListModel::Clear() {
     endResetModel();
 }
 
+bool AuctionListModel::Remove(const AuctionRowKey& key) {
+    const int row = RowOf(key);
+    if (row < 0)
+        return false;
+    beginRemoveRows(QModelIndex(), row, row);
+    const auto first = m_cells.begin() + static_cast<std::ptrdiff_t>(row) * m_fields;
+    m_cells.erase(first, first + m_fields);
+    m_rows.erase(m_rows.begin() + row);
+    m_rowOf.remove(key);
+    for (auto it = m_rowOf.begin(); it != m_rowOf.end(); ++it)
+        if (it.value() > row)
+            --it.value();
+    endRemoveRows();
+    return true;
+}
+
 void AuctionListModel::Load(lw::ado::Recordset& rst, const cTablePtr& table) {
     beginResetModel();
     m_table = table;

@@ -56,6 +56,9 @@ public:
     // Error when a row's key repeats.
     void Load(lw::ado::Recordset& rst, const cTablePtr& table);
     void Clear();
+    // Takes one row out of the list without a query (a row the user deleted); false when
+    // there is none of `key`.
+    bool Remove(const AuctionRowKey& key);
     // The settings and, for the auctions list, the auctions with a snipe, as now.
     RowStateInputs ReadInputs(const QDateTime& siteNow) const;
     void RefreshRowStates(const RowStateInputs& inputs);

@@ -1,7 +1,5 @@
 #include "LWViewManager/AuctionRecords.h"
 
-#include "LWParseEngine/cSendGuard.h"
-#include "LWParseEngine/cSnipeSender.h"
 #include "LWParseEngine/cWatchAuctionGetter.h"
 #include "LWTypeLibrary/cComponentContext.h"
 #include "LWTypeLibrary/cLinker.h"
@@ -105,16 +103,20 @@ QString cSnipe::GetPassword() const {
 
 void cSnipe::RequestAuctionUpdate() { requestUpdate(Auction); }
 
-void cSnipe::SendSnipe() {
-    auto sender = std::make_shared<LWParseEngine::cSnipeSender>(mMain::Context());
-    sender->SetMaxBid(static_cast<double>(MaxBid));
-    sender->SetQuantity(static_cast<int>(Quantity));
-    sender->SetAuction(Auction);
-    sender->SetBidder(Bidder);
-    sender->SetPassword(GetPassword());
-    mMain::Status(QStringLiteral("Sending Snipe Request..."));
-    if (LWTypeLibrary::cLinker* linker = mMain::Linker())
-        LWParseEngine::cSendGuard::HandOver(sender, *linker);
+LWParseEngine::SendNow::SnipeBid cSnipe::Bid() const {
+    LWParseEngine::SendNow::SnipeBid bid;
+    bid.auction = Auction;
+    bid.bidder = Bidder;
+    bid.maxBid = static_cast<double>(MaxBid);
+    bid.quantity = static_cast<int>(Quantity);
+    bid.status = Status;
+    return bid;
+}
+
+LWParseEngine::SendNow::Result cSnipe::SendSnipe() const {
+    LWParseEngine::SendNow::SnipeBid bid = Bid();
+    bid.password = GetPassword();
+    return LWParseEngine::SendNow::Send(bid, mMain::Context());
 }
 
 void cAuctionGrid::Load(const QString& sKey, const QString& sHeading, const QString& sIcon, const QString& sInterface,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LWParseEngine/SendNow.h"
+
 #include <QString>
 #include <memory>
 
@@ -45,8 +47,12 @@ public:
     // The stored (protected) password of the account Bidder; error when it has no Users row.
     QString GetPassword() const;
     void RequestAuctionUpdate();
-    // Hands the bid to the parse engine's send guard at once, whatever the status.
-    void SendSnipe();
+    // Hands the bid to the parse engine's send guard at once, as loaded: a snipe that is not
+    // "WATCHING", or whose bid is already on its way, is refused and nothing is sent. Raises
+    // lw::Error, with nothing sent, when the account or its password cannot be read.
+    LWParseEngine::SendNow::Result SendSnipe() const;
+    // The bid as loaded, without the password.
+    LWParseEngine::SendNow::SnipeBid Bid() const;
 };
 
 // One folder of the auctions window's tree and the query of its rows.

@@ -1,6 +1,7 @@
 #include "LWViewManager/ViewProcedures.h"
 
 #include "platform/Error.h"
+#include "platform/Prompter.h"
 #include "platform/ado/Recordset.h"
 
 #include <QDir>
@@ -27,6 +28,18 @@ const QString kSource = QStringLiteral("View Manager");
 } // namespace
 
 bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+std::optional<QString> AskExportFile(bool xml, const QString& title) {
+    const QString filter = xml ? QStringLiteral("XML Files (*.xml);;All Files (*.*)")
+                               : QStringLiteral("CSV Files (*.csv);;All Files (*.*)");
+    const std::optional<QString> chosen = lw::Prompter::instance().saveFile(title, QString(), filter);
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += xml ? QStringLiteral(".XML") : QStringLiteral(".CSV");
+    return path;
+}
 
 QString ValueText(const QVariant& value) {
     if (value.isNull() || !value.isValid())

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 // Procedures several parts of the view manager share: the text of a field value, the CSV and
 // XML exports, and the reading of a US date.
@@ -27,6 +28,11 @@ QString CsvValue(const QString& text);
 // recordset is closed afterwards. Throws lw::Error when the file cannot be written; `path`
 // is then left as it was.
 void SaveRecordsetCSV(lw::ado::Recordset& rst, const QString& path);
+
+// Asks, through the prompter, for the file an export writes: a save dialog with the filter of
+// its kind that asks before a file is replaced. A name given without an extension gets ".XML"
+// or ".CSV". None when cancelled.
+std::optional<QString> AskExportFile(bool xml, const QString& title);
 
 // Saves the recordset in the data layer's XML form to a temporary file that then replaces
 // `path`; the recordset stays open. Throws lw::Error when it cannot be written.

@@ -6,8 +6,7 @@
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/FnEditors.h"
 #include "LWEditManager/ui/frmSnipeEdit.h"
-#include "LWParseEngine/cSendGuard.h"
-#include "LWParseEngine/cSnipeSender.h"
+#include "LWParseEngine/SendNow.h"
 #include "LWParseEngine/mMain.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Error.h"
@@ -75,9 +74,9 @@ void frmSnipeEdit::updateSendNow() {
 void frmSnipeEdit::OnDisplayed() { updateSendNow(); }
 
 void frmSnipeEdit::SendNow() {
-    const auto answer = lw::Prompter::instance().message(
-        QStringLiteral("Warning!  Lotwise is going to send your bid to eBay!  Are you sure you want to continue?"),
-        QStringLiteral("Snipe Confirmation"), lw::PromptButtons::YesNo, lw::PromptIcon::Warning);
+    const auto answer =
+        lw::Prompter::instance().message(LWParseEngine::SendNow::Question(), LWParseEngine::SendNow::Title(),
+                                         lw::PromptButtons::YesNo, lw::PromptIcon::Warning);
     if (answer != lw::PromptAnswer::Yes)
         return;
     if (!saveBeforeSend() || !handOverBid())
@@ -101,15 +100,6 @@ bool frmSnipeEdit::saveBeforeSend() {
             return false;
         }
     }
-    // The bid's outcome is written only to a snipe still watching its auction.
-    const QString status = textOf(this, "cboFields_102");
-    if (status.compare(QLatin1String("WATCHING"), Qt::CaseInsensitive) != 0) {
-        tell(QStringLiteral("The snipe was not sent: only a snipe with the status WATCHING can be sent, since its "
-                            "outcome is recorded there.  It is %1.")
-                 .arg(status.isEmpty() ? QStringLiteral("without a status") : status),
-             kUpdateError);
-        return false;
-    }
     return true;
 }
 
@@ -123,24 +113,19 @@ bool frmSnipeEdit::handOverBid() {
         const auto quantity = ParseNumber(quantityText);
         if (!quantity || *quantity != std::floor(*quantity) || *quantity > 1e9)
             throw lw::Error(13, QStringLiteral("The Quantity \"%1\" is not a whole number.").arg(quantityText));
-        LWTypeLibrary::cLinker* linker = mMain::Linker();
-        if (!linker)
-            throw lw::Error(91, QStringLiteral("The bid cannot be sent: the program's download manager is not there."));
-
-        auto sender = std::make_shared<LWParseEngine::cSnipeSender>(mMain::Context());
-        sender->SetAuction(m_auction->text().trimmed());
-        sender->SetBidder(m_bidder->currentText());
-        sender->SetMaxBid(*maxBid);
-        sender->SetQuantity(static_cast<int>(*quantity));
+        LWParseEngine::SendNow::SnipeBid bid;
+        bid.auction = m_auction->text().trimmed();
+        bid.bidder = m_bidder->currentText();
+        bid.maxBid = *maxBid;
+        bid.quantity = static_cast<int>(*quantity);
+        bid.status = textOf(this, "cboFields_102");
         // Read now, so an account whose password cannot be opened sends nothing; the sender
         // keeps it protected until the confirmation is built.
-        sender->SetPassword(lw::protectSecret(GetUserPassword(m_bidder->currentText())));
-
-        mMain::Status(QStringLiteral("Sending Snipe Request..."));
-        if (!LWParseEngine::cSendGuard::HandOver(sender, *linker)) {
-            tell(QStringLiteral("A bid of %1 on auction %2 is already on its way.  Nothing more was sent.")
-                     .arg(sender->Bidder(), sender->Auction()),
-                 QStringLiteral("Snipe Confirmation"));
+        bid.password = lw::protectSecret(GetUserPassword(bid.bidder));
+        const auto result = LWParseEngine::SendNow::Send(bid, mMain::Context());
+        if (result != LWParseEngine::SendNow::Result::HandedOver) {
+            tell(LWParseEngine::SendNow::Refusal(result, bid),
+                 result == LWParseEngine::SendNow::Result::InFlight ? LWParseEngine::SendNow::Title() : kUpdateError);
             return false;
         }
         return true;

@@ -145,19 +145,29 @@ TEST_F(AuctionRecords, SendNowAndUpdateHandTheNamedAccountsRowToTheParseEngine) 
                      [&](QString& text, short&) { status << text; });
     mMain::SetLinker(&linker);
 
-    // bob's snipe, not alice's on the same auction; and alice's already sent one goes again.
+    // bob's snipe, not alice's on the same auction; alice's already sent one never goes again,
+    // nor does bob's while his first bid is on its way.
+    using LWParseEngine::SendNow::Result;
     const struct {
         const char* auction;
         const char* bidder;
         double maxBid;
         const char* password;
-    } cases[] = {{"1001", "bob", 11, "y"}, {"1002", "alice", 100, "x"}};
+        Result result;
+    } cases[] = {{"1001", "bob", 11, "y", Result::HandedOver},
+                 {"1002", "alice", 100, "x", Result::NotWatching},
+                 {"1001", "bob", 11, "y", Result::InFlight}};
+    std::shared_ptr<LWParseEngine::cSnipeSender> onItsWay; // held as the download manager would
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bidder);
         cSnipe snipe;
         ASSERT_TRUE(snipe.Load(c.auction, c.bidder));
         handed.clear();
-        snipe.SendSnipe();
+        EXPECT_EQ(snipe.SendSnipe(), c.result);
+        if (c.result != Result::HandedOver) {
+            EXPECT_TRUE(handed.empty());
+            continue;
+        }
         ASSERT_EQ(handed.size(), 1u);
         auto sender = std::dynamic_pointer_cast<LWParseEngine::cSnipeSender>(handed.front());
         ASSERT_TRUE(sender);
@@ -165,8 +175,10 @@ TEST_F(AuctionRecords, SendNowAndUpdateHandTheNamedAccountsRowToTheParseEngine) 
         EXPECT_EQ(sender->Bidder(), c.bidder);
         EXPECT_DOUBLE_EQ(sender->MaxBid(), c.maxBid);
         EXPECT_EQ(sender->Password(), c.password);
-        LWParseEngine::cSendGuard::Release(*sender);
+        onItsWay = sender;
     }
+    ASSERT_TRUE(onItsWay);
+    LWParseEngine::cSendGuard::Release(*onItsWay);
     EXPECT_TRUE(status.contains("Sending Snipe Request..."));
 
     // An account that has gone sends nothing.

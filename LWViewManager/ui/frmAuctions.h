@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -109,6 +110,9 @@ public:
     void mnuSnipeViewWeb_Click();
     void mnuSnipeUpdateAuction_Click();
     void mnuSnipeSendSnipe_Click();
+    // The row a command acts on: the list's current row when it is selected, else its first
+    // selected row; none when nothing is selected.
+    std::optional<AuctionRowKey> ChosenRow(const QString& Kind) const;
 
     // Selection, focus, copying and sorting of the tree and the lists (frmAuctionsFolders.cpp,
     // frmAuctionsLists.cpp and the files beside them).
@@ -175,6 +179,14 @@ private:
     void popUp(QMenu* menu, const QString& name, const QPoint& global);
     void popUpTreeMenu(const QPoint& pos);
     void findRow(bool auctions, const QString& auction);
+    // Command helpers (frmAuctionsCommands.cpp, frmAuctionsDelete.cpp).
+    cAuctionGridPtr selectedFolder() const;
+    void selectFolderNode(const QString& key);
+    void deleteFolder(bool basket);
+    void deleteRows(bool auctions);
+    void exportFolder(bool auctions, bool xml);
+    void updateAuction(const QString& kind);
+    void viewOnSite(const QString& kind);
     QTableView* newList(const char* name, AuctionListModel* model);
     void fill(AuctionListModel* model, QTableView* view, const QString& folderKey, int panel);
     void leftBarMoved();

@@ -173,15 +173,11 @@ void frmDataView::onExport(bool xml) {
     const cGridPtr grid = CurrentGrid();
     if (!grid)
         return;
-    const QString filter = xml ? QStringLiteral("XML Files (*.xml);;All Files (*.*)")
-                               : QStringLiteral("CSV Files (*.csv);;All Files (*.*)");
-    std::optional<QString> chosen = lw::Prompter::instance().saveFile(
-        xml ? QStringLiteral("Export to XML File") : QStringLiteral("Export to CSV File"), QString(), filter);
-    if (!chosen || chosen->isEmpty())
+    const std::optional<QString> chosen =
+        AskExportFile(xml, xml ? QStringLiteral("Export to XML File") : QStringLiteral("Export to CSV File"));
+    if (!chosen)
         return;
-    QString path = *chosen;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += xml ? QStringLiteral(".XML") : QStringLiteral(".CSV");
+    const QString path = *chosen;
     try {
         SetPanelText(1, QStringLiteral("Exporting Data..."));
         const lw::ado::RecordsetPtr rst = OpenViewQuery(mMain::RequireConnection(), grid->Source());

@@ -239,6 +239,8 @@ TEST_F(AuctionsSelection, ChoosingAFolderSwitchesItsListToolbarMenusAndButtons) 
 
         commands.clear();
         tree->setFocus();
+        if (c.basket)
+            prompts.prompter.answer(lw::PromptAnswer::No); // removing a basket asks first
         QTest::keyClick(tree, Qt::Key_Delete);
         EXPECT_EQ(commands.join(','), "mnuBasketRemove");
     }
@@ -260,7 +262,10 @@ TEST_F(AuctionsSelection, ChoosingAFolderSwitchesItsListToolbarMenusAndButtons) 
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, trash);
     QApplication::sendEvent(tree->viewport(), &menuEvent);
     EXPECT_EQ(popups.join(','), "mnuBasket");
-    EXPECT_EQ(prompts.prompter.asked().size(), 0u);
+    // Nothing but the two baskets' delete confirmations, answered No.
+    EXPECT_EQ(prompts.prompter.asked().size(), 2u);
+    for (const auto& question : prompts.prompter.asked())
+        EXPECT_EQ(question.title, "Delete Confirmation");
 }
 
 TEST_F(AuctionsSelection, TheFocusedListShowsItsMenusHintAndToolbarAndItsKeysReachItsCommands) {
@@ -310,6 +315,7 @@ TEST_F(AuctionsSelection, TheFocusedListShowsItsMenusHintAndToolbarAndItsKeysRea
             menu->hide();
         commands.clear();
         if (c.selected) {
+            prompts.prompter.answer(lw::PromptAnswer::No); // the delete asks first
             QTest::keyClick(list, Qt::Key_Delete);
             // A double click is a click, then the second press as the double click.
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, center(list, 0));
