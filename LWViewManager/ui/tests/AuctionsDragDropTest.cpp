@@ -3,6 +3,7 @@
 #include "../../tests/ViewFixture.h"
 #include "LWEditManager/ui/IEditor.h"
 #include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/frmSnipeEdit.h"
 #include "LWViewManager/AuctionDrag.h"
 #include "LWViewManager/ui/frmAuctions.h"
 #include "platform/ado/Recordset.h"
@@ -57,6 +58,9 @@ protected:
     }
     void TearDown() override {
         LWEditManager::EditorForms::CloseAll();
+        // The program's own snipe editor again for the tests that follow.
+        LWEditManager::EditorForms::Register(QStringLiteral("frmSnipeEdit"),
+                                             [] { return new LWEditManager::frmSnipeEdit; });
         for (QWidget* widget : QApplication::topLevelWidgets())
             widget->close();
         QApplication::processEvents();
@@ -236,6 +240,36 @@ TEST_F(AuctionsDragDrop, AMoveThatFailsHalfWayShowsMoveErrorAndKeepsTheEarlierMo
     EXPECT_EQ(filing().mid(0, 2), QStringList({"1001 cat " + QString::number(lamps), "1003 cat 0"}));
     EXPECT_EQ(w->AuctionRows()->rowCount(), 2);
     EXPECT_FALSE(w->DropHighlight());
+}
+
+TEST_F(AuctionsDragDrop, RowsOnTheTrashGoThroughTheDeleteCommandsForTheDraggedRowsOnly) {
+    addAuction("1004", "No snipe", 1, lw::wallTime(2026, 1, 20, 10, 0, 0));
+    w->RefreshRecords();
+    const struct {
+        const char* kind;
+        QList<AuctionRowKey> rows;
+        lw::PromptAnswer answer;
+        const char* gone; // the row the answer removed, or none
+    } cases[] = {
+        {"WatchAuction", {{"1004", ""}}, lw::PromptAnswer::No, nullptr},
+        {"WatchAuction", {{"1004", ""}}, lw::PromptAnswer::Yes, "1004 cat 0"},
+        {"Snipe", {{"1001", "bob"}}, lw::PromptAnswer::Yes, "1001 bob bas 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.rows.first().auction.toStdString());
+        auto data = dragOf(c.kind, c.rows);
+        ASSERT_TRUE(data);
+        QStringList expected = filing();
+        if (c.gone)
+            expected.removeOne(QString::fromLatin1(c.gone));
+        prompts.prompter.clear();
+        prompts.prompter.answer(c.answer);
+        dropOn("Trash Can", data.get());
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(prompts.prompter.last().title, "Delete Confirmation");
+        EXPECT_EQ(filing(), expected);
+        EXPECT_FALSE(w->DropHighlight());
+    }
 }
 
 } // namespace
