@@ -1,7 +1,10 @@
 #include "LWViewManager/AuctionFolders.h"
 
+#include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/mMain.h"
+#include "platform/Error.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 
 namespace LWViewManager {
@@ -66,6 +69,18 @@ cAuctionGridPtr FolderByKey(const QList<cAuctionGridPtr>& folders, const QString
         if (grid->Key == key)
             return grid;
     return nullptr;
+}
+
+std::shared_ptr<lw::ado::Recordset> SortedRows(const cAuctionGrid& folder, bool auctions) {
+    const long sortCol = settings::ReadInt(auctions ? settings::AuctionSortCol : settings::SnipeSortCol);
+    const bool ascending = settings::ReadBool(auctions ? settings::AuctionSortAsc : settings::SnipeSortAsc);
+    try {
+        return folder.rstRecords(sortCol, ascending);
+    } catch (const lw::Error& e) {
+        if (e.number() != lw::ado::err::kItemNotFound || sortCol == 0)
+            throw;
+        return folder.rstRecords(0, ascending);
+    }
 }
 
 } // namespace LWViewManager

@@ -12,6 +12,10 @@ namespace LWViewManager {
 // folder's key is its index followed by "CAT", a basket folder's its index followed by "BAS".
 QList<cAuctionGridPtr> LoadFolders();
 
+// The folder's rows sorted as the list of its kind is set to sort (its sort column and
+// direction settings). A stored sort column that the rows lack sorts on the first field.
+std::shared_ptr<lw::ado::Recordset> SortedRows(const cAuctionGrid& folder, bool auctions);
+
 // The folder whose key is `key` exactly, or null.
 cAuctionGridPtr FolderByKey(const QList<cAuctionGridPtr>& folders, const QString& key);
 

@@ -186,6 +186,7 @@ private:
     void deleteRows(bool auctions);
     void exportFolder(bool auctions, bool xml);
     void updateAuction(const QString& kind);
+    void editChosenAuction(const QString& field, const QString& kind);
     void viewOnSite(const QString& kind);
     QTableView* newList(const char* name, AuctionListModel* model);
     void fill(AuctionListModel* model, QTableView* view, const QString& folderKey, int panel);

@@ -170,7 +170,9 @@ void frmAuctions::mnuAuctionAdd_Click() {
     dialog->activateWindow();
 }
 
-void frmAuctions::mnuAuctionEdit_Click() {
+// The editor of `kind` on the chosen auction, filtered on `field`: the watched-auction editor
+// on its row, or the snipe editor on its snipes (without one it offers to add one).
+void frmAuctions::editChosenAuction(const QString& field, const QString& kind) {
     const std::optional<AuctionRowKey> row = ChosenRow(QStringLiteral("WatchAuction"));
     if (!row)
         return;
@@ -179,28 +181,18 @@ void frmAuctions::mnuAuctionEdit_Click() {
         if (!auctionExists(item))
             throw lw::Error(lw::ado::err::kRowNotFound,
                             QStringLiteral("Auction %1 is no longer in the database.").arg(item));
-        Editor().EditRecords(LWEditManager::WhereEquals({{QStringLiteral("WAuc_Item"), item}}),
-                             QStringLiteral("WatchAuction"), mMain::Connection(), -1);
+        Editor().EditRecords(LWEditManager::WhereEquals({{field, item}}), kind, mMain::Connection(), -1);
     } catch (const std::exception& e) {
         tell(commands::ErrorText(e), kAuctionError);
     }
 }
 
-// The snipe editor on the auction's snipes; without one it offers to add one for the auction.
+void frmAuctions::mnuAuctionEdit_Click() {
+    editChosenAuction(QStringLiteral("WAuc_Item"), QStringLiteral("WatchAuction"));
+}
+
 void frmAuctions::mnuAuctionViewSnipe_Click() {
-    const std::optional<AuctionRowKey> row = ChosenRow(QStringLiteral("WatchAuction"));
-    if (!row)
-        return;
-    try {
-        const QString item = commands::ItemOf(*row);
-        if (!auctionExists(item))
-            throw lw::Error(lw::ado::err::kRowNotFound,
-                            QStringLiteral("Auction %1 is no longer in the database.").arg(item));
-        Editor().EditRecords(LWEditManager::WhereEquals({{QStringLiteral("Sni_Auction"), item}}),
-                             QStringLiteral("Snipe"), mMain::Connection(), -1);
-    } catch (const std::exception& e) {
-        tell(commands::ErrorText(e), kAuctionError);
-    }
+    editChosenAuction(QStringLiteral("Sni_Auction"), QStringLiteral("Snipe"));
 }
 
 // The snipe of the chosen row's account only: another account's snipe on the same auction is
@@ -299,18 +291,7 @@ void frmAuctions::exportFolder(bool auctions, bool xml) {
     if (!path)
         return;
     try {
-        const long sortCol = settings::ReadInt(auctions ? settings::AuctionSortCol : settings::SnipeSortCol);
-        const bool ascending = settings::ReadBool(auctions ? settings::AuctionSortAsc : settings::SnipeSortAsc);
-        std::shared_ptr<lw::ado::Recordset> rows;
-        try {
-            rows = folder->rstRecords(sortCol, ascending);
-        } catch (const lw::Error& e) {
-            // A stored sort column that the folder's rows lack sorts on the first field, as the
-            // list does.
-            if (e.number() != lw::ado::err::kItemNotFound || sortCol == 0)
-                throw;
-            rows = folder->rstRecords(0, ascending);
-        }
+        const std::shared_ptr<lw::ado::Recordset> rows = SortedRows(*folder, auctions);
         if (xml)
             SaveRecordsetXML(*rows, *path);
         else

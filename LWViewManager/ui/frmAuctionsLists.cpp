@@ -146,17 +146,7 @@ void frmAuctions::fill(AuctionListModel* model, QTableView* view, const QString&
                         QStringLiteral("Item cannot be found in the collection corresponding to the requested name "
                                        "or ordinal."),
                         QStringLiteral("LWViewManager"));
-    const long sortCol = settings::ReadInt(auctions ? settings::AuctionSortCol : settings::SnipeSortCol);
-    const bool ascending = settings::ReadBool(auctions ? settings::AuctionSortAsc : settings::SnipeSortAsc);
-    std::shared_ptr<lw::ado::Recordset> rows;
-    try {
-        rows = folder->rstRecords(sortCol, ascending);
-    } catch (const lw::Error& e) {
-        // A stored sort column that the folder's rows lack sorts on the first field.
-        if (e.number() != lw::ado::err::kItemNotFound || sortCol == 0)
-            throw;
-        rows = folder->rstRecords(0, ascending);
-    }
+    const std::shared_ptr<lw::ado::Recordset> rows = SortedRows(*folder, auctions);
     model->Load(*rows, table);
 
     if (state.widths.size() == view->horizontalHeader()->count()) {
