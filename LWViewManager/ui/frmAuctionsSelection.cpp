@@ -39,19 +39,6 @@ void showMenu(QMenu* menu, bool visible) {
 
 bool hasSelectedRow(const QTableView* view) { return view->selectionModel()->hasSelection(); }
 
-// The list's selected item: its current row when that is selected, else its first selected row.
-int selectedRow(const QTableView* view) {
-    const QItemSelectionModel* selection = view->selectionModel();
-    const QModelIndex current = view->currentIndex();
-    if (current.isValid() && selection->isRowSelected(current.row(), QModelIndex()))
-        return current.row();
-    int first = -1;
-    for (const QModelIndex& index : selection->selectedRows())
-        if (first < 0 || index.row() < first)
-            first = index.row();
-    return first;
-}
-
 QString rowText(const AuctionListModel& rows, int row) {
     QStringList cells;
     for (int column = 1; column < rows.columnCount(); ++column)
@@ -138,24 +125,20 @@ void frmAuctions::popUp(QMenu* menu, const QString& name, const QPoint& global) 
 
 // The menu of the selected node's folder; the node under the pointer is not chosen first.
 void frmAuctions::popUpTreeMenu(const QPoint& pos) {
-    const QTreeWidgetItem* node = m_tree->currentItem();
-    if (!node)
+    const cAuctionGridPtr folder = selectedFolder();
+    if (!folder)
         return;
-    const QString key = node->data(0, Qt::UserRole).toString();
-    const cAuctionGridPtr folder = FolderByKey(m_folders, key);
+    const QString& key = folder->Key;
     const QPoint global = m_tree->viewport()->mapToGlobal(pos);
-    if ((folder && folder->IsCategory) || key == QLatin1String("WatchFolder") || key == QLatin1String("AllAuctions"))
+    if (folder->IsCategory || key == QLatin1String("WatchFolder") || key == QLatin1String("AllAuctions"))
         popUp(m_mnuCategory, QStringLiteral("mnuCategory"), global);
-    else if ((folder && folder->IsBasket) || key == QLatin1String("SnipeFolder") || key == QLatin1String("AllSnipes"))
+    else if (folder->IsBasket || key == QLatin1String("SnipeFolder") || key == QLatin1String("AllSnipes"))
         popUp(m_mnuBasket, QStringLiteral("mnuBasket"), global);
 }
 
 void frmAuctions::tvwBaskets_Click() {
     try {
-        const QTreeWidgetItem* node = m_tree->currentItem();
-        if (!node)
-            return;
-        const cAuctionGridPtr folder = FolderByKey(m_folders, node->data(0, Qt::UserRole).toString());
+        const cAuctionGridPtr folder = selectedFolder();
         if (!folder)
             return;
         if (folder->Interface == QLatin1String("Snipe")) {
@@ -222,17 +205,15 @@ void frmAuctions::CopyList(const AuctionListModel& rows) {
 }
 
 void frmAuctions::mnuAuctionCopy_Click() {
-    const int row = selectedRow(m_lvwAuctions);
-    if (row >= 0)
-        CopyListView(*m_auctionRows, row);
+    if (const std::optional<AuctionRowKey> row = ChosenRow(QStringLiteral("WatchAuction")))
+        CopyListView(*m_auctionRows, m_auctionRows->RowOf(*row));
 }
 
 void frmAuctions::mnuAuctionCopyAll_Click() { CopyList(*m_auctionRows); }
 
 void frmAuctions::mnuSnipeCopy_Click() {
-    const int row = selectedRow(m_lvwSnipes);
-    if (row >= 0)
-        CopyListView(*m_snipeRows, row);
+    if (const std::optional<AuctionRowKey> row = ChosenRow(QStringLiteral("Snipe")))
+        CopyListView(*m_snipeRows, m_snipeRows->RowOf(*row));
 }
 
 void frmAuctions::mnuSnipeCopyAll_Click() { CopyList(*m_snipeRows); }
