@@ -1,7 +1,7 @@
 // The auctions window's commands, driven through their menu items offscreen: deleting and
 // removing rows (one, several, a failure half way), folders, "Send Snipe NOW!", locating,
 // exporting and the item page.
-#include "../../tests/ViewFixture.h"
+#include "AuctionsWindowFixture.h"
 #include "LWParseEngine/cSendGuard.h"
 #include "LWParseEngine/cSnipeSender.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
@@ -28,7 +28,7 @@ using namespace LWViewManager;
 
 namespace {
 
-class AuctionsCommands : public lw::test::ViewFixture {
+class AuctionsCommands : public lw::test::AuctionsWindowFixture {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
@@ -40,40 +40,25 @@ protected:
         mMain::SetLinker(&linker);
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QApplication::processEvents();
+        CloseWindows();
         mMain::SetLinker(nullptr);
         handed.clear();
         LWParseEngine::cSendGuard::ResetForTesting();
         ViewFixture::TearDown();
     }
-    frmAuctions* open() {
-        frmAuctions* w = frmAuctions::Instance();
-        w->resize(900, 700);
-        w->show();
-        w->Activate();
-        return w;
-    }
+    frmAuctions* open() { return OpenAuctionsWindow(); }
     void trigger(frmAuctions* w, const char* name) {
         auto* action = w->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_TRUE(action) << name;
         action->trigger();
     }
-    QVariant value(const QString& sql) {
-        const auto rs = conn->Execute(sql);
-        return rs->Eof() ? QVariant() : rs->Collect(0);
-    }
     int count(const QString& sql) { return value(sql).toInt(); }
     void selectNode(frmAuctions* w, const QString& key) {
         auto* tree = w->findChild<QTreeWidget*>("tvwBaskets");
         ASSERT_TRUE(tree);
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toString() == key) {
-                tree->setCurrentItem(*it);
-                return;
-            }
-        FAIL() << "no folder " << key.toStdString();
+        QTreeWidgetItem* node = FolderNode(tree, key);
+        ASSERT_TRUE(node) << "no folder " << key.toStdString();
+        tree->setCurrentItem(node);
     }
     QString currentNode(frmAuctions* w) {
         auto* tree = w->findChild<QTreeWidget*>("tvwBaskets");

@@ -1,6 +1,6 @@
 // Drag and drop in the auctions window: rows dragged from the lists onto the folders and onto
 // the snipes list, each acting on the rows dragged (auction and account), and nothing else.
-#include "../../tests/ViewFixture.h"
+#include "AuctionsWindowFixture.h"
 #include "LWEditManager/ui/IEditor.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/frmSnipeEdit.h"
@@ -32,7 +32,7 @@ public:
     }
 };
 
-class AuctionsDragDrop : public lw::test::ViewFixture {
+class AuctionsDragDrop : public lw::test::AuctionsWindowFixture {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
@@ -49,10 +49,7 @@ protected:
         clocks = value("SELECT Bas_Index FROM Baskets WHERE Bas_Name = 'Clocks'").toInt();
         ASSERT_GT(lamps, 0);
         ASSERT_GT(clocks, 0);
-        w = frmAuctions::Instance();
-        w->resize(900, 700);
-        w->show();
-        w->Activate();
+        w = OpenAuctionsWindow();
         tree = w->findChild<QTreeWidget*>("tvwBaskets");
         ASSERT_TRUE(tree);
     }
@@ -61,14 +58,7 @@ protected:
         // The program's own snipe editor again for the tests that follow.
         LWEditManager::EditorForms::Register(QStringLiteral("frmSnipeEdit"),
                                              [] { return new LWEditManager::frmSnipeEdit; });
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            widget->close();
-        QApplication::processEvents();
-        ViewFixture::TearDown();
-    }
-    QVariant value(const QString& sql) {
-        const auto rs = conn->Execute(sql);
-        return rs->Eof() ? QVariant() : rs->Collect(0);
+        AuctionsWindowFixture::TearDown();
     }
     // Where every watched auction and snipe is filed.
     QStringList filing() {

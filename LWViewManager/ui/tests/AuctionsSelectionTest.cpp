@@ -1,4 +1,4 @@
-#include "../../tests/ViewFixture.h"
+#include "AuctionsWindowFixture.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/ui/AuctionImages.h"
@@ -24,14 +24,8 @@ namespace {
 
 // The auctions window over the fixture's three snipes, shown, active and filled; every command
 // it runs and every menu it pops up is recorded.
-class AuctionsSelection : public lw::test::ViewFixture {
+class AuctionsSelection : public lw::test::AuctionsWindowFixture {
 protected:
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QApplication::processEvents();
-        ViewFixture::TearDown();
-    }
     frmAuctions* open() {
         w = frmAuctions::Instance();
         w->resize(1000, 700);
@@ -46,12 +40,7 @@ protected:
         snipes = w->findChild<QTableView*>("lvwSnipes");
         return w;
     }
-    QTreeWidgetItem* node(const QString& key) {
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toString() == key)
-                return *it;
-        return nullptr;
-    }
+    QTreeWidgetItem* node(const QString& key) { return FolderNode(tree, key); }
     QPoint center(QTableView* list, int row) { return list->visualRect(list->model()->index(row, 5)).center(); }
     // The item numbers of a list's rows, in list order.
     static std::string items(AuctionListModel* rows) {

@@ -1,4 +1,4 @@
-#include "../../tests/ViewFixture.h"
+#include "AuctionsWindowFixture.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "LWViewManager/CategoryBasket.h"
 #include "LWViewManager/ViewSettings.h"
@@ -25,25 +25,9 @@ using namespace LWViewManager;
 
 namespace {
 
-class AuctionsWindow : public lw::test::ViewFixture {
+class AuctionsWindow : public lw::test::AuctionsWindowFixture {
 protected:
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QApplication::processEvents();
-        ViewFixture::TearDown();
-    }
-    frmAuctions* open() {
-        frmAuctions* w = frmAuctions::Instance();
-        w->resize(900, 700);
-        w->show();
-        w->Activate();
-        return w;
-    }
-    QVariant value(const QString& sql) {
-        const auto rs = conn->Execute(sql);
-        return rs->Eof() ? QVariant() : rs->Collect(0);
-    }
+    frmAuctions* open() { return OpenAuctionsWindow(); }
     lw::test::ScopedPrompter prompts;
 };
 
