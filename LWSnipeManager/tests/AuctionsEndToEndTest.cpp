@@ -7,6 +7,7 @@
 #include "LWViewManager/ui/frmAddAuction.h"
 #include "LWViewManager/ui/frmAuctions.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -52,9 +53,13 @@ TEST_F(AuctionsEndToEnd, AnAuctionAddedInTheWindowIsSnipedOnceAtItsMoment) {
     window->show();
     window->Activate();
 
-    // Added by its number: the dialog has the page fetched and the row stored.
-    auto* dialog = new LWViewManager::frmAddAuction(window);
-    dialog->show();
+    // Added by its number through the window's "Add Auction": the dialog has the page fetched
+    // and the row stored.
+    auto* add = window->findChild<QAction*>(QStringLiteral("mnuAuctionAdd"));
+    ASSERT_TRUE(add);
+    add->trigger();
+    auto* dialog = window->findChild<LWViewManager::frmAddAuction*>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
     auto* number = dialog->findChild<QLineEdit*>(QStringLiteral("txtAuction"));
     auto* automatic = dialog->findChild<QPushButton*>(QStringLiteral("cmdAutomatic"));
     ASSERT_TRUE(number && automatic);
