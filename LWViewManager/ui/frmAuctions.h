@@ -181,6 +181,8 @@ private:
     void findRow(bool auctions, const QString& auction);
     // Command helpers (frmAuctionsCommands.cpp, frmAuctionsDelete.cpp).
     cAuctionGridPtr selectedFolder() const;
+    // The tree node of the folder keyed `key`, or null; choosing it makes it the current node.
+    QTreeWidgetItem* folderNode(const QString& key) const;
     void selectFolderNode(const QString& key);
     void deleteFolder(bool basket);
     void deleteRows(bool auctions);

@@ -5,6 +5,7 @@
 #include "LWEditManager/WhereSort.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "LWViewManager/AuctionDrag.h"
 #include "LWViewManager/ViewProcedures.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/mMain.h"
@@ -33,14 +34,10 @@ const QString kAuctionError = QStringLiteral("Watch Auction Error");
 
 // The number a folder's key begins with ("12CAT" is category 12).
 long folderIndex(const QString& key) {
-    int digits = 0;
-    while (digits < key.size() && key.at(digits).isDigit())
-        ++digits;
-    bool ok = false;
-    const qlonglong index = key.left(digits).toLongLong(&ok);
-    if (!ok || index > std::numeric_limits<qint32>::max())
+    const std::optional<long> index = drag::FolderIndex(key);
+    if (!index || *index > std::numeric_limits<qint32>::max())
         throw lw::Error(6, QStringLiteral("Overflow"), QStringLiteral("LWViewManager"));
-    return static_cast<long>(index);
+    return *index;
 }
 
 qint16 categoryIndex(const QString& key) {
@@ -84,12 +81,16 @@ cAuctionGridPtr frmAuctions::selectedFolder() const {
     return nodes.isEmpty() ? nullptr : FolderByKey(m_folders, nodes.first()->data(0, Qt::UserRole).toString());
 }
 
-void frmAuctions::selectFolderNode(const QString& key) {
+QTreeWidgetItem* frmAuctions::folderNode(const QString& key) const {
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key) {
-            m_tree->setCurrentItem(*it);
-            return;
-        }
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+void frmAuctions::selectFolderNode(const QString& key) {
+    if (QTreeWidgetItem* node = folderNode(key))
+        m_tree->setCurrentItem(node);
 }
 
 void frmAuctions::mnuCategoryAdd_Click() { frmCategoryEdit::AddCategory(); }

@@ -8,11 +8,8 @@
 namespace LWViewManager {
 
 void frmAuctions::ShowAllAuctions() {
-    const QString all = QStringLiteral("AllAuctions");
-    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == all)
-            m_tree->setCurrentItem(*it);
-    CurrentAuctionFolder = all;
+    selectFolderNode(QStringLiteral("AllAuctions"));
+    CurrentAuctionFolder = QStringLiteral("AllAuctions");
     RefreshRecords();
 }
 

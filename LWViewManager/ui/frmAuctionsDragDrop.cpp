@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QTableView>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace LWViewManager {
 namespace {
@@ -117,12 +116,7 @@ QMimeData* frmAuctions::DragData(const QString& Kind) const {
 }
 
 QTreeWidgetItem* frmAuctions::DropHighlight() const {
-    if (m_dropHighlight.isEmpty())
-        return nullptr;
-    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
-        if (keyOf(*it) == m_dropHighlight)
-            return *it;
-    return nullptr;
+    return m_dropHighlight.isEmpty() ? nullptr : folderNode(m_dropHighlight);
 }
 
 void frmAuctions::SetDropHighlight(QTreeWidgetItem* node) {
