@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -118,6 +119,9 @@ protected:
         });
     }
     void TearDown() override {
+        // A package still being checked on a worker would deliver into the next test, or end
+        // its thread while the program exits.
+        QThreadPool::globalInstance()->waitForDone();
         cAutoUpdater::SetNetProbes({});
         UpdateCycle::Reset();
         ShellFixture::TearDown();
