@@ -12,10 +12,10 @@
 #include "tests/support/FakeSite.h"
 #include "tests/support/TempHome.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <ctime>
 
@@ -128,13 +128,3 @@ void AddAuction500KB(benchmark::State& state) {
 BENCHMARK(AddAuction500KB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

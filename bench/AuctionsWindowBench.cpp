@@ -7,8 +7,8 @@
 #include "LWViewManager/ui/frmAuctions.h"
 #include "platform/ado/Connection.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -84,11 +84,3 @@ void BM_PeriodicRowStates(benchmark::State& state) {
 BENCHMARK(BM_PeriodicRowStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,7 +8,6 @@
 #include "LWEditManager/ui/tests/TestEditors.h"
 #include "platform/ado/Connection.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -85,12 +84,3 @@ void BM_NextAndPrevious(benchmark::State& state) {
 BENCHMARK(BM_NextAndPrevious)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

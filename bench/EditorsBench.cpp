@@ -10,8 +10,8 @@
 #include "platform/ado/Connection.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QTemporaryDir>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -87,12 +87,3 @@ LW_EDITOR(TaxRate);
 LW_EDITOR(InventoryItem);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

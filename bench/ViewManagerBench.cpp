@@ -13,9 +13,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
-#include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -158,11 +158,3 @@ void BM_CrossJoinAlertCutAtTheBound(benchmark::State& state) {
 BENCHMARK(BM_CrossJoinAlertCutAtTheBound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

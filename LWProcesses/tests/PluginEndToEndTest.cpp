@@ -10,7 +10,6 @@
 #include "LWProcessManager/DownloadManagerCore.h"
 #include "LWProcessManager/LinkerRouting.h"
 #include "LWProcessManager/ProcessManagerCore.h"
-#include "LWSnipeManager/cComponentLoader.h"
 #include "LWSnipeManager/cShareManager.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
@@ -26,7 +25,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
-#include "tests/support/SiteHosts.h"
+#include "tests/support/ProgramOnSite.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -38,15 +37,8 @@ using lw::wallTime;
 class PluginEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        LWSnipeManager::ResetProgramState();
-        lw::setProgramFolderForTesting(QStringLiteral(LW_BIN_DIR));
-        LWParseEngine::cEBayClock::ResetForTesting();
-        LWParseEngine::cNetManager::ResetForTesting();
-        ASSERT_TRUE(site.listen());
+        ASSERT_NO_FATAL_FAILURE(lw::test::PrepareProgramOnSite(site, QStringLiteral(LW_BIN_DIR)));
         site.setClockOffset(-25); // the site's clock runs behind this machine's
-        lw::test::PointSiteHostsAt(site);
-        LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
-                                    QStringLiteral("True"));
     }
     void TearDown() override {
         LWParseEngine::mMain::Context().SetLinker(nullptr);
@@ -72,12 +64,7 @@ protected:
 };
 
 TEST_F(PluginEndToEnd, ASnipeSavedInTheDatabaseIsBidOnceAtItsMomentAndRecordedAsSent) {
-    LWSnipeManager::cComponentLoader loader;
-    const auto sharers = loader.GetSharers(LWSnipeManager::ComponentsFolder());
-    LWTypeLibrary::ISharerPtr processes;
-    for (const auto& s : sharers)
-        if (s->Name() == QLatin1String("Standard Processes"))
-            processes = s;
+    const LWTypeLibrary::ISharerPtr processes = lw::test::LoadStandardProcesses();
     ASSERT_TRUE(processes) << "Components/LWProcesses.so was not loaded";
 
     LWSnipeManager::cShareManager host;

@@ -8,7 +8,6 @@
 #include "LWProcessManager/DownloadManagerCore.h"
 #include "LWProcessManager/ProcessManagerCore.h"
 #include "LWSnipeManager/Engine.h"
-#include "LWSnipeManager/cComponentLoader.h"
 #include "LWSnipeManager/cShareManager.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
@@ -25,7 +24,7 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
-#include "tests/support/SiteHosts.h"
+#include "tests/support/ProgramOnSite.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -37,16 +36,7 @@ using lw::wallTime;
 
 class HeadlessEngine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        LWSnipeManager::ResetProgramState();
-        lw::setProgramFolderForTesting(QStringLiteral(LW_BIN_DIR));
-        LWParseEngine::cEBayClock::ResetForTesting();
-        LWParseEngine::cNetManager::ResetForTesting();
-        ASSERT_TRUE(site.listen());
-        lw::test::PointSiteHostsAt(site);
-        LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
-                                    QStringLiteral("True"));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(lw::test::PrepareProgramOnSite(site, QStringLiteral(LW_BIN_DIR))); }
     void TearDown() override {
         LWSnipeManager::ResetProgramState();
         LWParseEngine::mMain::Context().Reset();
@@ -74,11 +64,7 @@ TEST_F(HeadlessEngine, StartedWithoutAWindowItSendsASavedSnipeAndRecordsTheOutco
     LWSnipeManager::cShareManager host(engine.SharedLinker());
     db = host.Connection();
     ASSERT_TRUE(db);
-    LWSnipeManager::cComponentLoader loader;
-    LWTypeLibrary::ISharerPtr processes;
-    for (const auto& s : loader.GetSharers(LWSnipeManager::ComponentsFolder()))
-        if (s->Name() == QLatin1String("Standard Processes"))
-            processes = s;
+    const LWTypeLibrary::ISharerPtr processes = lw::test::LoadStandardProcesses();
     ASSERT_TRUE(processes) << "Components/LWProcesses.so was not loaded";
     host.Share(std::make_shared<LWParseEngine::cSharer>());
     host.Share(processes);

@@ -25,7 +25,7 @@
 #include "tests/support/SnipeOnSite.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
-#include "tests/support/SiteHosts.h"
+#include "tests/support/ProgramOnSite.h"
 
 #include <QAction>
 #include <QFile>
@@ -48,14 +48,7 @@ constexpr int XEventWaitMs = 30000;
 class SleepStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        LWSnipeManager::ResetProgramState();
-        lw::setProgramFolderForTesting(QStringLiteral(LW_BIN_DIR));
-        LWParseEngine::cEBayClock::ResetForTesting();
-        LWParseEngine::cNetManager::ResetForTesting();
-        ASSERT_TRUE(site.listen());
-        lw::test::PointSiteHostsAt(site);
-        LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
-                                    QStringLiteral("True"));
+        ASSERT_NO_FATAL_FAILURE(lw::test::PrepareProgramOnSite(site, QStringLiteral(LW_BIN_DIR)));
         // Tests reach nothing beyond this machine: no update check at the start.
         LWTypeLibrary::LWSetSetting(QStringLiteral("GenProcesses"), QStringLiteral("UpdateNone"),
                                     QStringLiteral("TRUE"));

@@ -15,7 +15,6 @@
 #include "LWProcessManager/DownloadManagerCore.h"
 #include "LWProcessManager/ProcessManagerCore.h"
 #include "LWSnipeManager/Engine.h"
-#include "LWSnipeManager/cComponentLoader.h"
 #include "LWSnipeManager/cShareManager.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
@@ -30,7 +29,7 @@
 #include "tests/support/SnipeOnSite.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
-#include "tests/support/SiteHosts.h"
+#include "tests/support/ProgramOnSite.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,27 +43,16 @@ namespace lw::test {
 class EditorOnSite : public ::testing::Test {
 protected:
     void SetUp() override {
-        LWSnipeManager::ResetProgramState();
         LWEditManager::mMain::ResetForTesting();
         LWParseEngine::cSendGuard::ResetForTesting();
-        lw::setProgramFolderForTesting(QStringLiteral(LW_BIN_DIR));
-        LWParseEngine::cEBayClock::ResetForTesting();
-        LWParseEngine::cNetManager::ResetForTesting();
-        ASSERT_TRUE(site.listen());
-        lw::test::PointSiteHostsAt(site);
-        LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), QStringLiteral("AlwaysConnected"),
-                                    QStringLiteral("True"));
+        ASSERT_NO_FATAL_FAILURE(lw::test::PrepareProgramOnSite(site, QStringLiteral(LW_BIN_DIR)));
 
         engine = std::make_unique<LWSnipeManager::Engine>();
         engine->Start();
         host = std::make_unique<LWSnipeManager::cShareManager>(engine->SharedLinker());
         db = host->Connection();
         ASSERT_TRUE(db);
-        LWSnipeManager::cComponentLoader loader;
-        LWTypeLibrary::ISharerPtr processes;
-        for (const auto& s : loader.GetSharers(LWSnipeManager::ComponentsFolder()))
-            if (s->Name() == QLatin1String("Standard Processes"))
-                processes = s;
+        const LWTypeLibrary::ISharerPtr processes = lw::test::LoadStandardProcesses();
         ASSERT_TRUE(processes) << "Components/LWProcesses.so was not loaded";
         host->Share(std::make_shared<LWParseEngine::cSharer>());
         host->Share(processes);
