@@ -3,6 +3,7 @@
 #include "LWParseEngine/cWatchAuctionGetter.h"
 #include "LWTypeLibrary/cComponentContext.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "LWViewManager/cTable.h"
 #include "LWViewManager/mMain.h"
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
@@ -139,12 +140,10 @@ std::shared_ptr<lw::ado::Recordset> cAuctionGrid::rstRecords(long SortCol, bool 
                         QStringLiteral("Item cannot be found in the collection corresponding to the requested name "
                                        "or ordinal."),
                         kSource);
-    // A money field is shown as text ("9.50") made from a raw amount the same rows carry under
-    // the plain name; it sorts by that amount, so 9.50 comes before 100.00.
+    // A money field sorts by its raw amount, so 9.50 comes before 100.00.
     QString field = rs->Fields().Item(static_cast<int>(SortCol)).Name();
-    const QLatin1String money("REPLACE_");
-    if (field.startsWith(money, Qt::CaseInsensitive) && rs->Fields().indexOf(field.mid(money.size())) >= 0)
-        field = field.mid(money.size());
+    if (const QString twin = RawTwinOf(field); !twin.isEmpty() && rs->Fields().indexOf(twin) >= 0)
+        field = twin;
     rs->setSort(field + (Ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     return rs;
 }

@@ -7,8 +7,6 @@
 namespace LWViewManager {
 namespace {
 
-const QString kMoneyPrefix = QStringLiteral("REPLACE_");
-
 QDateTime asDate(const QVariant& value) {
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime();
@@ -35,8 +33,8 @@ void RecordsetModel::Load(lw::ado::Recordset& rst, const cTablePtr& table, const
         m_names << rst.Fields().Item(i).Name();
     m_rawTwin.assign(static_cast<size_t>(fields), -1);
     for (int i = 0; i < fields; ++i)
-        if (m_names[i].startsWith(kMoneyPrefix))
-            m_rawTwin[static_cast<size_t>(i)] = m_names.indexOf(m_names[i].mid(kMoneyPrefix.size()));
+        if (const QString twin = RawTwinOf(m_names[i]); !twin.isEmpty())
+            m_rawTwin[static_cast<size_t>(i)] = m_names.indexOf(twin);
     const auto column = [fields](long position) {
         return position >= 1 && position <= fields ? static_cast<int>(position - 1) : -1;
     };

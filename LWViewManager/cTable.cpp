@@ -70,7 +70,9 @@ void cTable::LoadData(const QString& Interface) {
                             QStringLiteral("Item cannot be found in the collection corresponding to the "
                                            "requested name or ordinal."),
                             kSource);
-        column->Name = fields->Fields().Item(static_cast<int>(index)).Name().remove(QStringLiteral("REPLACE_"));
+        const QString field = fields->Fields().Item(static_cast<int>(index)).Name();
+        const QString twin = RawTwinOf(field);
+        column->Name = twin.isEmpty() ? field : twin;
         const struct {
             const char* flag;
             long* member;
@@ -133,6 +135,11 @@ long cTable::LastPosition() const {
     for (const auto& column : Columns)
         last = std::max(last, column->Position);
     return last;
+}
+
+QString RawTwinOf(const QString& fieldName) {
+    const QLatin1String prefix("REPLACE_");
+    return fieldName.startsWith(prefix, Qt::CaseInsensitive) ? fieldName.mid(prefix.size()) : QString();
 }
 
 } // namespace LWViewManager

@@ -51,4 +51,9 @@ private:
 };
 using cTablePtr = std::shared_ptr<cTable>;
 
+// A money field that a query shows formatted ("9.50") is named "REPLACE_" followed by the name
+// of its raw amount, which the same rows carry. The name of that raw twin; empty for any other
+// field.
+QString RawTwinOf(const QString& fieldName);
+
 } // namespace LWViewManager
