@@ -169,6 +169,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    using Command = void (frmAuctions::*)();
+    // The command of a menu control's name ("mnuAuctionEdit", "RefreshRecords", ...), or null.
+    static Command commandOf(const QString& name);
     void buildColumns();
     void performDrop(const drag::DraggedRows& rows, drag::DropTarget target, std::optional<long> index);
     void buildToolbars();

@@ -5,40 +5,10 @@
 
 #include <QAction>
 #include <QToolBar>
-#include <functional>
 #include <utility>
 
 namespace LWViewManager {
 namespace {
-
-using Command = void (frmAuctions::*)();
-
-constexpr std::pair<const char*, Command> kCommands[] = {
-    {"mnuCategoryAdd", &frmAuctions::mnuCategoryAdd_Click},
-    {"mnuCategoryEdit", &frmAuctions::mnuCategoryEdit_Click},
-    {"mnuCategoryDelete", &frmAuctions::mnuCategoryDelete_Click},
-    {"mnuBasketAdd", &frmAuctions::mnuBasketAdd_Click},
-    {"mnuBasketEdit", &frmAuctions::mnuBasketEdit_Click},
-    {"mnuBasketRemove", &frmAuctions::mnuBasketRemove_Click},
-    {"mnuAuctionViewWeb", &frmAuctions::mnuAuctionViewWeb_Click},
-    {"mnuAuctionCopy", &frmAuctions::mnuAuctionCopy_Click},
-    {"mnuAuctionCopyAll", &frmAuctions::mnuAuctionCopyAll_Click},
-    {"mnuAuctionAdd", &frmAuctions::mnuAuctionAdd_Click},
-    {"mnuAuctionEdit", &frmAuctions::mnuAuctionEdit_Click},
-    {"mnuAuctionDelete", &frmAuctions::mnuAuctionDelete_Click},
-    {"mnuAuctionViewSnipe", &frmAuctions::mnuAuctionViewSnipe_Click},
-    {"mnuAuctionLocateSnipe", &frmAuctions::mnuAuctionLocateSnipe_Click},
-    {"mnuAuctionUpdate", &frmAuctions::mnuAuctionUpdate_Click},
-    {"mnuSnipeCopy", &frmAuctions::mnuSnipeCopy_Click},
-    {"mnuSnipeCopyAll", &frmAuctions::mnuSnipeCopyAll_Click},
-    {"mnuSnipeEdit", &frmAuctions::mnuSnipeEdit_Click},
-    {"mnuSnipeRemove", &frmAuctions::mnuSnipeRemove_Click},
-    {"mnuSnipeLocateAuction", &frmAuctions::mnuSnipeLocateAuction_Click},
-    {"mnuSnipeViewWeb", &frmAuctions::mnuSnipeViewWeb_Click},
-    {"mnuSnipeUpdateAuction", &frmAuctions::mnuSnipeUpdateAuction_Click},
-    {"mnuSnipeSendSnipe", &frmAuctions::mnuSnipeSendSnipe_Click},
-    {"RefreshRecords", &frmAuctions::RefreshRecords},
-};
 
 enum Bars { Baskets = 1, Auctions = 2, Snipes = 4, All = 7 };
 
@@ -95,15 +65,13 @@ layout::ViewMode modeOf(const QString& key) {
 } // namespace
 
 void frmAuctions::RunCommand(const QString& name) {
-    for (const auto& [commandName, command] : kCommands) {
-        if (name != QLatin1String(commandName))
-            continue;
-        emit CommandRan(name);
-        try {
-            (this->*command)();
-        } catch (...) {
-        }
+    const Command command = commandOf(name);
+    if (!command)
         return;
+    emit CommandRan(name);
+    try {
+        (this->*command)();
+    } catch (...) {
     }
 }
 
