@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Secrets.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 
 #include <cmath>
@@ -93,7 +94,7 @@ void cSnipeSender::completeBidForm(const QString& fileName) {
     if (form.ok) {
         bool passwordReadable = true;
         try {
-            plainPassword();
+            passwordReadable = !plainPassword().isEmpty();
         } catch (...) {
             passwordReadable = false;
         }
@@ -107,7 +108,8 @@ void cSnipeSender::completeBidForm(const QString& fileName) {
         }
         if (!passwordReadable) {
             m_comment =
-                QStringLiteral("The password of account %1 could not be read; the bid was not sent.").arg(m_bidder);
+                QStringLiteral("The password of account %1 is empty or could not be read; the bid was not sent.")
+                    .arg(m_bidder);
             m_context->Status(m_comment);
             writeOutcome(kFailed, m_comment);
         }
@@ -210,8 +212,9 @@ void cSnipeSender::askFormAgain() {
     m_retry->start(FormRetryMs);
 }
 
-// The mark goes to the database before the confirmation leaves: a run that ends before
-// the outcome is written leaves it behind, and the snipe is then never sent again.
+// The mark is committed beside the database before the confirmation leaves: a run that
+// ends before the outcome is kept leaves it behind, and the snipe is then never sent again.
+// No other program holds that file, so a browser holding the database never stops the bid.
 bool cSnipeSender::markSending() {
     const auto connection = m_context->Connection();
     try {
@@ -238,27 +241,22 @@ bool cSnipeSender::markSending() {
 }
 
 void cSnipeSender::writeOutcome(const QString& status, const QString& comment) {
-    const QString sql =
-        QStringLiteral("UPDATE Snipes SET Sni_Status = ?, Sni_DateSubmitted = ?, Sni_SystemComments = ? "
-                       "WHERE Sni_Auction = ? AND Sni_Bidder = ? AND Sni_Status = 'WATCHING'");
     const QString stored = m_clockUnmeasured ? QStringLiteral("Unmeasured site clock. ") + comment : comment;
-    const QVariantList params = {status, cEBayClock().Time(), stored.left(99), m_auction, m_bidder};
     try {
         const auto connection = m_context->Connection();
-        if (m_marked) {
-            // The outcome and the end of the mark together, or neither: a mark left means
-            // the outcome is unknown.
-            SendingMarks::WriteOutcome(connection, m_auction, m_bidder, sql, params);
-            m_marked = false;
-        } else if (connection) {
-            connection->Execute(sql, params, nullptr, lw::ado::adCmdText);
-        } else {
+        if (!connection)
             return;
-        }
-        // The row no longer reads "WATCHING": no path can send this snipe again.
-        cSendGuard::Release(*this);
+        // Kept beside the database first (in place of the mark), so that a busy database,
+        // held by another program, delays the outcome and never loses it.
+        const bool written = SendingMarks::KeepOutcome(
+            connection, {m_auction, m_bidder, status, cEBayClock().Time(), stored.left(99)});
+        m_marked = false;
+        if (written)
+            // The row no longer reads "WATCHING": no path can send this snipe again.
+            cSendGuard::Release(*this);
+        else
+            m_context->Status(SendingMarks::WaitingText(m_auction, lw::ado::busyDescription()));
     } catch (const lw::Error& e) {
-        // A locked row or no connection: the outcome stays in the status line.
         m_context->Status(
             QStringLiteral("The outcome of snipe %1 could not be recorded: %2").arg(m_auction, e.description()));
     } catch (...) {

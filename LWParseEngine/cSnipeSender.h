@@ -26,9 +26,10 @@ namespace LWParseEngine {
 // A bid form that could not be read places no bid: it is asked for again, every
 // FormRetryMs, while the auction has time left. A confirmation that got no answer may
 // have reached the site; it is never asked for again, and its row says so. Before the
-// confirmation leaves, a durable mark is committed (SendingMarks); it goes with the
-// outcome, and a run that ends in between leaves the snipe marked, never to be sent
-// again. A request the
+// confirmation leaves, a durable mark is committed beside the database (SendingMarks); the
+// outcome takes its place there, and a run that ends in between leaves the snipe marked,
+// never to be sent again. An outcome the database cannot take at once (another program
+// holds it) waits there, and the status line says so. A request the
 // download manager turned away unstarted (a twin of this bid is in flight) leaves the row
 // to the twin.
 //

@@ -1,11 +1,14 @@
 #include "LWProcesses/cSnipeCheck.h"
 
+#include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWProcesses/cSnipe.h"
 #include "LWProcesses/mMain.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Errors.h"
 
 #include <algorithm>
 
@@ -28,6 +31,9 @@ void cSnipeCheck::failure(const QString& description) {
 }
 
 void cSnipeCheck::check() {
+    if (LWParseEngine::SendingMarks::AnyWaiting())
+        LWParseEngine::SendingMarks::WriteWaiting(mMain::Context());
+
     // A local clock set back past the last refresh would hold the next one off by as much,
     // and a snipe entering the hour meanwhile would not be in the list at its moment.
     const qint64 sinceRefresh = mMain::MinuteBoundaries(mMain::LastRefresh(), lw::Clock::instance().now());
@@ -108,9 +114,38 @@ void cSnipeCheck::send(cSnipe& entry, const QDateTime& now) {
     if (!failed)
         return;
     // Not handed over: the next run tries again while the auction runs.
-    if (!entry.InFlight && !entry.Ended(cEBayClock::SiteNow()))
+    const bool ended = entry.Ended(cEBayClock::SiteNow());
+    if (!entry.InFlight && !ended)
         entry.Busy = false;
     failure(*failed);
+    if (!entry.InFlight)
+        noteNotSent(entry, *failed, ended);
+}
+
+// While the auction runs the row keeps watching (the next run tries again) and its comment
+// tells why; once it has ended, the row says it was not sent, kept until the database
+// takes it.
+void cSnipeCheck::noteNotSent(const cSnipe& entry, const QString& why, bool ended) {
+    const QString comment = QStringLiteral("The snipe was not sent: ") + why;
+    try {
+        const auto connection = mMain::Context().Connection();
+        if (!connection)
+            return;
+        if (ended) {
+            if (!LWParseEngine::SendingMarks::KeepOutcome(connection, {entry.Auction, entry.Bidder,
+                                                                       QStringLiteral("ERROR SENDING"),
+                                                                       cEBayClock::SiteNow(), comment.left(99)}))
+                mMain::Context().Status(
+                    LWParseEngine::SendingMarks::WaitingText(entry.Auction, lw::ado::busyDescription()));
+            mMain::Context().RequestProcess(QStringLiteral("REFRESHSNIPES"));
+            return;
+        }
+        connection->Execute(QStringLiteral("UPDATE Snipes SET Sni_SystemComments = ? WHERE Sni_Auction = ? AND "
+                                           "Sni_Bidder = ? AND Sni_Status = 'WATCHING'"),
+                            {comment.left(99), entry.Auction, entry.Bidder}, nullptr, lw::ado::adCmdText);
+    } catch (const std::exception&) {
+        // The status line has told it; the next run tries again.
+    }
 }
 
 void cSnipeCheck::netCheck() {

@@ -26,6 +26,10 @@ class cSnipe;
 // page is asked for again every UnmeasuredRetryMs, with a status line. A due snipe whose
 // offset was never measured waits up to SyncWaitMs for it, then goes by the clock there
 // is, and its row's comment says so.
+//
+// Whatever keeps a due snipe from being handed over shows in the status line and in its
+// row's comment; once its auction has ended the row reads "ERROR SENDING". Outcomes that
+// met a busy database are written on the first tick that finds it free.
 class cSnipeCheck : public LWTypeLibrary::IProcess {
 public:
     static constexpr int RefreshMinutes = 30;
@@ -52,6 +56,7 @@ public:
 private:
     void check();
     void send(cSnipe& entry, const QDateTime& now);
+    void noteNotSent(const cSnipe& entry, const QString& why, bool ended);
     void netCheck();
     void reportConnection(bool connected);
     void failure(const QString& description);

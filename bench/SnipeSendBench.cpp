@@ -9,8 +9,9 @@
 //           the 25-minute database renewal falling due on every tick, and an alert check
 //           on every tick (a query round every sixth), both shared before this component.
 // Prints minimum, median and maximum in milliseconds for each run. Every bid commits its
-// "being sent" mark between the form's answer and the confirmation; last, the time of that
-// commit alone is shown (what the mark adds to each bid's way to the site).
+// "being sent" mark between the form's answer and the confirmation, synced to the marks'
+// own file beside the database; last, the time of that commit alone is shown (what the
+// mark adds to each bid's way to the site).
 #include "LWDataManager/cDataManager.h"
 #include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/cEBayClock.h"
@@ -272,10 +273,8 @@ void reportMarkCost() {
         timer.start();
         LWParseEngine::SendingMarks::Mark(db, item, QStringLiteral("dave"), lw::Clock::instance().now());
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        LWParseEngine::SendingMarks::WriteOutcome(db, item, QStringLiteral("dave"),
-                                                  QStringLiteral("UPDATE Snipes SET Sni_Status = Sni_Status WHERE "
-                                                                 "Sni_Auction = ?"),
-                                                  {item});
+        LWParseEngine::SendingMarks::KeepOutcome(db, {item, QStringLiteral("dave"), QStringLiteral("ERROR SENDING"),
+                                                      lw::Clock::instance().now(), QStringLiteral("bench")});
     }
     std::sort(ms.begin(), ms.end());
     std::printf("mark    %d commits of the being-sent mark: min %.2f ms, median %.2f ms, max %.2f ms\n", kMarks,

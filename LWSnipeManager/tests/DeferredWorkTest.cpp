@@ -5,6 +5,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace LWSnipeManager;
 using LWTypeLibrary::LWGetSetting;
@@ -98,6 +99,40 @@ TEST_F(DeferredWorkTest, RestoreFromTheCopyKeptByTheLastRestoreSwapsTheTwo) {
     EXPECT_FALSE(RestoreDatabaseAtStart());
     EXPECT_EQ(markOf(DatabasePath()), "previous");
     EXPECT_EQ(markOf(data("database.tmp")), "live");
+}
+
+// The program's database keeps its latest rows in its log ("-wal") until they are copied
+// into the file; a program that ended abruptly leaves them there. Such a log goes with its
+// file: into the restored database, aside with the database kept, and away with a reset.
+TEST_F(DeferredWorkTest, RowsCommittedIntoALogBesideTheFileAreKeptByRestoreAndGoWithAReset) {
+    // A database whose last row is only in its log, as a run that ended abruptly leaves it.
+    const auto withRowInLog = [this](const QString& path, const QString& mark) {
+        const QString running = data("running.mdb");
+        RemoveDatabaseFiles(running);
+        makeDatabase(running, "in the file");
+        lw::ado::Connection c;
+        c.Open(running);
+        c.Execute("PRAGMA wal_autocheckpoint=0");
+        c.Execute("UPDATE Marker SET v = ?", {mark});
+        ASSERT_TRUE(QFileInfo(running + "-wal").size() > 0);
+        RemoveDatabaseFiles(path);
+        ASSERT_TRUE(QFile::copy(running, path));
+        ASSERT_TRUE(QFile::copy(running + "-wal", path + "-wal"));
+    };
+    withRowInLog(DatabasePath(), "live, in the log");
+    const QString backup = data("backup.mdb");
+    withRowInLog(backup, "backup, in the log");
+    LWSetSetting("Application", "RestoreDatabase", backup);
+
+    EXPECT_FALSE(RestoreDatabaseAtStart());
+    EXPECT_EQ(markOf(DatabasePath()), "backup, in the log");
+    EXPECT_EQ(markOf(data("database.tmp")), "live, in the log");
+
+    withRowInLog(DatabasePath(), "live, in the log");
+    LWSetSetting("Application", "ResetDatabase", "TRUE");
+    EXPECT_FALSE(ResetDatabaseAtStart());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(QFile::exists(DatabasePath() + suffix)) << suffix;
 }
 
 TEST_F(DeferredWorkTest, ARefusedRestoreIsReportedOnceAndLeavesTheDatabaseAlone) {

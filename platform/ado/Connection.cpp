@@ -7,8 +7,10 @@
 #include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QRegularExpression>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -17,7 +19,6 @@ namespace lw::ado {
 namespace {
 
 const QString kSource = QStringLiteral("ADODB.Connection");
-constexpr int kBusyTimeoutMs = 5000;
 constexpr int kStatementCacheLimit = 200;
 
 // A bare object name, optionally in brackets or double quotes.
@@ -34,6 +35,11 @@ QString bareName(const QString& text) {
 }
 
 } // namespace
+
+int busyTimeoutMs() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() ? kInteractiveBusyTimeoutMs : kWorkerBusyTimeoutMs;
+}
 
 const ColumnInfo* TableInfo::column(const QString& n) const {
     for (const auto& c : columns)
@@ -88,17 +94,20 @@ void Connection::openFile(const QString& connectionString, bool create) {
                         kSource);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs());
     // A new database is its owner's alone; SQLite gives its journals the same mode.
     if (create)
         ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
     m_db = db;
     try {
         // Reading the schema proves the file is a database before anything is written to it.
-        Statement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kSource);
-        probe.step();
+        {
+            Statement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kSource);
+            probe.step();
+        }
         exec("PRAGMA foreign_keys=ON");
         registerJetFunctions(db);
+        useWriteAheadLog();
     } catch (const lw::Error& e) {
         sqlite3_close_v2(db);
         m_db = nullptr;
@@ -110,6 +119,16 @@ void Connection::openFile(const QString& connectionString, bool create) {
     m_level = 0;
     m_schemaVersion = -1;
     m_tables.clear();
+}
+
+// Other programs open the database too (any SQLite tool). With the write-ahead log their
+// readers never hold back a write of ours, and ours never theirs. The mode stays with the
+// file; when another program holds it at this moment, the next opening tries again.
+void Connection::useWriteAheadLog() {
+    try {
+        exec("PRAGMA journal_mode=WAL");
+    } catch (const lw::Error&) {
+    }
 }
 
 void Connection::Close() {

@@ -45,9 +45,17 @@ struct CommandSpec {
     QString source;            // the text the caller gave
 };
 
+// How long a statement waits for another program's lock on the database before it fails
+// with busyDescription(): briefly on the user-interface thread, which must never freeze for
+// it, longer on a worker. Chosen for the thread that opens the connection.
+inline constexpr int kInteractiveBusyTimeoutMs = 40;
+inline constexpr int kWorkerBusyTimeoutMs = 5000;
+int busyTimeoutMs();
+
 // An open database file: the stand-in for ADO's Connection over SQLite.
 //
-// Every opening sets foreign keys on, a busy timeout and the Jet functions. Open refuses a
+// Every opening sets foreign keys on, a busy timeout, the Jet functions and the
+// write-ahead log (files "-wal" and "-shm" beside the database while it is open). Open refuses a
 // missing file and a file that is not a database (without changing it); Create makes a new one.
 // Connections are shared as ConnectionPtr; everything runs on the thread that opened it.
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -98,6 +106,7 @@ private:
     void requireOpen(const char* what) const;
     void syncTransactionLevel();
     void exec(const char* sql);
+    void useWriteAheadLog();
 
     sqlite3* m_db = nullptr;
     QString m_connectionString;

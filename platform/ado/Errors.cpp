@@ -57,8 +57,7 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
     case SQLITE_BUSY_TIMEOUT:
     case SQLITE_LOCKED:
     case SQLITE_LOCKED_SHAREDCACHE:
-        return lw::Error(err::kProviderError, QStringLiteral("Could not update; currently locked (%1).").arg(detail),
-                         source);
+        return lw::Error(err::kProviderError, busyDescription(), source);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         return lw::Error(err::kProviderError, QStringLiteral("Unrecognized database format (%1).").arg(detail), source);
@@ -80,6 +79,10 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
     }
     return lw::Error(err::kProviderError, detail, source);
 }
+
+QString busyDescription() { return QStringLiteral("The database is in use by another program"); }
+
+bool isBusy(const lw::Error& e) { return e.number() == err::kProviderError && e.description() == busyDescription(); }
 
 lw::Error objectClosed(const char* what, const QString& source) {
     return lw::Error(

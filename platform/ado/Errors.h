@@ -50,6 +50,12 @@ constexpr long kNoConnection = 3709;
 // failures become the numbers above.
 lw::Error sqliteError(sqlite3* db, int rc, const QString& source);
 
+// What a statement that met another program's lock on the database says (number
+// err::kProviderError): the user's input stays, and the work can be done again later.
+QString busyDescription();
+// Whether `e` is that failure.
+bool isBusy(const lw::Error& e);
+
 // err::kObjectClosed for the operation `what` on a closed object.
 lw::Error objectClosed(const char* what, const QString& source);
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <sqlite3.h>
+#include <thread>
 
 namespace lw::ado::test {
 namespace {
@@ -61,6 +62,40 @@ TEST_F(AdoTest, EveryConnectionEnforcesForeignKeysAndWaitsForLocks) {
     EXPECT_EQ(errorNumber([&] { exec(QStringLiteral("DELETE FROM parent WHERE id = 1")); }), err::kIntegrityViolation);
     EXPECT_EQ(errorNumber([&] { exec(QStringLiteral("INSERT INTO child VALUES (11, 99)")); }),
               err::kIntegrityViolation);
+}
+
+// Another program (any SQLite tool) with the database open: its reader never holds back a
+// write of ours; its writer makes ours fail soon, on this thread, with the busy text.
+TEST(ConnectionOpen, AnotherProgramsReaderNeverHoldsBackOurWriteAndItsWriterIsReportedAsInUse) {
+    lw::test::TempHome home;
+    const QString path = home.file(QStringLiteral("database.mdb"));
+    auto c = Connection::create();
+    c->Create(path);
+    c->Execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    EXPECT_EQ(c->Execute(QStringLiteral("PRAGMA journal_mode"))->Collect(0).toString(), QStringLiteral("wal"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const auto otherRuns = [&](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
+    ASSERT_EQ(otherRuns("BEGIN; SELECT count(*) FROM t;"), SQLITE_OK);
+    EXPECT_NO_THROW(c->Execute(QStringLiteral("INSERT INTO t VALUES (1)")));
+    ASSERT_EQ(otherRuns("COMMIT; BEGIN IMMEDIATE; INSERT INTO t VALUES (2);"), SQLITE_OK);
+    try {
+        c->Execute(QStringLiteral("INSERT INTO t VALUES (3)"));
+        ADD_FAILURE() << "a write went through another program's write transaction";
+    } catch (const lw::Error& e) {
+        EXPECT_TRUE(isBusy(e));
+        EXPECT_EQ(e.description(), QStringLiteral("The database is in use by another program"));
+    }
+    ASSERT_EQ(otherRuns("ROLLBACK;"), SQLITE_OK);
+    sqlite3_close_v2(other);
+    EXPECT_EQ(c->Execute(QStringLiteral("SELECT count(*) FROM t"))->Collect(0).toInt(), 1);
+
+    // The user-interface thread never waits long; a worker may.
+    EXPECT_LE(busyTimeoutMs(), 50);
+    int onWorker = 0;
+    std::thread([&] { onWorker = busyTimeoutMs(); }).join();
+    EXPECT_EQ(onWorker, kWorkerBusyTimeoutMs);
 }
 
 TEST_F(AdoTest, ConstraintFailuresMapToTheirNumbers) {

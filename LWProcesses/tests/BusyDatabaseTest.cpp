@@ -1,0 +1,121 @@
+// Another program (a database browser, any SQLite tool) holding the database from before a
+// snipe's moment until after its auction ended: the bid still leaves at its moment, and
+// its outcome reaches the row once the database is free. Rows are read back through
+// connections of the test's own.
+#include "SnipeFixture.h"
+
+#include "LWParseEngine/SendingMarks.h"
+#include "platform/ado/Errors.h"
+
+#include <sqlite3.h>
+
+using namespace LWProcesses;
+using namespace LWProcesses::test;
+namespace SendingMarks = LWParseEngine::SendingMarks;
+
+namespace {
+
+const QString kPerfect = QStringLiteral("Snipe was sent perfectly.  No problems to report.");
+
+// The other program: its own connection to the database, holding a transaction.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~OtherProgram() { sqlite3_close_v2(m_db); }
+    bool begin(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    void end() { sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+const char* const kReads = "BEGIN; SELECT count(*) FROM Snipes;";
+const char* const kWrites = "BEGIN IMMEDIATE; UPDATE Users SET Usr_Password = Usr_Password;";
+
+class BusyDatabase : public SnipeFixture {
+protected:
+    // The auction ends at 12:10:30 by the site; a 30-second snipe is due at 12:10:00.
+    const QDateTime end = wallTime(2026, 3, 10, 12, 10, 30);
+    const QDateTime due = wallTime(2026, 3, 10, 12, 10, 0);
+
+    void SetUp() override {
+        SnipeFixture::SetUp();
+        addAuction(QStringLiteral("1001"), end);
+    }
+    QDateTime arrival(const lw::test::FakeRequest& r) const {
+        return wallTime(2026, 3, 10, 12, 0, 0).addMSecs(r.monotonicMs).addSecs(SiteOffset);
+    }
+    // Status and comment of the snipe, as another connection reads them.
+    QStringList row() const {
+        auto c = lw::ado::Connection::create();
+        c->Open(db->DataSource());
+        auto rs = c->Execute(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes"));
+        return rs->Eof() ? QStringList() : QStringList{rs->Collect(0).toString(), rs->Collect(1).toString()};
+    }
+    // The other program holds the database from ten seconds before the moment until after
+    // the auction ended.
+    void holdAcrossTheMoment(OtherProgram& other, const char* sql) {
+        runUntilSite(due.addSecs(-10));
+        ASSERT_TRUE(other.begin(sql));
+        runUntilSite(end.addSecs(5));
+    }
+    void expectOneBidAtItsMoment() {
+        ASSERT_EQ(bids().size(), 1);
+        const QDateTime at = arrival(bids()[0]);
+        EXPECT_GT(at, due);
+        EXPECT_LE(at, due.addMSecs(2500));
+    }
+};
+
+TEST_F(BusyDatabase, AReaderAcrossTheMomentHoldsBackNeitherTheBidNorItsOutcome) {
+    addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
+    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
+    OtherProgram other(db->DataSource());
+    holdAcrossTheMoment(other, kReads);
+
+    expectOneBidAtItsMoment();
+    EXPECT_EQ(row(), (QStringList{QStringLiteral("SUCCESSFULLY SENT"), kPerfect}));
+    other.end();
+}
+
+TEST_F(BusyDatabase, AWriterAcrossTheMomentDelaysOnlyTheOutcomeWhichIsSavedOnceTheDatabaseIsFree) {
+    addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
+    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
+    OtherProgram other(db->DataSource());
+    holdAcrossTheMoment(other, kWrites);
+
+    expectOneBidAtItsMoment();
+    EXPECT_EQ(row().value(0), QStringLiteral("WATCHING"));
+    EXPECT_TRUE(statusTexts().contains(SendingMarks::WaitingText(QStringLiteral("1001"), lw::ado::busyDescription())));
+
+    other.end();
+    tick();
+    EXPECT_EQ(row(), (QStringList{QStringLiteral("SUCCESSFULLY SENT"), kPerfect}));
+    EXPECT_TRUE(statusTexts().contains(SendingMarks::SavedText(QStringLiteral("1001"))));
+    tick(4);
+    EXPECT_EQ(bids().size(), 1);
+}
+
+// Whatever keeps a due snipe from going out (here an account without a password) shows in
+// the status line at once and in the row once the database takes it.
+TEST_F(BusyDatabase, WhatKeepsADueSnipeFromGoingOutIsToldAndReachesItsRowOnceTheDatabaseIsFree) {
+    addAccount(QStringLiteral("alice"), QString());
+    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
+    OtherProgram other(db->DataSource());
+    holdAcrossTheMoment(other, kWrites);
+
+    EXPECT_TRUE(bids().isEmpty());
+    const QString why =
+        QStringLiteral("The password of account alice is empty or could not be read; the bid was not sent.");
+    EXPECT_TRUE(statusTexts().contains(why));
+    EXPECT_TRUE(statusTexts().contains(SendingMarks::WaitingText(QStringLiteral("1001"), lw::ado::busyDescription())));
+    EXPECT_EQ(row().value(0), QStringLiteral("WATCHING"));
+
+    other.end();
+    tick();
+    EXPECT_EQ(row(), (QStringList{QStringLiteral("ERROR SENDING"), why}));
+}
+
+} // namespace
