@@ -177,10 +177,10 @@ QList<Outcome> WriteWaiting(const LWTypeLibrary::ConnectionPtr& connection) {
             run(db, kWriteRow, {o.status, lw::ado::dateText(o.submitted), o.comment.left(99), o.auction, o.bidder},
                 &changed);
         } catch (const lw::Error& e) {
+            // It and the rest wait (tried again at the next tick), none written out of turn.
+            s_waiting = true;
             if (!lw::ado::isBusy(e))
                 throw;
-            // The rest wait behind it, so that none is written out of turn.
-            s_waiting = true;
             break;
         }
         // Written: a crash from here on leaves an outcome that only a watching row takes,

@@ -3,8 +3,9 @@
 #include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 #include "platform/Error.h"
+#include "tests/support/QtPrinters.h"
 
-#include <sqlite3.h>
+#include "tests/support/OtherProgram.h"
 
 namespace SendingMarks = LWParseEngine::SendingMarks;
 
@@ -44,26 +45,6 @@ protected:
     }
 };
 
-// Another program holding the database's write lock until released.
-class OtherWriter {
-public:
-    explicit OtherWriter(const QString& path) {
-        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        m_holding = sqlite3_exec(m_db, "BEGIN IMMEDIATE; UPDATE Users SET Usr_Password = Usr_Password;", nullptr,
-                                 nullptr, nullptr) == SQLITE_OK;
-    }
-    ~OtherWriter() { sqlite3_close_v2(m_db); }
-    bool holding() const { return m_holding; }
-    void commit(const char* sql = "") {
-        sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr);
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    bool m_holding = false;
-};
-
 } // namespace
 
 // A renewal of the connection in mid-run resolves what an earlier run left and keeps the
@@ -93,8 +74,8 @@ TEST_F(SendingMarksTest, ARenewalResolvesAnEarlierRunsMarkAndKeepsTheMarkOfABidI
 // there, block a second bid, and are written in order once it lets go, never over what
 // changed meanwhile.
 TEST_F(SendingMarksTest, OutcomesMeetingABusyDatabaseWaitAndAreWrittenOnceItIsFree) {
-    OtherWriter other(db->DataSource());
-    ASSERT_TRUE(other.holding());
+    lw::test::OtherProgram other(db->DataSource());
+    ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
 
     EXPECT_NO_THROW(SendingMarks::Mark(db, QStringLiteral("100"), QStringLiteral("ann"), clock.clock.now()));
     EXPECT_FALSE(SendingMarks::KeepOutcome(
@@ -107,8 +88,8 @@ TEST_F(SendingMarksTest, OutcomesMeetingABusyDatabaseWaitAndAreWrittenOnceItIsFr
     EXPECT_EQ(markedInFile(), (QStringList{QStringLiteral("100"), QStringLiteral("300")}));
 
     // The user cancels one of them in the other program before it lets go.
-    other.commit("UPDATE Snipes SET Sni_Status = 'CANCELLED', Sni_SystemComments = 'by hand' "
-                 "WHERE Sni_Auction = '300';");
+    ASSERT_TRUE(other.run("UPDATE Snipes SET Sni_Status = 'CANCELLED', Sni_SystemComments = 'by hand' "
+                          "WHERE Sni_Auction = '300'; COMMIT;"));
     const QList<SendingMarks::Outcome> written = SendingMarks::WriteWaiting(db);
 
     ASSERT_EQ(written.size(), 2);

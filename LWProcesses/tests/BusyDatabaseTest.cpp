@@ -6,8 +6,7 @@
 
 #include "LWParseEngine/SendingMarks.h"
 #include "platform/ado/Errors.h"
-
-#include <sqlite3.h>
+#include "tests/support/OtherProgram.h"
 
 using namespace LWProcesses;
 using namespace LWProcesses::test;
@@ -17,22 +16,7 @@ namespace {
 
 const QString kPerfect = QStringLiteral("Snipe was sent perfectly.  No problems to report.");
 
-// The other program: its own connection to the database, holding a transaction.
-class OtherProgram {
-public:
-    explicit OtherProgram(const QString& path) {
-        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~OtherProgram() { sqlite3_close_v2(m_db); }
-    bool begin(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    void end() { sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr); }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-const char* const kReads = "BEGIN; SELECT count(*) FROM Snipes;";
-const char* const kWrites = "BEGIN IMMEDIATE; UPDATE Users SET Usr_Password = Usr_Password;";
+using lw::test::OtherProgram;
 
 class BusyDatabase : public SnipeFixture {
 protected:
@@ -58,7 +42,7 @@ protected:
     // the auction ended.
     void holdAcrossTheMoment(OtherProgram& other, const char* sql) {
         runUntilSite(due.addSecs(-10));
-        ASSERT_TRUE(other.begin(sql));
+        ASSERT_TRUE(other.run(sql));
         runUntilSite(end.addSecs(5));
     }
     void expectOneBidAtItsMoment() {
@@ -73,7 +57,7 @@ TEST_F(BusyDatabase, AReaderAcrossTheMomentHoldsBackNeitherTheBidNorItsOutcome) 
     addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
     addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
     OtherProgram other(db->DataSource());
-    holdAcrossTheMoment(other, kReads);
+    holdAcrossTheMoment(other, OtherProgram::Reads);
 
     expectOneBidAtItsMoment();
     EXPECT_EQ(row(), (QStringList{QStringLiteral("SUCCESSFULLY SENT"), kPerfect}));
@@ -84,7 +68,7 @@ TEST_F(BusyDatabase, AWriterAcrossTheMomentDelaysOnlyTheOutcomeWhichIsSavedOnceT
     addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
     addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
     OtherProgram other(db->DataSource());
-    holdAcrossTheMoment(other, kWrites);
+    holdAcrossTheMoment(other, OtherProgram::Writes);
 
     expectOneBidAtItsMoment();
     EXPECT_EQ(row().value(0), QStringLiteral("WATCHING"));
@@ -104,7 +88,7 @@ TEST_F(BusyDatabase, WhatKeepsADueSnipeFromGoingOutIsToldAndReachesItsRowOnceThe
     addAccount(QStringLiteral("alice"), QString());
     addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
     OtherProgram other(db->DataSource());
-    holdAcrossTheMoment(other, kWrites);
+    holdAcrossTheMoment(other, OtherProgram::Writes);
 
     EXPECT_TRUE(bids().isEmpty());
     const QString why =

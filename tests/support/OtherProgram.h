@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <sqlite3.h>
+
+namespace lw::test {
+
+// Another program (a database browser, any SQLite tool) with the database open through a
+// connection of its own, holding what it began until it lets go.
+class OtherProgram {
+public:
+    // A read transaction, as a browser showing a table keeps one.
+    static constexpr const char* Reads = "BEGIN; SELECT count(*) FROM Snipes;";
+    // A write transaction, as a tool with unsaved changes keeps one.
+    static constexpr const char* Writes = "BEGIN IMMEDIATE; UPDATE Users SET Usr_Password = Usr_Password;";
+
+    explicit OtherProgram(const QString& path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~OtherProgram() { sqlite3_close_v2(m_db); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // True when `sql` ran.
+    bool run(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // Lets go without keeping anything.
+    void end() { run("ROLLBACK;"); }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace lw::test
