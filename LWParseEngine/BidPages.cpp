@@ -16,6 +16,28 @@ qsizetype nextCell(const Page& page, qsizetype x) {
 
 enum class Table { History, DutchWinners };
 
+// Whether the table from `at` has the shape of a bid row: a bidder's feedback link with the
+// rating after it, and a cell for each column of the head.
+bool isBidRow(const Page& page, qsizetype at, int cells) {
+    qsizetype end = indexOf(page, QLatin1String("</table"), at);
+    if (end < 0)
+        end = page.folded.size();
+    const QStringView table = QStringView(page.folded).mid(at, end - at);
+    const qsizetype link = table.indexOf(QLatin1String("?viewfeedback"));
+    const qsizetype user = link < 0 ? -1 : table.indexOf(QLatin1String("userid="), link);
+    return user >= 0 && table.indexOf(u'(', user) >= 0 && table.count(QLatin1String("<td")) >= cells;
+}
+
+// Why a bid read from the page cannot be stored: "" when it can.
+QString bidProblem(const ParsedBid& bid) {
+    const QString name = NameProblem(QStringLiteral("bidder"), bid.bidder);
+    if (!name.isEmpty())
+        return name;
+    if (bid.quantity < 0)
+        return QStringLiteral("the bid of %1 has a negative quantity (%2)").arg(bid.bidder).arg(bid.quantity);
+    return {};
+}
+
 BidTableResult parseBids(const QString& text, Table kind) {
     BidTableResult r;
     const Page page(text);
@@ -29,24 +51,22 @@ BidTableResult parseBids(const QString& text, Table kind) {
         const qsizetype e = find(page, QLatin1String("</table"), t);
         const bool withQuantity = page.folded.mid(t, e - t).count(QLatin1String("<td")) > 3;
 
-        // Where the bid rows end: at the Dutch section, or without one (a single-item
-        // auction's history) after the last table that holds a bidder.
-        qsizetype last = 0;
+        // The bid rows are the tables after the head, one bid each. They end at the first
+        // table of another shape (a seller's feedback link after the bids is no bid), and
+        // never go past the Dutch section of a history or the winners' lowest bid.
+        qsizetype last = text.size();
         if (kind == Table::History) {
             const qsizetype dutch = indexOf(page, QLatin1String("name=dutch"), t);
-            if (dutch >= 0) {
+            if (dutch >= 0)
                 last = page.folded.lastIndexOf(QLatin1String("<table"), dutch);
-            } else {
-                const qsizetype link = page.folded.lastIndexOf(QLatin1String("?viewfeedback"));
-                last = link < 0 ? 0 : page.folded.lastIndexOf(QLatin1String("<table"), link) + 1;
-            }
         } else {
             last = indexOf(page, QLatin1String("lowest successful bid"), t);
             if (last < 0)
                 return r.ok = true, r; // no winners listed
         }
+        const int cells = withQuantity ? 4 : 3;
 
-        for (qsizetype p = t; p >= t && p < last;) {
+        for (qsizetype p = indexOf(page, QLatin1String("<table"), e); p > t && p < last && isBidRow(page, p, cells);) {
             step = QStringLiteral("Bidder");
             ParsedBid bid;
             const qsizetype f = find(page, QLatin1String("?ViewFeedback"), p);
@@ -75,9 +95,12 @@ BidTableResult parseBids(const QString& text, Table kind) {
             bid.bidTime = mMain::ToSiteDate(when.left(when.size() - 3));
             if (mMain::IsNoDate(bid.bidTime))
                 bid.bidTime = QDateTime();
-            r.bids.append(bid);
+            if (const QString problem = bidProblem(bid); problem.isEmpty())
+                r.bids.append(bid);
+            else
+                r.skipped << problem;
 
-            p = indexOf(page, QLatin1String("<table"), g);
+            p = indexOf(page, QLatin1String("<table"), std::max(g, p + 1));
         }
     } catch (const MissingMarker& m) {
         r.failure = {step, QStringLiteral("The page has no \"%1\" where it was expected.").arg(m.marker)};
@@ -103,7 +126,11 @@ EmailPageResult ParseEmailPage(const QString& text) {
     if (p >= 0) {
         const qsizetype a = text.indexOf(u'>', p);
         const qsizetype b = a < 0 ? -1 : text.indexOf(u'<', a + 1);
-        if (b >= 0) {
+        if (b < 0) {
+            r.outcome = EmailPageResult::Cut;
+            return r;
+        }
+        {
             r.address = text.mid(a + 1, b - a - 1).trimmed();
             if (!r.address.isEmpty()) {
                 r.outcome = EmailPageResult::Found;

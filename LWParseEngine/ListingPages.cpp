@@ -2,6 +2,7 @@
 #include "LWParseEngine/ReaderParsers.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace LWParseEngine {
@@ -56,6 +57,16 @@ QString ItemNumberText(const QString& text) {
     return ok && n > 0 ? QString::number(n) : QString();
 }
 
+QString NameProblem(const QString& what, const QString& name) {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("the %1 is empty").arg(what);
+    if (name.size() > MaxNameLength)
+        return QStringLiteral("the %1 \"%2...\" is longer than %3 characters")
+            .arg(what, name.left(20))
+            .arg(MaxNameLength);
+    return {};
+}
+
 bool IsHighBidderWord(const QString& highBidder) {
     return highBidder.contains(QLatin1String("NO BID"), Qt::CaseInsensitive) ||
            highBidder.contains(QLatin1String("DUTCH BID"), Qt::CaseInsensitive);
@@ -97,7 +108,8 @@ ListingPageResult ParseSellerListingsPage(const QString& cleaned) {
             l.start = cellDate(upToTag(row, a));
             step = QStringLiteral("End Time");
             a = cellText(row, a);
-            l.end = cellDate(upToTag(row, a));
+            const QString endText = upToTag(row, a);
+            l.end = cellDate(endText);
 
             step = QStringLiteral("Price");
             a = findExact(row, QLatin1String("$"), a) + 1;
@@ -126,7 +138,13 @@ ListingPageResult ParseSellerListingsPage(const QString& cleaned) {
                 l.rating = whole(mMain::LeadingNumber(row.mid(o, findExact(row, QLatin1String(")"), o) - o)));
                 l.hasRating = true;
             }
-            r.rows.append(l);
+            if (const QString problem = NameProblem(QStringLiteral("high bidder"), l.highBidder); !problem.isEmpty()) {
+                r.skipped << QStringLiteral("item %1: %2").arg(l.item, problem);
+            } else {
+                if (!l.end.isValid())
+                    r.unread << QStringLiteral("item %1: the end time \"%2\"").arg(l.item, endText.trimmed());
+                r.rows.append(l);
+            }
             pos = n;
         }
     } catch (const MissingMarker& m) {
@@ -168,13 +186,17 @@ WonItemsResult ParseWonItemsPage(const QString& text) {
                 x = find(page, QLatin1String("<td"), x) + 1;
             x = find(page, QLatin1String("<f"), x) + 1;
             qsizetype a = findExact(text, QLatin1String(">"), x) + 1;
-            item.end = cellDate(upToTag(text, a).trimmed());
+            const QString endText = upToTag(text, a).trimmed();
+            item.end = cellDate(endText);
 
             step = QStringLiteral("Price");
             x = find(page, QLatin1String("<td"), a) + 1;
             x = find(page, QLatin1String("<f"), x) + 1;
             a = findExact(text, QLatin1String(">"), x) + 1;
-            item.price = mMain::FirstNumber(upToTag(text, a));
+            const QString priceText = upToTag(text, a);
+            item.price = mMain::FirstNumber(priceText);
+            item.priceRead = std::any_of(priceText.begin(), priceText.end(),
+                                         [](QChar c) { return c >= u'0' && c <= u'9'; });
 
             step = QStringLiteral("Quantity");
             x = find(page, QLatin1String("<td"), a) + 1;
@@ -192,7 +214,15 @@ WonItemsResult ParseWonItemsPage(const QString& text) {
             x = find(page, QLatin1String("href="), x) + 1;
             a = findExact(text, QLatin1String(">"), x) + 1;
             item.seller = upToTag(text, a).trimmed();
-            r.items.append(item);
+            if (const QString problem = NameProblem(QStringLiteral("seller"), item.seller); !problem.isEmpty()) {
+                r.skipped << QStringLiteral("item %1: %2").arg(item.item, problem);
+            } else {
+                if (!item.end.isValid())
+                    r.unread << QStringLiteral("item %1: the end time \"%2\"").arg(item.item, endText);
+                if (!item.priceRead)
+                    r.unread << QStringLiteral("item %1: the price \"%2\"").arg(item.item, priceText.trimmed());
+                r.items.append(item);
+            }
 
             const qsizetype tr = indexOf(page, QLatin1String("<tr"), a);
             const qsizetype next = tr < 0 ? -1 : indexOf(page, QLatin1String("item="), tr + 1);

@@ -61,7 +61,9 @@ double readNumber(const QString& text, qsizetype from, qsizetype* mantissaEnd) {
         if (base == 0)
             return 0;
         i += 2;
-        qint64 v = 0;
+        // Sixteen hex digits fill all 64 bits: they are gathered unsigned and read as the
+        // signed value those bits hold, with no overflow on the way.
+        quint64 v = 0;
         int digits = 0;
         for (; i < n && digits < 16; ++i) {
             if (isSkipped(text[i]))
@@ -72,11 +74,11 @@ double readNumber(const QString& text, qsizetype from, qsizetype* mantissaEnd) {
                               : -1;
             if (d < 0 || d >= base)
                 break;
-            v = v * base + d;
+            v = v * quint64(base) + quint64(d);
             ++digits;
         }
         *mantissaEnd = i;
-        return static_cast<double>(v);
+        return static_cast<double>(static_cast<qint64>(v));
     }
     QVarLengthArray<char, 64> buf;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The parsers of the member, bid and listing pages the readers fetch: pure functions over
 // cleaned page text (mMain::CleanHtml). A parse that fails on the way keeps the rows it had
@@ -15,9 +16,16 @@ namespace LWParseEngine {
 // item columns hold, or "" when the text is no item number.
 QString ItemNumberText(const QString& text);
 
+// The longest member name the name columns hold.
+inline constexpr int MaxNameLength = 50;
+// Why `name` cannot be stored as a member's name: "" when it can, else the reason (empty,
+// longer than the columns hold).
+QString NameProblem(const QString& what, const QString& name);
+
 // A member's e-mail address page.
 struct EmailPageResult {
-    enum Outcome { Found, NotVisible, Unexpected };
+    // Cut: the marker is there but the page ends before the address does.
+    enum Outcome { Found, NotVisible, Unexpected, Cut };
     Outcome outcome = Unexpected;
     QString address; // Found only
 };
@@ -34,7 +42,8 @@ struct ParsedBid {
 struct BidTableResult {
     bool ok = false;
     bool unknownItem = false; // the site does not know the auction (bid history only)
-    QList<ParsedBid> bids;
+    QList<ParsedBid> bids;    // each with a bidder that can be stored and no negative quantity
+    QStringList skipped;      // the rows that were not taken, each with why
     ParseFailure failure;
 };
 BidTableResult ParseBidHistoryPage(const QString& text);
@@ -44,7 +53,7 @@ BidTableResult ParseDutchWinnersPage(const QString& text);
 struct ParsedListing {
     QString item;
     QDateTime start; // null when the cell is no date
-    QDateTime end;
+    QDateTime end;   // null when the cell is no date: the stored end stays
     float price = 0;
     QString title;      // in capitals, as the page is read
     QString highBidder; // a user name, or the site's word ("NO BIDS", "DUTCH BID")
@@ -53,7 +62,9 @@ struct ParsedListing {
 };
 struct ListingPageResult {
     bool ok = false;
-    QList<ParsedListing> rows;
+    QList<ParsedListing> rows; // each with a high bidder that can be stored
+    QStringList skipped;       // the rows that were not taken, each with why
+    QStringList unread;        // values that did not read (the stored ones stay), each with why
     ParseFailure failure;
 };
 // The text is turned to capitals first; markers are compared exactly.
@@ -66,16 +77,35 @@ bool IsHighBidderWord(const QString& highBidder);
 struct ParsedWonItem {
     QString item;
     QString title;
-    QDateTime end; // null when the cell is no date
+    QDateTime end; // null when the cell is no date: the stored end stays
     float price = 0;
+    bool priceRead = true; // false when the cell holds no number: the stored price stays
     int quantity = 1;
     QString seller;
 };
 struct WonItemsResult {
     bool ok = false;
-    QList<ParsedWonItem> items;
+    QList<ParsedWonItem> items; // each with a seller that can be stored
+    QStringList skipped;        // the rows that were not taken, each with why
+    QStringList unread;         // values that did not read (the stored ones stay), each with why
     ParseFailure failure;
 };
 WonItemsResult ParseWonItemsPage(const QString& text);
+
+// --- the account pages (sign-in, blocked bidders, relisting) --------------------------
+
+// The site's encoded password on a welcome page: the value after the first "pass=" up to
+// the next "&". Empty when the page does not welcome the user or carries no such value.
+QString WelcomePagePassword(const QString& text);
+
+// The names blocked by an account after the changes: the current list (names separated by
+// commas) less every removed name, or nothing when `replace`, then the added names. Names
+// are compared whole and exactly, so removing "bob" leaves "bobby"; empty entries go.
+QString NewBlockedBidderList(const QString& current, const QStringList& additions, const QStringList& removals,
+                             bool replace);
+
+// The new item number on a relisting's confirmation page (cleaned text): the digits after
+// the first "item=" (any case) that name another item than `oldItem`. Empty when none does.
+QString RelistedItemNumber(const QString& text, const QString& oldItem);
 
 } // namespace LWParseEngine

@@ -36,6 +36,18 @@ double Cents(float amount) { return std::round(double(amount) * 100.0) / 100.0; 
 
 QVariant DateValue(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(); }
 
+QString SkippedLine(const QString& what, int stored, const QStringList& skipped, const QStringList& unread) {
+    if (skipped.isEmpty() && unread.isEmpty())
+        return {};
+    QString line = QStringLiteral("%1: %2 rows stored, %3 skipped").arg(what).arg(stored).arg(skipped.size());
+    if (!skipped.isEmpty())
+        line += QStringLiteral(" (") + skipped.join(QStringLiteral("; ")) + u')';
+    line += u'.';
+    if (!unread.isEmpty())
+        line += QStringLiteral(" Not read, the stored value kept: ") + unread.join(QStringLiteral("; ")) + u'.';
+    return line;
+}
+
 QString CleanPage(const QString& fileName, const ReaderContext& context) {
     QString text = mMain::ReadPageFile(fileName, context);
     mMain::CleanHtml(text);

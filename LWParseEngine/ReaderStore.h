@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -26,6 +27,11 @@ double Cents(float amount);
 
 // A date for a date column: none (NULL) for a null date.
 QVariant DateValue(const QDateTime& t);
+
+// The status line of a page some of whose rows or values were not stored; "" when all were:
+// "<what>: 2 rows stored, 1 skipped (the bidder is empty). Not read, the stored value kept:
+// item 1001: the end time "ENDS SOON"."
+QString SkippedLine(const QString& what, int stored, const QStringList& skipped, const QStringList& unread = {});
 
 // The page file read and cleaned: the page text every parser takes.
 QString CleanPage(const QString& fileName, const ReaderContext& context);

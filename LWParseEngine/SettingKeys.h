@@ -29,7 +29,8 @@ inline const SettingKey AlwaysConnected{ProcessManagerSection, QStringLiteral("A
 inline const SettingKey ConnectionTestSites{ProcessManagerSection, QStringLiteral("ConnectionTestSites"), QString()};
 inline const SettingKey AutoConnect{ProcessManagerSection, QStringLiteral("AutoConnect"), QStringLiteral("True")};
 
-// The seven hosts of the auction site, each a host name with an optional ":port".
+// The seven hosts of the auction site, each a host name with an optional ":port"; with
+// "http://" in front the host is asked over plain HTTP (see mMain::SiteBase).
 inline const SettingKey ItemHost{ProcessManagerSection, QStringLiteral("ItemHost"), QStringLiteral("cgi.ebay.com")};
 inline const SettingKey ListingsHost{ProcessManagerSection, QStringLiteral("ListingsHost"),
                                      QStringLiteral("cgi6.ebay.com")};

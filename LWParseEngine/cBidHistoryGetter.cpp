@@ -36,6 +36,11 @@ bool cBidTableGetter::store(const BidTableResult& page, const QString& text, con
         mMain::ReportPageError(e.number(), e.description(), reportSource, text, source, *m_context);
         return false;
     }
+    const QString skipped = store::SkippedLine(
+        (asSales ? QStringLiteral("DUTCH Bidders for ") : QStringLiteral("Bid History for Auction ")) + m_auction,
+        int(page.bids.size()), page.skipped);
+    if (!skipped.isEmpty())
+        m_context->Status(skipped);
     if (!page.ok) {
         mMain::ReportPageError(13, page.failure.step + QStringLiteral(": ") + page.failure.description, reportSource,
                                text, source, *m_context);

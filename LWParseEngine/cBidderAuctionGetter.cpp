@@ -19,6 +19,8 @@ QString cBidderAuctionGetter::plainPassword() const {
     }
 }
 
+QString cBidderAuctionGetter::masked(const QString& text) const { return mMain::Masked(text, plainPassword()); }
+
 QString cBidderAuctionGetter::url(bool withPassword) const {
     const QString url = mMain::SiteUrl(mMain::SiteHost::BidderItems, QStringLiteral("MyeBayItemsBiddingOn"),
                                        {{QStringLiteral("userid"), m_bidder},
@@ -58,10 +60,9 @@ void cBidderAuctionGetter::raiseComplete() {
 }
 
 bool cBidderAuctionGetter::parse(const QString& fileName) {
-    // The page may echo the password: it is reported only without it.
-    const QString password = plainPassword();
-    const QString text = mMain::WithoutSecret(mMain::WithoutSecret(store::CleanPage(fileName, *m_context), password),
-                                              password.toHtmlEscaped());
+    // Read as it came; the page may echo the password, so what is shown or reported of it
+    // goes without it.
+    const QString text = store::CleanPage(fileName, *m_context);
     const WonItemsResult page = ParseWonItemsPage(text);
     int items = 0, purchases = 0;
     try {
@@ -75,13 +76,17 @@ bool cBidderAuctionGetter::parse(const QString& fileName) {
         }
         transaction.commit();
     } catch (const lw::Error& e) {
-        mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Get Bidder Auctions"), text, url(false),
-                               *m_context);
+        mMain::ReportPageError(e.number(), masked(e.description()), QStringLiteral("Get Bidder Auctions"), masked(text),
+                               url(false), *m_context);
         return false;
     }
+    const QString skipped =
+        store::SkippedLine(QStringLiteral("Auctions %1 Bidding on").arg(m_bidder), items, page.skipped, page.unread);
+    if (!skipped.isEmpty())
+        m_context->Status(masked(skipped));
     if (!page.ok) {
-        mMain::ReportPageError(13, page.failure.step + QStringLiteral(": ") + page.failure.description,
-                               QStringLiteral("Get Bidder Auctions"), text, url(false), *m_context);
+        mMain::ReportPageError(13, masked(page.failure.step + QStringLiteral(": ") + page.failure.description),
+                               QStringLiteral("Get Bidder Auctions"), masked(text), url(false), *m_context);
         return false;
     }
     m_context->Status(QStringLiteral("%1 Auctions %2 Bidding on Updated.").arg(items).arg(m_bidder));
@@ -95,13 +100,13 @@ void cBidderAuctionGetter::storeItems(const LWTypeLibrary::ConnectionPtr& connec
     const int category = store::WholeSetting(settings::DefaultBidCat.Section(), settings::DefaultBidCat.Name(),
                                              settings::DefaultBidCat.Default(), false);
     for (const ParsedWonItem& w : page.items) {
-        if (!w.seller.isEmpty())
-            store::TryRun(connection, QStringLiteral("INSERT INTO eBayUsers (Bid_UserName) VALUES (?)"), {w.seller});
+        store::TryRun(connection, QStringLiteral("INSERT INTO eBayUsers (Bid_UserName) VALUES (?)"), {w.seller});
         const QString title = w.title.left(50);
-        const QVariant price = store::Cents(w.price);
+        const QVariant price = w.priceRead ? QVariant(store::Cents(w.price)) : QVariant();
         if (store::Run(connection,
-                       QStringLiteral("UPDATE Auctions SET Auc_Description = ?, Auc_Bidder = ?, Auc_EndTime = ?, "
-                                      "Auc_LastUpdate = ?, Auc_Price = ? WHERE Auc_Item = ?"),
+                       QStringLiteral("UPDATE Auctions SET Auc_Description = ?, Auc_Bidder = ?, "
+                                      "Auc_EndTime = coalesce(?, Auc_EndTime), Auc_LastUpdate = ?, "
+                                      "Auc_Price = coalesce(?, Auc_Price) WHERE Auc_Item = ?"),
                        {title, m_bidder, store::DateValue(w.end), now, price, w.item}) == 0)
             store::Run(connection,
                        QStringLiteral("INSERT INTO Auctions (Auc_Item, Auc_Description, Auc_Seller, Auc_Bidder, "

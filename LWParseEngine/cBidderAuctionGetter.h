@@ -38,6 +38,7 @@ public:
 private:
     QString url(bool withPassword) const;
     QString plainPassword() const;
+    QString masked(const QString& text) const;
     bool parse(const QString& fileName);
     void storeItems(const LWTypeLibrary::ConnectionPtr& connection, const WonItemsResult& page, int* items,
                     int* purchases);

@@ -6,22 +6,6 @@
 
 namespace LWParseEngine {
 
-QString NewBlockedBidderList(const QString& current, const QStringList& additions, const QStringList& removals,
-                             bool replace) {
-    QStringList names;
-    if (!replace) {
-        for (const QString& entry : current.split(u',')) {
-            const QString name = entry.trimmed();
-            if (!name.isEmpty() && !removals.contains(name))
-                names << name;
-        }
-    }
-    for (const QString& name : additions)
-        if (!name.trimmed().isEmpty())
-            names << name.trimmed();
-    return names.join(u',');
-}
-
 QString cBlockBidderUpdate::plainPassword() const {
     try {
         return lw::unprotectSecret(m_password);
@@ -84,8 +68,7 @@ void cBlockBidderUpdate::Complete(const QString& fileName) {
 void cBlockBidderUpdate::report(const QString& description, const QString& text) const {
     const QString password = plainPassword();
     mMain::ReportPageError(
-        5, description, QStringLiteral("Parse Blocked Bidders"),
-        mMain::WithoutSecret(mMain::WithoutSecret(text, password), password.toHtmlEscaped()),
+        5, description, QStringLiteral("Parse Blocked Bidders"), mMain::Masked(text, password),
         readUrl(false) + QStringLiteral(" <OR> ") + (m_list.isEmpty() ? QString() : updateUrl(false)), *m_context);
 }
 

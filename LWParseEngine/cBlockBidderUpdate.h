@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LWParseEngine/ReaderContext.h"
+#include "LWParseEngine/ReaderParsers.h"
 #include "LWTypeLibrary/IDownloadable.h"
 
 #include <QString>
@@ -8,12 +9,6 @@
 #include <memory>
 
 namespace LWParseEngine {
-
-// The names blocked by an account after the changes: the current list (names separated by
-// commas) less every removed name, or nothing when `replace`, then the added names. Names
-// are compared whole and exactly, so removing "bob" leaves "bobby"; empty entries go.
-QString NewBlockedBidderList(const QString& current, const QStringList& additions, const QStringList& removals,
-                             bool replace);
 
 // Changes the list of bidders a seller account blocks, in two requests: it reads the
 // current list, applies the names added and removed (or replaces the list), and sends the

@@ -6,19 +6,6 @@
 
 namespace LWParseEngine {
 
-QString WelcomePagePassword(const QString& text) {
-    const QString folded = mMain::FoldAscii(text);
-    if (!folded.contains(QLatin1String("welcome to ebay!")))
-        return {};
-    const qsizetype p = folded.indexOf(QLatin1String("pass="));
-    if (p < 0)
-        return {};
-    const qsizetype q = text.indexOf(u'&', p + 5);
-    if (q < 0)
-        return {};
-    return text.mid(p + 5, q - p - 5).trimmed();
-}
-
 QString cEBAyLogin::plainPassword() const {
     try {
         return lw::unprotectSecret(m_password);
@@ -78,9 +65,8 @@ void cEBAyLogin::Complete(const QString& fileName) {
             // Welcomed, but without the value the other requests need: a page we cannot use.
             const QString password = plainPassword();
             mMain::ReportPageError(5, QStringLiteral("The welcome page carries no encoded password."),
-                                   QStringLiteral("eBay User Login"),
-                                   mMain::WithoutSecret(mMain::WithoutSecret(text, password), password.toHtmlEscaped()),
-                                   signInUrl(false), *m_context);
+                                   QStringLiteral("eBay User Login"), mMain::Masked(text, password), signInUrl(false),
+                                   *m_context);
         }
         m_context->Status(QStringLiteral("Error verifying login for user ") + m_userName + u'.');
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LWParseEngine/ReaderContext.h"
+#include "LWParseEngine/ReaderParsers.h"
 #include "LWTypeLibrary/IDownloadable.h"
 
 #include <QString>
@@ -8,10 +9,6 @@
 #include <memory>
 
 namespace LWParseEngine {
-
-// The site's encoded password on a welcome page: the value after the first "pass=" up to
-// the next "&". Empty when the page does not welcome the user or carries no such value.
-QString WelcomePagePassword(const QString& text);
 
 // Signs one account in, in two requests (the sign-in page, which signs the current user
 // out, then the welcome command with the account), and reads the site's encoded form of the

@@ -43,6 +43,10 @@ void cEMailGetter::Complete(const QString& fileName) {
             store::Run(connection, QStringLiteral("UPDATE eBayUsers SET Bid_eMailAddress = ? WHERE Bid_UserName = ?"),
                        {QStringLiteral("NOT VISIBLE"), m_userName});
             break;
+        case EmailPageResult::Cut:
+            // What the page would have said is lost: the stored address stays.
+            throw lw::Error(5, QStringLiteral("The page ends before the member's e-mail address does."),
+                            QStringLiteral("LWParseEngine"));
         case EmailPageResult::Unexpected:
             store::Run(connection,
                        QStringLiteral("UPDATE eBayUsers SET Bid_eMailAddress = ? WHERE Bid_UserName = ? AND "

@@ -23,10 +23,10 @@ QString cErrHandler::ErrorFile() { return lw::dataPath(QStringLiteral("error.htm
 void cErrHandler::ReportError(long Number, const QString& Description, const QString& Source, const QString& Response,
                               const QString& URL) {
     // An address, a failure text or a page may carry a password as a query value.
-    const QString url = mMain::WithoutPassword(URL);
-    const QString description = mMain::WithoutPassword(Description);
-    const QString source = mMain::WithoutPassword(Source);
-    const QString response = mMain::WithoutPassword(Response);
+    const QString url = mMain::Masked(URL);
+    const QString description = mMain::Masked(Description);
+    const QString source = mMain::Masked(Source);
+    const QString response = mMain::Masked(Response);
 
     QString noAmp = description;
     QString sourceNoAmp = source;

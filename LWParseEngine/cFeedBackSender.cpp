@@ -50,12 +50,8 @@ void cFeedBackSender::Error(const QString&) {
 }
 
 void cFeedBackSender::Complete(const QString& fileName) {
-    QString password;
-    try {
-        password = lw::unprotectSecret(m_encPassword);
-    } catch (...) {
-    }
-    const QString text = mMain::WithoutSecret(store::CleanPage(fileName, *m_context), password);
+    // Judged as it came: nothing of the page is shown or kept.
+    const QString text = store::CleanPage(fileName, *m_context);
     const bool sent = mMain::FoldAscii(text).contains(QLatin1String("thank you"));
     if (sent)
         m_context->Status(QStringLiteral("Feedback Message to ") + m_recipient + QStringLiteral(" sent."));

@@ -131,7 +131,7 @@ QStringList cNetManager::DefaultTestSites() {
     if (!configured.trimmed().isEmpty())
         return configured.split(u' ', Qt::SkipEmptyParts);
     return {QStringLiteral("http://www.yahoo.com/"), QStringLiteral("http://www.hotmail.com/"),
-            QStringLiteral("http://") + mMain::SiteHostName(mMain::SiteHost::Item) + u'/'};
+            mMain::SiteBase(mMain::SiteHost::Item) + u'/'};
 }
 
 void cNetManager::ResetForTesting() { NetState::instance().reset(); }

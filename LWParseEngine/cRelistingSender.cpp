@@ -1,5 +1,6 @@
 #include "LWParseEngine/cRelistingSender.h"
 
+#include "LWParseEngine/ReaderParsers.h"
 #include "LWParseEngine/ReaderStore.h"
 #include "platform/Clock.h"
 
@@ -20,20 +21,6 @@ bool TitleHas(const PageLoad& page, QLatin1String marker) { return mMain::FoldAs
 bool HasSecondForm(const QString& html) { return mMain::FoldAscii(html).count(QLatin1String("<form")) >= 2; }
 
 } // namespace
-
-QString RelistedItemNumber(const QString& text, const QString& oldItem) {
-    const QString folded = mMain::FoldAscii(text);
-    for (qsizetype at = folded.indexOf(QLatin1String("item=")); at >= 0;
-         at = folded.indexOf(QLatin1String("item="), at + 1)) {
-        qsizetype end = at + 5;
-        while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128)
-            ++end;
-        const QString number = text.mid(at + 5, end - at - 5);
-        if (!number.isEmpty() && number != oldItem)
-            return number;
-    }
-    return {};
-}
 
 cRelistingSender::cRelistingSender(const ReaderContext& context) : m_context(&context) {}
 
@@ -113,10 +100,15 @@ void cRelistingSender::onPage(const PageLoad& page) {
             return fail(QStringLiteral("Unexpected result from Relisting Confirmation."), {}, page.title);
         QString text = page.body;
         mMain::CleanHtml(text);
-        const QString newItem = RelistedItemNumber(text, m_auction);
-        if (newItem.isEmpty())
+        const QString found = RelistedItemNumber(text, m_auction);
+        if (found.isEmpty())
             return fail(QStringLiteral("Unexpected result from Relisting Confirmation."), text, page.title);
-        m_context->Status(QStringLiteral("Relisting Confirmed."));
+        const QString newItem = ItemNumberText(found);
+        if (newItem.isEmpty())
+            return fail(QStringLiteral("The relisting's new item number \"%1\" is no item number; check item %2 on "
+                                       "the site.")
+                            .arg(found.size() > 24 ? found.left(24) + QStringLiteral("...") : found, m_auction),
+                        text, page.title);
         finish(true, newItem);
         return;
     }
@@ -138,15 +130,25 @@ void cRelistingSender::finish(bool success, const QString& newItem) {
         m_timer->stop();
     if (s_running == this)
         s_running = nullptr;
+    QString problem;
     try {
-        store::Run(store::RequireConnection(*m_context),
-                   QStringLiteral("UPDATE Relistings SET Rel_Status = ?, Rel_NewAuction = ?, Rel_DateRelisted = ? "
-                                  "WHERE Rel_Index = ?"),
-                   {success ? QStringLiteral("Successfully Executed") : QStringLiteral("Error Executing"), newItem,
-                    lw::Clock::instance().now(), m_index});
+        if (store::Run(store::RequireConnection(*m_context),
+                       QStringLiteral("UPDATE Relistings SET Rel_Status = ?, Rel_NewAuction = ?, Rel_DateRelisted = ? "
+                                      "WHERE Rel_Index = ?"),
+                       {success ? QStringLiteral("Successfully Executed") : QStringLiteral("Error Executing"), newItem,
+                        lw::Clock::instance().now(), m_index}) != 1)
+            problem = QStringLiteral("its row is gone");
+    } catch (const lw::Error& e) {
+        problem = e.description();
     } catch (...) {
-        // The report or the status line has told the outcome; the row keeps its state.
+        problem = QStringLiteral("the database failed");
     }
+    // Confirmed only once the new number is in the row; a failure was told by its report.
+    if (success && problem.isEmpty())
+        m_context->Status(QStringLiteral("Relisting Confirmed."));
+    else if (success)
+        m_context->Status(QStringLiteral("Item %1 was relisted as item %2, but that could not be recorded: %3")
+                              .arg(m_auction, newItem, problem));
     if (m_complete)
         m_complete();
 }

@@ -2,6 +2,7 @@
 
 #include "LWParseEngine/HiddenBrowser.h"
 #include "LWParseEngine/ReaderContext.h"
+#include "LWParseEngine/ReaderParsers.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,10 +15,6 @@ class Timer;
 }
 
 namespace LWParseEngine {
-
-// The new item number on a relisting's confirmation page (cleaned text): the digits after
-// the first "item=" (any case) that name another item than `oldItem`. Empty when none does.
-QString RelistedItemNumber(const QString& text, const QString& oldItem);
 
 // Relists an ended auction through the hidden browser, whose pages run the site's own
 // scripts: opens the item's relisting page, lets the page's script submit it, submits the

@@ -19,7 +19,9 @@ namespace {
 // update, that is, ended as of the last page that touched it.
 const QString kOwnAuctions =
     QStringLiteral(" FROM Auctions INNER JOIN Users ON Auctions.Auc_Seller = Users.Usr_UserName");
-const QString kEndedWithBuyer = QStringLiteral(" AND Auctions.Auc_EndTime < Auctions.Auc_LastUpdate"
+// A row without a buyer's name (stored before such rows were skipped) books no sale.
+const QString kEndedWithBuyer = QStringLiteral(" AND Auctions.Auc_Bidder <> ''"
+                                               " AND Auctions.Auc_EndTime < Auctions.Auc_LastUpdate"
                                                " AND instr(upper(Auctions.Auc_Bidder), 'NO BID') = 0"
                                                " AND instr(upper(Auctions.Auc_Bidder), 'DUTCH BID') = 0");
 
@@ -60,23 +62,34 @@ void cSellerAuctionGetter::Complete(const QString& fileName) {
     const ListingPageResult page = ParseSellerListingsPage(text);
     try {
         const auto connection = store::RequireConnection(*m_context);
-        LWDataManager::Transaction transaction(*connection);
         int stored = 0;
-        try {
-            stored = storeRows(connection, page);
-        } catch (...) {
-            transaction.commit(); // the rows stored before the failure stay
-            throw;
-        }
-        if (!page.ok) {
+        {
+            // The page's rows are one group, committed before the bookkeeping: whatever that
+            // meets, they stay, as do the rows stored before a failure.
+            LWDataManager::Transaction transaction(*connection);
+            try {
+                stored = storeRows(connection, page);
+            } catch (...) {
+                transaction.commit();
+                throw;
+            }
             transaction.commit();
+        }
+        const QString skipped =
+            store::SkippedLine(QStringLiteral("Auctions for Sale by ") + m_seller, stored, page.skipped, page.unread);
+        if (!skipped.isEmpty())
+            m_context->Status(skipped);
+        if (!page.ok) {
             mMain::ReportPageError(13, page.failure.step + QStringLiteral(": ") + page.failure.description,
                                    QStringLiteral("Parsing Auctions for Sale"), text, url(), *m_context);
             return;
         }
         m_context->Status(QStringLiteral("%1 Auctions for Sale by %2 Updated.").arg(stored).arg(m_seller));
-        bookSales(connection);
-        transaction.commit();
+        {
+            LWDataManager::Transaction transaction(*connection);
+            bookSales(connection);
+            transaction.commit();
+        }
         requestDutchWinners(connection);
     } catch (const lw::Error& e) {
         mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Parsing Auctions for Sale"), text, url(),
@@ -93,8 +106,9 @@ int cSellerAuctionGetter::storeRows(const LWTypeLibrary::ConnectionPtr& connecti
         const QVariant price = store::Cents(l.price);
         const QString title = l.title.left(50);
         if (store::Run(connection,
-                       QStringLiteral("UPDATE Auctions SET Auc_Description = ?, Auc_Bidder = ?, Auc_EndTime = ?, "
-                                      "Auc_LastUpdate = ?, Auc_Price = ? WHERE Auc_Item = ?"),
+                       QStringLiteral("UPDATE Auctions SET Auc_Description = ?, Auc_Bidder = ?, "
+                                      "Auc_EndTime = coalesce(?, Auc_EndTime), Auc_LastUpdate = ?, Auc_Price = ? "
+                                      "WHERE Auc_Item = ?"),
                        {title, l.highBidder, store::DateValue(l.end), now, price, l.item}) == 0)
             store::Run(connection,
                        QStringLiteral("INSERT INTO Auctions (Auc_Item, Auc_Description, Auc_Seller, Auc_Bidder, "

@@ -1,6 +1,7 @@
 #include "LWParseEngine/cSnipeSender.h"
 
 #include "LWParseEngine/PageParsers.h"
+#include "LWParseEngine/ReaderStore.h"
 #include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cSendGuard.h"
@@ -124,21 +125,14 @@ void cSnipeSender::completeBidForm(const QString& fileName) {
 }
 
 void cSnipeSender::completeConfirmation(const QString& fileName) {
-    // The answer to a request that carried the password may echo it: it is shown only
-    // without it, and never kept in Reports.
-    QString password;
-    try {
-        password = plainPassword();
-    } catch (...) {
-    }
-    QString page = mMain::WithoutSecret(mMain::ReadPageFile(fileName, *m_context), password);
-    page = mMain::WithoutSecret(page, password.toHtmlEscaped());
+    // Judged as it came: a password that happens to be part of "confirmed" must not turn
+    // a placed bid into a failure.
+    const QString page = mMain::ReadPageFile(fileName, *m_context);
     QString text = page;
     mMain::CleanHtml(text);
     const BidAnswerResult answer = ClassifyBidAnswer(text);
     m_comment = answer.comment;
-    if (auto* linker = m_context->Linker())
-        linker->NavigateText(page);
+    showAnswer(page, answer.success);
     if (answer.success) {
         writeOutcome(kSent, m_comment);
         m_context->RequestProcess(QStringLiteral("SNIPEBASKETUPDATE"));
@@ -146,6 +140,26 @@ void cSnipeSender::completeConfirmation(const QString& fileName) {
         writeOutcome(kFailed, m_comment);
     }
     m_context->Status(m_comment);
+}
+
+QString cSnipeSender::masked(const QString& text) const {
+    QString password;
+    try {
+        password = plainPassword();
+    } catch (...) {
+        // Not readable, so it was not sent: the page cannot echo it.
+    }
+    return mMain::Masked(text, password);
+}
+
+void cSnipeSender::showAnswer(const QString& page, bool success) const {
+    // The answer to a request that carried the password may echo it: shown and kept only
+    // without it. A failed bid's answer is kept in Reports for the user to read.
+    const QString shown = masked(page);
+    if (auto* linker = m_context->Linker())
+        linker->NavigateText(shown);
+    if (!success)
+        mMain::WriteReportFile(shown, m_auction + QStringLiteral(".htm"));
 }
 
 void cSnipeSender::Error(const QString& description) {
@@ -243,9 +257,8 @@ bool cSnipeSender::markSending() {
 void cSnipeSender::writeOutcome(const QString& status, const QString& comment) {
     const QString stored = m_clockUnmeasured ? QStringLiteral("Unmeasured site clock. ") + comment : comment;
     try {
-        const auto connection = m_context->Connection();
-        if (!connection)
-            return;
+        // Without a connection this says so below, and the refresh is still asked for.
+        const auto connection = store::RequireConnection(*m_context);
         // Kept beside the database first (in place of the mark), so that a busy database,
         // held by another program, delays the outcome and never loses it.
         const bool written = SendingMarks::KeepOutcome(

@@ -80,6 +80,8 @@ private:
     void completeConfirmation(const QString& fileName);
     void writeOutcome(const QString& status, const QString& comment);
     QString plainPassword() const;
+    QString masked(const QString& text) const;
+    void showAnswer(const QString& page, bool success) const;
     bool markSending();
     bool formMayBeAskedAgain() const;
     void askFormAgain();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -59,8 +60,23 @@ QString SiteHostSetting(SiteHost host) { return SiteHostKey(host).Name; }
 
 QString SiteHostName(SiteHost host) { return SiteHostKey(host).Get().trimmed(); }
 
+QString SiteBase(SiteHost host) {
+    const QString name = SiteHostName(host);
+    const QUrl given(name, QUrl::StrictMode);
+    const QString scheme = given.scheme().toLower();
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !given.host().isEmpty())
+        return given
+            .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+            .toString(QUrl::FullyEncoded);
+    const QString hostName = QUrl(QStringLiteral("//") + name).host();
+    const QHostAddress address(hostName);
+    const bool loopback = hostName.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+                          (!address.isNull() && address.isLoopback());
+    return (loopback ? QStringLiteral("http://") : QStringLiteral("https://")) + name;
+}
+
 QString SiteUrl(SiteHost host, const QString& command, const QueryValues& values, const QString& path) {
-    QString url = QStringLiteral("http://") + SiteHostName(host) + path + u'?' + command;
+    QString url = SiteBase(host) + path + u'?' + command;
     for (const auto& [key, value] : values)
         url += u'&' + key + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
     return url;
@@ -73,14 +89,12 @@ QString WithoutPassword(const QString& text) {
     return out.replace(pass, QStringLiteral("\\1"));
 }
 
-QString WithoutSecret(const QString& text, const QString& secret) {
+QString Masked(const QString& text, const QString& secret) {
+    QString out = WithoutPassword(text);
     if (secret.isEmpty())
-        return text;
-    QString out = text;
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(secret));
-    out.replace(secret, QStringLiteral("********"));
-    if (encoded != secret)
-        out.replace(encoded, QStringLiteral("********"));
+        return out;
+    for (const QString& form : {secret, secret.toHtmlEscaped(), QString::fromLatin1(QUrl::toPercentEncoding(secret))})
+        out.replace(form, QStringLiteral("********"));
     return out;
 }
 

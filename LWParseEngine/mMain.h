@@ -32,8 +32,12 @@ inline constexpr SiteHost AllSiteHosts[] = {SiteHost::Item,        SiteHost::Lis
 const LWTypeLibrary::SettingKey& SiteHostKey(SiteHost host);
 QString SiteHostSetting(SiteHost host); // its name: "ItemHost", ...
 QString SiteHostName(SiteHost host);
+// "https://<host>" for a site host; "http://<host>" only where the setting names that scheme
+// itself ("http://127.0.0.1:8080") or the host is this machine: the requests carry the
+// account's password, which must not cross a network in clear.
+QString SiteBase(SiteHost host);
 using QueryValues = QList<std::pair<QString, QString>>;
-// "http://<host><path>?<command>&key=value...", every value URL-encoded. The command is
+// SiteBase + "<path>?<command>&key=value...", every value URL-encoded. The command is
 // written as given ("ViewItem", "MfcISAPICommand=SignInWelcome").
 QString SiteUrl(SiteHost host, const QString& command, const QueryValues& values = {},
                 const QString& path = QStringLiteral("/aw-cgi/eBayISAPI.dll"));
@@ -41,8 +45,10 @@ QString SiteUrl(SiteHost host, const QString& command, const QueryValues& values
 // `text` with the value of every "pass=" query key removed (up to the next "&", blank,
 // quote or tag), so an address can be shown or reported.
 QString WithoutPassword(const QString& text);
-// `text` with every occurrence of `secret` (as written and as URL-encoded) replaced.
-QString WithoutSecret(const QString& text, const QString& secret);
+// What may be shown, logged, reported or kept of a page or an address: WithoutPassword, and
+// every occurrence of `secret` (as written, HTML-escaped and URL-encoded) replaced. Pages are
+// parsed and judged as they came; only what leaves the engine goes through here.
+QString Masked(const QString& text, const QString& secret = {});
 
 // --- files ----------------------------------------------------------------------------
 // The page file as one line of text (see PageTextFromBytes). A file that cannot be read

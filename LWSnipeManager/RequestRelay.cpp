@@ -131,7 +131,7 @@ void RequestRelay::RunAddressBarCommand(const QString& text) {
 
 QUrl RequestRelay::SiteBaseUrl() {
     using LWParseEngine::mMain::SiteHost;
-    return QUrl(QStringLiteral("http://") + LWParseEngine::mMain::SiteHostName(SiteHost::Item) + QLatin1Char('/'));
+    return QUrl(LWParseEngine::mMain::SiteBase(SiteHost::Item) + QLatin1Char('/'));
 }
 
 } // namespace LWSnipeManager

@@ -23,10 +23,12 @@ cAutoUpdater::NetProbes& probes() {
     return p;
 }
 
-bool detected() {
+// The answer of a finished connection test: at once when the last one is recent, else once
+// a new one has ended. Asking before the first test ends does not read as "offline".
+void whenDetected(std::function<void(bool)> done) {
     if (probes().detected)
-        return probes().detected();
-    return LWParseEngine::cNetDetector::NetDetected();
+        return done(probes().detected());
+    LWParseEngine::cNetDetector::NetDetected(std::move(done));
 }
 
 // The launcher moves each prepared file out of its package's folder; the folders it leaves
@@ -107,7 +109,20 @@ void cAutoUpdater::RunUpdateCheck() {
 
 void cAutoUpdater::Execute() {
     UpdateCycle::Status(QStringLiteral("Checking for Program Updates..."));
-    if (!detected()) {
+    whenDetected([key = Key()](bool connected) {
+        // Called from the connection test's end, outside the scheduler's own guard.
+        try {
+            checkForUpdates(connected);
+        } catch (const std::exception& e) {
+            UpdateCycle::Status(QString::fromStdString(e.what()));
+        }
+        if (Context().Linker())
+            Context().Linker()->ProcessComplete(key);
+    });
+}
+
+void cAutoUpdater::checkForUpdates(bool connected) {
+    if (!connected) {
         UpdateCycle::Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
     } else {
         LearnInstalledVersions();
@@ -127,8 +142,6 @@ void cAutoUpdater::Execute() {
             Context().Linker()->DownloadsRequested(lists);
         }
     }
-    if (Context().Linker())
-        Context().Linker()->ProcessComplete(Key());
 }
 
 } // namespace LWSnipeManager

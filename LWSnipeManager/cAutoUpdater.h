@@ -10,8 +10,9 @@ namespace LWSnipeManager {
 //
 // A run fetches the component list of every update source (gUpdateables) through the
 // download manager; cComponentGetter and cComponent carry the cycle on from the answers.
-// The run reports its completion at once, so the scheduler's queue is not held while the
-// downloads go on. The day of the last check is stamped only when a whole cycle succeeded,
+// The run asks the connection test without waiting for it and goes on from its answer (at
+// once when the last test is recent); it reports its completion then, so the scheduler's
+// queue is not held while the downloads go on. The day of the last check is stamped only when a whole cycle succeeded,
 // so a failed check is tried again at the next start.
 class cAutoUpdater : public LWTypeLibrary::IProcess {
 public:
@@ -38,6 +39,10 @@ public:
                               "to do so, updates may be installed automatically or user may be prompted for approval.");
     }
     QString Name() const override { return QStringLiteral("Check for Updates"); }
+
+private:
+    // The run once the connection test has answered; the process may be gone by then.
+    static void checkForUpdates(bool connected);
 };
 
 // The start-up decision from the schedule settings and the days since the last check.

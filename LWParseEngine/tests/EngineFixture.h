@@ -4,6 +4,7 @@
 // the real download manager, the site's seven hosts and the connection test pointed at
 // the fake site, a fake clock, and a private data folder. Every relay event is recorded.
 #include "LWParseEngine/cEBayClock.h"
+#include "LWParseEngine/cErrHandler.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/mMain.h"
 #include "LWProcessManager/DownloadManagerCore.h"
@@ -29,7 +30,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(site.listen());
         for (auto host : LWParseEngine::mMain::AllSiteHosts)
-            setSetting(LWParseEngine::mMain::SiteHostSetting(host), site.hostAndPort());
+            setSetting(LWParseEngine::mMain::SiteHostSetting(host), QStringLiteral("http://") + site.hostAndPort());
         setSetting(QStringLiteral("ConnectionTestSites"), QStringLiteral("http://") + site.hostAndPort() + u'/');
         LWProcessManager::RouteLinker(linker, &downloads, nullptr);
         auto* events = linker.events();
@@ -56,6 +57,17 @@ protected:
         return waitFor([&] { return completed.count(key) >= count; });
     }
     bool sawStatus(const QString& text) const { return statuses.contains(text); }
+    // Hands the reader to the downloader and waits for the status line that ends its work.
+    void fetch(const LWTypeLibrary::IDownloadablePtr& reader, const QString& last) {
+        statuses.clear();
+        linker.DownloadRequested(reader);
+        ASSERT_TRUE(waitFor([&] { return sawStatus(last); })) << statuses.join(u'\n').toStdString();
+    }
+    // The error report error.htm as it was written; "" when there is none.
+    static QString errorReport() {
+        QFile f(LWParseEngine::cErrHandler::ErrorFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
 
     // A database as the data manager builds it (made once for the whole run and copied),
     // opened as the engine's connection.

@@ -56,6 +56,14 @@ TEST(FirstNumber, ReadsTheFirstPositiveNumber) {
         EXPECT_FLOAT_EQ(FirstNumber(QString::fromLatin1(c.in)), c.out) << c.in;
 }
 
+// A hex number of sixteen digits fills all 64 bits; it reads as the signed value they hold
+// (the sanitizer build sees any overflow on the way).
+TEST(LeadingNumber, SixteenHexDigitsReadAsTheirSignedValue) {
+    EXPECT_DOUBLE_EQ(LeadingNumber(QStringLiteral("&HFFFFFFFFFFFFFFFF")), -1.0);
+    EXPECT_DOUBLE_EQ(LeadingNumber(QStringLiteral("&H7FFFFFFFFFFFFFFF")), 9223372036854775807.0);
+    EXPECT_DOUBLE_EQ(LeadingNumber(QStringLiteral("&HF000000000000000 left")), -1152921504606846976.0);
+}
+
 TEST(ToSiteDate, ReadsTheSiteDateFormsAsUsDates) {
     const QDateTime d = lw::wallTime(2002, 12, 10, 15, 33, 3);
     const struct {

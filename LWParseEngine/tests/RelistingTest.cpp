@@ -41,6 +41,9 @@ PageLoad pageFor(QChar c) {
         return {url, QStringLiteral("eBay New Item Confirmation"),
                 QStringLiteral("<p>Item <a href=\"/aw-cgi/eBayISAPI.dll?ViewItem&item=1001\">1001</a> has been "
                                "relisted as <a href=\"/aw-cgi/eBayISAPI.dll?ViewItem&ITEM=2002&rd=1\">2002</a>.</p>")};
+    case 'L': // a new number too long to be an item number
+        return {url, QStringLiteral("eBay New Item Confirmation"),
+                QStringLiteral("<p>Relisted as <a href=\"?ViewItem&item=%1\">new</a>.</p>").arg(QString(60, u'7'))};
     case 'c': // a confirmation that names the old item only
         return {url, QStringLiteral("eBay New Item Confirmation"),
                 QStringLiteral("<p>Item <a href=\"?ViewItem&item=1001\">1001</a> has been relisted.</p>")};
@@ -97,6 +100,9 @@ TEST_F(RelistingTest, EachPageSequenceWritesItsOutcomeOnce) {
     const QString second = QStringLiteral("Unexpected result from Relisting Request (Second Round).");
     const QString confirmation = QStringLiteral("Unexpected result from Relisting Confirmation.");
     const QString timeout = QStringLiteral("The site did not answer the relisting in time.");
+    const QString noNumber =
+        QStringLiteral("The relisting's new item number \"777777777777777777777777...\" is no item "
+                       "number; check item 1001 on the site.");
     const QStringList both{kSubmit, kSubmitSecondForm};
     const struct {
         const char* sequence;
@@ -113,7 +119,8 @@ TEST_F(RelistingTest, EachPageSequenceWritesItsOutcomeOnce) {
         {"Rv", error, QStringLiteral("0"), second, {kSubmit}},
         {"RVS", error, QStringLiteral("0"), confirmation, both},
         {"RVc", error, QStringLiteral("0"), confirmation, both}, // the old number is no new item
-        {"SSRVC", error, QStringLiteral("0"), first, {}},        // a failure is not repeated
+        {"RVL", error, QStringLiteral("0"), noNumber, both},
+        {"SSRVC", error, QStringLiteral("0"), first, {}}, // a failure is not repeated
         {"T", error, QStringLiteral("0"), timeout, {}},
         {"RVT", error, QStringLiteral("0"), timeout, both},
         {"RwwV", error, QStringLiteral("0"), timeout, {kSubmit}},
@@ -151,6 +158,21 @@ TEST_F(RelistingTest, EachPageSequenceWritesItsOutcomeOnce) {
         browser->navigated.clear();
         browser->scripts.clear();
     }
+}
+
+TEST_F(RelistingTest, ARelistingIsConfirmedOnlyOnceItsRowHoldsTheNewNumber) {
+    cRelistingSender sender;
+    int completions = 0;
+    sender.SetRelistingCompleteHandler([&] { ++completions; });
+    sender.SendRelisting(QStringLiteral("1001"), index);
+    play(QStringLiteral("RV"));
+    run(QStringLiteral("DELETE FROM Relistings")); // gone while the site confirmed
+    play(QStringLiteral("C"));
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(statuses.contains(QStringLiteral("Relisting Confirmed.")));
+    EXPECT_TRUE(statuses.contains(
+        QStringLiteral("Item 1001 was relisted as item 2002, but that could not be recorded: its row is gone")))
+        << statuses.join(u'\n').toStdString();
 }
 
 TEST_F(RelistingTest, OneRelistingAtATimeAndNoneWithoutABrowser) {

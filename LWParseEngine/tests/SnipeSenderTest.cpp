@@ -110,8 +110,15 @@ TEST_F(SnipeSenderTest, EachAnswerGivesItsStatusAndComment) {
                   QLatin1String(c.status) == QLatin1String("SUCCESSFULLY SENT"));
         ASSERT_EQ(shown.size(), 1);
         EXPECT_FALSE(shown[0].contains(kPassword));
-        // The answer came to a request carrying the password: it is not kept in Reports.
-        EXPECT_FALSE(QFile::exists(report())) << c.comment;
+        // A failed bid's answer is kept in Reports for the user, without the password it echoed.
+        const bool failed = QLatin1String(c.status) != QLatin1String("SUCCESSFULLY SENT");
+        EXPECT_EQ(QFile::exists(report()), failed) << c.comment;
+        QFile kept(report());
+        if (failed && kept.open(QIODevice::ReadOnly)) {
+            const QString text = QString::fromUtf8(kept.readAll());
+            EXPECT_FALSE(text.contains(kPassword) || text.contains(kPassword.toHtmlEscaped())) << c.comment;
+        }
+        QFile::remove(report());
     }
 }
 

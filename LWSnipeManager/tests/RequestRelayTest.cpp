@@ -104,7 +104,7 @@ TEST_F(RequestRelayTest, EachRequestReachesItsTarget) {
          {"browser.Navigate http://example.invalid/x"}},
         {"NavigateText",
          [](cLinker& l) { l.NavigateText("<p>Bid placed</p>"); },
-         {"window.Show", "browser.ShowPage <p>Bid placed</p> at http://cgi.ebay.com/"}},
+         {"window.Show", "browser.ShowPage <p>Bid placed</p> at https://cgi.ebay.com/"}},
         {"PlaySound", [](cLinker& l) { l.PlaySound("swish.wav"); }, {"sound " + sounds + "swish.wav"}},
         {"SendMessage", [](cLinker& l) { l.SendMessage("HELLO", "Application"); }, {}},
         {"ShutDownRequested", [](cLinker& l) { l.ShutDownRequested(); }, {"window.Unload"}},

@@ -11,7 +11,10 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Folders.h"
 #include "platform/InstallRecord.h"
+#include "LWParseEngine/cNetManager.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -116,6 +119,36 @@ TEST_F(UpdateTest, TheStartUpDecisionFollowsTheScheduleTheLastGoodCheckAndTheCon
         EXPECT_EQ(executed, c.checks ? QStringList{"CHECKUPDATES"} : QStringList{});
         EXPECT_EQ(LWGetSetting("GenProcesses", "NewUpdateFound", "FALSE"), c.newUpdateFoundAfter);
     }
+}
+
+TEST_F(UpdateTest, ACheckAskedBeforeTheFirstConnectionTestEndsGoesOnFromItsAnswer) {
+    QStringList statuses, completed;
+    QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
+                     [&](const QString& text, short) { statuses << text; });
+    QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::ProcessComplete,
+                     [&](const QString& key) { completed << key; });
+    const QString notDetected = QStringLiteral("Internet Not Detected.  Process Aborted.");
+    QString closedSite;
+    {
+        lw::test::LoopbackHttpServer gone;
+        closedSite = gone.url(QStringLiteral("/"));
+    }
+    lw::test::LoopbackHttpServer site;
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online);
+        statuses.clear();
+        completed.clear();
+        LWSetSetting("ProcessManager", "AlwaysConnected", "False");
+        LWSetSetting("ProcessManager", "AutoConnect", "False");
+        LWSetSetting("ProcessManager", "ConnectionTestSites", online ? site.url(QStringLiteral("/")) : closedSite);
+        LWParseEngine::cNetManager::ResetForTesting(); // no test has ended yet
+        cAutoUpdater updater;
+        updater.Execute();
+        EXPECT_FALSE(statuses.contains(notDetected));
+        ASSERT_TRUE(lw::test::waitFor([&] { return completed.contains(QStringLiteral("CHECKUPDATES")); }));
+        EXPECT_EQ(statuses.contains(notDetected), !online) << statuses.join(u'\n').toStdString();
+    }
+    LWParseEngine::cNetManager::ResetForTesting();
 }
 
 TEST_F(UpdateTest, DaysSinceTheLastCheckAreCalendarDaysWithinNoughtAndAHundred) {

@@ -139,7 +139,7 @@ TEST_F(frmSleepTest, APageShownWhileAsleepInTheTrayBringsTheWindowBackAndTheIcon
     engine.Linker().NavigateText("<b>Bid placed</b>");
     QApplication::processEvents();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(browser->log.last(), "html <b>Bid placed</b> at http://cgi.ebay.com/");
+    EXPECT_EQ(browser->log.last(), "html <b>Bid placed</b> at https://cgi.ebay.com/");
     EXPECT_TRUE(tray->shown);
     EXPECT_EQ(window->Sleeper().state(), frmSleep::State::InTray);
     expectLaidOutWithThePage();
@@ -152,7 +152,7 @@ TEST_F(frmSleepTest, APageShownWhileAsleepMinimisedBringsTheWindowBackWithThePag
     QApplication::processEvents();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
-    EXPECT_EQ(browser->log.last(), "html <b>Bid placed</b> at http://cgi.ebay.com/");
+    EXPECT_EQ(browser->log.last(), "html <b>Bid placed</b> at https://cgi.ebay.com/");
     EXPECT_EQ(window->Sleeper().state(), frmSleep::State::Awake);
     expectLaidOutWithThePage();
 }

@@ -61,7 +61,11 @@ QString FakeSite::bidHistoryPage(const FakeAuction& a) const {
     const bool dutch = a.quantity > 1;
     QString body =
         QStringLiteral("<h2>Bid history for item %1</h2>\r\n<p>%2</p>\r\n").arg(a.item, a.title.toHtmlEscaped()) +
-        bidTables(a.bidHistory, dutch, m_zone);
+        bidTables(a.bidHistory, dutch, m_zone) +
+        // The seller's own feedback link follows the bids, in a table of its own.
+        QStringLiteral("<table><tr><td>Seller: %1 (%2)</td></tr></table>\r\n")
+            .arg(feedbackLink(a.seller))
+            .arg(a.sellerRating);
     if (dutch)
         body += QStringLiteral("<table><tr><td><a name=\"dutch\"></a><b>Winning bidders</b></td></tr></table>\r\n");
     body += QStringLiteral("<table><tr><td><a href=\"/help/bidding.html\">About bidding</a></td></tr></table>");

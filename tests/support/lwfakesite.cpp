@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     QList<std::pair<QString, QString>> settings;
     for (const char* key :
          {"ItemHost", "ListingsHost", "SignInHost", "BidderItemsHost", "RelistingHost", "FeedbackHost", "ContactHost"})
-        settings.append({QLatin1String(key), site.hostAndPort()});
+        settings.append({QLatin1String(key), QStringLiteral("http://") + site.hostAndPort()});
     settings.append({QStringLiteral("ConnectionTestSites"), QStringLiteral("http://") + site.hostAndPort() + u'/'});
     for (const auto& [key, value] : settings) {
         if (write)

@@ -433,11 +433,11 @@ TEST_F(AuctionsCommands, ViewOnEbayShowsTheItemPageOfTheChosenRow) {
         {"mnuAuctionViewWeb",
          "WatchAuction",
          {"1002", ""},
-         "http://items.example.test:8080/aw-cgi/eBayISAPI.dll?ViewItem&item=1002"},
+         "https://items.example.test:8080/aw-cgi/eBayISAPI.dll?ViewItem&item=1002"},
         {"mnuSnipeViewWeb",
          "Snipe",
          {"1003", "alice"},
-         "http://items.example.test:8080/aw-cgi/eBayISAPI.dll?ViewItem&item=1003"},
+         "https://items.example.test:8080/aw-cgi/eBayISAPI.dll?ViewItem&item=1003"},
         {"mnuAuctionViewWeb", "WatchAuction", {"12'3", ""}, nullptr},
     };
     frmAuctions* w = open();

@@ -1,0 +1,156 @@
+// A password that happens to be part of a page: the page is read and judged as it came, and
+// only what is shown, reported or kept goes without it.
+#include "LWParseEngine/cBidderAuctionGetter.h"
+#include "LWParseEngine/cErrHandler.h"
+#include "LWParseEngine/cFeedBackSender.h"
+#include "LWParseEngine/cSnipeSender.h"
+#include "LWParseEngine/tests/EngineFixture.h"
+#include "platform/Secrets.h"
+
+#include <QDir>
+
+using lw::test::BidAnswer;
+using namespace LWParseEngine;
+
+namespace {
+
+class MaskingTest : public lw::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        openDatabase();
+        QFile::remove(cErrHandler::ErrorFile());
+    }
+    QString reportsFile() const { return QDir(mMain::ReportsFolder()).filePath(QStringLiteral("1001.htm")); }
+    static QString read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // No page that left the engine holds the password as it is. (The program's own status
+    // texts may hold it by chance: "Confirming" holds "onfirm".)
+    void expectMasked(const QString& password) {
+        for (const QString& page : shown)
+            EXPECT_FALSE(page.contains(password));
+        EXPECT_FALSE(errorReport().contains(password));
+        EXPECT_FALSE(read(reportsFile()).contains(password));
+    }
+};
+
+TEST_F(MaskingTest, TheBidSenderJudgesTheAnswerAsItCameAndKeepsAFailedOneMasked) {
+    lw::test::FakeAuction a;
+    a.item = QStringLiteral("1001");
+    site.addAuction(a);
+    const struct {
+        const char* password;
+        BidAnswer answer;
+        const char* status;
+        const char* comment;
+        const char* kept; // in Reports, masked; null: nothing kept
+    } cases[] = {
+        {"onfirm", BidAnswer::Confirmed, "SUCCESSFULLY SENT", "Snipe was sent perfectly.  No problems to report.",
+         nullptr},
+        {"been", BidAnswer::Outbid, "ERROR SENDING", "Snipe was sent, but another bidder had a higher bid in reserve.",
+         "You have ******** outbid"},
+        {"eserve", BidAnswer::ReserveNotMet, "ERROR SENDING",
+         "Snipe was sent, but the seller had a reserve price you did not meet.", "the r******** price"},
+        {"temporarily", BidAnswer::Unexpected, "ERROR SENDING",
+         "Snipe was sent, but an unexpected response came back from eBay.", "eBay is ******** unable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        const QString password = QLatin1String(c.password);
+        QFile::remove(reportsFile());
+        run(QStringLiteral("DELETE FROM Snipes"));
+        addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
+        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
+                           "VALUES ('1001', 'bob', 12.5, 'WATCHING')"));
+        site.auction(QStringLiteral("1001"))->answer = c.answer;
+        statuses.clear();
+        shown.clear();
+        executed.clear();
+        auto s = std::make_shared<cSnipeSender>();
+        s->SetAuction(QStringLiteral("1001"));
+        s->SetBidder(QStringLiteral("bob"));
+        s->SetPassword(lw::protectSecret(password));
+        s->SetQuantity(1);
+        s->SetMaxBid(12.5);
+        linker.DownloadRequested(s);
+        ASSERT_TRUE(lw::test::waitFor([&] { return executed.contains(QStringLiteral("REFRESHSNIPES")); }));
+        EXPECT_EQ(rows(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes")),
+                  (QList<QVariantList>{{QLatin1String(c.status), QLatin1String(c.comment)}}));
+        EXPECT_EQ(statuses.last(), QLatin1String(c.comment));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(QFile::exists(reportsFile()), c.kept != nullptr);
+        if (c.kept) {
+            EXPECT_TRUE(read(reportsFile()).contains(QLatin1String(c.kept))) << read(reportsFile()).toStdString();
+        }
+        expectMasked(password);
+    }
+}
+
+TEST_F(MaskingTest, ReadersStoreWhatThePageSaysWhateverThePassword) {
+    // A won item whose title and seller hold the password, and a seller too long to store,
+    // which the status line names.
+    const QString password = QStringLiteral("lamp");
+    run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('bob', 'x')"));
+    lw::test::FakeAuction a;
+    a.item = QStringLiteral("2001");
+    a.title = QStringLiteral("Vintage lamp shade");
+    a.seller = QStringLiteral("lampseller");
+    a.wonBy = QStringLiteral("bob");
+    site.addAuction(a);
+    a.item = QStringLiteral("2002");
+    a.seller = QStringLiteral("lamp") + QString(50, u'x');
+    site.addAuction(a);
+    auto g = std::make_shared<cBidderAuctionGetter>();
+    g->SetBidder(QStringLiteral("bob"));
+    g->SetEncPassword(lw::protectSecret(password));
+    g->SetDaysSince(7);
+    fetch(g, QStringLiteral("1 Purchases by bob Added to Database."));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Auc_Item, Auc_Description, Auc_Seller FROM Auctions")),
+              (QList<QVariantList>{
+                  {QStringLiteral("2001"), QStringLiteral("Vintage lamp shade"), QStringLiteral("lampseller")}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Bid_UserName FROM eBayUsers")),
+              (QList<QVariantList>{{QStringLiteral("lampseller")}}));
+    EXPECT_TRUE(sawStatus(QStringLiteral("Auctions bob Bidding on: 1 rows stored, 1 skipped (item 2002: the seller "
+                                         "\"********xxxxxxxxxxxxxxxx...\" is longer than 50 characters).")))
+        << statuses.join(u'\n').toStdString();
+    expectMasked(password);
+
+    // The feedback sender's "Thank you" holds the password "hank".
+    run(QStringLiteral("INSERT INTO eBayUsers (Bid_UserName) VALUES ('tom')"));
+    run(QStringLiteral("INSERT INTO FeedBacks (FBk_Auction, FBk_Recipient, FBk_Sender, FBk_FeedBackText) "
+                       "VALUES ('2001', 'tom', 'bob', 'x')"));
+    auto f = std::make_shared<cFeedBackSender>();
+    f->SetAuction(QStringLiteral("2001"));
+    f->SetUserName(QStringLiteral("bob"));
+    f->SetRecipient(QStringLiteral("tom"));
+    f->SetEncPassword(lw::protectSecret(QStringLiteral("hank")));
+    statuses.clear();
+    linker.DownloadRequested(f);
+    ASSERT_TRUE(lw::test::waitFor([&] {
+        return sawStatus(QStringLiteral("Feedback Message to tom sent.")) ||
+               sawStatus(QStringLiteral("Error Sending Feedback Message to tom."));
+    }));
+    EXPECT_TRUE(sawStatus(QStringLiteral("Feedback Message to tom sent.")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT FBk_Status FROM FeedBacks")),
+              (QList<QVariantList>{{QStringLiteral("Successfully Sent")}}));
+}
+
+TEST_F(MaskingTest, WithoutAConnectionTheBidSenderStillAsksForTheRefresh) {
+    lw::test::FakeAuction a;
+    a.item = QStringLiteral("1001");
+    site.addAuction(a);
+    LWParseEngine::mMain::Context().SetConnection(nullptr);
+    auto s = std::make_shared<cSnipeSender>();
+    s->SetAuction(QStringLiteral("1001"));
+    s->SetBidder(QStringLiteral("bob"));
+    s->SetPassword(lw::protectSecret(QStringLiteral("pw")));
+    s->SetMaxBid(12.5);
+    linker.DownloadRequested(s);
+    ASSERT_TRUE(lw::test::waitFor([&] { return executed.contains(QStringLiteral("REFRESHSNIPES")); }))
+        << statuses.join(u'\n').toStdString();
+    EXPECT_TRUE(site.requests(QStringLiteral("AcceptBid")).isEmpty()); // no bid leaves unrecorded
+}
+
+} // namespace
