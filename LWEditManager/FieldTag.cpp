@@ -18,7 +18,8 @@ QString GetTag(const QString& tag, const QString& delimiter, int index) {
         position = from < 0 ? -1 : text.indexOf(delimiter, from);
         from = position < 0 ? -1 : position + delimiter.size();
     }
-    if (at[0] < 1 || text.left(at[0]) != QLatin1String("Field"))
+    // The marker must open the tag itself: one written after blanks is no field tag.
+    if (at[0] < 1 || text.left(at[0]) != QLatin1String("Field") || !tag.startsWith(text.left(at[0])))
         return NoValue;
     if (at[static_cast<size_t>(index)] < 0)
         throw lw::Error(

@@ -301,6 +301,13 @@ void RecordStore::Delete() {
         m_pos = Count();
 }
 
+void RecordStore::Forget() {
+    if (!HasCurrent())
+        return;
+    m_keys.erase(m_keys.begin() + m_pos);
+    m_pos = std::min(m_pos, std::max(Count() - 1, 0));
+}
+
 bool RecordStore::Contains(const QString& column, const QVariant& value, bool exceptCurrent) const {
     const int at = ColumnIndex(column);
     if (at < 0 || !m_conn)

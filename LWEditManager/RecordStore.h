@@ -81,6 +81,9 @@ public:
     void Insert(const QHash<QString, QVariant>& values, const QHash<QString, QString>& links = {});
     // Deletes the current record's row of the first key column's table.
     void Delete();
+    // Lets go of the current record without touching the database (another writer removed
+    // it); the record after it becomes current, or the one before when it was the last.
+    void Forget();
 
     // Whether one of the editor's records other than `exceptCurrent` (when set) holds `value`
     // in `column`.

@@ -47,7 +47,7 @@ void readAuction(AuctionFields& f, lw::ado::Recordset& rs, const QString& prefix
     each([&] { date(f.StartDate, col("StartDate")); });
     each([&] { date(f.EndTime, col("EndTime")); });
     each([&] { date(f.LastUpdated, col("LastUpdate")); });
-    each([&] { f.Price = static_cast<float>(numberOf(rs.Collect(col("Price")), col("Price"))); });
+    each([&] { f.Price = numberOf(rs.Collect(col("Price")), col("Price")); });
     each([&] { f.Quantity = std::lround(numberOf(rs.Collect(col("Quantity")), col("Quantity"))); });
     each([&] { f.Bids = std::lround(numberOf(rs.Collect(col("Bids")), col("Bids"))); });
     each([&] { f.Comments = text(col("Comments")); });
@@ -133,8 +133,8 @@ void cEBayUser::Load(const QString& sUser) {
                       &PositiveFeedBacks, &NeutralFeedBacks, &NegativeFeedBacks};
     for (int i = 0; i < 7; ++i)
         *counts[i] = std::lround(values[i]);
-    Debt = static_cast<float>(values[7]);
-    Paid = static_cast<float>(values[8]);
+    Debt = values[7];
+    Paid = values[8];
 }
 
 } // namespace LWEditManager

@@ -20,7 +20,7 @@ struct AuctionFields {
     QDateTime StartDate = ZeroDate();
     QDateTime EndTime = ZeroDate();
     QDateTime LastUpdated = ZeroDate();
-    float Price = 0;
+    double Price = 0; // a float would lose the cents of larger amounts
     long Quantity = 0;
     long Bids = 0;
     QString Comments;
@@ -63,8 +63,8 @@ public:
     long PositiveFeedBacks = 0;
     long NeutralFeedBacks = 0;
     long NegativeFeedBacks = 0;
-    float Debt = 0;
-    float Paid = 0;
+    double Debt = 0;
+    double Paid = 0;
     // Failures reach the caller.
     void Load(const QString& sUser);
 };

@@ -1,6 +1,7 @@
 #include "LWEditManager/TextValues.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace LWEditManager {
 
@@ -65,6 +66,15 @@ QString ValueText(const QVariant& value) {
     default:
         return value.toString();
     }
+}
+
+QString MoneyText(double amount) {
+    QString text = QString::number(std::round(amount * 100) / 100, 'f', 2);
+    if (text.endsWith(QLatin1String(".00")))
+        text.chop(3);
+    else if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 std::optional<bool> ParseBool(const QString& text) {

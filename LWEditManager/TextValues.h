@@ -25,6 +25,10 @@ std::optional<QDateTime> ParseDate(const QString& text);
 // "False", numbers in their shortest form.
 QString ValueText(const QVariant& value);
 
+// An amount of money as a label shows it: rounded to whole cents, without trailing zeros
+// and never with an exponent ("12345.67", "1500000", "12.5").
+QString MoneyText(double amount);
+
 // Truth of a text as a Boolean reading takes it: "True"/"False" in any case, or a number
 // (non-zero is true); nothing otherwise.
 std::optional<bool> ParseBool(const QString& text);

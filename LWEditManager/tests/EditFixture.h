@@ -27,6 +27,13 @@ protected:
         auto rs = conn->Execute(sql, params);
         return rs->Eof() ? QVariant() : rs->Collect(0);
     }
+    // Read back through a connection of its own, as another program would see it.
+    QVariant readBack(const QString& sql, const QVariantList& params = {}) {
+        auto other = lw::ado::Connection::create();
+        other->Open(home.file(QStringLiteral("database.mdb")));
+        auto rs = other->Execute(sql, params);
+        return rs->Eof() ? QVariant() : rs->Collect(0);
+    }
     void addUser(const QString& name, const QString& password = QStringLiteral("pw")) {
         exec(
             QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password, Usr_State, Usr_Relist) VALUES (?,?,'CA',0)"),

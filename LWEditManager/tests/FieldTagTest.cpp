@@ -24,8 +24,11 @@ struct TagCase {
 const TagCase kTags[] = {
     {"Field;TxR_State;Alpha;NoDup;State;NoNull;TextBox;The State;", "TxR_State", FieldType::Alpha, true, "State", true,
      FieldKind::TextBox, "The State"},
-    {"  Field;TxR_SalesTax;Num;AllowDup;Sales Tax;AllowNull;TextBox;Tax rate;  ", "TxR_SalesTax", FieldType::Num, false,
+    // Blanks after the tag do not count; a tag that begins with blanks is no field tag.
+    {"Field;TxR_SalesTax;Num;AllowDup;Sales Tax;AllowNull;TextBox;Tax rate;  ", "TxR_SalesTax", FieldType::Num, false,
      "Sales Tax", false, FieldKind::TextBox, "Tax rate"},
+    {"  Field;TxR_SalesTax;Num;AllowDup;Sales Tax;AllowNull;TextBox;Tax rate;  ", "NoValue", FieldType::Other, false,
+     "", false, FieldKind::Other, "NoValue"},
     // An empty help part shows the caption.
     {"Field;Sni_Basket;Num;AllowDup;Basket;NoNull;IndexComboBox;;", "Sni_Basket", FieldType::Num, false, "Basket", true,
      FieldKind::IndexComboBox, "Basket"},

@@ -42,7 +42,6 @@ SecretEdit::SecretEdit(QWidget* parent) : QLineEdit(parent) {
     setEchoMode(QLineEdit::Password);
     setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     setContextMenuPolicy(Qt::NoContextMenu);
-    setMaxLength(50); // what the site accepts; its protected form fits the column
 }
 
 void SecretEdit::setStored(Stored stored) {
@@ -91,7 +90,8 @@ bool sameValue(FieldType type, const QString& text, const QVariant& stored) {
         return true;
     if (t.isEmpty() || stored.isNull())
         return false;
-    if (type == FieldType::Num) {
+    // A number kept in a text column (an item number) is its text: "0123" is not "123".
+    if (type == FieldType::Num && stored.typeId() != QMetaType::QString) {
         const auto a = ParseNumber(t);
         const auto b = ParseNumber(s);
         return a && b && *a == *b;
@@ -109,12 +109,14 @@ public:
     using FieldBinding::FieldBinding;
     bool IsEmpty() const override { return Text().trimmed().isEmpty(); }
     bool TypedText() const override { return true; }
+    // The text as saving writes it, blanks at both ends removed, so that the uniqueness test
+    // judges what is stored.
     std::optional<QVariant> Criterion() const override {
-        const QString t = Text();
+        const QString t = Text().trimmed();
         switch (m_tag.type) {
         case FieldType::Num:
             if (ParseNumber(t))
-                return QVariant(t.trimmed());
+                return QVariant(t);
             return QVariant(LeadingNumber(t).value_or(0));
         case FieldType::Bool:
             if (const auto b = ParseBool(t))
@@ -293,11 +295,14 @@ public:
     void ShowValue(const QVariant& value) override {
         FnEditors::SelectComboItemData(combo(), value.isNull() ? -1 : std::lround(value.toDouble()));
     }
+    // A new record starts from the column's default; without one it starts with no entry,
+    // never with the entry of the record shown before.
     void ShowDefault(const std::optional<QString>& value) override {
-        if (!value)
-            return;
-        if (const auto n = LeadingNumber(*value))
+        const auto n = value ? LeadingNumber(*value) : std::nullopt;
+        if (n)
             FnEditors::SelectComboItemData(combo(), std::lround(*n));
+        else
+            combo()->setCurrentIndex(-1);
     }
     void SetLocked(bool locked) override {
         lockCombo(m_control, locked);

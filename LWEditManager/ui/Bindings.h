@@ -38,6 +38,8 @@ private:
 class SecretEdit : public QLineEdit {
     Q_OBJECT
 public:
+    // The longest secret the site accepts; a longer one is refused when saved, never cut.
+    static constexpr int MaxLength = 50;
     explicit SecretEdit(QWidget* parent = nullptr);
     // What the record shown holds: nothing, a secret that opens, or one that does not open
     // on this machine (stored under another user's key) and must be typed again.

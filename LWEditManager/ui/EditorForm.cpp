@@ -1,5 +1,6 @@
 #include "LWEditManager/ui/EditorForm.h"
 
+#include "LWEditManager/ui/cEditManager.h"
 #include "platform/Prompter.h"
 
 #include <QCloseEvent>
@@ -68,9 +69,21 @@ void EditorForm::SetStatusText(const QString& text) {
     m_status->setToolTip(text);
 }
 
-bool EditorForm::settleChanges() {
+bool EditorForm::settleChanges(bool programEnding) {
     if (!m_engine || !(m_engine->Editing() || m_engine->Adding()) || !m_engine->HasUnsavedChanges())
         return true;
+    if (programEnding) {
+        // Nothing can stay open: the changes are saved or dropped as the user says, and a
+        // save that is refused asks again rather than dropping them.
+        for (;;) {
+            const auto answer = lw::Prompter::instance().message(
+                QStringLiteral("You are currently editing a record and the program is closing.  Do you want to save "
+                               "your changes?  No drops them."),
+                QStringLiteral("Confirm Close"), lw::PromptButtons::YesNo, lw::PromptIcon::Question);
+            if (answer != lw::PromptAnswer::Yes || m_engine->ValidateAndSave())
+                return true;
+        }
+    }
     const auto answer = lw::Prompter::instance().message(
         QStringLiteral("You are currently editing a record.  Do you want to save your changes before you go on?"),
         QStringLiteral("Confirm Close"), lw::PromptButtons::YesNoCancel, lw::PromptIcon::Question);
@@ -83,8 +96,8 @@ void EditorForm::EditRecords(const RecordSelection& selection, std::shared_ptr<c
     if (!settleChanges())
         return;
     if (!m_formLoaded) {
+        OnFormLoad(); // a fill that fails is tried again at the next opening
         m_formLoaded = true;
-        OnFormLoad();
     }
     show();
     raise();
@@ -115,7 +128,7 @@ void EditorForm::watchHelp() {
 }
 
 void EditorForm::closeEvent(QCloseEvent* event) {
-    if (!settleChanges()) {
+    if (!settleChanges(EditorForms::ProgramEnding())) {
         event->ignore();
         return;
     }

@@ -53,8 +53,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Asks about unsaved changes; false when the user keeps the record as it is.
-    bool settleChanges();
+    // Asks about unsaved changes; false when the user keeps the record as it is (which
+    // cannot be while the program ends).
+    bool settleChanges(bool programEnding = false);
     void watchHelp();
 
     EditorSpec m_spec;

@@ -71,7 +71,7 @@ template <class Summary> void showAuction(QWidget* form, const QString& auction,
     const QString captions[8] = {s.Description,
                                  dateCaption(s.StartDate),
                                  dateCaption(s.EndTime),
-                                 QString::number(s.Price),
+                                 MoneyText(s.Price),
                                  QString::number(s.Quantity),
                                  QString::number(s.Bids),
                                  s.Bidder,
@@ -99,9 +99,9 @@ void ShowUserData(QWidget* form, const QString& userName) {
     } catch (const lw::Error&) {
     }
     auto count = [](long n) { return n >= 1 ? QStringLiteral("(%1)").arg(n) : QString(); };
-    const QString captions[7] = {QString::number(u.Paid),
+    const QString captions[7] = {MoneyText(u.Paid),
                                  count(u.ClosedAsBidder),
-                                 QString::number(u.Debt),
+                                 MoneyText(u.Debt),
                                  count(u.OpenAsBidder),
                                  QString::number(u.PositiveFeedBacks),
                                  QString::number(u.NeutralFeedBacks),

@@ -74,6 +74,26 @@ void CloseAll() {
             it = windows.erase(it);
     }
 }
+
+namespace {
+bool& ending() {
+    static bool flag = false;
+    return flag;
+}
+} // namespace
+
+bool ProgramEnding() { return ending(); }
+
+void EndAll() {
+    ending() = true;
+    try {
+        CloseAll();
+    } catch (...) {
+        ending() = false;
+        throw;
+    }
+    ending() = false;
+}
 } // namespace EditorForms
 
 void cEditManager::EditRecords(const QString& whereSort, const QString& interfaceName,

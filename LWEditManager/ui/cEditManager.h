@@ -51,6 +51,11 @@ void Register(const QString& form, Maker maker);
 QWidget* Window(const QString& form);
 // Closes every editor window (each runs its own close handling).
 void CloseAll();
+// Closes every editor window because the program ends: none may stay open, so unsaved
+// changes are saved or dropped as the user answers.
+void EndAll();
+// Whether EndAll is closing the windows.
+bool ProgramEnding();
 } // namespace EditorForms
 
 } // namespace LWEditManager

@@ -186,11 +186,32 @@ bool cEditMaster::checkNavControls() {
     return current && !m_adding;
 }
 
+bool cEditMaster::readShown() {
+    m_shown = m_records.Current();
+    if (m_shown)
+        return true;
+    // Another part of the program or another program deleted the record since the list was
+    // read: it is said once, and a real record (or none) is shown instead of its defaults.
+    ask(QStringLiteral("The record no longer exists: it was deleted after this editor read its list of records."),
+        QStringLiteral("Record Not Found"), lw::PromptButtons::Ok, lw::PromptIcon::Information);
+    m_editing = false;
+    while (m_records.HasCurrent() && !m_shown) {
+        m_records.Forget();
+        m_shown = m_records.Current();
+    }
+    checkNavControls();
+    return m_shown.has_value();
+}
+
 void cEditMaster::display(bool hasRecord, bool locked) {
     step(QStringLiteral("DisplayCurrentRecord"), [&] {
         m_shown.reset();
-        if (hasRecord)
-            m_shown = m_records.Current();
+        if (hasRecord) {
+            const bool editing = m_editing;
+            hasRecord = readShown();
+            if (editing && !m_editing)
+                locked = true; // the record being edited is gone: back to browsing
+        }
         for (const auto& b : m_bindings) {
             if (m_shown) {
                 const int at = m_records.ColumnIndex(b->tag().column);
@@ -205,11 +226,12 @@ void cEditMaster::display(bool hasRecord, bool locked) {
             b->SetLocked(locked);
         }
     });
+    // What the editor adds to a display (a proposed entry) belongs to it, not to the user.
+    if (onDisplayed)
+        onDisplayed();
     m_shownTexts.clear();
     for (const auto& b : m_bindings)
         m_shownTexts << b->Text();
-    if (onDisplayed)
-        onDisplayed();
 }
 
 bool cEditMaster::HasUnsavedChanges() const {

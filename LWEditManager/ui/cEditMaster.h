@@ -75,6 +75,8 @@ private:
     std::optional<QString> columnDefault(const QString& column) const;
     bool checkNavControls();
     void display(bool hasRecord, bool locked);
+    // Reads the current record into m_shown; false when no record is left to show.
+    bool readShown();
     void setButton(int index, bool enabled);
     void presetFromWhere(const QString& whereSort);
     void navNewRecord();

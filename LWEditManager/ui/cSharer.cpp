@@ -10,7 +10,7 @@ namespace LWEditManager {
 
 cSharer::cSharer() : cSharerBase(QStringLiteral("Edit Manager"), kVersion, &mMain::Context()) {}
 
-void cSharer::Terminate() { EditorForms::CloseAll(); }
+void cSharer::Terminate() { EditorForms::EndAll(); }
 
 LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> cSharer::GetConfigs() {
     LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> configs;

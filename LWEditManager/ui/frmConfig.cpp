@@ -3,7 +3,6 @@
 #include "LWEditManager/Settings.h"
 #include "LWEditManager/mMain.h"
 #include "platform/Error.h"
-#include "platform/Prompter.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -78,9 +77,9 @@ RecordEditorConfig::Values frmConfig::Values() const {
 
 void frmConfig::Save() {
     const QStringList failures = RecordEditorConfig::Save(mMain::Connection(), Values());
+    // The settings window says it and stays open on this page, so the edits are not lost.
     if (!failures.isEmpty())
-        lw::Prompter::instance().message(failures.join(QLatin1Char('\n')), QStringLiteral("Record Editor"),
-                                         lw::PromptButtons::Ok, lw::PromptIcon::Warning);
+        throw lw::Error(kInvalidValue, failures.join(QLatin1Char('\n')), QStringLiteral("Record Editor"));
 }
 
 } // namespace LWEditManager

@@ -18,8 +18,10 @@ public:
     // Fills the lists from the database and selects the stored settings; a list whose
     // query fails stays empty.
     void LoadSettings();
-    // Stores the page; what is refused or fails is told in one message.
+    // Stores the page. What is refused or fails raises one lw::Error (kInvalidValue) that
+    // names it all; what could be stored is stored.
     void Save();
+    static constexpr long kInvalidValue = 380;
     // What Save would store.
     RecordEditorConfig::Values Values() const;
 

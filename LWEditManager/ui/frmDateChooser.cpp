@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,7 +86,10 @@ void frmDateChooser::open(QLineEdit* textBox, QWidget* parent, bool withTime) {
 }
 
 void frmDateChooser::showChoice(QLineEdit* textBox, bool withTime) {
+    if (m_textBox && m_textBox != textBox)
+        m_textBox->removeEventFilter(this);
     m_textBox = textBox;
+    textBox->installEventFilter(this);
     m_withTime = withTime;
     for (QComboBox* combo : {m_hour, m_min, m_secs}) {
         combo->setEnabled(withTime);
@@ -102,8 +106,20 @@ void frmDateChooser::showChoice(QLineEdit* textBox, bool withTime) {
     }
 }
 
+bool frmDateChooser::eventFilter(QObject* watched, QEvent* event) {
+    // The box's record was saved or undone: a choice made now would stand in a box whose
+    // value is never stored, so the chooser goes.
+    if (watched == m_textBox && event->type() == QEvent::ReadOnlyChange && m_textBox->isReadOnly()) {
+        m_textBox->removeEventFilter(this);
+        m_textBox = nullptr;
+        close();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmDateChooser::select() {
-    if (m_textBox) {
+    // Only a box still being edited takes the choice.
+    if (m_textBox && !m_textBox->isReadOnly()) {
         std::optional<QTime> time;
         if (m_withTime) {
             // A list without a choice counts as its first entry.

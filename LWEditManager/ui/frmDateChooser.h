@@ -15,7 +15,7 @@ class tCal;
 // form the editors read back; the editor then takes it like typed input. One window serves
 // every editor: made on first use, gone after "Select", "Cancel" or closing; a call while it
 // is open turns it to the new text box. A locked text box (a record not being edited) opens
-// nothing.
+// nothing, and the chooser goes when its box is locked (its record saved or undone).
 class frmDateChooser : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +25,9 @@ public:
     static frmDateChooser* Open();
 
     tCal* Calendar() const { return m_cal; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit frmDateChooser(QWidget* parent);

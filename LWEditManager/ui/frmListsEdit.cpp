@@ -77,14 +77,22 @@ QString frmTaxEdit::DeleteRefusal() const {
     auto connection = mMain::Connection();
     if (state.isEmpty() || !connection)
         return {};
-    auto rs = connection->Execute(QStringLiteral("SELECT COUNT(*) FROM Users WHERE Usr_State = ?"), {state});
-    const int accounts = rs->Eof() ? 0 : rs->Collect(0).toInt();
-    if (accounts == 0)
+    // Accounts and members both refer to their state.
+    const auto count = [&](const char* sql) {
+        auto rs = connection->Execute(QString::fromLatin1(sql), {state});
+        return rs->Eof() ? 0 : rs->Collect(0).toInt();
+    };
+    const int accounts = count("SELECT COUNT(*) FROM Users WHERE Usr_State = ?");
+    const int members = count("SELECT COUNT(*) FROM eBayUsers WHERE Bid_State = ?");
+    QStringList users;
+    if (accounts > 0)
+        users << QStringLiteral("%1 of your accounts").arg(accounts);
+    if (members > 0)
+        users << QStringLiteral("%1 of the members").arg(members);
+    if (users.isEmpty())
         return {};
-    return QStringLiteral("The state %1 cannot be deleted: %2 of your accounts use it as their state.  Give them "
-                          "another state first.")
-        .arg(state)
-        .arg(accounts);
+    return QStringLiteral("The state %1 cannot be deleted: %2 use it as their state.  Give them another state first.")
+        .arg(state, users.join(QStringLiteral(" and ")));
 }
 
 frmInventoryEdit::frmInventoryEdit(QWidget* parent)

@@ -80,6 +80,13 @@ void frmUsersEdit::OnNavigated(int index) {
     secret->setFocus();
 }
 
+QStringList frmUsersEdit::ExtraValidation() const {
+    const auto* secret = Fields()->findChild<SecretEdit*>(QStringLiteral("txtFields_8"));
+    if (!secret || secret->text().size() <= SecretEdit::MaxLength)
+        return {};
+    return {QStringLiteral("The Password cannot be longer than %1 characters.").arg(SecretEdit::MaxLength)};
+}
+
 frmeBayUsers::frmeBayUsers(QWidget* parent)
     : EditorForm(QStringLiteral("frmeBayUsers"), QStringLiteral("Bidders, Sellers, Other eBay Users"),
                  {QStringLiteral("SELECT * FROM eBayUsers"),

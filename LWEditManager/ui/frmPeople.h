@@ -17,6 +17,7 @@ protected:
     void OnFormLoad() override;
     void OnDisplayed() override;
     void OnNavigated(int index) override;
+    QStringList ExtraValidation() const override;
 };
 
 // The member editor "Bidders, Sellers, Other eBay Users", with the member's paid, debt and

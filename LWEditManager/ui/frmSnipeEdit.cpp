@@ -138,10 +138,18 @@ void frmSnipeEdit::OnFormLoad() {
 }
 
 void frmSnipeEdit::OnNavigated(int index) {
-    // The pending snipes follow every save and delete, whatever came of it.
-    if (index == cEditMaster::Save || index == cEditMaster::Delete)
+    // The pending snipes follow every save and delete, whatever came of it: a save that
+    // went through asked already (OnSaved), one that was refused asks here.
+    const bool refused = index == cEditMaster::Save && Engine() && (Engine()->Editing() || Engine()->Adding());
+    if (refused || index == cEditMaster::Delete)
         mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
     updateSendNow();
+}
+
+void frmSnipeEdit::OnSaved(bool) {
+    // Whatever saved it (the Save button, "Confirm Close", a new opening, "Send Now"): a new
+    // or changed snipe must not wait for the next periodic refresh.
+    mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
 }
 
 QStringList frmSnipeEdit::ExtraValidation() const {

@@ -42,6 +42,7 @@ protected:
     void OnFormLoad() override;
     void OnNavigated(int index) override;
     void OnDisplayed() override;
+    void OnSaved(bool added) override;
     QStringList ExtraValidation() const override;
 
 private:

@@ -71,7 +71,12 @@ void frmSnipeEdit::updateSendNow() {
         m_sendNow->setEnabled(NavButton(cEditMaster::Edit)->isEnabled() || NavButton(cEditMaster::Save)->isEnabled());
 }
 
-void frmSnipeEdit::OnDisplayed() { updateSendNow(); }
+void frmSnipeEdit::OnDisplayed() {
+    // With one account and no default bidder, a new snipe can only be that account's.
+    if (Engine() && Engine()->Adding() && m_bidder->currentIndex() < 0 && m_bidder->count() == 1)
+        m_bidder->setCurrentIndex(0);
+    updateSendNow();
+}
 
 void frmSnipeEdit::SendNow() {
     const auto answer =
@@ -92,8 +97,10 @@ bool frmSnipeEdit::saveBeforeSend() {
     }
     if (engine->Adding() || (engine->Editing() && engine->HasUnsavedChanges())) {
         const bool saved = engine->ValidateAndSave();
-        // As after the Save button: the pending snipes follow the save, whatever came of it.
-        mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
+        // As after the Save button: the pending snipes follow the save, whatever came of it
+        // (a save that went through asked already).
+        if (!saved)
+            mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
         updateSendNow();
         if (!saved) {
             tell(QStringLiteral("The snipe was not sent: it must be saved before its bid can go out."), kUpdateError);

@@ -77,6 +77,9 @@ void frmSellerTransactions::showFeedback() {
     }
 }
 
+// The auction is shown before the buyer: the feedback is read again once both are.
+void frmSellerTransactions::OnDisplayed() { showFeedback(); }
+
 bool frmSellerTransactions::event(QEvent* e) {
     // A feedback added in its own editor shows when this window is active again.
     if (e->type() == QEvent::WindowActivate)

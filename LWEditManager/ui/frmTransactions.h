@@ -13,6 +13,7 @@ public:
 
 protected:
     QStringList ExtraValidation() const override;
+    void OnDisplayed() override;
     bool event(QEvent* e) override;
 
 private:

@@ -1,6 +1,8 @@
 // The watched-auction, seller-auction and bidder-auction editors: their new records, the
 // refresh a moved end time asks for, the seller's two rows saved together, and the buttons
 // that open a related editor on the related record.
+#include "EditorStandIns.h"
+
 #include "LWEditManager/RecordEditorConfig.h"
 #include "LWEditManager/tests/EditFixture.h"
 #include "LWEditManager/ui/AuctionEditors.h"
@@ -23,19 +25,7 @@ using namespace LWEditManager;
 
 namespace {
 
-// Stands in for an editor of another record kind: notes the form and the WHERE text it was
-// opened with.
-class RecordingEditor : public QWidget, public IEditor {
-public:
-    explicit RecordingEditor(const QString& form) { setObjectName(form); }
-    void EditRecords(const RecordSelection& selection, std::shared_ptr<cFormEvents>, int) override {
-        opened() << objectName() + selection.whereSort;
-    }
-    static QStringList& opened() {
-        static QStringList list;
-        return list;
-    }
-};
+using lw::test::RecordingEditor;
 
 class AuctionEditors : public lw::test::EditFixture {
 protected:

@@ -5,13 +5,18 @@
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/cFormEvents.h"
 #include "LWEditManager/ui/cSharer.h"
+#include "LWEditManager/Settings.h"
 #include "LWEditManager/ui/frmConfig.h"
+#include "LWEditManager/ui/frmListsEdit.h"
+#include "platform/Error.h"
 #include "LWTypeLibrary/IConfiguration.h"
 #include "LWTypeLibrary/IViewMenu.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -153,9 +158,16 @@ TEST_F(EditManagerComponent, SettingsPageFirstOpening) {
     // A stored bidder that is no longer an account selects the first entry.
     users->setCurrentIndex(0);
     secs->setText("nothing");
-    prompts.prompter.answer(lw::PromptAnswer::Ok);
-    page.Save();
-    EXPECT_TRUE(prompts.prompter.last().text.contains("Default Snipe Time"));
+    // The refusal reaches the settings window, which stays open on the page; the page itself
+    // shows nothing and stores nothing.
+    try {
+        page.Save();
+        ADD_FAILURE() << "a refused page must not count as saved";
+    } catch (const lw::Error& e) {
+        EXPECT_TRUE(e.description().contains("Default Snipe Time")) << e.description().toStdString();
+    }
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+    EXPECT_EQ(Settings::DefaultBidder.Get(), "NO DEFAULT");
     secs->setText("25");
     page.Save();
     exec(QStringLiteral("DELETE FROM Users"));
@@ -163,6 +175,74 @@ TEST_F(EditManagerComponent, SettingsPageFirstOpening) {
     again.LoadSettings();
     EXPECT_EQ(again.findChild<QComboBox*>("cboUsers")->currentText(), "NO DEFAULT");
     EXPECT_EQ(again.findChild<QLineEdit*>("txtSnipeSecs")->text(), "25");
+}
+
+TEST_F(EditManagerComponent, TheRefusalOfItsSettingsPageReachesTheSettingsWindow) {
+    cSharer sharer;
+    const auto page = sharer.GetConfigs().At(0);
+    page->Load();
+    auto* secs = page->hWnd()->findChild<QLineEdit*>("txtSnipeSecs");
+    ASSERT_TRUE(secs);
+    for (const char* refused : {"0", "-5", "soon"}) {
+        SCOPED_TRACE(refused);
+        secs->setText(QString::fromLatin1(refused));
+        EXPECT_THROW(page->Save(), lw::Error);
+        EXPECT_EQ(secs->text(), refused); // what was typed stays for the user to correct
+        EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), "30");
+    }
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+    secs->setText(QStringLiteral("12"));
+    EXPECT_NO_THROW(page->Save());
+    EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), "12");
+    page->Unload();
+}
+
+// The program's end (the shell ends every component, then closes the windows left) asks
+// once about a record being edited, and only Save or Discard: no window may stay open.
+TEST_F(EditManagerComponent, AtTheProgramsEndUnsavedEditsAreSavedOrDroppedAsTheUserSays) {
+    EditorForms::Register(QStringLiteral("frmTaxEdit"), [] { return new frmTaxEdit; });
+    cSharer sharer;
+    const struct {
+        const char* what;
+        std::vector<lw::PromptAnswer> answers;
+        const char* stored; // the tax rate read back afterwards
+    } cases[] = {
+        {"saved", {lw::PromptAnswer::Yes}, "7.5"},
+        {"dropped", {lw::PromptAnswer::No}, "6"},
+        // A save the validation refuses asks again, so nothing is dropped unasked.
+        {"refused, then dropped", {lw::PromptAnswer::Yes, lw::PromptAnswer::Ok, lw::PromptAnswer::No}, "6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("UPDATE TaxRates SET TxR_SalesTax = 6 WHERE TxR_State = 'NV'"));
+        cEditManager().EditRecords(QStringLiteral(" WHERE TxR_State='NV'"), QStringLiteral("TaxRate"), conn);
+        QPointer<QWidget> window = EditorForms::Window(QStringLiteral("frmTaxEdit"));
+        ASSERT_TRUE(window && window->isVisible());
+        window->findChild<QAbstractButton*>("cmdNav_9")->click();
+        window->findChild<QLineEdit*>("txtFields_0")->setText(
+            QLatin1String(c.what).startsWith(QLatin1String("refused")) ? QStringLiteral("lots") : QStringLiteral("7.5"));
+        prompts.prompter.clear();
+        for (const auto answer : c.answers)
+            prompts.prompter.answer(answer);
+
+        sharer.Terminate();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+
+        int questions = 0;
+        for (const auto& q : prompts.prompter.asked())
+            if (q.title == QLatin1String("Confirm Close")) {
+                ++questions;
+                EXPECT_EQ(q.buttons, lw::PromptButtons::YesNo);
+            }
+        EXPECT_EQ(questions, QLatin1String(c.what).startsWith(QLatin1String("refused")) ? 2 : 1);
+        EXPECT_EQ(prompts.prompter.pending(), 0);
+        EXPECT_FALSE(window && window->isVisible());
+        EXPECT_EQ(readBack(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates WHERE TxR_State = 'NV'")).toString(),
+                  c.stored);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // What the editors keep safe: account passwords stored protected and never shown, a state
 // the list lacks kept as it is, required columns and relationships said in the editor's
 // words, rows the program relies on kept, and one auction taking rows of several accounts.
+#include "EditorStandIns.h"
+
 #include "LWEditManager/EditorData.h"
 #include "LWEditManager/EditorKinds.h"
 #include "LWEditManager/tests/EditFixture.h"
@@ -47,12 +49,7 @@ protected:
         EditFixture::TearDown();
     }
     EditorForm* open(const QString& kind, const QString& whereSort) {
-        cEditManager().EditRecords(whereSort, kind, conn);
-        const auto editor = FindEditorKind(kind);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<EditorForm*>(w); form && editor && form->objectName() == editor->form)
-                return form->isVisible() ? form : nullptr;
-        return nullptr;
+        return lw::test::OpenEditor(kind, whereSort, conn);
     }
     template <class T = QLineEdit> T* child(EditorForm* form, const char* name) {
         return form->findChild<T*>(QString::fromLatin1(name));
@@ -227,6 +224,7 @@ TEST_F(EditorRules, ARequiredNameAndARenameOthersReferToAreRefusedInTheEditorsWo
 
 TEST_F(EditorRules, RowsThatOthersRelyOnAreNotDeletedAndTheMessageSaysWhy) {
     exec(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (7, 'lamp')"));
+    exec(QStringLiteral("INSERT INTO eBayUsers (Bid_UserName, Bid_State) VALUES ('mary', 'NV')"));
     const struct {
         const char* kind;
         const char* where;
@@ -235,6 +233,9 @@ TEST_F(EditorRules, RowsThatOthersRelyOnAreNotDeletedAndTheMessageSaysWhy) {
     } cases[] = {
         {"TaxRate", " WHERE TxR_State='CA'", "The state CA cannot be deleted: 2 of your accounts use it",
          "SELECT COUNT(*) FROM TaxRates WHERE TxR_State='CA'"},
+        // A state only members use: they are named, not the database's relationship.
+        {"TaxRate", " WHERE TxR_State='NV'", "The state NV cannot be deleted: 1 of the members use it",
+         "SELECT COUNT(*) FROM TaxRates WHERE TxR_State='NV'"},
         {"TaxRate", " WHERE TxR_State='WY'", nullptr, "SELECT COUNT(*) FROM TaxRates WHERE TxR_State='WY'"},
         {"InventoryItem", " WHERE Inv_Index=0", "The inventory item DEFAULT (number 0) cannot be deleted",
          "SELECT COUNT(*) FROM Inventory WHERE Inv_Index=0"},
@@ -254,7 +255,7 @@ TEST_F(EditorRules, RowsThatOthersRelyOnAreNotDeletedAndTheMessageSaysWhy) {
             EXPECT_TRUE(prompts.prompter.last().text.startsWith(QString::fromLatin1(c.refusal)))
                 << prompts.prompter.last().text.toStdString();
         }
-        EXPECT_EQ(scalar(QString::fromLatin1(c.count)).toInt(), c.refusal ? 1 : 0);
+        EXPECT_EQ(readBack(QString::fromLatin1(c.count)).toInt(), c.refusal ? 1 : 0);
     }
 }
 

@@ -90,6 +90,42 @@ TEST_F(Helpers, InformationLabels) {
     EXPECT_EQ(label("lblUserData", 7), "0");
 }
 
+TEST_F(Helpers, MoneyLabelsShowExactCentsNeverAnExponent) {
+    QWidget form;
+    for (int i = 0; i < 16; ++i)
+        (new QLabel(&form))->setObjectName(ArrayName("lblAuctionData", i));
+    for (int i = 0; i < 8; ++i)
+        (new QLabel(&form))->setObjectName(ArrayName("lblUserData", i));
+    auto label = [&](const char* array, int i) { return form.findChild<QLabel*>(ArrayName(array, i))->text(); };
+    addEBayUser(QStringLiteral("mary"));
+    const struct {
+        const char* item;
+        double price;
+        const char* shown;
+    } prices[] = {
+        {"1", 12345.67, "12345.67"}, {"2", 1500000, "1500000"}, {"3", 2500000.5, "2500000.5"},
+        {"4", 0.1, "0.1"},           {"5", 999999.99, "999999.99"},
+    };
+    for (const auto& p : prices) {
+        SCOPED_TRACE(p.item);
+        const QString item = QString::fromLatin1(p.item);
+        addAuction(item, QStringLiteral("mary"), p.price, 1);
+        exec(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_Price) VALUES (?, ?)"), {item, p.price});
+        ShowAuctionData(&form, item);
+        EXPECT_EQ(label("lblAuctionData", 3), p.shown); // price
+        ShowWatchAuctionData(&form, item);
+        EXPECT_EQ(label("lblAuctionData", 11), p.shown);
+    }
+    // One unpaid and one paid sale to mary: her debt and what she paid.
+    exec(QStringLiteral("INSERT INTO SellerTransactions (STrn_Auction, STrn_HighBidder, STrn_SalesTax, STrn_OtherCost) "
+                        "VALUES ('2', 'mary', 0, 0)"));
+    exec(QStringLiteral("INSERT INTO SellerTransactions (STrn_Auction, STrn_HighBidder, STrn_SalesTax, STrn_OtherCost, "
+                        "STrn_DatePaid) VALUES ('1', 'mary', 0, 0, '2026-01-02 00:00:00')"));
+    ShowUserData(&form, QStringLiteral("mary"));
+    EXPECT_EQ(label("lblUserData", 1), "12345.67"); // paid
+    EXPECT_EQ(label("lblUserData", 3), "1500000");  // debt
+}
+
 TEST_F(Helpers, FeedbackLabelInFront) {
     QWidget form;
     for (const char* name : {"lblPos", "lblneutral", "lblneg", "lblNone"})

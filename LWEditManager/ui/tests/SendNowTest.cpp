@@ -57,6 +57,9 @@ TEST_F(SendNow, BidsOnceAndRecordsTheOutcomeAlsoForASnipeNeverSaved) {
         click("cmdSendNow");
         EXPECT_EQ(prompts.prompter.last().title, "Snipe Confirmation");
         EXPECT_EQ(editor(), nullptr); // closed after the hand-over
+        // Before the site has answered, only the editor can have asked: once for the snipe
+        // it saved, not at all for one it only sent.
+        EXPECT_EQ(requested, saved ? QStringList() : QStringList{QStringLiteral("REFRESHSNIPES")});
         settle();
 
         const auto sent = bids();
@@ -66,7 +69,8 @@ TEST_F(SendNow, BidsOnceAndRecordsTheOutcomeAlsoForASnipeNeverSaved) {
         EXPECT_EQ(sent[0].value(QStringLiteral("maxbid")), "17.25");
         EXPECT_EQ(sent[0].value(QStringLiteral("quant")), "1");
         EXPECT_EQ(status(item, QStringLiteral("dave")), "SUCCESSFULLY SENT");
-        EXPECT_EQ(requested.contains(QStringLiteral("REFRESHSNIPES")), true);
+        // Then the sender asks once more, for the outcome it recorded.
+        EXPECT_EQ(requested.count(QStringLiteral("REFRESHSNIPES")), saved ? 1 : 2);
         EXPECT_EQ(prompts.prompter.pending(), 0);
     }
     runPastTheEnd(); // the scheduled sends find both snipes sent

@@ -3,6 +3,8 @@
 #include "LWEditManager/tests/EditFixture.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/frmSnipeEdit.h"
+#include "LWParseEngine/cEBayClock.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/QtPrinters.h"
@@ -35,6 +37,7 @@ protected:
         EditorForms::CloseAll();
         // The closed windows go now, while the clock their timers run on is still there.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LWParseEngine::cEBayClock::ResetForTesting();
         EditFixture::TearDown();
     }
     frmSnipeEdit* window() {
@@ -93,14 +96,19 @@ TEST_F(SnipeEditor, TwoAccountsMaySnipeOneAuctionButNotOneAccountTwice) {
 }
 
 TEST_F(SnipeEditor, RefusesBidsOfNothingAndCountsDownBySiteTime) {
+    // The site's clock runs five minutes behind this machine's: the end is an hour and five
+    // minutes away by the site, an hour by the local clock.
+    LWTypeLibrary::LWSetSetting(QStringLiteral("eBayClock"), QStringLiteral("Variance"), QStringLiteral("-300"));
+    LWParseEngine::cEBayClock::ResetForTesting();
     exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('123', 'alice', 5)"));
     cEditManager().EditRecords(QStringLiteral(" WHERE Sni_Auction='123'"), QStringLiteral("Snipe"), conn);
     ASSERT_TRUE(window());
     EXPECT_EQ(child<QLabel>("lblAuctionData_14")->text(), "2031-01-01 12:00:00");
     time.clock.advance(500);
-    EXPECT_EQ(child<QLabel>("lblTimeLeft")->text(), "00:01:00:00");
+    EXPECT_EQ(child<QLabel>("lblTimeLeft")->text(), "00:01:05:00");
     time.clock.advance(1000);
-    EXPECT_EQ(child<QLabel>("lblTimeLeft")->text(), "00:00:59:59");
+    EXPECT_EQ(child<QLabel>("lblTimeLeft")->text(), "00:01:04:59");
+    ASSERT_EQ(LWParseEngine::cEBayClock::Offset(), -300);
 
     click(cEditMaster::Edit);
     child<QLineEdit>("txtFields_1")->setText("0");
@@ -114,6 +122,66 @@ TEST_F(SnipeEditor, RefusesBidsOfNothingAndCountsDownBySiteTime) {
     EXPECT_TRUE(text.contains("The Snipe Seconds must be more than 0."));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes")).toDouble(), 5);
     prompts.prompter.answer(lw::PromptAnswer::No); // the window closes without saving
+}
+
+TEST_F(SnipeEditor, EverySaveWhateverItsPathAsksForTheRefreshOnce) {
+    exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('123', 'bob', 5)"));
+    const struct {
+        const char* path;
+        bool adding;
+    } cases[] = {{"Confirm Close", true}, {"Confirm Close", false}, {"opened again", true}, {"opened again", false}};
+    int saves = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.adding ? ", a new snipe" : ", a changed snipe"));
+        requested.clear();
+        if (c.adding)
+            prompts.prompter.answer(lw::PromptAnswer::Yes); // add a snipe for the auction
+        const QString where = c.adding ? QStringLiteral(" WHERE Sni_Auction='123' AND Sni_Bidder='alice'")
+                                       : QStringLiteral(" WHERE Sni_Auction='123' AND Sni_Bidder='bob'");
+        cEditManager().EditRecords(where, QStringLiteral("Snipe"), conn);
+        ASSERT_TRUE(window());
+        if (c.adding) {
+            ASSERT_TRUE(window()->Engine()->Adding());
+            child<QComboBox>("cboFields_101")->setCurrentText("alice");
+        } else {
+            click(cEditMaster::Edit);
+        }
+        child<QLineEdit>("txtFields_1")->setText(QString::number(40 + saves));
+        prompts.prompter.answer(lw::PromptAnswer::Yes); // save the changes
+        if (QLatin1String(c.path) == QLatin1String("Confirm Close"))
+            window()->close();
+        else
+            cEditManager().EditRecords(where, QStringLiteral("Snipe"), conn);
+        EXPECT_EQ(prompts.prompter.last().title, "Confirm Close");
+        ++saves;
+        EXPECT_EQ(readBack(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes WHERE Sni_Auction='123' AND "
+                                          "Sni_Bidder=?"),
+                           {c.adding ? QStringLiteral("alice") : QStringLiteral("bob")})
+                      .toInt(),
+                  40 + saves - 1);
+        EXPECT_EQ(requested, QStringList{"REFRESHSNIPES"});
+        EditorForms::CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (c.adding)
+            exec(QStringLiteral("DELETE FROM Snipes WHERE Sni_Bidder='alice'"));
+    }
+}
+
+TEST_F(SnipeEditor, TheOnlyAccountIsProposedAsTheBidderOfANewSnipe) {
+    for (const bool oneAccount : {true, false}) {
+        SCOPED_TRACE(oneAccount ? "one account" : "two accounts");
+        if (oneAccount)
+            exec(QStringLiteral("DELETE FROM Users WHERE Usr_UserName='bob'"));
+        else
+            addUser(QStringLiteral("bob"));
+        prompts.prompter.answer(lw::PromptAnswer::Yes);
+        cEditManager().EditRecords(QStringLiteral(" WHERE Sni_Auction='123'"), QStringLiteral("Snipe"), conn);
+        ASSERT_TRUE(window());
+        EXPECT_EQ(child<QComboBox>("cboFields_101")->currentText(), oneAccount ? "alice" : "");
+        EXPECT_FALSE(window()->Engine()->HasUnsavedChanges()); // proposed, not typed: closing asks nothing
+        EditorForms::CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(SnipeEditor, EmptySelectionOnNoSnipesGoesStraightToANewRecord) {

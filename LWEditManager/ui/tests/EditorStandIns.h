@@ -1,0 +1,43 @@
+#pragma once
+
+// Opening editors from tests: a stand-in for an editor that only notes how it was opened,
+// and the dispatch's window of a record kind.
+#include "LWEditManager/EditorKinds.h"
+#include "LWEditManager/ui/EditorForm.h"
+#include "LWEditManager/ui/IEditor.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "platform/ado/Connection.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QWidget>
+
+namespace lw::test {
+
+// Stands in for an editor of another record kind: notes the form and the WHERE text it was
+// opened with.
+class RecordingEditor : public QWidget, public LWEditManager::IEditor {
+public:
+    explicit RecordingEditor(const QString& form) { setObjectName(form); }
+    void EditRecords(const LWEditManager::RecordSelection& selection, std::shared_ptr<LWEditManager::cFormEvents>,
+                     int) override {
+        opened() << objectName() + selection.whereSort;
+    }
+    static QStringList& opened() {
+        static QStringList list;
+        return list;
+    }
+};
+
+// Opens the editor of `kind` as any caller does; its window, or null when none is on view.
+inline LWEditManager::EditorForm* OpenEditor(const QString& kind, const QString& whereSort,
+                                             const lw::ado::ConnectionPtr& connection) {
+    LWEditManager::cEditManager().EditRecords(whereSort, kind, connection);
+    const auto editor = LWEditManager::FindEditorKind(kind);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<LWEditManager::EditorForm*>(w); form && editor && form->objectName() == editor->form)
+            return form->isVisible() ? form : nullptr;
+    return nullptr;
+}
+
+} // namespace lw::test
