@@ -26,6 +26,13 @@ const QString kSource = QStringLiteral("View Manager");
                     kSource);
 }
 
+// `text` in double quotes, inner quotes doubled: one value of CSV or tab-separated text.
+QString quoted(const QString& text) {
+    QString inner = text;
+    inner.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return u'"' + inner + u'"';
+}
+
 } // namespace
 
 bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
@@ -46,7 +53,8 @@ std::optional<QString> AskExportFile(bool xml, const QString& title) {
             return path;
         if (prompter.message(QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                  .arg(QDir::toNativeSeparators(path)),
-                             title, lw::PromptButtons::YesNo, lw::PromptIcon::Warning) == lw::PromptAnswer::Yes)
+                             title.isEmpty() ? QStringLiteral("Export Data") : title, lw::PromptButtons::YesNo,
+                             lw::PromptIcon::Warning) == lw::PromptAnswer::Yes)
             return path;
         // No: back to the dialog for another name, as the dialog's own question does.
     }
@@ -90,9 +98,7 @@ QString CsvCell(const QVariant& value) {
 QString CsvValue(const QString& text) {
     if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
         return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return u'"' + quoted + u'"';
+    return quoted(text);
 }
 
 void SaveRecordsetCSV(lw::ado::Recordset& rst, const QString& path) {
@@ -170,9 +176,7 @@ QDateTime ParseUSDate(const QString& text) {
 QString TabCell(const QString& cell) {
     if (!cell.contains(u'\t') && !cell.contains(u'\n') && !cell.contains(u'\r') && !cell.startsWith(u'"'))
         return cell;
-    QString quoted = cell;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return u'"' + quoted + u'"';
+    return quoted(cell);
 }
 
 QString TabText(const QList<QStringList>& lines) {

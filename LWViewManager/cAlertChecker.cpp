@@ -34,6 +34,9 @@ void cAlertChecker::Execute() {
 void cAlertChecker::Check() {
     if (!mMain::Connection())
         return;
+    // The bound counts from here: reading the list is part of what the tick waits for.
+    QElapsedTimer spent;
+    spent.start();
     cViewAlerts alerts;
     QList<AlertDefinition> enabled;
     for (const AlertDefinition& alert : alerts.Alerts())
@@ -44,22 +47,22 @@ void cAlertChecker::Check() {
     std::stable_sort(enabled.begin(), enabled.end(), [this](const AlertDefinition& a, const AlertDefinition& b) {
         return m_lastTest.value(a.Name, 0) < m_lastTest.value(b.Name, 0);
     });
-    QElapsedTimer spent;
-    spent.start();
     QHash<QString, long> triggered = m_shown;
     bool first = true;
     for (const AlertDefinition& alert : enabled) {
-        // The first alert has the whole bound; the others share what is left of it.
-        const int bound = first ? CheckBoundMs : CheckBoundMs - static_cast<int>(spent.elapsed());
+        // The first alert has what is left of the bound; it alone is judged slow when cut. The
+        // others share what it leaves.
+        const int bound = CheckBoundMs - static_cast<int>(spent.elapsed());
+        const bool judged = first;
         first = false;
-        if (bound <= 0)
+        if (bound <= 0 && !judged)
             break; // the rest go first next time
         long count = 0;
         try {
-            count = OpenViewQuery(mMain::Connection(), alert.CommandText, bound)->RecordCount();
+            count = OpenViewQuery(mMain::Connection(), alert.CommandText, std::max(bound, 1))->RecordCount();
             m_reportedCut.remove(alert.Name);
         } catch (const lw::Error& e) {
-            if (e.number() == kQueryTimedOut && bound < CheckBoundMs)
+            if (e.number() == kQueryTimedOut && !judged)
                 continue; // cut by what the others left, not by its own slowness: tested first next time
             if (e.number() == kQueryTimedOut && !m_reportedCut.contains(alert.Name)) {
                 m_reportedCut.insert(alert.Name);

@@ -19,6 +19,7 @@
 #include "LWViewManager/ui/frmAlerts.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/FakeClock.h"
 
 #include <QElapsedTimer>
 #include <QTableView>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -107,37 +109,59 @@ void BM_ManualRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_ManualRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// CPU time of the calling thread: what the UI thread itself spends, whatever else the
+// machine runs meanwhile.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The periodic re-query as the timer runs it: the UI thread's share is starting the read and
-// then the longest stretch it spends at once taking the records in and painting them; the
-// read itself runs on a worker meanwhile. Arg 1: a record changes before each re-query.
+// then taking the records in and painting them (nothing at all when they did not change); the
+// read itself runs on a worker meanwhile. Timed: the UI thread's longest stretch (wall clock)
+// plus the start; ui_cpu_ms is the UI thread's own CPU time per re-query. Arg 1: a record
+// changes before each re-query.
 void BM_PeriodicRequery(benchmark::State& state) {
     const bool changing = state.range(0) != 0;
+    // The window's own per-second update (timed above) stays out of these figures.
+    lw::test::ScopedFakeClock still;
     LWViewManager::frmDataView* window = openSnipes();
     paint(window);
-    double worstMs = 0;
+    double worstMs = 0, cpuMs = 0;
     int step = 0;
     for (auto _ : state) {
         if (changing)
             db().conn->Execute(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = ? WHERE Sni_Auction = '100000'"),
                                {1000 + ++step});
+        const size_t before = window->Model()->RowsHash();
+        double cpu = threadCpuMs();
         QElapsedTimer ui;
         ui.start();
         window->AutoRefresh();
-        qint64 longest = ui.nsecsElapsed();
-        const qint64 dispatch = longest;
+        const qint64 dispatch = ui.nsecsElapsed();
+        cpu = threadCpuMs() - cpu;
+        qint64 longest = 0;
         while (window->AutoRefreshing()) {
-            QThread::usleep(200);
+            QThread::usleep(500);
+            const double c = threadCpuMs();
             ui.restart();
             QCoreApplication::processEvents();
-            paint(window);
+            if (!window->AutoRefreshing() && window->Model()->RowsHash() != before)
+                paint(window); // the new records are shown
             longest = std::max(longest, ui.nsecsElapsed());
+            if (!window->AutoRefreshing())
+                cpu += threadCpuMs() - c; // the stretch that took the records in
         }
         const double ms = double(dispatch + longest) / 1e6;
         worstMs = std::max(worstMs, ms);
+        cpuMs += cpu;
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["worst_ui_ms"] = worstMs;
+    state.counters["ui_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // its timer before the clock
 }
 BENCHMARK(BM_PeriodicRequery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
@@ -200,18 +224,21 @@ void tickWithWindow(benchmark::State& state) {
     LWProcessManager::ProcessManagerCore scheduler;
     const auto processes = sharer.GetProcesses();
     scheduler.Add(processes.At(0));
-    double worstTick = 0, worstWindow = 0;
+    double worstTick = 0, worstWindow = 0, tickCpu = 0;
+    int iteration = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        db().conn->Execute(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
-                                          "SELECT '100001', 'u', 1 + COUNT(*), 'CANCELLED' FROM Snipes"));
+        db().conn->Execute(QStringLiteral("UPDATE Snipes SET Sni_Status = 'CANCELLED' WHERE Sni_Auction = ?"),
+                           {QString::number(100001 + 3 * iteration++)});
         for (int i = 1; i < LWViewManager::cAlertChecker::RunsPerCheck; ++i)
             scheduler.Tick();
         QElapsedTimer tick;
         tick.start();
+        const double cpu = threadCpuMs();
         state.ResumeTiming();
         scheduler.Tick();
         state.PauseTiming();
+        tickCpu += threadCpuMs() - cpu;
         worstTick = std::max(worstTick, double(tick.nsecsElapsed()) / 1e6);
         qint64 longest = 0;
         QElapsedTimer ui;
@@ -228,8 +255,9 @@ void tickWithWindow(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["worst_tick_ms"] = worstTick;
+    state.counters["tick_cpu_ms"] = benchmark::Counter(tickCpu, benchmark::Counter::kAvgIterations);
     state.counters["window_ms"] = worstWindow;
-    db().conn->Execute(QStringLiteral("DELETE FROM Snipes WHERE Sni_Auction = '100001'"));
+    db().conn->Execute(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING' WHERE Sni_Status = 'CANCELLED'"));
 }
 
 void BM_TickWithTwentyAlertsOneTriggered(benchmark::State& state) {
