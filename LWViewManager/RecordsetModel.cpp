@@ -51,14 +51,14 @@ void RecordsetModel::Load(lw::ado::Recordset& rst, const cTablePtr& table, const
     SetRows(ReadRows(rst), table, siteNow);
 }
 
-void RecordsetModel::SetRows(Rows rows, const cTablePtr& table, const QDateTime& siteNow) {
+RecordsetModel::Rows RecordsetModel::SetRows(Rows rows, const cTablePtr& table, const QDateTime& siteNow) {
     beginResetModel();
     m_table = table;
     m_now = siteNow;
-    m_names = std::move(rows.names);
-    m_cells = std::move(rows.cells);
-    m_rows = rows.rows;
-    m_hash = rows.hash;
+    std::swap(m_names, rows.names);
+    std::swap(m_cells, rows.cells);
+    std::swap(m_rows, rows.rows);
+    std::swap(m_hash, rows.hash);
     const int fields = static_cast<int>(m_names.size());
     m_rawTwin.assign(static_cast<size_t>(fields), -1);
     for (int i = 0; i < fields; ++i)
@@ -73,6 +73,7 @@ void RecordsetModel::SetRows(Rows rows, const cTablePtr& table, const QDateTime&
     if (m_timeLeftCol < 0 || m_endTimeCol < 0)
         m_timeLeftCol = m_endTimeCol = -1;
     endResetModel();
+    return rows;
 }
 
 void RecordsetModel::Clear() {

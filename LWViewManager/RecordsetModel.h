@@ -43,8 +43,9 @@ public:
     // Reads every record of `rst` from the first; headings and roles from `table`. The site
     // time `siteNow` counts the time left.
     void Load(lw::ado::Recordset& rst, const cTablePtr& table, const QDateTime& siteNow);
-    // The same with records read already (on a worker thread).
-    void SetRows(Rows rows, const cTablePtr& table, const QDateTime& siteNow);
+    // The same with records read already (on a worker thread). Returns the records it held
+    // before, for the caller to let go where it costs the window nothing.
+    Rows SetRows(Rows rows, const cTablePtr& table, const QDateTime& siteNow);
     // The hash of the records shown, when they came with one; else 0.
     size_t RowsHash() const { return m_hash; }
     // Empties the model, keeping nothing of the last grid.

@@ -128,7 +128,11 @@ void BM_PeriodicRequery(benchmark::State& state) {
     lw::test::ScopedFakeClock still;
     LWViewManager::frmDataView* window = openSnipes();
     paint(window);
-    double worstMs = 0, cpuMs = 0;
+    // The first re-query takes the records in once (the window's first reading keeps no hash).
+    window->AutoRefresh();
+    while (window->AutoRefreshing())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    double worstMs = 0, cpuMs = 0, dispatchCpu = 0;
     int step = 0;
     for (auto _ : state) {
         if (changing)
@@ -141,6 +145,7 @@ void BM_PeriodicRequery(benchmark::State& state) {
         window->AutoRefresh();
         const qint64 dispatch = ui.nsecsElapsed();
         cpu = threadCpuMs() - cpu;
+        dispatchCpu += cpu;
         qint64 longest = 0;
         while (window->AutoRefreshing()) {
             QThread::usleep(500);
@@ -160,6 +165,7 @@ void BM_PeriodicRequery(benchmark::State& state) {
     }
     state.counters["worst_ui_ms"] = worstMs;
     state.counters["ui_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["start_cpu_ms"] = benchmark::Counter(dispatchCpu, benchmark::Counter::kAvgIterations);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // its timer before the clock
 }

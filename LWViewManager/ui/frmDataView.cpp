@@ -218,12 +218,12 @@ void frmDataView::RefreshGrid(bool quiet) {
     }
 }
 
-void frmDataView::ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid) {
+RecordsetModel::Rows frmDataView::ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid) {
     const int rowsBefore = m_model->rowCount();
     const auto [anchor, far] = selectionRows();
     const int currentColumn = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
     m_grid->setUpdatesEnabled(false);
-    m_model->SetRows(std::move(rows), grid->Table(), m_clock->Time());
+    RecordsetModel::Rows before = m_model->SetRows(std::move(rows), grid->Table(), m_clock->Time());
     const int count = m_model->rowCount();
     FormatColumns(true);
     if (count > 0) {
@@ -246,6 +246,7 @@ void frmDataView::ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid) {
     m_grid->setUpdatesEnabled(true);
     SetPanelText(1, QStringLiteral("View Data Loaded."));
     SetPanelText(2, QString::number(count) + QStringLiteral(" Records Loaded."));
+    return before;
 }
 
 void frmDataView::FormatColumns(bool applyWidths) {

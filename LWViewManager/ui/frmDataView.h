@@ -79,8 +79,9 @@ private:
     void SaveColumnWidths();
     void SetPanelText(int panel, const QString& text);
     void onTabSelected();
-    // Shows `rows` of `grid`, keeping the selection when the number of rows stayed.
-    void ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid);
+    // Shows `rows` of `grid`, keeping the selection when the number of rows stayed; returns
+    // the records shown before.
+    RecordsetModel::Rows ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid);
     void onTick();
     void onSortItem(long position);
     void onViewItem(long position);

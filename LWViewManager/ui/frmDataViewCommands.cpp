@@ -17,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -203,24 +204,29 @@ void frmDataView::AutoRefresh() {
         // The site time goes into the SQL here: the site clock belongs to this thread.
         const QString source = grid->Source();
         auto rows = std::make_shared<RecordsetModel::Rows>();
+        const size_t shown = m_model->RowsHash();
         m_autoRefreshing = true;
         ReadInBackground(
             mMain::RequireConnection(), this,
-            [source, rows](const lw::ado::ConnectionPtr& reader) {
+            [source, rows, shown](const lw::ado::ConnectionPtr& reader) {
                 *rows = RecordsetModel::ReadRows(*OpenReaderQuery(reader, source));
                 rows->hash = RecordsetModel::HashOf(*rows);
+                if (rows->hash == shown) // the records shown already: let them go here, not on the window's thread
+                    *rows = RecordsetModel::Rows{{}, {}, 0, shown};
             },
-            [this, grid, rows](const QString& error) {
+            [this, grid, rows, shown](const QString& error) {
                 m_autoRefreshing = false;
                 if (!error.isEmpty()) {
                     SetPanelText(1, error);
                     return;
                 }
                 // Another tab, or the records shown already: nothing to do.
-                if (grid != CurrentGrid() || rows->hash == m_model->RowsHash())
+                if (grid != CurrentGrid() || rows->hash == shown || rows->hash == m_model->RowsHash())
                     return;
                 try {
-                    ShowRows(std::move(*rows), grid);
+                    // The records replaced are let go on a worker: 10,000 rows take a while to free.
+                    auto before = std::make_shared<RecordsetModel::Rows>(ShowRows(std::move(*rows), grid));
+                    QThreadPool::globalInstance()->start([before = std::move(before)]() mutable { before.reset(); });
                 } catch (const std::exception& e) {
                     m_grid->setUpdatesEnabled(true);
                     SetPanelText(1, errorText(e));
