@@ -22,15 +22,44 @@ QDateTime asDate(const QVariant& value) {
 
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+RecordsetModel::Rows RecordsetModel::ReadRows(lw::ado::Recordset& rst) {
+    Rows out;
+    const int fields = rst.Fields().Count();
+    for (int i = 0; i < fields; ++i)
+        out.names << rst.Fields().Item(i).Name();
+    if (rst.State() != lw::ado::adStateOpen)
+        return out;
+    const long count = rst.RecordCount();
+    if (count > 0)
+        out.cells.reserve(static_cast<size_t>(count) * static_cast<size_t>(fields));
+    for (rst.MoveFirst(); !rst.Eof(); rst.MoveNext()) {
+        for (int i = 0; i < fields; ++i)
+            out.cells.push_back(rst.Fields().Item(i).Value());
+        ++out.rows;
+    }
+    return out;
+}
+
+size_t RecordsetModel::HashOf(const Rows& rows) {
+    size_t hash = qHash(rows.names.join(QChar(0x1f)), size_t(rows.rows));
+    for (const QVariant& cell : rows.cells)
+        hash = qHashMulti(hash, cell.typeId(), cell.isNull(), ValueText(cell));
+    return hash ? hash : 1;
+}
+
 void RecordsetModel::Load(lw::ado::Recordset& rst, const cTablePtr& table, const QDateTime& siteNow) {
+    SetRows(ReadRows(rst), table, siteNow);
+}
+
+RecordsetModel::Rows RecordsetModel::SetRows(Rows rows, const cTablePtr& table, const QDateTime& siteNow) {
     beginResetModel();
     m_table = table;
     m_now = siteNow;
-    m_names.clear();
-    m_cells.clear();
-    const int fields = rst.Fields().Count();
-    for (int i = 0; i < fields; ++i)
-        m_names << rst.Fields().Item(i).Name();
+    std::swap(m_names, rows.names);
+    std::swap(m_cells, rows.cells);
+    std::swap(m_rows, rows.rows);
+    std::swap(m_hash, rows.hash);
+    const int fields = static_cast<int>(m_names.size());
     m_rawTwin.assign(static_cast<size_t>(fields), -1);
     for (int i = 0; i < fields; ++i)
         if (const QString twin = RawTwinOf(m_names[i]); !twin.isEmpty())
@@ -43,18 +72,8 @@ void RecordsetModel::Load(lw::ado::Recordset& rst, const cTablePtr& table, const
     m_statusCol = table ? column(table->StatusCol) : -1;
     if (m_timeLeftCol < 0 || m_endTimeCol < 0)
         m_timeLeftCol = m_endTimeCol = -1;
-    m_rows = 0;
-    if (rst.State() == lw::ado::adStateOpen) {
-        const long count = rst.RecordCount();
-        if (count > 0)
-            m_cells.reserve(static_cast<size_t>(count) * static_cast<size_t>(fields));
-        for (rst.MoveFirst(); !rst.Eof(); rst.MoveNext()) {
-            for (int i = 0; i < fields; ++i)
-                m_cells.push_back(rst.Fields().Item(i).Value());
-            ++m_rows;
-        }
-    }
     endResetModel();
+    return rows;
 }
 
 void RecordsetModel::Clear() {
@@ -64,6 +83,7 @@ void RecordsetModel::Clear() {
     m_cells.clear();
     m_rawTwin.clear();
     m_rows = 0;
+    m_hash = 0;
     m_timeLeftCol = m_endTimeCol = m_statusCol = -1;
     endResetModel();
 }

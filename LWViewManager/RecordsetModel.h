@@ -26,11 +26,28 @@ public:
     };
     enum class ColumnKind { Plain, TimeLeft, Money };
 
+    // The records of a query as the model keeps them. Read on any thread.
+    struct Rows {
+        QStringList names;
+        std::vector<QVariant> cells; // row by row
+        int rows = 0;
+        size_t hash = 0; // of names and cells (HashOf); 0 when not taken
+    };
+    // Every record of `rst` from the first.
+    static Rows ReadRows(lw::ado::Recordset& rst);
+    // A hash of `rows`' names and values, equal for records that show alike.
+    static size_t HashOf(const Rows& rows);
+
     explicit RecordsetModel(QObject* parent = nullptr);
 
     // Reads every record of `rst` from the first; headings and roles from `table`. The site
     // time `siteNow` counts the time left.
     void Load(lw::ado::Recordset& rst, const cTablePtr& table, const QDateTime& siteNow);
+    // The same with records read already (on a worker thread). Returns the records it held
+    // before, for the caller to let go where it costs the window nothing.
+    Rows SetRows(Rows rows, const cTablePtr& table, const QDateTime& siteNow);
+    // The hash of the records shown, when they came with one; else 0.
+    size_t RowsHash() const { return m_hash; }
     // Empties the model, keeping nothing of the last grid.
     void Clear();
     // A new site time: the time-left cells (and the auction text colours) change with it.
@@ -62,6 +79,7 @@ private:
     std::vector<int> m_rawTwin; // per column: the field holding a money column's raw value, else -1
     std::vector<QVariant> m_cells;
     int m_rows = 0;
+    size_t m_hash = 0;
     int m_timeLeftCol = -1;
     int m_endTimeCol = -1;
     int m_statusCol = -1;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -25,6 +26,13 @@ const QString kSource = QStringLiteral("View Manager");
                     kSource);
 }
 
+// `text` in double quotes, inner quotes doubled: one value of CSV or tab-separated text.
+QString quoted(const QString& text) {
+    QString inner = text;
+    inner.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return u'"' + inner + u'"';
+}
+
 } // namespace
 
 bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
@@ -32,13 +40,24 @@ bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo::exis
 std::optional<QString> AskExportFile(bool xml, const QString& title) {
     const QString filter = xml ? QStringLiteral("XML Files (*.xml);;All Files (*.*)")
                                : QStringLiteral("CSV Files (*.csv);;All Files (*.*)");
-    const std::optional<QString> chosen = lw::Prompter::instance().saveFile(title, QString(), filter);
-    if (!chosen || chosen->isEmpty())
-        return std::nullopt;
-    QString path = *chosen;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += xml ? QStringLiteral(".XML") : QStringLiteral(".CSV");
-    return path;
+    lw::Prompter& prompter = lw::Prompter::instance();
+    for (;;) {
+        const std::optional<QString> chosen = prompter.saveFile(title, QString(), filter);
+        if (!chosen || chosen->isEmpty())
+            return std::nullopt;
+        if (!QFileInfo(*chosen).suffix().isEmpty())
+            return chosen; // the dialog asked before this name was replaced
+        // The dialog asked about the name as typed; the name written is another one.
+        const QString path = *chosen + (xml ? QStringLiteral(".XML") : QStringLiteral(".CSV"));
+        if (!QFileInfo::exists(path))
+            return path;
+        if (prompter.message(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                 .arg(QDir::toNativeSeparators(path)),
+                             title.isEmpty() ? QStringLiteral("Export Data") : title, lw::PromptButtons::YesNo,
+                             lw::PromptIcon::Warning) == lw::PromptAnswer::Yes)
+            return path;
+        // No: back to the dialog for another name, as the dialog's own question does.
+    }
 }
 
 QString ValueText(const QVariant& value) {
@@ -63,12 +82,23 @@ QString ValueText(const QVariant& value) {
     }
 }
 
+QString CsvCell(const QVariant& value) {
+    QString text = ValueText(value);
+    // A spreadsheet runs a text beginning so as a formula; a number written as text is none.
+    if (value.typeId() == QMetaType::QString && !text.isEmpty() &&
+        (text.front() == u'=' || text.front() == u'+' || text.front() == u'-' || text.front() == u'@')) {
+        bool number = false;
+        text.toDouble(&number);
+        if (!number)
+            text.prepend(u'\'');
+    }
+    return CsvValue(text);
+}
+
 QString CsvValue(const QString& text) {
     if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
         return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return u'"' + quoted + u'"';
+    return quoted(text);
 }
 
 void SaveRecordsetCSV(lw::ado::Recordset& rst, const QString& path) {
@@ -82,7 +112,7 @@ void SaveRecordsetCSV(lw::ado::Recordset& rst, const QString& path) {
         for (int i = 0; i < fields; ++i) {
             if (i)
                 line += u',';
-            line += CsvValue(ValueText(rst.Fields().Item(i).Value()));
+            line += CsvCell(rst.Fields().Item(i).Value());
         }
         line += QLatin1String("\r\n");
         if (file.write(line.toUtf8()) < 0)
@@ -94,6 +124,18 @@ void SaveRecordsetCSV(lw::ado::Recordset& rst, const QString& path) {
 }
 
 void SaveRecordsetXML(lw::ado::Recordset& rst, const QString& path) {
+    // Fields are read back by name: a file with two fields of one name cannot be read.
+    QSet<QString> names;
+    for (int i = 0; i < rst.Fields().Count(); ++i) {
+        const QString name = rst.Fields().Item(i).Name();
+        if (names.contains(name.toLower()))
+            throw lw::Error(75,
+                            QStringLiteral("The records cannot be exported as XML: two fields are named \"%1\". "
+                                           "Give each field a name of its own (AS ...).")
+                                .arg(name),
+                            kSource);
+        names.insert(name.toLower());
+    }
     const QFileInfo target(path);
     // The data layer refuses to save over a file: save beside the target, then rename over it.
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.export-XXXXXX"));
@@ -131,10 +173,20 @@ QDateTime ParseUSDate(const QString& text) {
     return QDateTime();
 }
 
+QString TabCell(const QString& cell) {
+    if (!cell.contains(u'\t') && !cell.contains(u'\n') && !cell.contains(u'\r') && !cell.startsWith(u'"'))
+        return cell;
+    return quoted(cell);
+}
+
 QString TabText(const QList<QStringList>& lines) {
     QString text;
-    for (const QStringList& cells : lines)
-        text += cells.join(u'\t') + QLatin1String("\r\n");
+    for (const QStringList& cells : lines) {
+        QStringList quoted;
+        for (const QString& cell : cells)
+            quoted << TabCell(cell);
+        text += quoted.join(u'\t') + QLatin1String("\r\n");
+    }
     return text;
 }
 

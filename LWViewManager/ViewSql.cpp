@@ -8,6 +8,7 @@
 #include "platform/ado/SqlLexer.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace LWViewManager {
@@ -94,6 +95,28 @@ QString WithSortOrder(const QString& sql, const QString& column, bool ascending)
            (ascending ? QStringLiteral("] ASC") : QStringLiteral("] DESC")) + tail;
 }
 
+lw::ado::ConnectionPtr OpenReader(const QString& path) {
+    auto reader = lw::ado::Connection::create();
+    reader->Open(path);
+    reader->Execute(QStringLiteral("PRAGMA query_only=1"));
+    return reader;
+}
+
+lw::ado::ConnectionPtr ReaderFor(const lw::ado::ConnectionPtr& connection) {
+    if (!connection || connection->State() != lw::ado::adStateOpen)
+        throw lw::Error(3709, QStringLiteral("The connection cannot be used to perform this operation."), kSource);
+    static std::weak_ptr<lw::ado::Connection> owner;
+    static lw::ado::ConnectionPtr reader;
+    if (owner.lock() != connection || !reader || reader->State() != lw::ado::adStateOpen ||
+        reader->DataSource() != connection->DataSource()) {
+        reader.reset();
+        owner = connection;
+        if (QFileInfo(connection->DataSource()).isFile())
+            reader = OpenReader(connection->DataSource());
+    }
+    return reader ? reader : connection;
+}
+
 QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& jetSql) {
     if (!connection || connection->State() != lw::ado::adStateOpen)
         throw lw::Error(3709, QStringLiteral("The connection cannot be used to perform this operation."), kSource);
@@ -102,18 +125,23 @@ QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& je
     return lw::ado::readOnlyQuery(connection->handle(), withTime);
 }
 
-lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int timeLimitMs) {
-    const QString sql = ViewQuerySql(connection, jetSql);
+lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs) {
+    const QString sql = ViewQuerySql(reader, jetSql);
     auto rst = lw::ado::Recordset::create();
-    QueryLimit limit(connection->handle(), timeLimitMs);
+    QueryLimit limit(reader->handle(), timeLimitMs);
     try {
-        rst->Open(sql, connection, lw::ado::adOpenStatic, lw::ado::adLockReadOnly, lw::ado::adCmdText);
+        rst->Open(sql, reader, lw::ado::adOpenStatic, lw::ado::adLockReadOnly, lw::ado::adCmdText);
     } catch (const lw::Error&) {
         if (limit.Expired())
             throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
         throw;
     }
     return rst;
+}
+
+lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int timeLimitMs) {
+    const QString withTime = ReplaceEbayTime(jetSql);
+    return OpenReaderQuery(ReaderFor(connection), withTime, timeLimitMs);
 }
 
 } // namespace LWViewManager

@@ -21,11 +21,25 @@ QString ReplaceEbayTime(const QString& sql);
 // stays), sorted on `column` instead: " ORDER BY [column] ASC|DESC", before a trailing LIMIT.
 QString WithSortOrder(const QString& sql, const QString& column, bool ascending);
 
-// Runs a Jet SELECT from a view list or an alert on `connection`: translated with the site
-// time, refused (lw::Error) unless read-only. A positive `timeLimitMs` interrupts a query
-// that runs longer (lw::Error kQueryTimedOut). The recordset is static and read-only.
+// A connection for SQL from view lists and users on the database file of `connection`: a
+// second connection that refuses to write, so that such SQL can neither change data nor
+// change how the program's own connection locks the file. It is kept while `connection` is
+// the one handed over (user-interface thread only). A database that is no file (in memory)
+// has no second connection: `connection` itself serves.
+lw::ado::ConnectionPtr ReaderFor(const lw::ado::ConnectionPtr& connection);
+// A new such connection on the database file `path`, for one worker thread.
+lw::ado::ConnectionPtr OpenReader(const QString& path);
+
+// Runs a Jet SELECT from a view list or an alert on the reader of `connection`: translated
+// with the site time, refused (lw::Error) unless read-only. A positive `timeLimitMs`
+// interrupts a query that runs longer (lw::Error kQueryTimedOut). The recordset is static and
+// read-only.
 lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql,
                                     int timeLimitMs = 0);
+// The same on `reader` itself, for a worker thread: `jetSql` must hold the site time already
+// (ReplaceEbayTime), as the site clock is read on the user-interface thread.
+lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql,
+                                      int timeLimitMs = 0);
 // The translated, checked SQLite text of a Jet SELECT, without running it.
 QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& jetSql);
 

@@ -7,7 +7,10 @@
 #include "platform/Error.h"
 #include "platform/ado/Recordset.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace LWViewManager {
 
@@ -31,21 +34,36 @@ void cAlertChecker::Execute() {
 void cAlertChecker::Check() {
     if (!mMain::Connection())
         return;
-    cViewAlerts alerts;
+    // The bound counts from here: reading the list is part of what the tick waits for.
     QElapsedTimer spent;
     spent.start();
-    QHash<QString, long> triggered;
-    for (const AlertDefinition& alert : alerts.Alerts()) {
-        if (!alert.Enabled)
-            continue;
-        const int left = CheckBoundMs - static_cast<int>(spent.elapsed());
+    cViewAlerts alerts;
+    QList<AlertDefinition> enabled;
+    for (const AlertDefinition& alert : alerts.Alerts())
+        if (alert.Enabled)
+            enabled << alert;
+    // Those tested longest ago (or never) first; by name among equals.
+    const qint64 check = ++m_checks;
+    std::stable_sort(enabled.begin(), enabled.end(), [this](const AlertDefinition& a, const AlertDefinition& b) {
+        return m_lastTest.value(a.Name, 0) < m_lastTest.value(b.Name, 0);
+    });
+    QHash<QString, long> triggered = m_shown;
+    bool first = true;
+    for (const AlertDefinition& alert : enabled) {
+        // The first alert has what is left of the bound; it alone is judged slow when cut. The
+        // others share what it leaves.
+        const int bound = CheckBoundMs - static_cast<int>(spent.elapsed());
+        const bool judged = first;
+        first = false;
+        if (bound <= 0 && !judged)
+            break; // the rest go first next time
         long count = 0;
         try {
-            if (left <= 0)
-                throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"));
-            count = OpenViewQuery(mMain::Connection(), alert.CommandText, left)->RecordCount();
+            count = OpenViewQuery(mMain::Connection(), alert.CommandText, std::max(bound, 1))->RecordCount();
             m_reportedCut.remove(alert.Name);
         } catch (const lw::Error& e) {
+            if (e.number() == kQueryTimedOut && !judged)
+                continue; // cut by what the others left, not by its own slowness: tested first next time
             if (e.number() == kQueryTimedOut && !m_reportedCut.contains(alert.Name)) {
                 m_reportedCut.insert(alert.Name);
                 mMain::Status(
@@ -54,20 +72,39 @@ void cAlertChecker::Check() {
         } catch (...) {
             // A failing query counts as returning no records.
         }
+        m_lastTest.insert(alert.Name, check);
         if (count > 0)
             triggered.insert(alert.Name, count);
+        else
+            triggered.remove(alert.Name);
     }
+    // Alerts no longer enabled or no longer in the list are forgotten.
+    for (auto it = triggered.begin(); it != triggered.end();)
+        it = std::any_of(enabled.cbegin(), enabled.cend(), [&](const AlertDefinition& a) { return a.Name == it.key(); })
+                 ? std::next(it)
+                 : triggered.erase(it);
     bool changed = false;
     for (auto it = triggered.cbegin(); it != triggered.cend(); ++it)
         if (!m_shown.contains(it.key()) || m_shown.value(it.key()) != it.value())
             changed = true;
     // An alert that stopped returning records shows again when it comes back.
     m_shown = triggered;
-    if (!changed)
+    if (!changed || !m_alertViewer)
         return;
-    if (m_alertViewer)
-        if (const LWTypeLibrary::IDisplayPtr viewer = m_alertViewer())
-            viewer->Show();
+    // The window lists and counts every alert when it is made: never inside the scheduler's tick.
+    const std::function<LWTypeLibrary::IDisplayPtr()> viewer = m_alertViewer;
+    const auto show = [viewer] {
+        try {
+            if (const LWTypeLibrary::IDisplayPtr display = viewer())
+                display->Show();
+        } catch (...) {
+            // The next check that finds the alert shows the window again.
+        }
+    };
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+    else
+        show();
 }
 
 } // namespace LWViewManager

@@ -11,10 +11,14 @@ namespace LWViewManager {
 
 // The process "ALERTCHECK": every sixth tick, while the setting "Pop-Up Triggered Alerts" is
 // on, it tests the enabled alerts and shows the alerts window when one returns records. The
-// whole test runs within a bound, so the snipe check of the same tick is not held up: an
-// alert cut at the bound counts as returning no records and is reported once. A standing
-// alert shows the window again only when its number of records changed since it was shown.
-// It reports its completion on every tick.
+// whole test runs within a bound, so the snipe check of the same tick is not held up. The
+// alerts that waited longest go first, so every enabled alert is tested within as many checks
+// as there are enabled alerts, however slow the others are. An alert cut at its own bound
+// counts as returning no records and is reported, once until it runs in full again; one the
+// check had no time left for is tested first next time and reported for nothing. A standing
+// alert shows the window again only when its number of records changed since it was shown;
+// the window is shown after the tick, never inside it. It reports its completion on every
+// tick.
 class cAlertChecker : public LWTypeLibrary::IProcess {
 public:
     static constexpr int RunsPerCheck = 6;
@@ -39,8 +43,10 @@ private:
 
     std::function<LWTypeLibrary::IDisplayPtr()> m_alertViewer;
     int m_counter = 0;
-    QHash<QString, long> m_shown; // triggered alerts and their counts when the window was last shown
-    QSet<QString> m_reportedCut;  // alerts whose cut was reported and that have not run in full since
+    QHash<QString, long> m_shown;      // triggered alerts and their counts when the window was last shown
+    QSet<QString> m_reportedCut;       // alerts whose cut was reported and that have not run in full since
+    QHash<QString, qint64> m_lastTest; // the check in which each alert was last tested
+    qint64 m_checks = 0;
 };
 
 } // namespace LWViewManager

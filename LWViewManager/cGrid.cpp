@@ -16,7 +16,7 @@ QString cGrid::Source() const {
     const QString sql = ReplaceEbayTime(m_sql);
     if (!m_table || !m_table->SortColumn())
         return sql;
-    return WithSortOrder(sql, m_table->SortColumn()->Name, m_table->SortAsc);
+    return WithSortOrder(sql, m_table->SortField(), m_table->SortAsc);
 }
 
 } // namespace LWViewManager

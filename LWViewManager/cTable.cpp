@@ -137,6 +137,15 @@ long cTable::LastPosition() const {
     return last;
 }
 
+QString cTable::SortField() const {
+    if (!m_sortColumn)
+        return QString();
+    if (m_sortColumn->Position == TimeLeftCol && EndTimeCol > 0)
+        if (const cColumnPtr end = ColumnAt(EndTimeCol))
+            return end->Name;
+    return m_sortColumn->Name;
+}
+
 QString RawTwinOf(const QString& fieldName) {
     const QLatin1String prefix("REPLACE_");
     return fieldName.startsWith(prefix, Qt::CaseInsensitive) ? fieldName.mid(prefix.size()) : QString();

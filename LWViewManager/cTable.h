@@ -41,6 +41,9 @@ public:
     cColumnPtr SortColumn() const { return m_sortColumn; }
     // Choosing the current sort column again inverts the direction.
     void SetSortColumn(const cColumnPtr& column);
+    // The query field the view sorts on: the sort column's, except that the time-left column,
+    // which the query leaves empty (it is counted as shown), sorts on the end time.
+    QString SortField() const;
     // The column at a grid position, or null.
     cColumnPtr ColumnAt(long position) const { return Columns.Item(QString::number(position)); }
     // The largest Position of any column (0 when there are none).

@@ -6,6 +6,8 @@
 #include "platform/Error.h"
 #include "platform/ado/Recordset.h"
 
+#include <algorithm>
+
 namespace LWViewManager {
 namespace {
 
@@ -64,6 +66,8 @@ void cViewAlerts::Delete(const QString& name) {
     if (!Find(name))
         return;
     m_records->Delete();
+    // Off the deleted row: the list is saved from a row that is still there.
+    m_records->MoveFirst();
     Save();
 }
 
@@ -76,6 +80,9 @@ void cViewAlerts::Submit(const AlertDefinition& alert, bool adding, const QStrin
         refuse(QStringLiteral("You must create a name for the data source grid."));
     if (alert.CommandText.isEmpty())
         refuse(QStringLiteral("You must enter a SQL SELECT Querydefining the records returned by the alert."));
+    // The list as it is now: the alerts window may have changed or deleted alerts since the
+    // editor opened, and only this one alert is the editor's to write.
+    Refresh();
     for (const AlertDefinition& other : Alerts())
         if (other.Name == alert.Name && (adding || other.Name != editedName))
             refuse(QStringLiteral("A data alert named \"%1\" already exists.").arg(alert.Name));
@@ -101,26 +108,54 @@ void cViewAlerts::Submit(const AlertDefinition& alert, bool adding, const QStrin
     }
 }
 
-QList<AlertListRow> ListAlerts(const cViewAlerts& alerts, bool viewAll) {
-    QList<AlertListRow> rows;
-    for (const AlertDefinition& alert : alerts.Alerts()) {
-        AlertListRow row{alert, false, QString()};
-        if (!alert.Enabled) {
-            row.records = QStringLiteral("UNKNOWN");
-        } else {
-            long count = 0;
+QList<AlertDefinition> WithSiteTime(QList<AlertDefinition> alerts) {
+    for (AlertDefinition& alert : alerts)
+        alert.CommandText = ReplaceEbayTime(alert.CommandText);
+    return alerts;
+}
+
+QList<long> CountAlerts(const lw::ado::ConnectionPtr& reader, const QList<AlertDefinition>& alerts, int boundMs) {
+    QList<long> counts;
+    for (const AlertDefinition& alert : alerts) {
+        long count = kAlertDisabled;
+        if (alert.Enabled) {
             try {
-                count = queryOf(alert, kAlertQueryBoundMs)->RecordCount();
+                count = std::max(0L, OpenReaderQuery(reader, alert.CommandText, boundMs)->RecordCount());
+            } catch (const lw::Error& e) {
+                count = e.number() == kQueryTimedOut ? kAlertNotCounted : 0;
             } catch (...) {
-                // A query that fails lists like one without records.
+                count = 0; // a query that fails lists like one without records
             }
-            row.triggered = count > 0;
-            row.records = QString::number(std::max(0L, count));
         }
+        counts << count;
+    }
+    return counts;
+}
+
+QList<AlertListRow> AlertRows(const QList<AlertDefinition>& alerts, const QList<long>& counts, bool viewAll) {
+    QList<AlertListRow> rows;
+    for (qsizetype i = 0; i < alerts.size(); ++i) {
+        AlertListRow row{alerts[i], false, QString()};
+        const long count = i < counts.size() ? counts[i] : kAlertCounting;
+        if (!row.alert.Enabled)
+            row.records = QStringLiteral("UNKNOWN");
+        else if (count == kAlertNotCounted)
+            row.records = QStringLiteral("NOT COUNTED (too slow)");
+        else if (count == kAlertCounting)
+            row.records = QStringLiteral("Counting...");
+        else
+            row.records = QString::number(std::max(0L, count));
+        row.triggered = row.alert.Enabled && count > 0;
         if (viewAll || row.triggered)
             rows << row;
     }
     return rows;
+}
+
+QList<AlertListRow> ListAlerts(const cViewAlerts& alerts, bool viewAll) {
+    const QList<AlertDefinition> all = alerts.Alerts();
+    return AlertRows(all, CountAlerts(ReaderFor(mMain::RequireConnection()), WithSiteTime(all), kAlertTrialBoundMs),
+                     viewAll);
 }
 
 } // namespace LWViewManager

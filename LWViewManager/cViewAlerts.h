@@ -15,10 +15,7 @@ struct AlertDefinition {
     QString Interface;   // a view table's name
 };
 
-// The longest an alert query may run when the program tests for alerts or lists them, so
-// that neither the scheduler's tick nor the window waits for a slow one.
-inline constexpr int kAlertQueryBoundMs = 40;
-// The longest the editor's trial run may take.
+// The longest the editor's trial run, and the alerts window's count of one alert, may take.
 inline constexpr int kAlertTrialBoundMs = 2000;
 
 // The component's handle on the alert list "ALERTLIST": a snapshot of the list, ordered by
@@ -48,8 +45,9 @@ public:
     // What the editor's "Submit Changes" does with the values typed: checks them in order
     // (error 131 with the editor's texts; a name another alert has), tries the query with the
     // site time in place of the placeholder, then adds the alert (`adding`) or changes the one
-    // named `editedName`, and saves the list. On failure the stored list and the snapshot are
-    // as they were.
+    // named `editedName` in the list as stored now (the snapshot is refreshed first, so what
+    // others changed meanwhile stays), and saves the list. On failure the stored list is as
+    // it was.
     void Submit(const AlertDefinition& alert, bool adding, const QString& editedName);
 
 private:
@@ -60,11 +58,24 @@ private:
 struct AlertListRow {
     AlertDefinition alert;
     bool triggered = false;
-    QString records; // the count, "0", or "UNKNOWN" for a disabled alert
+    QString records; // the count, "0", "UNKNOWN" for a disabled alert, or why it has none yet
 };
 
-// The alerts window's rows: every alert when `viewAll`, else the triggered ones. A query that
-// fails or runs past the bound counts as returning no records.
+// What CountAlerts gives an alert besides a count.
+inline constexpr long kAlertDisabled = -1;   // not run
+inline constexpr long kAlertNotCounted = -2; // cut at the bound
+inline constexpr long kAlertCounting = -3;   // not counted yet (the window's count runs apart)
+
+// The alerts with the site time now in place of "*EBAYTIME*", for CountAlerts on a worker.
+QList<AlertDefinition> WithSiteTime(QList<AlertDefinition> alerts);
+// The number of records each alert's query returns on `reader`, each cut after `boundMs`
+// (kAlertNotCounted); kAlertDisabled for a disabled alert; a query that fails counts 0.
+// Safe on a worker thread with a reader of its own when the SQL holds the site time already.
+QList<long> CountAlerts(const lw::ado::ConnectionPtr& reader, const QList<AlertDefinition>& alerts, int boundMs);
+// The alerts window's rows for `alerts` and their `counts`: every alert when `viewAll`, else
+// the triggered ones.
+QList<AlertListRow> AlertRows(const QList<AlertDefinition>& alerts, const QList<long>& counts, bool viewAll);
+// Both at once on the user-interface thread, each query bound by the editor's trial bound.
 QList<AlertListRow> ListAlerts(const cViewAlerts& alerts, bool viewAll);
 
 } // namespace LWViewManager

@@ -1,22 +1,33 @@
 // The view manager on a database of 10,000 snipes, offscreen.
 // Targets: a data view to its first paint under 300 ms; the per-second time-left update under
-// 15 ms and the periodic re-query under 300 ms of UI-thread time; CSV export under 1 s;
-// 20 alerts tested under 50 ms; a cross-join alert cut at the checker's bound, so that the
-// check adds no more than the bound plus 5 ms to the tick it shares with the snipe check.
+// 15 ms; the periodic re-query of the 10,000-row view under 50 ms of UI-thread time (0 model
+// work when nothing changed); a manual refresh under 300 ms; CSV export under 1 s; 20 alerts
+// tested under 50 ms; a cross-join alert cut at the checker's bound, so that the check adds no
+// more than the bound plus 5 ms to the tick it shares with the snipe check; the scheduler's
+// tick with the alert check under 50 ms when an alert triggers and the real alerts window is
+// made (after the tick), with 20 quick alerts and with ten slow ones.
 #include "LWDataManager/cDataManager.h"
 #include "LWViewManager/ViewProcedures.h"
 #include "LWViewManager/ViewSql.h"
 #include "LWViewManager/cAlertChecker.h"
 #include "LWViewManager/cViewAlerts.h"
 #include "LWViewManager/mMain.h"
+#include "LWProcessManager/ProcessManagerCore.h"
+#include "LWTypeLibrary/IProcess.h"
+#include "LWViewManager/ui/cSharer.h"
 #include "LWViewManager/ui/cViewWindow.h"
+#include "LWViewManager/ui/frmAlerts.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/FakeClock.h"
 
+#include <QElapsedTimer>
 #include <QTableView>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -87,7 +98,7 @@ void BM_TimeLeftUpdatePerSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_TimeLeftUpdatePerSecond)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PeriodicRequery(benchmark::State& state) {
+void BM_ManualRefresh(benchmark::State& state) {
     LWViewManager::frmDataView* window = openSnipes();
     paint(window);
     for (auto _ : state) {
@@ -96,7 +107,69 @@ void BM_PeriodicRequery(benchmark::State& state) {
     }
     window->close();
 }
-BENCHMARK(BM_PeriodicRequery)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ManualRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CPU time of the calling thread: what the UI thread itself spends, whatever else the
+// machine runs meanwhile.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The periodic re-query as the timer runs it: the UI thread's share is starting the read and
+// then taking the records in and painting them (nothing at all when they did not change); the
+// read itself runs on a worker meanwhile. Timed: the UI thread's longest stretch (wall clock)
+// plus the start; ui_cpu_ms is the UI thread's own CPU time per re-query. Arg 1: a record
+// changes before each re-query.
+void BM_PeriodicRequery(benchmark::State& state) {
+    const bool changing = state.range(0) != 0;
+    // The window's own per-second update (timed above) stays out of these figures.
+    lw::test::ScopedFakeClock still;
+    LWViewManager::frmDataView* window = openSnipes();
+    paint(window);
+    // The first re-query takes the records in once (the window's first reading keeps no hash).
+    window->AutoRefresh();
+    while (window->AutoRefreshing())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    double worstMs = 0, cpuMs = 0, dispatchCpu = 0;
+    int step = 0;
+    for (auto _ : state) {
+        if (changing)
+            db().conn->Execute(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = ? WHERE Sni_Auction = '100000'"),
+                               {1000 + ++step});
+        const size_t before = window->Model()->RowsHash();
+        double cpu = threadCpuMs();
+        QElapsedTimer ui;
+        ui.start();
+        window->AutoRefresh();
+        const qint64 dispatch = ui.nsecsElapsed();
+        cpu = threadCpuMs() - cpu;
+        dispatchCpu += cpu;
+        qint64 longest = 0;
+        while (window->AutoRefreshing()) {
+            QThread::usleep(500);
+            const double c = threadCpuMs();
+            ui.restart();
+            QCoreApplication::processEvents();
+            if (!window->AutoRefreshing() && window->Model()->RowsHash() != before)
+                paint(window); // the new records are shown
+            longest = std::max(longest, ui.nsecsElapsed());
+            if (!window->AutoRefreshing())
+                cpu += threadCpuMs() - c; // the stretch that took the records in
+        }
+        const double ms = double(dispatch + longest) / 1e6;
+        worstMs = std::max(worstMs, ms);
+        cpuMs += cpu;
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["worst_ui_ms"] = worstMs;
+    state.counters["ui_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["start_cpu_ms"] = benchmark::Counter(dispatchCpu, benchmark::Counter::kAvgIterations);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // its timer before the clock
+}
+BENCHMARK(BM_PeriodicRequery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_CsvExport(benchmark::State& state) {
     const QString path = db().dir.filePath(QStringLiteral("export.csv"));
@@ -147,6 +220,82 @@ void BM_TwentyAlerts(benchmark::State& state) {
     runChecks(state);
 }
 BENCHMARK(BM_TwentyAlerts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scheduler's tick as the program runs it, with the component's own alert checker and
+// its real alerts window: one alert triggers anew before every check, so the window is made
+// each time (it is closed between checks). The tick is timed; the window, made after it from
+// the event loop, is reported apart (window_ms: the longest stretch the UI thread spent on it).
+void tickWithWindow(benchmark::State& state) {
+    LWViewManager::cSharer sharer;
+    LWProcessManager::ProcessManagerCore scheduler;
+    const auto processes = sharer.GetProcesses();
+    scheduler.Add(processes.At(0));
+    double worstTick = 0, worstWindow = 0, tickCpu = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db().conn->Execute(QStringLiteral("UPDATE Snipes SET Sni_Status = 'CANCELLED' WHERE Sni_Auction = ?"),
+                           {QString::number(100001 + 3 * iteration++)});
+        for (int i = 1; i < LWViewManager::cAlertChecker::RunsPerCheck; ++i)
+            scheduler.Tick();
+        QElapsedTimer tick;
+        tick.start();
+        const double cpu = threadCpuMs();
+        state.ResumeTiming();
+        scheduler.Tick();
+        state.PauseTiming();
+        tickCpu += threadCpuMs() - cpu;
+        worstTick = std::max(worstTick, double(tick.nsecsElapsed()) / 1e6);
+        qint64 longest = 0;
+        QElapsedTimer ui;
+        for (int i = 0; i < 2000 && (!LWViewManager::frmAlerts::Existing() || LWViewManager::frmAlerts::Existing()->Counting()); ++i) {
+            ui.restart();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, ui.nsecsElapsed());
+            QThread::usleep(200);
+        }
+        worstWindow = std::max(worstWindow, double(longest) / 1e6);
+        if (LWViewManager::frmAlerts* window = LWViewManager::frmAlerts::Existing())
+            window->close();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["worst_tick_ms"] = worstTick;
+    state.counters["tick_cpu_ms"] = benchmark::Counter(tickCpu, benchmark::Counter::kAvgIterations);
+    state.counters["window_ms"] = worstWindow;
+    db().conn->Execute(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING' WHERE Sni_Status = 'CANCELLED'"));
+}
+
+void BM_TickWithTwentyAlertsOneTriggered(benchmark::State& state) {
+    db();
+    QList<LWViewManager::AlertDefinition> alerts;
+    alerts << LWViewManager::AlertDefinition{QStringLiteral("Cancelled"), true,
+                                             QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'CANCELLED'"),
+                                             QStringLiteral("Snipe")};
+    for (int i = 1; i < 20; ++i)
+        alerts << LWViewManager::AlertDefinition{
+            QStringLiteral("Alert %1").arg(i), true,
+            QStringLiteral("SELECT * FROM Snipes WHERE Sni_MaximumBid > %1 AND Sni_Status = 'NONE'").arg(i * 10),
+            QStringLiteral("Snipe")};
+    storeAlerts(alerts);
+    tickWithWindow(state);
+}
+BENCHMARK(BM_TickWithTwentyAlertsOneTriggered)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_TickWithTenSlowAlertsOneTriggered(benchmark::State& state) {
+    db();
+    QList<LWViewManager::AlertDefinition> alerts;
+    alerts << LWViewManager::AlertDefinition{QStringLiteral("Cancelled"), true,
+                                             QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'CANCELLED'"),
+                                             QStringLiteral("Snipe")};
+    for (int i = 1; i <= 10; ++i)
+        alerts << LWViewManager::AlertDefinition{QStringLiteral("Slow %1").arg(i), true,
+                                                 QStringLiteral("SELECT COUNT(*) FROM Snipes a, Snipes b"),
+                                                 QStringLiteral("Snipe")};
+    storeAlerts(alerts);
+    tickWithWindow(state);
+}
+BENCHMARK(BM_TickWithTenSlowAlertsOneTriggered)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_CrossJoinAlertCutAtTheBound(benchmark::State& state) {
     db();

@@ -6,7 +6,11 @@
 #include "LWViewManager/cViewAlerts.h"
 #include "ViewFixture.h"
 #include "platform/Error.h"
+#include "LWViewManager/ViewSql.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+
+#include <QCoreApplication>
 
 using namespace LWViewManager;
 
@@ -45,6 +49,9 @@ QStringList storedNames() {
         names << a.Name;
     return names;
 }
+
+// Runs what the checker left for the event loop: it shows the window after its tick.
+void afterTheTick() { QCoreApplication::sendPostedEvents(); }
 
 // The alerts window as the checker sees it.
 class CountingDisplay : public LWTypeLibrary::IDisplay {
@@ -93,16 +100,16 @@ TEST_F(AlertsTest, SubmitChecksInOrderAndWithinTheListsLimits) {
         {{QString(), true, QString(), QStringLiteral("Snipe")}, "You must create a name for the data source grid."},
         {{QStringLiteral("A"), true, QString(), QStringLiteral("Snipe")},
          "You must enter a SQL SELECT Querydefining the records returned by the alert."},
-        {{QString(26, u'n'), true, ok, QStringLiteral("Snipe")}, nullptr},
-        {{QStringLiteral("A"), true, ok + QString(255 - ok.size() + 1, u' '), QStringLiteral("Snipe")}, nullptr},
+        // Refused by the list's own widths, not by a check of the editor's.
+        {{QString(26, u'n'), true, ok, QStringLiteral("Snipe")},
+         "The field 'Name' is too small to accept the amount of data you attempted to add (26 characters, at most "
+         "25)."},
+        {{QStringLiteral("A"), true, ok + QString(255 - ok.size() + 1, u' '), QStringLiteral("Snipe")},
+         "The field 'CommandText' is too small to accept the amount of data you attempted to add (256 characters, at "
+         "most 255)."},
     };
-    for (const Case& c : cases) {
-        const QString error = submitError(alerts, c.a);
-        if (c.error)
-            EXPECT_EQ(error, QString::fromUtf8(c.error));
-        else
-            EXPECT_FALSE(error.isEmpty()) << c.a.Name.toStdString(); // refused by the list's widths
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(submitError(alerts, c.a), QString::fromUtf8(c.error)) << c.a.Name.toStdString();
     EXPECT_TRUE(storedNames().isEmpty());
     // Exactly at the widths it is stored, once.
     EXPECT_EQ(submitError(alerts, alert(QString(25, u'n'), ok + QString(255 - ok.size(), u' '))), QString());
@@ -169,8 +176,11 @@ TEST_F(AlertsTest, CheckerTestsEverySixthTickWhileSwitchedOnAndAlwaysReportsComp
     EXPECT_EQ(checker.Subject(), QStringLiteral("Primary Processes"));
     for (int i = 0; i < 5; ++i)
         checker.Execute();
+    afterTheTick();
     EXPECT_EQ(display->shown, 0);
     checker.Execute();
+    EXPECT_EQ(display->shown, 0); // never inside the tick
+    afterTheTick();
     EXPECT_EQ(display->shown, 1);
     EXPECT_EQ(completions.size(), 6);
     EXPECT_EQ(completions.count(QStringLiteral("ALERTCHECK")), 6);
@@ -180,10 +190,12 @@ TEST_F(AlertsTest, CheckerTestsEverySixthTickWhileSwitchedOnAndAlwaysReportsComp
     run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING'"));
     for (int i = 0; i < 7; ++i)
         checker.Execute();
+    afterTheTick();
     EXPECT_EQ(display->shown, 1);
     EXPECT_GE(checker.Counter(), 6);
     settings::Write(settings::AlertCheckerExecute, QStringLiteral("true"));
     checker.Execute();
+    afterTheTick();
     EXPECT_EQ(display->shown, 2); // three records now, not one
     EXPECT_EQ(completions.size(), 14);
 }
@@ -197,6 +209,7 @@ TEST_F(AlertsTest, AStandingAlertShowsAgainOnlyWhenItsCountChanges) {
     const auto check = [&] {
         for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
             checker.Execute();
+        afterTheTick();
     };
     check();
     check();
@@ -221,6 +234,129 @@ TEST_F(AlertsTest, ASlowAlertIsCutCountsAsEmptyAndIsReportedOnce) {
     cAlertChecker checker([display] { return display; });
     for (int i = 0; i < 2 * cAlertChecker::RunsPerCheck; ++i)
         checker.Execute();
+    afterTheTick();
     EXPECT_EQ(display->shown, 0);
     EXPECT_EQ(statuses, QStringList{QStringLiteral("Data Alert Slow was not checked: its query takes too long.")});
+}
+
+// Alerts that each take the whole bound, and a quick one that finds a watched snipe.
+class SharedCheckTest : public AlertsTest {
+protected:
+    void SetUp() override {
+        AlertsTest::SetUp();
+        run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
+        fillN();
+    }
+    void fillN() {
+        run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                           "INSERT INTO N SELECT x FROM c"));
+    }
+    static QString slowSql() { return QStringLiteral("SELECT COUNT(*) FROM N a, N b, N c WHERE a.v > 0"); }
+    // One check: the sixth run of the checker, and what it leaves for after the tick.
+    void check() {
+        for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
+            checker.Execute();
+        afterTheTick();
+    }
+    std::shared_ptr<CountingDisplay> display = std::make_shared<CountingDisplay>();
+    cAlertChecker checker{[this] { return display; }};
+};
+
+TEST_F(SharedCheckTest, AQuickTriggeredAlertAfterSlowOnesShowsWithinOneCheckPerAlertAndOnlySlowOnesAreNamed) {
+    storeAlert(alert(QStringLiteral("a slow"), slowSql()));
+    storeAlert(alert(QStringLiteral("b slow"), slowSql()));
+    storeAlert(alert(QStringLiteral("c watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'")));
+    int checks = 0;
+    while (display->shown == 0 && checks < 3) { // three enabled alerts: three checks at most
+        check();
+        ++checks;
+    }
+    EXPECT_EQ(display->shown, 1) << "after " << checks << " checks";
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Data Alert a slow was not checked: its query takes too long."),
+                                     QStringLiteral("Data Alert b slow was not checked: its query takes too long.")}));
+    // Every alert keeps its turn: the slow ones are tested again (and not named again).
+    for (int i = 0; i < 3; ++i)
+        check();
+    EXPECT_EQ(statuses.size(), 2);
+}
+
+TEST_F(SharedCheckTest, ASlowAlertThatRecoversAndTurnsSlowAgainIsReportedAgain) {
+    storeAlert(alert(QStringLiteral("Slow"), slowSql()));
+    const QString report = QStringLiteral("Data Alert Slow was not checked: its query takes too long.");
+    check();
+    check();
+    EXPECT_EQ(statuses, QStringList{report});
+    run(QStringLiteral("DELETE FROM N")); // quick now: it runs in full
+    check();
+    EXPECT_EQ(statuses, QStringList{report});
+    fillN(); // slow again
+    check();
+    EXPECT_EQ(statuses, (QStringList{report, report}));
+}
+
+TEST_F(AlertsTest, PragmasAreRefusedAndAlertSqlLeavesTheDatabaseWritableForOthers) {
+    const QString refused =
+        QStringLiteral("A PRAGMA statement cannot be run here: only a query that reads records can.");
+    cViewAlerts alerts;
+    for (const char* pragma : {"PRAGMA locking_mode=EXCLUSIVE", "pragma optimize", "  PRAGMA query_only=0"})
+        EXPECT_EQ(submitError(alerts, alert(QStringLiteral("P"), QString::fromLatin1(pragma))), refused) << pragma;
+    // Stored past the editor, as a list file may hold them: the check runs them nowhere.
+    storeAlert(alert(QStringLiteral("Exclusive"), QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+    storeAlert(alert(QStringLiteral("Optimize"), QStringLiteral("PRAGMA optimize")));
+    auto display = std::make_shared<CountingDisplay>();
+    cAlertChecker checker([display] { return display; });
+    for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
+        checker.Execute();
+    ListAlerts(cViewAlerts(), true);
+    // The program writes, then another program does.
+    run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'CANCELLED' WHERE Sni_Auction = '1001'"));
+    auto other = lw::ado::Connection::create();
+    other->Open(conn->DataSource());
+    EXPECT_NO_THROW(other->Execute(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING' WHERE Sni_Auction = '1003'")));
+    EXPECT_EQ(conn->Execute(QStringLiteral("SELECT COUNT(*) FROM Snipes WHERE Sni_Status = 'WATCHING'"))->Collect(0).toInt(),
+              1);
+    // User SQL reads through a connection of its own that cannot write.
+    const lw::ado::ConnectionPtr reader = ReaderFor(conn);
+    ASSERT_TRUE(reader);
+    EXPECT_NE(reader, conn);
+    EXPECT_THROW(reader->Execute(QStringLiteral("DELETE FROM Snipes")), lw::Error);
+}
+
+TEST_F(AlertsTest, SubmitWritesItsOneAlertIntoTheListAsItIsNow) {
+    for (const char* name : {"A", "B", "C"})
+        storeAlert(alert(QString::fromLatin1(name), QStringLiteral("SELECT * FROM Snipes")));
+    // The editor opened on A and on C, holding the list as it was then.
+    cViewAlerts editingA, editingC;
+    ASSERT_TRUE(editingA.Find(QStringLiteral("A")));
+    ASSERT_TRUE(editingC.Find(QStringLiteral("C")));
+    // Meanwhile the alerts window deletes B and C and changes nothing else.
+    cViewAlerts().Delete(QStringLiteral("B"));
+    cViewAlerts().Delete(QStringLiteral("C"));
+    EXPECT_EQ(submitError(editingA, alert(QStringLiteral("A"), QStringLiteral("SELECT * FROM Snipes WHERE 1=2")), false,
+                          QStringLiteral("A")),
+              QString());
+    EXPECT_EQ(submitError(editingC, alert(QStringLiteral("C"), QStringLiteral("SELECT 1")), false, QStringLiteral("C")),
+              QStringLiteral("The data alert \"C\" no longer exists."));
+    EXPECT_EQ(storedNames(), QStringList{QStringLiteral("A")});
+    cViewAlerts stored;
+    ASSERT_TRUE(stored.Find(QStringLiteral("A")));
+    EXPECT_EQ(stored.Current().CommandText, QStringLiteral("SELECT * FROM Snipes WHERE 1=2"));
+}
+
+TEST_F(AlertsTest, CountsTellASlowAlertFromOneWithoutRecords) {
+    run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
+    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                       "INSERT INTO N SELECT x FROM c"));
+    const QList<AlertDefinition> alerts{
+        alert(QStringLiteral("Slow"), QStringLiteral("SELECT COUNT(*) FROM N a, N b, N c")),
+        alert(QStringLiteral("None"), QStringLiteral("SELECT * FROM Snipes WHERE 1=2")),
+        alert(QStringLiteral("Paused"), QStringLiteral("SELECT * FROM Snipes"), false),
+        alert(QStringLiteral("Two"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status <> 'WATCHING'")),
+    };
+    const QList<long> counts = CountAlerts(ReaderFor(conn), alerts, 50);
+    EXPECT_EQ(counts, (QList<long>{kAlertNotCounted, 0, kAlertDisabled, 2}));
+    QStringList shown;
+    for (const AlertListRow& row : AlertRows(alerts, counts, true))
+        shown << row.records;
+    EXPECT_EQ(shown, (QStringList{"NOT COUNTED (too slow)", "0", "UNKNOWN", "2"}));
 }

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/ado/Recordset.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <unistd.h>
 
@@ -61,7 +62,115 @@ TEST_F(ExportTest, XmlOfThreeSnipesMatchesTheGoldenFileAndReplacesAnOldFile) {
               QStringList());
 }
 
+TEST(CsvCell, TextThatASpreadsheetWouldRunIsWrittenSafeAndNumbersStay) {
+    struct Case {
+        QVariant in;
+        const char* out;
+    } cases[] = {
+        {QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {QStringLiteral("+1+2"), "'+1+2"},
+        {QStringLiteral("-2+3"), "'-2+3"},
+        {QStringLiteral("@SUM(A1)"), "'@SUM(A1)"},
+        {QStringLiteral("Brass = lamp"), "Brass = lamp"},
+        {QStringLiteral("-9.50"), "-9.50"}, // a price the query formats as text
+        {-12.5, "-12.5"},
+        {QVariant::fromValue(-3LL), "-3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CsvCell(c.in), QString::fromUtf8(c.out)) << c.in.toString().toStdString();
+}
+
+TEST(TabText, CellsWithTabsOrLineBreaksPasteBackAsOneCell) {
+    const QString text = TabText({{QStringLiteral("a\tb"), QStringLiteral("two\r\nlines"), QStringLiteral("say \"hi\"")},
+                                  {QStringLiteral("\"quoted"), QString(), QStringLiteral("plain")}});
+    EXPECT_EQ(text, QStringLiteral("\"a\tb\"\t\"two\r\nlines\"\tsay \"hi\"\r\n\"\"\"quoted\"\t\tplain\r\n"));
+    // Read back as tab-separated text is read: two lines of three cells.
+    QList<QStringList> lines{{}};
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                cell += ch, ++i;
+            else if (ch == u'"')
+                quoted = false;
+            else
+                cell += ch;
+        } else if (ch == u'"' && cell.isEmpty()) {
+            quoted = true;
+        } else if (ch == u'\t') {
+            lines.last() << cell, cell.clear();
+        } else if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            lines.last() << cell, cell.clear(), lines << QStringList(), ++i;
+        } else {
+            cell += ch;
+        }
+    }
+    lines.removeLast();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], (QStringList{"a\tb", "two\r\nlines", "say \"hi\""}));
+    EXPECT_EQ(lines[1], (QStringList{"\"quoted", "", "plain"}));
+}
+
+TEST_F(ExportTest, CsvOfSiteTextKeepsFormulasFromRunningAndNegativePricesAsNumbers) {
+    addThreeSnipes();
+    run(QStringLiteral("UPDATE WatchAuctions SET WAuc_Description = '=HYPERLINK(\"http://evil\",\"Click\")', "
+                       "WAuc_Price = -4.5 WHERE WAuc_Item = '1001'"));
+    auto rst = OpenViewQuery(conn, QStringLiteral("SELECT WAuc_Item, WAuc_Description, WAuc_Price FROM WatchAuctions "
+                                                  "WHERE WAuc_Item = '1001'"));
+    const QString path = home.file(QStringLiteral("safe.csv"));
+    SaveRecordsetCSV(*rst, path);
+    EXPECT_EQ(read(path), QByteArray("1001,\"'=HYPERLINK(\"\"http://evil\"\",\"\"Click\"\")\",-4.5\r\n"));
+}
+
+TEST_F(ExportTest, XmlOfTwoFieldsOfOneNameIsRefusedBeforeAnythingIsWritten) {
+    const QString path = home.file(QStringLiteral("twice.xml"));
+    auto rst = OpenViewQuery(conn, QStringLiteral("SELECT 1 AS a, 2 AS a"));
+    try {
+        SaveRecordsetXML(*rst, path);
+        ADD_FAILURE() << "saved";
+    } catch (const lw::Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("two fields are named \"a\""))) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    // Distinct names export and read back.
+    auto fine = OpenViewQuery(conn, QStringLiteral("SELECT 1 AS a, 2 AS b"));
+    SaveRecordsetXML(*fine, path);
+    auto back = lw::ado::Recordset::create();
+    back->Open(path);
+    EXPECT_EQ(back->Fields().Item(QStringLiteral("b")).Value().toInt(), 2);
+}
+
 TEST_F(ExportTest, AFailedExportReportsAndLeavesTheOldFile) {
+    addThreeSnipes();
+    const QString query = QStringLiteral("SELECT * FROM [Isnipes] ORDER BY [Sni_Auction] ASC");
+    // Root writes through permission bits, but nobody writes below a plain file: this part
+    // holds for every user, CI's root included.
+    const QString plain = home.file(QStringLiteral("plain"));
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a folder");
+    }
+    for (const bool xml : {false, true}) {
+        const QString path = plain + (xml ? QStringLiteral("/view.xml") : QStringLiteral("/view.csv"));
+        auto rst = OpenViewQuery(conn, query);
+        try {
+            xml ? SaveRecordsetXML(*rst, path) : SaveRecordsetCSV(*rst, path);
+            ADD_FAILURE() << "written: " << path.toStdString();
+        } catch (const lw::Error& e) {
+            EXPECT_TRUE(e.description().contains(QFileInfo(path).fileName())) << e.what();
+        }
+    }
+    EXPECT_EQ(read(plain), QByteArray("not a folder"));
+    EXPECT_THROW(SaveRecordsetCSV(*OpenViewQuery(conn, query), home.file(QStringLiteral("no/such/folder/x.csv"))),
+                 lw::Error);
+
+    // A folder the user may not write in keeps the old export whole (permission bits do not
+    // keep root out, so this part is for other users).
+    if (::geteuid() == 0)
+        return;
     const QString folder = home.file(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/snipes.csv");
@@ -71,20 +180,16 @@ TEST_F(ExportTest, AFailedExportReportsAndLeavesTheOldFile) {
         old.write("old export");
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    auto rst = threeSnipes();
     bool failed = false;
     try {
-        SaveRecordsetCSV(*rst, path);
+        SaveRecordsetCSV(*OpenViewQuery(conn, query), path);
     } catch (const lw::Error& e) {
         failed = true;
         EXPECT_TRUE(e.description().contains(QStringLiteral("snipes.csv"))) << e.what();
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
     EXPECT_TRUE(failed);
     EXPECT_EQ(read(path), QByteArray("old export"));
-    EXPECT_THROW(SaveRecordsetCSV(*threeSnipes(), home.file(QStringLiteral("no/such/folder/x.csv"))), lw::Error);
 }
 
 TEST(ParseUSDate, ReadsUsDatesOnly) {

@@ -1,6 +1,7 @@
 #include "LWViewManager/ui/frmAlerts.h"
 
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/mMain.h"
 #include "LWViewManager/ui/OpenWindows.h"
@@ -19,6 +20,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace LWViewManager {
 namespace {
@@ -47,6 +51,11 @@ QString errorText(const std::exception& e) {
     return error ? error->description() : QString::fromLocal8Bit(e.what());
 }
 
+void dataSourceError(const std::exception& e) {
+    lw::Prompter::instance().message(errorText(e), QStringLiteral("Data Source Error"), lw::PromptButtons::Ok,
+                                     lw::PromptIcon::Warning);
+}
+
 } // namespace
 
 frmAlerts* frmAlerts::Existing() { return instance(); }
@@ -54,8 +63,8 @@ frmAlerts* frmAlerts::Existing() { return instance(); }
 frmAlerts* frmAlerts::Instance() {
     if (!instance()) {
         instance() = new frmAlerts;
-        if (instance()->RefreshAlerts())
-            mMain::PlaySound(QStringLiteral("ping.wav"));
+        instance()->m_pingOnCount = true;
+        instance()->RefreshAlerts();
     }
     return instance();
 }
@@ -109,35 +118,88 @@ frmAlerts::frmAlerts(QWidget* parent) : QMainWindow(parent) {
     UpdateMenu();
 }
 
-bool frmAlerts::RefreshAlerts() {
-    if (m_refreshing)
-        return false;
-    m_refreshing = true;
-    const QString selected = selectedName();
-    bool triggered = false;
-    m_list->clear();
+void frmAlerts::RefreshAlerts() {
     try {
         m_alerts = std::make_shared<cViewAlerts>();
-        for (const AlertListRow& row : ListAlerts(*m_alerts, settings::ReadBool(settings::ViewAllAlerts))) {
-            auto* item = new QTreeWidgetItem(m_list);
-            if (row.triggered) {
-                item->setIcon(1, image("alert"));
-                triggered = true;
-            }
-            item->setIcon(2, image(row.alert.Enabled ? "resume" : "pause"));
-            item->setText(3, row.alert.Name);
-            item->setText(4, row.records);
-            item->setData(0, NameRole, row.alert.Name);
-            // Query and kind stay apart, so a query holding ":" is never cut.
-            item->setData(0, SqlRole, row.alert.CommandText);
-            item->setData(0, KindRole, row.alert.Interface);
+        m_listed = m_alerts->Alerts();
+        // Until the new count comes, an alert shows what its query counted last time.
+        QList<long> shown;
+        for (const AlertDefinition& alert : m_listed) {
+            const auto known = m_known.constFind(alert.Name);
+            shown << (known != m_known.cend() && known->first == alert.CommandText ? known->second : kAlertCounting);
         }
+        showRows(AlertRows(m_listed, shown, settings::ReadBool(settings::ViewAllAlerts)));
     } catch (const std::exception& e) {
+        m_listed.clear();
+        showRows({});
+        statusBar()->showMessage(errorText(e), 5000);
+        return;
+    }
+    if (m_counting) {
+        m_countAgain = true;
+        return;
+    }
+    startCount();
+}
+
+void frmAlerts::startCount() {
+    m_counting = true;
+    m_countAgain = false;
+    const QList<AlertDefinition> alerts = m_listed;
+    auto counts = std::make_shared<QList<long>>();
+    try {
+        const QList<AlertDefinition> timed = WithSiteTime(alerts);
+        ReadInBackground(
+            mMain::RequireConnection(), this,
+            [timed, counts](const lw::ado::ConnectionPtr& reader) {
+                *counts = CountAlerts(reader, timed, kAlertTrialBoundMs);
+            },
+            [this, alerts, counts](const QString& error) {
+                m_counting = false;
+                if (instance() != this)
+                    return; // closed meanwhile: it lists nothing more and rings no more
+                if (m_countAgain) {
+                    startCount(); // the list changed meanwhile: these counts may be stale
+                    return;
+                }
+                if (!error.isEmpty())
+                    statusBar()->showMessage(error, 5000);
+                while (counts->size() < alerts.size()) // the reader failed: nothing was counted
+                    counts->append(kAlertNotCounted);
+                m_known.clear();
+                for (qsizetype i = 0; i < alerts.size() && i < counts->size(); ++i)
+                    m_known.insert(alerts[i].Name, {alerts[i].CommandText, counts->at(i)});
+                const QList<AlertListRow> rows =
+                    AlertRows(alerts, *counts, settings::ReadBool(settings::ViewAllAlerts));
+                showRows(rows);
+                const bool triggered =
+                    std::any_of(rows.cbegin(), rows.cend(), [](const AlertListRow& row) { return row.triggered; });
+                if (m_pingOnCount && triggered)
+                    mMain::PlaySound(QStringLiteral("ping.wav"));
+                m_pingOnCount = false;
+            });
+    } catch (const std::exception& e) {
+        m_counting = false;
         statusBar()->showMessage(errorText(e), 5000);
     }
+}
+
+void frmAlerts::showRows(const QList<AlertListRow>& rows) {
+    const QString selected = selectedName();
+    m_list->clear();
+    for (const AlertListRow& row : rows) {
+        auto* item = new QTreeWidgetItem(m_list);
+        if (row.triggered)
+            item->setIcon(1, image("alert"));
+        item->setIcon(2, image(row.alert.Enabled ? "resume" : "pause"));
+        item->setText(3, row.alert.Name);
+        item->setText(4, row.records);
+        item->setData(0, NameRole, row.alert.Name);
+        // Query and kind stay apart, so a query holding ":" is never cut.
+        item->setData(0, SqlRole, row.alert.CommandText);
+        item->setData(0, KindRole, row.alert.Interface);
+    }
     SelectAlert(selected);
-    m_refreshing = false;
-    return triggered;
 }
 
 bool frmAlerts::SelectAlert(const QString& name) {
@@ -163,10 +225,14 @@ void frmAlerts::UpdateMenu() {
 }
 
 void frmAlerts::AddAlert() {
-    if (!m_alerts)
-        m_alerts = std::make_shared<cViewAlerts>();
-    connect(frmEditWarning::AddAlert(m_alerts), &frmEditWarning::submitted, this, &frmAlerts::RefreshAlerts,
-            Qt::UniqueConnection);
+    try {
+        if (!m_alerts)
+            m_alerts = std::make_shared<cViewAlerts>();
+        connect(frmEditWarning::AddAlert(m_alerts), &frmEditWarning::submitted, this, &frmAlerts::RefreshAlerts,
+                Qt::UniqueConnection);
+    } catch (const std::exception& e) {
+        dataSourceError(e);
+    }
 }
 
 void frmAlerts::EditAlert() {
@@ -181,8 +247,7 @@ void frmAlerts::EditAlert() {
         connect(frmEditWarning::EditAlert(alerts), &frmEditWarning::submitted, this, &frmAlerts::RefreshAlerts,
                 Qt::UniqueConnection);
     } catch (const std::exception& e) {
-        lw::Prompter::instance().message(errorText(e), QStringLiteral("Data Source Error"), lw::PromptButtons::Ok,
-                                         lw::PromptIcon::Warning);
+        dataSourceError(e);
     }
 }
 
@@ -198,8 +263,10 @@ void frmAlerts::DeleteAlert() {
     try {
         cViewAlerts().Delete(name);
     } catch (const std::exception& e) {
-        lw::Prompter::instance().message(errorText(e), QStringLiteral("Data Source Error"), lw::PromptButtons::Ok,
-                                         lw::PromptIcon::Warning);
+        dataSourceError(e);
+        return;
+    } catch (...) {
+        dataSourceError(std::runtime_error("The data alert could not be deleted."));
         return;
     }
     RefreshAlerts();

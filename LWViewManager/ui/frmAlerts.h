@@ -2,7 +2,9 @@
 
 #include "LWViewManager/cViewAlerts.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPair>
 #include <memory>
 
 class QAction;
@@ -21,11 +23,15 @@ class frmAlerts : public QMainWindow {
 public:
     // The window when it exists, else null.
     static frmAlerts* Existing();
-    // The window, made (and its list built, with "ping.wav" for a triggered alert) when missing.
+    // The window, made (and its list built, with "ping.wav" once its count finds a triggered
+    // alert) when missing.
     static frmAlerts* Instance();
 
-    // Rebuilds the list; true when an alert is triggered.
-    bool RefreshAlerts();
+    // Rebuilds the list at once; the counts follow from a worker thread, so a slow alert
+    // neither stalls the window nor is shown as returning nothing.
+    void RefreshAlerts();
+    // Whether the counts of the last rebuild are still being taken.
+    bool Counting() const { return m_counting; }
 
     // The menu commands on the selected row.
     void AddAlert();
@@ -47,6 +53,8 @@ private:
     explicit frmAlerts(QWidget* parent = nullptr);
     void UpdateMenu();
     QString selectedName() const;
+    void showRows(const QList<AlertListRow>& rows);
+    void startCount();
 
     std::shared_ptr<cViewAlerts> m_alerts;
     QTreeWidget* m_list = nullptr;
@@ -55,7 +63,11 @@ private:
     QAction* m_delete = nullptr;
     QAction* m_view = nullptr;
     QAction* m_viewAll = nullptr;
-    bool m_refreshing = false;
+    QList<AlertDefinition> m_listed;              // the alerts of the last rebuild
+    QHash<QString, QPair<QString, long>> m_known; // by name: the query last counted and its count
+    bool m_counting = false;
+    bool m_countAgain = false;   // a rebuild came while counting: count once more after it
+    bool m_pingOnCount = false;  // the window is new: ring when its count finds a triggered alert
 };
 
 } // namespace LWViewManager

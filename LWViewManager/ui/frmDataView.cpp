@@ -179,6 +179,11 @@ void frmDataView::ShowGrids(const GridCollection& Grids, const QString& SelGrid,
         m_selectingTab = false;
         lw::Prompter::instance().message(errorText(e), QStringLiteral("Data Source Error"), lw::PromptButtons::Ok,
                                          lw::PromptIcon::Warning);
+        // A view that never showed its grids is gone, timer and all, rather than left hidden.
+        if (!isVisible()) {
+            m_timer->stop();
+            deleteLater();
+        }
     }
 }
 
@@ -196,37 +201,11 @@ cGridPtr frmDataView::CurrentGrid() const {
 void frmDataView::RefreshGrid(bool quiet) {
     SetPanelText(1, QStringLiteral("Refreshing Grid..."));
     const cGridPtr grid = CurrentGrid();
-    const int rowsBefore = m_model->rowCount();
-    const auto [anchor, far] = selectionRows();
-    const int currentColumn = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
     try {
         if (!grid)
             throw lw::Error(91, QStringLiteral("No grid is selected."), QStringLiteral("View Manager"));
         const lw::ado::RecordsetPtr rst = OpenViewQuery(mMain::RequireConnection(), grid->Source());
-        m_grid->setUpdatesEnabled(false);
-        m_model->Load(*rst, grid->Table(), m_clock->Time());
-        const int rows = m_model->rowCount();
-        FormatColumns(true);
-        if (rows > 0) {
-            SetPanelText(1, QStringLiteral("Coloring Grid..."));
-            cGridColorer colorer;
-            colorer.Load(grid->Table()->Name);
-            m_model->SetColorer(colorer);
-            int first = 0, last = 0;
-            if (rows == rowsBefore && anchor >= 0) {
-                first = std::min(anchor, rows - 1);
-                last = std::min(far, rows - 1);
-            }
-            QItemSelectionModel* selection = m_grid->selectionModel();
-            selection->setCurrentIndex(m_model->index(first, currentColumn), QItemSelectionModel::NoUpdate);
-            selection->select(QItemSelection(m_model->index(std::min(first, last), 0),
-                                             m_model->index(std::max(first, last), m_model->columnCount() - 1)),
-                              QItemSelectionModel::ClearAndSelect);
-            selection->setCurrentIndex(m_model->index(last, currentColumn), QItemSelectionModel::NoUpdate);
-        }
-        m_grid->setUpdatesEnabled(true);
-        SetPanelText(1, QStringLiteral("View Data Loaded."));
-        SetPanelText(2, QString::number(rows) + QStringLiteral(" Records Loaded."));
+        ShowRows(RecordsetModel::ReadRows(*rst), grid);
     } catch (const std::exception& e) {
         m_grid->setUpdatesEnabled(true);
         if (quiet) {
@@ -237,6 +216,37 @@ void frmDataView::RefreshGrid(bool quiet) {
         lw::Prompter::instance().message(errorText(e), QStringLiteral("Data Source Error"), lw::PromptButtons::Ok,
                                          lw::PromptIcon::Warning);
     }
+}
+
+RecordsetModel::Rows frmDataView::ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid) {
+    const int rowsBefore = m_model->rowCount();
+    const auto [anchor, far] = selectionRows();
+    const int currentColumn = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
+    m_grid->setUpdatesEnabled(false);
+    RecordsetModel::Rows before = m_model->SetRows(std::move(rows), grid->Table(), m_clock->Time());
+    const int count = m_model->rowCount();
+    FormatColumns(true);
+    if (count > 0) {
+        SetPanelText(1, QStringLiteral("Coloring Grid..."));
+        cGridColorer colorer;
+        colorer.Load(grid->Table()->Name);
+        m_model->SetColorer(colorer);
+        int first = 0, last = 0;
+        if (count == rowsBefore && anchor >= 0) {
+            first = std::min(anchor, count - 1);
+            last = std::min(far, count - 1);
+        }
+        QItemSelectionModel* selection = m_grid->selectionModel();
+        selection->setCurrentIndex(m_model->index(first, currentColumn), QItemSelectionModel::NoUpdate);
+        selection->select(QItemSelection(m_model->index(std::min(first, last), 0),
+                                         m_model->index(std::max(first, last), m_model->columnCount() - 1)),
+                          QItemSelectionModel::ClearAndSelect);
+        selection->setCurrentIndex(m_model->index(last, currentColumn), QItemSelectionModel::NoUpdate);
+    }
+    m_grid->setUpdatesEnabled(true);
+    SetPanelText(1, QStringLiteral("View Data Loaded."));
+    SetPanelText(2, QString::number(count) + QStringLiteral(" Records Loaded."));
+    return before;
 }
 
 void frmDataView::FormatColumns(bool applyWidths) {
@@ -331,7 +341,7 @@ void frmDataView::onTick() {
             m_lastAutoRefresh = now;
         } else if (m_lastAutoRefresh.secsTo(now) >= m_refreshSeconds) {
             m_lastAutoRefresh = now;
-            RefreshGrid(true);
+            AutoRefresh();
         }
     } catch (...) {
         // The next tick tries again.

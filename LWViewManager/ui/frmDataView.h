@@ -2,6 +2,7 @@
 
 #include "LWTypeLibrary/Collection.h"
 #include "LWTypeLibrary/IClock.h"
+#include "LWViewManager/RecordsetModel.h"
 #include "LWViewManager/cGrid.h"
 
 #include <QDateTime>
@@ -20,7 +21,6 @@ class Timer;
 
 namespace LWViewManager {
 
-class RecordsetModel;
 class GridDelegate;
 class TimeLeftDelegate;
 class MoneyDelegate;
@@ -46,6 +46,12 @@ public:
     // Re-queries the shown grid; failures are shown ("Data Source Error") unless `quiet`, when
     // they go to the status bar. The grid keeps what it showed on failure.
     void RefreshGrid(bool quiet = false);
+    // The periodic re-query: the shown grid is read on a worker thread and its records take
+    // the model's place afterwards, unless they are the ones shown already; the selection
+    // stays. Failures go to the status bar. Nothing when one is under way.
+    void AutoRefresh();
+    // Whether a periodic re-query is under way.
+    bool AutoRefreshing() const { return m_autoRefreshing; }
     // Counts the time left anew by the site clock.
     void UpdateTimeLeft();
     // The grid of the selected tab, or null.
@@ -73,6 +79,9 @@ private:
     void SaveColumnWidths();
     void SetPanelText(int panel, const QString& text);
     void onTabSelected();
+    // Shows `rows` of `grid`, keeping the selection when the number of rows stayed; returns
+    // the records shown before.
+    RecordsetModel::Rows ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid);
     void onTick();
     void onSortItem(long position);
     void onViewItem(long position);
@@ -102,6 +111,7 @@ private:
     std::unique_ptr<lw::Timer> m_timer;
     bool m_formatting = false;
     bool m_selectingTab = false;
+    bool m_autoRefreshing = false;
     QList<cTablePtr> m_resizedTables; // tables whose widths the user dragged since the last save
 };
 

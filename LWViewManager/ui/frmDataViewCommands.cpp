@@ -1,4 +1,6 @@
-// The data view's commands: sort and view items, record commands, tabs, copy and export.
+// The data view's commands: sort and view items, record commands, tabs, copy and export;
+// and its periodic re-query, read apart from the window.
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "LWViewManager/ViewProcedures.h"
 #include "LWViewManager/ViewSql.h"
@@ -15,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -190,6 +193,48 @@ void frmDataView::onExport(bool xml) {
         SetPanelText(1, QString());
         lw::Prompter::instance().message(errorText(e), QStringLiteral("Export Error"), lw::PromptButtons::Ok,
                                          lw::PromptIcon::Warning);
+    }
+}
+
+void frmDataView::AutoRefresh() {
+    const cGridPtr grid = CurrentGrid();
+    if (m_autoRefreshing || !grid)
+        return;
+    try {
+        // The site time goes into the SQL here: the site clock belongs to this thread.
+        const QString source = grid->Source();
+        auto rows = std::make_shared<RecordsetModel::Rows>();
+        const size_t shown = m_model->RowsHash();
+        m_autoRefreshing = true;
+        ReadInBackground(
+            mMain::RequireConnection(), this,
+            [source, rows, shown](const lw::ado::ConnectionPtr& reader) {
+                *rows = RecordsetModel::ReadRows(*OpenReaderQuery(reader, source));
+                rows->hash = RecordsetModel::HashOf(*rows);
+                if (rows->hash == shown) // the records shown already: let them go here, not on the window's thread
+                    *rows = RecordsetModel::Rows{{}, {}, 0, shown};
+            },
+            [this, grid, rows, shown](const QString& error) {
+                m_autoRefreshing = false;
+                if (!error.isEmpty()) {
+                    SetPanelText(1, error);
+                    return;
+                }
+                // Another tab, or the records shown already: nothing to do.
+                if (grid != CurrentGrid() || rows->hash == shown || rows->hash == m_model->RowsHash())
+                    return;
+                try {
+                    // The records replaced are let go on a worker: 10,000 rows take a while to free.
+                    auto before = std::make_shared<RecordsetModel::Rows>(ShowRows(std::move(*rows), grid));
+                    QThreadPool::globalInstance()->start([before = std::move(before)]() mutable { before.reset(); });
+                } catch (const std::exception& e) {
+                    m_grid->setUpdatesEnabled(true);
+                    SetPanelText(1, errorText(e));
+                }
+            });
+    } catch (const std::exception& e) {
+        m_autoRefreshing = false;
+        SetPanelText(1, errorText(e));
     }
 }
 

@@ -223,6 +223,11 @@ QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& s
 }
 
 void requireReadOnly(sqlite3* db, const QString& sql) {
+    // A PRAGMA can change how the connection locks the file (locking_mode) or write on its own
+    // (optimize), yet SQLite reports several of them read-only.
+    const QList<SqlToken> tokens = significantTokens(tokenizeSql(sql, SqlDialect::SQLite));
+    if (!tokens.isEmpty() && tokens.first().isWord("PRAGMA"))
+        fail(QStringLiteral("A PRAGMA statement cannot be run here: only a query that reads records can."));
     // Statement refuses a second statement after the first.
     const Statement statement(db, sql, QStringLiteral("ADODB.Command"));
     if (!statement.readOnly() || statement.columnCount() == 0)

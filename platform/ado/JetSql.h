@@ -31,7 +31,8 @@ QString jetDateLiteralToIso(const QString& inner);
 
 // Refuses, with lw::Error, SQL that is not one statement that only reads: it is prepared on
 // `db` and must be read-only by sqlite3_stmt_readonly and return columns (so ATTACH, which
-// SQLite also calls read-only, is refused). Syntax errors come back as the database's error.
+// SQLite also calls read-only, is refused); a PRAGMA is refused whatever SQLite says of it.
+// Syntax errors come back as the database's error.
 void requireReadOnly(sqlite3* db, const QString& sql);
 
 // SQL from a file or a user made ready to run: translated, then checked by requireReadOnly.

@@ -12,10 +12,13 @@
 #include "LWViewManager/ui/frmEditWarning.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WaitFor.h"
+#include "platform/Folders.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -41,7 +44,12 @@ protected:
         mMain::SetLinker(nullptr);
         ViewFixture::TearDown();
     }
+    // The rows once the window's count (taken apart from the window) has come.
     QStringList rows() const {
+        EXPECT_TRUE(lw::test::waitFor([] { return !frmAlerts::Existing()->Counting(); }));
+        return shownRows();
+    }
+    QStringList shownRows() const {
         QStringList out;
         QTreeWidget* list = frmAlerts::Existing()->List();
         for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -105,6 +113,8 @@ TEST_F(AlertsWindowTest, WindowListsAlertsPlaysPingWhenTriggeredAndSwitchesToTri
     EXPECT_EQ(rows(), (QStringList{"Failed=1", "Nothing=0", "Paused=UNKNOWN"}));
     EXPECT_EQ(sounds, QStringList{QStringLiteral("ping.wav")});
     viewer.Show(); // already there: no second sound
+    frmAlerts::Existing()->RefreshAlerts();
+    rows();
     EXPECT_EQ(sounds.size(), 1);
     frmAlerts::Existing()->findChild<QAction*>(QStringLiteral("mnuAlertViewAll"))->trigger();
     EXPECT_EQ(settings::Read(settings::ViewAllAlerts), QStringLiteral("False"));
@@ -113,16 +123,18 @@ TEST_F(AlertsWindowTest, WindowListsAlertsPlaysPingWhenTriggeredAndSwitchesToTri
 
 TEST_F(AlertsWindowTest, DeleteAsksFirst) {
     add(QStringLiteral("O'Neil"), QStringLiteral("SELECT * FROM Snipes"));
+    add(QStringLiteral("Zed"), QStringLiteral("SELECT * FROM Snipes WHERE 1=2"));
     cAlertViewer().Show();
     frmAlerts* window = frmAlerts::Existing();
     ASSERT_TRUE(window && window->SelectAlert(QStringLiteral("O'Neil")));
     prompts.prompter.answer(lw::PromptAnswer::No).answer(lw::PromptAnswer::Yes);
     window->DeleteAlert();
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("O'Neil=3")});
+    EXPECT_EQ(rows(), (QStringList{"O'Neil=3", "Zed=0"}));
     window->DeleteAlert();
+    EXPECT_EQ(prompts.prompter.asked().size(), 2u); // no error box: deleted with another alert left
     EXPECT_EQ(prompts.prompter.last().text, QStringLiteral("Are you sure you want to delete Data Alert: O'Neil?"));
     EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Delete Confirmation"));
-    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Zed=0")});
 }
 
 TEST_F(AlertsWindowTest, ViewRecordsKeepsAQueryHoldingColons) {
@@ -153,4 +165,61 @@ TEST_F(AlertsWindowTest, ComponentOffersTheCheckerThePageAndTheAlertsDisplay) {
     EXPECT_EQ(sharer.Major(), 1);
     EXPECT_EQ(sharer.Minor(), 2);
     EXPECT_EQ(sharer.Revision(), 3);
+}
+
+TEST_F(AlertsWindowTest, TheWindowCountsASlowAlertApartAndShowsItsTrueCount) {
+    run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
+    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                       "INSERT INTO N SELECT x FROM c"));
+    // Some tens of milliseconds or more: past what the tick may spend, well within the editor's bound.
+    add(QStringLiteral("Slowish"), QStringLiteral("SELECT COUNT(*) FROM N a, N b WHERE a.v >= b.v"));
+    cAlertViewer().Show();
+    ASSERT_TRUE(frmAlerts::Existing());
+    EXPECT_TRUE(frmAlerts::Existing()->Counting()); // the window is up before the count
+    EXPECT_EQ(shownRows(), QStringList{QStringLiteral("Slowish=Counting...")});
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Slowish=1")});
+    EXPECT_FALSE(frmAlerts::Existing()->List()->topLevelItem(0)->icon(1).isNull()); // the alert image
+    EXPECT_EQ(sounds, QStringList{QStringLiteral("ping.wav")});
+}
+
+TEST_F(AlertsWindowTest, TheCheckerShowsTheWindowAfterItsTickNotInsideIt) {
+    add(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'"));
+    cSharer sharer;
+    const auto processes = sharer.GetProcesses();
+    ASSERT_EQ(processes.Count(), 1);
+    for (int i = 0; i < 6; ++i)
+        processes.At(0)->Execute();
+    EXPECT_FALSE(frmAlerts::Existing());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(frmAlerts::Existing());
+    EXPECT_TRUE(frmAlerts::Existing()->isVisible());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Watching=1")});
+}
+
+TEST_F(AlertsWindowTest, FailuresOfAddAndDeleteShowDataSourceErrorAndKeepTheList) {
+    add(QStringLiteral("Kept"), QStringLiteral("SELECT * FROM Snipes"));
+    cAlertViewer().Show();
+    frmAlerts* window = frmAlerts::Existing();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Kept=3")});
+    ASSERT_TRUE(window->SelectAlert(QStringLiteral("Kept")));
+    // The alert list can be neither read nor written any more.
+    const QString list = QDir(lw::dataFolder()).filePath(QStringLiteral("viewalerts.xml"));
+    ASSERT_TRUE(QFile::remove(list));
+    ASSERT_TRUE(QDir().mkpath(list));
+    prompts.prompter.answer(lw::PromptAnswer::Yes).answer(lw::PromptAnswer::Ok);
+    window->DeleteAlert();
+    ASSERT_EQ(prompts.prompter.asked().size(), 2u);
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Data Source Error"));
+    EXPECT_EQ(shownRows(), QStringList{QStringLiteral("Kept=3")});
+    window->close();
+    // A window that could not read the list at all still answers "Add New Alert".
+    cAlertViewer().Show();
+    window = frmAlerts::Existing();
+    ASSERT_TRUE(window);
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    EXPECT_NO_THROW(window->findChild<QAction*>(QStringLiteral("mnuAlertAdd"))->trigger());
+    ASSERT_EQ(prompts.prompter.asked().size(), 3u);
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Data Source Error"));
+    QDir(list).removeRecursively();
 }

@@ -4,6 +4,7 @@
 #include "LWViewManager/ui/cViewWindow.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 
@@ -206,9 +208,98 @@ TEST_F(DataViewTest, RequeriesEverySixtySecondsAndCountsDownEverySecond) {
     addAuction(QStringLiteral("1004"), QStringLiteral("Vase"), 1, lw::wallTime(2026, 1, 20, 0, 0, 0));
     addSnipe(QStringLiteral("1004"), QStringLiteral("alice"), 5, QStringLiteral("WATCHING"));
     clock.clock.advance(59 * 1000);
+    EXPECT_FALSE(window->AutoRefreshing());
     EXPECT_EQ(window->Model()->rowCount(), 3);
     clock.clock.advance(2 * 1000);
+    // Read apart from the window; the records take the model's place when they come.
+    EXPECT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }));
     EXPECT_EQ(window->Model()->rowCount(), 4);
+}
+
+TEST_F(DataViewTest, APeriodicRequeryKeepsTheSelectionAndLeavesUnchangedRecordsAlone) {
+    ASSERT_TRUE(open());
+    selectRows(1, 2);
+    const auto requery = [&] {
+        window->AutoRefresh();
+        EXPECT_TRUE(window->AutoRefreshing()); // not on this thread
+        return lw::test::waitFor([&] { return !window->AutoRefreshing(); });
+    };
+    QSignalSpy resets(window->Model(), &QAbstractItemModel::modelReset);
+    ASSERT_TRUE(requery());
+    ASSERT_TRUE(requery()); // the same records: the model is not touched
+    EXPECT_EQ(resets.size(), 1);
+    run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 11 WHERE Sni_Auction = '1003'"));
+    ASSERT_TRUE(requery());
+    EXPECT_EQ(resets.size(), 2);
+    QList<int> rows;
+    for (const QModelIndex& index : window->Grid()->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (QList<int>{1, 2}));
+    EXPECT_EQ(window->Model()->Text(0, 5), QStringLiteral("11.00"));
+}
+
+TEST_F(DataViewTest, TimeLeftSortsByTheEndTime) {
+    ASSERT_TRUE(open());
+    QAction* timeLeft = action("mnuSortCategory3");
+    ASSERT_TRUE(timeLeft);
+    EXPECT_EQ(timeLeft->text(), QStringLiteral("Time Left"));
+    timeLeft->trigger(); // the view's direction (descending) stays
+    EXPECT_EQ(column(0), (QStringList{"1002", "1001", "1003"}));
+    ASSERT_TRUE(action("mnuSortCategory3"));
+    EXPECT_TRUE(action("mnuSortCategory3")->isChecked());
+    action("mnuSortCategory3")->trigger();
+    EXPECT_EQ(column(0), (QStringList{"1003", "1001", "1002"}));
+}
+
+TEST_F(DataViewTest, AViewThatFailedToShowIsGoneWithItsTimer) {
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    cViewWindow view; // a table node without entries
+    window = view.Show(QString(), QString());
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Data Source Error"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+}
+
+TEST_F(DataViewTest, CopyDataQuotesACellWithATabAndALineBreak) {
+    run(QStringLiteral("UPDATE WatchAuctions SET WAuc_Description = 'tab\there' || char(10) || 'next' "
+                       "WHERE WAuc_Item = '1003'"));
+    ASSERT_TRUE(open());
+    selectRows(0, 0); // 1003 sorts first
+    action("mnuEditCopy")->trigger();
+    const QStringList lines = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3); // heading, the row, and the end of the last line
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\t1003\t\"tab\there\nnext\"\t"))) << lines[1].toStdString();
+}
+
+TEST_F(DataViewTest, ExportOntoAnExistingFileAsksFirst) {
+    ASSERT_TRUE(open());
+    const QString typed = home.file(QStringLiteral("report"));
+    const QString written = typed + QStringLiteral(".CSV");
+    {
+        QFile old(written);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old report");
+    }
+    const auto contents = [&] {
+        QFile f(written);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // No: back to the dialog, which is cancelled; the old file stays.
+    prompts.prompter.answerText(typed).answer(lw::PromptAnswer::No).cancelText();
+    action("mnuEditExportCSV")->trigger();
+    ASSERT_EQ(prompts.prompter.asked().size(), 3u);
+    EXPECT_EQ(prompts.prompter.asked()[1].text,
+              QDir::toNativeSeparators(written) + QStringLiteral(" already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(prompts.prompter.asked()[1].buttons, lw::PromptButtons::YesNo);
+    EXPECT_EQ(contents(), QByteArray("old report"));
+    // Yes: replaced.
+    prompts.prompter.answerText(typed).answer(lw::PromptAnswer::Yes);
+    action("mnuEditExportCSV")->trigger();
+    EXPECT_EQ(prompts.prompter.asked().size(), 5u);
+    EXPECT_TRUE(contents().startsWith("1003,"));
+    EXPECT_EQ(window->PanelText(1), QStringLiteral("Data Exported."));
 }
 
 TEST_F(DataViewTest, AWriteStatementInAViewIsRefused) {
