@@ -36,10 +36,11 @@ class AuctionListProxy;
 
 // The auctions-and-snipes window: the folder tree (watch categories, snipe baskets, the trash
 // can) left of the auctions list above the snipes list, a toolbar per pane and a status bar.
-// There is one such window. Every activation, and every return from an editor it opened,
-// rebuilds the folders and re-queries both lists, keeping each list's selected rows (by
-// auction and account) and its scroll position; a timer keeps the time left, icons and
-// colours current without a query.
+// There is one such window. Every activation, every return from an editor it opened and
+// every record this program stores for the user (RecordNotices) re-reads the folders and
+// re-queries both lists in place, so each list keeps its selected rows (by auction and
+// account), its scroll position and a press under way; a timer keeps the time left, icons
+// and colours current without a query.
 //
 // The frame (this file and frmAuctions.cpp) places the panes and remembers the splitters;
 // the folders, the lists, the commands and drag and drop live in files of their own.
