@@ -1,5 +1,6 @@
 #include "LWEditManager/RecordStore.h"
 
+#include "LWTypeLibrary/RecordNotices.h"
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Errors.h"
@@ -215,6 +216,8 @@ void RecordStore::Update(const Record& read, const QHash<QString, QVariant>& cha
                 throw recordChanged();
         }
     });
+    for (const QString& table : order)
+        LWTypeLibrary::NotifyRecordsStored(table);
     // A changed key column changes the key the record is found by.
     QVariantList& key = m_keys[static_cast<size_t>(m_pos)];
     for (int i = 0; i < m_keyAt.size(); ++i)
@@ -275,6 +278,8 @@ void RecordStore::Insert(const QHash<QString, QVariant>& values, const QHash<QSt
     });
     m_keys.push_back(newKey);
     m_pos = Count() - 1;
+    for (const QString& table : tables)
+        LWTypeLibrary::NotifyRecordsStored(table);
 }
 
 void RecordStore::Delete() {
@@ -296,6 +301,7 @@ void RecordStore::Delete() {
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(ident(table), where.join(QStringLiteral(" AND "))), kSource);
     st.bindAll(binds);
     st.step();
+    LWTypeLibrary::NotifyRecordsStored(table);
     m_keys.erase(m_keys.begin() + m_pos);
     if (m_pos > Count())
         m_pos = Count();

@@ -3,6 +3,7 @@
 #include "LWParseEngine/PageParsers.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/mMain.h"
+#include "LWTypeLibrary/RecordNotices.h"
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -88,6 +89,10 @@ bool cWatchAuctionGetter::store(const ParsedAuction& a) {
         rs.setCollect(QStringLiteral("WAuc_LastUpdate"), cEBayClock().Time());
         rs.Update();
         rs.Close();
+        // A new row is what the user asked for (the add-auction dialog, the browser): the open
+        // lists show it. Updates of rows already listed wait for their next re-query.
+        if (added)
+            LWTypeLibrary::NotifyRecordsStored(QStringLiteral("WatchAuctions"));
         return true;
     } catch (const lw::Error& e) {
         const QString values = QStringList{a.Item,

@@ -70,21 +70,21 @@ bool AuctionListModel::Remove(const AuctionRowKey& key) {
 }
 
 void AuctionListModel::Load(lw::ado::Recordset& rst, const cTablePtr& table) {
-    beginResetModel();
-    m_table = table;
-    m_cells.clear();
-    m_rows.clear();
-    m_rowOf.clear();
-    m_fields = rst.Fields().Count();
-    m_auctionField = table ? field(table->AuctionCol) : -1;
-    m_endField = table ? field(table->EndTimeCol) : -1;
-    m_leftField = table ? field(table->TimeLeftCol) : -1;
-    m_startField = table ? field(table->StartTimeCol) : -1;
-    m_bidsField = table ? field(table->BidsCol) : -1;
-    m_statusField = table ? field(table->StatusCol) : -1;
+    // Read everything first, then bring the shown rows to it in place.
+    std::vector<QString> cells;
+    std::vector<Row> rows;
+    QHash<AuctionRowKey, int> rowOf;
+    const int fields = rst.Fields().Count();
+    const auto fieldOf = [fields](long position) {
+        return position >= 1 && position <= fields ? int(position - 1) : -1;
+    };
+    const int auctionField = table ? fieldOf(table->AuctionCol) : -1;
+    const int endField = table ? fieldOf(table->EndTimeCol) : -1;
+    const int startField = table ? fieldOf(table->StartTimeCol) : -1;
+    const int bidsField = table ? fieldOf(table->BidsCol) : -1;
     int accountField = -1;
     if (m_kind == Kind::Snipe)
-        for (int i = 0; i < m_fields; ++i)
+        for (int i = 0; i < fields; ++i)
             if (rst.Fields().Item(i).Name().compare(QLatin1String("Sni_Bidder"), Qt::CaseInsensitive) == 0) {
                 accountField = i;
                 break;
@@ -93,36 +93,110 @@ void AuctionListModel::Load(lw::ado::Recordset& rst, const cTablePtr& table) {
     if (rst.State() == lw::ado::adStateOpen) {
         const long count = rst.RecordCount();
         if (count > 0) {
-            m_cells.reserve(static_cast<size_t>(count) * static_cast<size_t>(m_fields));
-            m_rows.reserve(static_cast<size_t>(count));
+            cells.reserve(static_cast<size_t>(count) * static_cast<size_t>(fields));
+            rows.reserve(static_cast<size_t>(count));
         }
         for (rst.MoveFirst(); !rst.Eof(); rst.MoveNext()) {
             Row row;
-            for (int i = 0; i < m_fields; ++i) {
+            const size_t first = cells.size();
+            for (int i = 0; i < fields; ++i) {
                 const QVariant value = rst.Fields().Item(i).Value();
-                m_cells.push_back(ValueText(value));
-                if (i == m_endField)
+                cells.push_back(ValueText(value));
+                if (i == endField)
                     row.end = asDate(value);
-                else if (i == m_startField)
+                else if (i == startField)
                     row.start = asDate(value);
-                if (i == m_bidsField)
-                    row.bids = m_cells.back().trimmed().toDouble();
+                if (i == bidsField)
+                    row.bids = cells.back().trimmed().toDouble();
             }
-            const int r = static_cast<int>(m_rows.size());
-            row.key.auction = m_auctionField >= 0 ? cell(r, m_auctionField) : QString();
-            row.key.account = accountField >= 0 ? cell(r, accountField) : QString();
-            if (m_rowOf.contains(row.key)) {
+            row.key.auction = auctionField >= 0 ? cells[first + static_cast<size_t>(auctionField)] : QString();
+            row.key.account = accountField >= 0 ? cells[first + static_cast<size_t>(accountField)] : QString();
+            if (rowOf.contains(row.key)) {
                 failure = QStringLiteral("The row of auction %1 appears twice.").arg(row.key.auction);
-                m_cells.resize(m_cells.size() - static_cast<size_t>(m_fields));
+                cells.resize(first);
                 break;
             }
-            m_rowOf.insert(row.key, r);
-            m_rows.push_back(std::move(row));
+            rowOf.insert(row.key, static_cast<int>(rows.size()));
+            rows.push_back(std::move(row));
         }
     }
-    endResetModel();
+
+    const bool sameColumns = fields == m_fields && table == m_table;
+    if (!sameColumns || m_rows.empty()) {
+        beginResetModel();
+        m_cells = std::move(cells);
+        m_rows = std::move(rows);
+        m_rowOf = std::move(rowOf);
+        m_fields = fields;
+        m_table = table;
+        endResetModel();
+    } else {
+        replaceRows(std::move(cells), std::move(rows), std::move(rowOf));
+    }
+    m_auctionField = auctionField;
+    m_endField = endField;
+    m_leftField = table ? field(table->TimeLeftCol) : -1;
+    m_startField = startField;
+    m_bidsField = bidsField;
+    m_statusField = table ? field(table->StatusCol) : -1;
     if (!failure.isEmpty())
         throw lw::Error(lw::ado::err::kProviderError, failure, QStringLiteral("LWViewManager"));
+}
+
+// Rows that went are removed and new ones inserted, then the order and the texts become the
+// new ones as a change of layout: a view keeps its selection, its current row and a press
+// under way (the start of a drag) on the rows that are still there.
+void AuctionListModel::replaceRows(std::vector<QString> cells, std::vector<Row> rows, QHash<AuctionRowKey, int> rowOf) {
+    const auto eraseRows = [this](int first, int last) {
+        beginRemoveRows(QModelIndex(), first, last);
+        const auto from = m_cells.begin() + static_cast<std::ptrdiff_t>(first) * m_fields;
+        m_cells.erase(from, from + static_cast<std::ptrdiff_t>(last - first + 1) * m_fields);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+        endRemoveRows();
+    };
+    for (int last = rowCount() - 1; last >= 0;) {
+        if (rowOf.contains(m_rows[static_cast<size_t>(last)].key)) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && !rowOf.contains(m_rows[static_cast<size_t>(first - 1)].key))
+            --first;
+        eraseRows(first, last);
+        last = first - 1;
+    }
+    m_rowOf.clear();
+    for (int r = 0; r < rowCount(); ++r)
+        m_rowOf.insert(m_rows[static_cast<size_t>(r)].key, r);
+
+    QList<int> added;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        if (!m_rowOf.contains(rows[static_cast<size_t>(r)].key))
+            added << r;
+    if (!added.isEmpty()) {
+        beginInsertRows(QModelIndex(), rowCount(), rowCount() + int(added.size()) - 1);
+        for (int r : added) {
+            m_rowOf.insert(rows[static_cast<size_t>(r)].key, rowCount());
+            m_rows.push_back(rows[static_cast<size_t>(r)]);
+            const auto from = cells.begin() + static_cast<std::ptrdiff_t>(r) * m_fields;
+            m_cells.insert(m_cells.end(), from, from + m_fields);
+        }
+        endInsertRows();
+    }
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& old : before)
+        after << index(rowOf.value(m_rows[static_cast<size_t>(old.row())].key), old.column());
+    m_cells = std::move(cells);
+    m_rows = std::move(rows);
+    m_rowOf = std::move(rowOf);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 RowStateInputs AuctionListModel::ReadInputs(const QDateTime& siteNow) const {

@@ -53,7 +53,9 @@ public:
     Kind kind() const { return m_kind; }
 
     // Reads every record of `rst` from the first; headings and role columns from `table`.
-    // Error when a row's key repeats.
+    // With the same columns as before the rows are brought up to date in place, so a view
+    // keeps its selection, current row and a press under way. Error when a row's key
+    // repeats: the rows before it are shown.
     void Load(lw::ado::Recordset& rst, const cTablePtr& table);
     void Clear();
     // Takes one row out of the list without a query (a row the user deleted); false when
@@ -93,6 +95,7 @@ private:
         return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_fields) + static_cast<size_t>(field)];
     }
     int field(long position) const { return position >= 1 && position <= m_fields ? int(position - 1) : -1; }
+    void replaceRows(std::vector<QString> cells, std::vector<Row> rows, QHash<AuctionRowKey, int> rowOf);
 
     Kind m_kind;
     cTablePtr m_table;

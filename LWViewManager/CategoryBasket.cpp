@@ -1,4 +1,5 @@
 #include "LWViewManager/CategoryBasket.h"
+#include "LWTypeLibrary/RecordNotices.h"
 
 #include "LWViewManager/mMain.h"
 #include "platform/Error.h"
@@ -64,6 +65,7 @@ void cCategory::Save() {
         connection->Execute(QStringLiteral("INSERT INTO Categories (Cat_Name, Cat_SellerCategory, "
                                            "Cat_BidderCategory, Cat_WatchCategory) VALUES (?, ?, ?, ?)"),
                             values, nullptr, lw::ado::adCmdText);
+    LWTypeLibrary::NotifyRecordsStored(QStringLiteral("Categories"));
 }
 
 void cCategory::Delete() {
@@ -95,6 +97,7 @@ void cBasket::Save() {
         connection->Execute(
             QStringLiteral("INSERT INTO Baskets (Bas_Name, Bas_MaxItems, Bas_MaxExpense) VALUES (?, ?, ?)"), values,
             nullptr, lw::ado::adCmdText);
+    LWTypeLibrary::NotifyRecordsStored(QStringLiteral("Baskets"));
 }
 
 void cBasket::Delete() {

@@ -38,6 +38,9 @@ void cAuctionWindow::Show(const QString& auction) {
     if (window && window->Widget()->isVisible()) {
         window->ShowAllAuctions();
         window->FindAuction(auction);
+        // Open behind the window the user works in (the browser's main window), it would
+        // show nothing of what was just chosen.
+        bringUp(window->Widget());
         return;
     }
     window = loaded();

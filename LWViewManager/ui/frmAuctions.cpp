@@ -1,6 +1,8 @@
 #include "LWViewManager/ui/frmAuctions.h"
 
 #include "LWEditManager/ui/cEditManager.h"
+#include "LWTypeLibrary/RecordNotices.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/mMain.h"
@@ -17,6 +19,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QTableView>
 #include <QTreeWidget>
@@ -119,6 +122,17 @@ frmAuctions::frmAuctions(QWidget* parent) : QMainWindow(parent) {
         setBackColor(m_lvwSnipes, settings::SniBackColor);
     } catch (...) {
     }
+    // What the user just stored elsewhere (an auction fetched by the add-auction dialog, a
+    // record saved in an editor, a category or basket) shows without a click.
+    LWTypeLibrary::OnRecordsStored(
+        this,
+        [](const QString& table) {
+            for (const char* shown : {"WatchAuctions", "Snipes", "Categories", "Baskets"})
+                if (table.compare(QLatin1String(shown), Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        },
+        [this] { Activate(); });
     m_tmrRefresh = lw::Clock::instance().createTimer([this] { TimerTick(); });
     m_tmrRefresh->start(1000);
     mMain::PlaySound(QStringLiteral("click.wav"));
@@ -130,7 +144,7 @@ frmAuctions::~frmAuctions() {
 }
 
 QTableView* frmAuctions::newList(const char* name, AuctionListModel* model) {
-    auto* view = new QTableView;
+    QTableView* view = makeListView(model == m_auctionRows ? QStringLiteral("WatchAuction") : QStringLiteral("Snipe"));
     view->setObjectName(QString::fromLatin1(name));
     // A report list: fixed-height rows without a row header or grid, so a refresh of thousands
     // of rows repaints only what shows.
@@ -159,17 +173,32 @@ void frmAuctions::PlacePanes() {
         return;
     m_placing = true;
     try {
-        const std::optional<double> left = layout::ParseDecimal(settings::Read(settings::LeftSplitter));
         const std::optional<double> top = layout::ParseDecimal(settings::Read(settings::TopSplitter));
         const layout::PaneSizes s =
             layout::Sizes(width(), innerHeight(), toolbarHeight(), statusBar()->sizeHint().height(),
-                          m_sizeBar1->handleWidth(), left.value_or(2000), top.value_or(0.5));
+                          m_sizeBar1->handleWidth(), treeWidthTwips(), top.value_or(0.5));
         m_sizeBar1->setSizes({s.tree, s.lists});
         m_sizeBar2->setSizes({s.auctions, s.snipes});
         showModeButtons();
     } catch (...) {
     }
     m_placing = false;
+}
+
+// The stored width once the user has moved the bar; before that, what the folder names need
+// (at least 2000 twips, at most half the window), so none of them is cut.
+double frmAuctions::treeWidthTwips() const {
+    const QString stored =
+        LWTypeLibrary::LWGetSetting(settings::LeftSplitter.Section(), settings::LeftSplitter.Name(), QString());
+    if (const std::optional<double> left = layout::ParseDecimal(stored))
+        return *left;
+    const int fallback = settings::LeftSplitter.Default().toInt() / kTwips;
+    const QAbstractItemView* tree = m_tree; // the tree's own hint, indentation and icons included
+    const int names = m_tree->topLevelItemCount() > 0
+                          ? tree->sizeHintForColumn(0) + 2 * m_tree->frameWidth() +
+                                m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree)
+                          : 0;
+    return double(std::max(fallback, std::min(names, width() / 2))) * kTwips;
 }
 
 void frmAuctions::leftBarMoved() {
@@ -235,7 +264,12 @@ void frmAuctions::showModeButtons() {
 }
 
 void frmAuctions::Activate() {
-    BuildFolderTree();
+    try {
+        BuildFolderTree();
+    } catch (const std::exception& e) {
+        DataSourceError(e);
+        return;
+    }
     RefreshRecords();
 }
 

@@ -7,7 +7,9 @@
 #include "LWViewManager/cTable.h"
 #include "LWViewManager/ui/AuctionsWindow.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,10 +36,11 @@ class AuctionListProxy;
 
 // The auctions-and-snipes window: the folder tree (watch categories, snipe baskets, the trash
 // can) left of the auctions list above the snipes list, a toolbar per pane and a status bar.
-// There is one such window. Every activation, and every return from an editor it opened,
-// rebuilds the folders and re-queries both lists, keeping each list's selected rows (by
-// auction and account) and its scroll position; a timer keeps the time left, icons and
-// colours current without a query.
+// There is one such window. Every activation, every return from an editor it opened and
+// every record this program stores for the user (RecordNotices) re-reads the folders and
+// re-queries both lists in place, so each list keeps its selected rows (by auction and
+// account), its scroll position and a press under way; a timer keeps the time left, icons
+// and colours current without a query.
 //
 // The frame (this file and frmAuctions.cpp) places the panes and remembers the splitters;
 // the folders, the lists, the commands and drag and drop live in files of their own.
@@ -61,6 +64,8 @@ public:
 
     // Lists (frmAuctionsLists.cpp). RefreshRecords shows a failure as "Data Source Error".
     void RefreshRecords();
+    // A failure no command handles itself, in the box "Data Source Error".
+    void DataSourceError(const std::exception& e);
     void FillAuctions(const QString& FolderKey);
     void FillSnipes(const QString& FolderKey);
     void RefreshRowStates(const QString& Kind);
@@ -137,6 +142,8 @@ signals:
     void CommandRan(const QString& name);
     // A pop-up menu is about to show ("mnuCategory", "mnuBasket", "mnuAuction", "mnuSnipe").
     void PopUp(const QString& menu);
+    // RefreshRecords has re-queried the lists (or failed to).
+    void RecordsRequeried();
 
 public:
     // Drag and drop between the lists and the tree (frmAuctionsDragDrop.cpp). The drag events
@@ -145,6 +152,13 @@ public:
     // What a drag of a list's selected rows carries ("WatchAuction" or "Snipe"); null when
     // none is selected. The caller owns it.
     QMimeData* DragData(const QString& Kind) const;
+    // A drag of the list's selected rows, started by the list when its rows are pressed and
+    // moved; nothing when none is selected.
+    void StartDrag(const QString& Kind);
+    // Carries out a drag of `data` (which it owns) from `source`: QDrag::exec with a copy,
+    // or what a test puts in its place (null restores QDrag::exec).
+    using DragRunner = std::function<void(QWidget* source, QMimeData* data)>;
+    static void SetDragRunner(DragRunner runner);
     // The tree node that dragging points at, or null.
     QTreeWidgetItem* DropHighlight() const;
     void SetDropHighlight(QTreeWidgetItem* node);
@@ -172,6 +186,7 @@ private:
     using Command = void (frmAuctions::*)();
     // The command of a menu control's name ("mnuAuctionEdit", "RefreshRecords", ...), or null.
     static Command commandOf(const QString& name);
+    void runGuarded(Command command);
     void buildColumns();
     void performDrop(const drag::DraggedRows& rows, drag::DropTarget target, std::optional<long> index);
     void buildToolbars();
@@ -188,18 +203,27 @@ private:
     QTreeWidgetItem* folderNode(const QString& key) const;
     void selectFolderNode(const QString& key);
     void deleteFolder(bool basket);
-    void deleteRows(bool auctions);
+    void deleteRows(bool auctions, const QList<AuctionRowKey>& chosen);
     void exportFolder(bool auctions, bool xml);
     void updateAuction(const QString& kind);
     void editChosenAuction(const QString& field, const QString& kind);
     void viewOnSite(const QString& kind);
     QTableView* newList(const char* name, AuctionListModel* model);
+    QTableView* makeListView(const QString& kind);
+    // A list's column widths by folder layout (its column count); -1 for a hidden column.
+    struct ColumnWidths {
+        using Layout = QList<int>;
+        QHash<int, Layout> layouts;
+    };
+    static void keepWidths(QTableView* view, ColumnWidths& widths);
+    static void showWidths(QTableView* view, const cTablePtr& table, const ColumnWidths& widths, int before);
     void fill(AuctionListModel* model, QTableView* view, const QString& folderKey, int panel);
     void leftBarMoved();
     void topBarMoved();
     void showModeButtons();
     void storeColumnWidths(const cTablePtr& table, QTableView* view);
     int innerHeight() const;
+    double treeWidthTwips() const;
     int toolbarHeight() const;
 
     cTablePtr m_auctionTable, m_snipeTable;
@@ -210,15 +234,14 @@ private:
     QTreeWidget* m_tree = nullptr;
     QTableView *m_lvwAuctions = nullptr, *m_lvwSnipes = nullptr;
     AuctionListModel *m_auctionRows = nullptr, *m_snipeRows = nullptr;
+    ColumnWidths m_auctionWidths, m_snipeWidths;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
     QMenu *m_mnuCategory = nullptr, *m_mnuBasket = nullptr, *m_mnuAuction = nullptr, *m_mnuSnipe = nullptr;
     QMenu *m_mnuAuctionSort = nullptr, *m_mnuSnipeSort = nullptr;
     std::unique_ptr<lw::Timer> m_tmrRefresh;
     layout::RefreshTicker m_ticker;
     bool m_placing = false;
-    // The activation that follows the window's own error box re-queries nothing, so a
-    // failing query does not ask again and again.
-    bool m_skipActivation = false;
+    bool m_skipActivation = false; // set by DataSourceError
     // A left press on the tree selects its folder once, when the press reaches the node.
     bool m_treeLeftPress = false;
     QString m_dropHighlight; // the key of the highlighted folder; the tree is rebuilt under it

@@ -20,6 +20,7 @@
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeWidget>
 #include <limits>
@@ -88,9 +89,13 @@ QTreeWidgetItem* frmAuctions::folderNode(const QString& key) const {
     return nullptr;
 }
 
+// Choosing the node here is no click on it (no sound, no re-query, no change of toolbar):
+// the caller re-queries once itself.
 void frmAuctions::selectFolderNode(const QString& key) {
-    if (QTreeWidgetItem* node = folderNode(key))
+    if (QTreeWidgetItem* node = folderNode(key)) {
+        const QSignalBlocker quiet(m_tree);
         m_tree->setCurrentItem(node);
+    }
 }
 
 void frmAuctions::mnuCategoryAdd_Click() { frmCategoryEdit::AddCategory(); }
@@ -264,6 +269,9 @@ void frmAuctions::mnuAuctionLocateSnipe_Click() {
     if (!row)
         return;
     const QString item = row->auction;
+    // One change of folder, heard once and re-queried once; the list that shows the row
+    // found keeps its own toolbar.
+    mMain::PlaySound(QStringLiteral("click.wav"));
     selectFolderNode(QStringLiteral("AllSnipes"));
     CurrentSnipeFolder = QStringLiteral("AllSnipes");
     RefreshRecords();
@@ -275,6 +283,7 @@ void frmAuctions::mnuSnipeLocateAuction_Click() {
     if (!row)
         return;
     const QString item = row->auction;
+    mMain::PlaySound(QStringLiteral("click.wav"));
     ShowAllAuctions();
     FindAuction(item);
 }

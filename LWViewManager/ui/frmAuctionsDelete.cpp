@@ -9,23 +9,21 @@ namespace LWViewManager {
 
 using commands::tell;
 
-void frmAuctions::mnuAuctionDelete_Click() { deleteRows(true); }
-void frmAuctions::mnuSnipeRemove_Click() { deleteRows(false); }
+void frmAuctions::mnuAuctionDelete_Click() { deleteRows(true, SelectedKeys(QStringLiteral("WatchAuction"))); }
+void frmAuctions::mnuSnipeRemove_Click() { deleteRows(false, SelectedKeys(QStringLiteral("Snipe"))); }
 
 // Row by row in list order; a row deleted leaves the list at once. The first failure ends the
-// command: the rows deleted before it stay deleted, the rest stay in the list and selected,
-// and the message names them.
-void frmAuctions::deleteRows(bool auctions) {
-    const QString kind = auctions ? QStringLiteral("WatchAuction") : QStringLiteral("Snipe");
+// command: the rows deleted before it stay deleted, the rest stay in the list, and the
+// message names them. `chosen` are the selected rows, or the rows dragged onto the trash.
+void frmAuctions::deleteRows(bool auctions, const QList<AuctionRowKey>& chosen) {
     AuctionListModel* model = auctions ? m_auctionRows : m_snipeRows;
-    const QList<AuctionRowKey> chosen = SelectedKeys(kind);
     if (chosen.isEmpty())
         return;
 
     lw::Prompter& prompter = lw::Prompter::instance();
     QString question, title;
     if (chosen.size() == 1) {
-        const AuctionRowKey row = ChosenRow(kind).value_or(chosen.first());
+        const AuctionRowKey& row = chosen.first();
         const cTablePtr& table = auctions ? m_auctionTable : m_snipeTable;
         question = model->Text(model->RowOf(row), model->ColumnOf(table->DisplayCol)) + QStringLiteral("\r\n") +
                    (auctions ? QStringLiteral("Are you sure you want to delete this Watch Auction?")

@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Prompter.h"
 
+#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -92,7 +93,44 @@ private:
     QTableView *m_auctions, *m_snipes;
 };
 
+frmAuctions::DragRunner& dragRunner() {
+    static frmAuctions::DragRunner runner;
+    return runner;
+}
+
+// A list whose drags are the window's: the rows selected when the drag starts.
+class AuctionList : public QTableView {
+public:
+    AuctionList(frmAuctions* window, QString kind) : m_window(window), m_kind(std::move(kind)) {}
+
+protected:
+    void startDrag(Qt::DropActions) override { m_window->StartDrag(m_kind); }
+
+private:
+    frmAuctions* m_window;
+    QString m_kind;
+};
+
 } // namespace
+
+QTableView* frmAuctions::makeListView(const QString& kind) { return new AuctionList(this, kind); }
+
+void frmAuctions::SetDragRunner(DragRunner runner) { dragRunner() = std::move(runner); }
+
+void frmAuctions::StartDrag(const QString& Kind) {
+    QMimeData* data = DragData(Kind);
+    if (!data)
+        return;
+    QWidget* source = Kind == QLatin1String("WatchAuction") ? m_lvwAuctions : m_lvwSnipes;
+    if (dragRunner()) {
+        dragRunner()(source, data);
+        return;
+    }
+    // A copy: the list never removes the dragged rows itself; the drop acts on the records.
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
 
 void frmAuctions::SetUpDragDrop() {
     for (QTableView* list : {m_lvwAuctions, m_lvwSnipes}) {
@@ -184,11 +222,12 @@ void frmAuctions::performDrop(const drag::DraggedRows& rows, drag::DropTarget ta
                 LWEditManager::WhereEquals({{QStringLiteral("Sni_Auction"), rows.rows.first().auction}}),
                 QStringLiteral("Snipe"), mMain::Connection(), -1);
             break;
+        // The rows the drag carries, whatever the list has selected by the time of the drop.
         case drag::DropAction::DeleteAuctions:
-            mnuAuctionDelete_Click();
+            deleteRows(true, rows.rows);
             break;
         case drag::DropAction::RemoveSnipes:
-            mnuSnipeRemove_Click();
+            deleteRows(false, rows.rows);
             break;
         case drag::DropAction::Nothing:
             break;

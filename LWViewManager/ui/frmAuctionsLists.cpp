@@ -44,15 +44,6 @@ void applyWidths(QTableView* view, const cTablePtr& table) {
     }
 }
 
-struct ListState {
-    QList<AuctionRowKey> selected;
-    AuctionRowKey current;
-    bool hasCurrent = false;
-    int scroll = 0, hscroll = 0;
-    QList<int> widths;
-    QList<bool> hidden;
-};
-
 } // namespace
 
 void frmAuctions::buildColumns() {
@@ -118,59 +109,82 @@ void frmAuctions::SelectKeys(const QString& Kind, const QList<AuctionRowKey>& ke
     view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+// The widths the user gave a list's columns, kept for each folder layout (a category or
+// basket folder has one field more than "All"): going to another layout and back finds them
+// as they were, and a layout not seen yet starts from the columns it shares.
+void frmAuctions::keepWidths(QTableView* view, ColumnWidths& widths) {
+    QHeaderView* header = view->horizontalHeader();
+    ColumnWidths::Layout& layout = widths.layouts[header->count()];
+    layout.clear();
+    for (int section = 0; section < header->count(); ++section)
+        layout << (header->isSectionHidden(section) ? -1 : header->sectionSize(section));
+}
+
+void frmAuctions::showWidths(QTableView* view, const cTablePtr& table, const ColumnWidths& widths, int before) {
+    QHeaderView* header = view->horizontalHeader();
+    QList<int> layout = widths.layouts.value(header->count());
+    if (layout.isEmpty() && before > 0) {
+        applyWidths(view, table);
+        layout = widths.layouts.value(before).mid(0, header->count());
+    }
+    if (layout.isEmpty()) {
+        applyWidths(view, table);
+        return;
+    }
+    for (int section = 0; section < layout.size(); ++section) {
+        header->setSectionHidden(section, layout[section] < 0);
+        if (layout[section] >= 0)
+            header->resizeSection(section, layout[section]);
+    }
+}
+
 void frmAuctions::fill(AuctionListModel* model, QTableView* view, const QString& folderKey, int panel) {
     const bool auctions = model == m_auctionRows;
     const QString kind = auctions ? QStringLiteral("WatchAuction") : QStringLiteral("Snipe");
     const cTablePtr& table = auctions ? m_auctionTable : m_snipeTable;
+    ColumnWidths& widths = auctions ? m_auctionWidths : m_snipeWidths;
 
-    // What the user had: the selected rows by auction and account, the current row, where the
-    // list was scrolled and how wide its columns were.
-    ListState state;
-    state.selected = SelectedKeys(kind);
-    const QModelIndex current = view->currentIndex();
-    if (current.isValid()) {
-        state.current = model->KeyOf(current.row());
-        state.hasCurrent = true;
-    }
-    state.scroll = view->verticalScrollBar()->value();
-    state.hscroll = view->horizontalScrollBar()->value();
-    for (int section = 0; section < view->horizontalHeader()->count(); ++section) {
-        state.widths << view->horizontalHeader()->sectionSize(section);
-        state.hidden << view->horizontalHeader()->isSectionHidden(section);
-    }
+    // The rows are brought up to date in place: the selection, the current row and a press
+    // under way stay on their rows. The scroll position and the column widths are kept too.
+    const int scroll = view->verticalScrollBar()->value();
+    const int hscroll = view->horizontalScrollBar()->value();
+    const int before = view->horizontalHeader()->count();
+    if (before > 0)
+        keepWidths(view, widths);
+    // A list whose columns change is filled anew; its rows that stay are chosen again.
+    const QList<AuctionRowKey> selected = SelectedKeys(kind);
+    const bool hadCurrent = view->currentIndex().isValid();
+    const AuctionRowKey currentKey = model->KeyOf(view->currentIndex().row());
 
-    model->Clear();
     const cAuctionGridPtr folder = FolderByKey(m_folders, folderKey);
-    if (!folder)
+    if (!folder) {
+        model->Clear();
         throw lw::Error(lw::ado::err::kItemNotFound,
                         QStringLiteral("Item cannot be found in the collection corresponding to the requested name "
                                        "or ordinal."),
                         QStringLiteral("LWViewManager"));
+    }
     const std::shared_ptr<lw::ado::Recordset> rows = SortedRows(*folder, auctions);
-    model->Load(*rows, table);
-
-    if (state.widths.size() == view->horizontalHeader()->count()) {
-        for (int section = 0; section < state.widths.size(); ++section) {
-            view->horizontalHeader()->setSectionHidden(section, state.hidden[section]);
-            if (!state.hidden[section])
-                view->horizontalHeader()->resizeSection(section, state.widths[section]);
-        }
-    } else {
-        applyWidths(view, table);
+    try {
+        model->Load(*rows, table);
+    } catch (...) {
+        showWidths(view, table, widths, before);
+        throw;
+    }
+    showWidths(view, table, widths, before);
+    if (!selected.isEmpty() && !view->selectionModel()->hasSelection())
+        SelectKeys(kind, selected);
+    if (hadCurrent && !view->currentIndex().isValid()) {
+        const int row = model->RowOf(currentKey);
+        if (row >= 0)
+            view->selectionModel()->setCurrentIndex(view->model()->index(row, 0), QItemSelectionModel::NoUpdate);
     }
     RefreshRowStates(kind);
     SetStatusText(panel, QString::number(model->rowCount()) +
                              (auctions ? QStringLiteral(" Auctions.") : QStringLiteral(" Snipes.")));
-
-    SelectKeys(kind, state.selected);
-    if (state.hasCurrent) {
-        const int row = model->RowOf(state.current);
-        if (row >= 0)
-            view->selectionModel()->setCurrentIndex(view->model()->index(row, 0), QItemSelectionModel::NoUpdate);
-    }
     view->doItemsLayout();
-    view->verticalScrollBar()->setValue(state.scroll);
-    view->horizontalScrollBar()->setValue(state.hscroll);
+    view->verticalScrollBar()->setValue(scroll);
+    view->horizontalScrollBar()->setValue(hscroll);
 }
 
 void frmAuctions::FillAuctions(const QString& FolderKey) { fill(m_auctionRows, m_lvwAuctions, FolderKey, 2); }
@@ -182,10 +196,17 @@ void frmAuctions::RefreshRecords() {
         FillAuctions(CurrentAuctionFolder);
         FillSnipes(CurrentSnipeFolder);
     } catch (const std::exception& e) {
-        m_skipActivation = true;
-        lw::Prompter::instance().message(errorText(e), QStringLiteral("Data Source Error"), lw::PromptButtons::Ok,
-                                         lw::PromptIcon::Warning);
+        DataSourceError(e);
     }
+    emit RecordsRequeried();
+}
+
+void frmAuctions::DataSourceError(const std::exception& e) {
+    // The activation that follows the box's closing re-queries nothing, so a failing query
+    // does not ask again and again.
+    m_skipActivation = true;
+    lw::Prompter::instance().message(errorText(e), QStringLiteral("Data Source Error"), lw::PromptButtons::Ok,
+                                     lw::PromptIcon::Warning);
 }
 
 void frmAuctions::RefreshRowStates(const QString& Kind) {

@@ -76,7 +76,7 @@ void frmAuctions::buildMenus() {
             QAction* action = m->addAction(QString::fromLatin1(item.caption));
             action->setObjectName(QString::fromLatin1(item.name));
             if (const Command command = commandOf(action->objectName()))
-                connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+                connect(action, &QAction::triggered, this, [this, command] { runGuarded(command); });
         }
     };
 

@@ -69,9 +69,16 @@ void frmAuctions::RunCommand(const QString& name) {
     if (!command)
         return;
     emit CommandRan(name);
+    runGuarded(command);
+}
+
+// A command's own failures are told by the command; whatever else fails (the connection
+// gone, a folder that cannot be read) is shown in the window's box, and the window goes on.
+void frmAuctions::runGuarded(Command command) {
     try {
         (this->*command)();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        DataSourceError(e);
     }
 }
 

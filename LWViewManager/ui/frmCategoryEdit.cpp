@@ -97,6 +97,14 @@ bool frmCategoryEdit::Submit() {
     record.SellerCategory = m_chkSeller->checkState() == Qt::Checked;
     record.BidderCategory = m_chkBidder->checkState() == Qt::Checked;
     record.WatchCategory = m_chkWatch->checkState() == Qt::Checked;
+    // A category of no type is offered nowhere, not even in the auctions window's tree where
+    // categories are edited and deleted: it would be lost to the user.
+    if (!record.SellerCategory && !record.BidderCategory && !record.WatchCategory) {
+        lw::Prompter::instance().message(
+            QStringLiteral("Please choose at least one Category Type: a category of no type is shown nowhere."),
+            QStringLiteral("Category Error"), lw::PromptButtons::Ok, lw::PromptIcon::Warning);
+        return false;
+    }
     try {
         record.Save();
     } catch (const lw::Error& e) {

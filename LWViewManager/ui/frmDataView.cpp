@@ -1,6 +1,7 @@
 #include "LWViewManager/ui/frmDataView.h"
 
 #include "LWTypeLibrary/IViewMenu.h"
+#include "LWTypeLibrary/RecordNotices.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "LWViewManager/ViewSql.h"
@@ -43,6 +44,9 @@ frmDataView::frmDataView(QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Record Viewer"));
     RegisterWindow(this);
+    // What the user just stored in this program (an account saved in its editor) shows now,
+    // not at the next periodic re-query.
+    LWTypeLibrary::OnRecordsStored(this, nullptr, [this] { RefreshGrid(true); });
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);

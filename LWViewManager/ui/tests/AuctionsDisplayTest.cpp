@@ -20,9 +20,11 @@
 #include "tests/support/WaitFor.h"
 #include "tests/support/SiteHosts.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 using namespace LWViewManager;
 
@@ -129,6 +131,28 @@ TEST_F(AddAuctionTest, AutomaticFetchesTheItemFromTheSiteAndTheAuctionIsListed) 
     EXPECT_EQ(listed(),
               (QList<QVariantList>{{QStringLiteral("1001"), QStringLiteral("Pocket watch"), QStringLiteral("sam")}}));
     EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+TEST_F(AddAuctionTest, AnAuctionFetchedForTheUserShowsInTheOpenListWithoutAClick) {
+    lw::test::FakeAuction a;
+    a.item = QStringLiteral("1001");
+    a.title = QStringLiteral("Pocket watch");
+    site.addAuction(a);
+    QPointer<frmAuctions> window = frmAuctions::Instance();
+    window->show();
+    window->Activate();
+    auto* count = window->findChild<QLabel*>(QStringLiteral("Panel2"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->text(), QStringLiteral("0 Auctions."));
+
+    type(QStringLiteral("1001"));
+    click("cmdAutomatic");
+    ASSERT_TRUE(lw::test::waitFor([&] { return !statuses.isEmpty(); }));
+    EXPECT_TRUE(lw::test::waitFor([&] { return window->AuctionRows()->rowCount() == 1; }));
+    EXPECT_EQ(count->text(), QStringLiteral("1 Auctions."));
+    EXPECT_EQ(window->AuctionRows()->RowOf({QStringLiteral("1001"), QString()}), 0);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(AddAuctionTest, ManualOpensTheWatchedAuctionEditorOnThatItem) {
@@ -295,6 +319,24 @@ TEST_F(RealAuctionsWindowTest, AnAuctionIsFoundAmongAllAuctionsByItsWholeNumber)
     EXPECT_TRUE(selected(window).isEmpty());
     display.Show(QStringLiteral("100"));
     EXPECT_EQ(selected(window), QStringList{QStringLiteral("100")});
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+TEST_F(RealAuctionsWindowTest, TheWindowShownOnAnAuctionComesInFrontOfTheWindowInUse) {
+    cAuctionWindow display;
+    display.Show(QStringLiteral("1001"));
+    frmAuctions* window = frmAuctions::Existing();
+    ASSERT_NE(window, nullptr);
+    // The user works in the main window (its browser) while the auctions window is open.
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_FALSE(window->isActiveWindow());
+
+    display.Show(QStringLiteral("1002"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 1000));
+    EXPECT_EQ(selected(window), QStringList{QStringLiteral("1002")});
     EXPECT_TRUE(prompts.prompter.asked().empty());
 }
 

@@ -260,6 +260,21 @@ TEST_F(AuctionsDragDrop, RowsOnTheTrashGoThroughTheDeleteCommandsForTheDraggedRo
         EXPECT_EQ(filing(), expected);
         EXPECT_FALSE(w->DropHighlight());
     }
+
+    // The selection changed after the drag started: the drop still acts on the dragged rows.
+    addAuction("1005", "Kept", 1, lw::wallTime(2026, 1, 20, 10, 0, 0));
+    addAuction("1006", "Dragged", 1, lw::wallTime(2026, 1, 20, 10, 0, 0));
+    w->RefreshRecords();
+    auto data = dragOf("WatchAuction", {{"1006", ""}});
+    ASSERT_TRUE(data);
+    w->SelectKeys("WatchAuction", {{"1005", ""}});
+    prompts.prompter.clear();
+    prompts.prompter.answer(lw::PromptAnswer::Yes);
+    dropOn("Trash Can", data.get());
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompts.prompter.last().text.startsWith("Dragged")) << prompts.prompter.last().text.toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_Item = '1006'").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_Item = '1005'").toInt(), 1);
 }
 
 } // namespace

@@ -142,7 +142,8 @@ TEST_F(AuctionsWindow, SplittersAreStoredWithAPointAndTheViewButtonsFollowTheSpl
     EXPECT_LT(bar2->sizes().value(0), bar2->sizes().value(1));
     auto* bar1 = w->findChild<QSplitter*>("SizeBar1");
     ASSERT_TRUE(bar1);
-    EXPECT_EQ(bar1->sizes().value(0), 2000 / 15); // no stored tree width: 2000 twips
+    // No stored tree width: 2000 twips, or more where the folder names need it.
+    EXPECT_GE(bar1->sizes().value(0), 2000 / 15);
 
     const struct {
         layout::ViewMode mode;
@@ -251,7 +252,7 @@ TEST_F(AuctionsWindow, BasketDialogRefusesLimitsThatAreNoNumbers) {
     EXPECT_DOUBLE_EQ(value("SELECT Bas_MaxExpense FROM Baskets WHERE Bas_Name = 'Clocks'").toDouble(), 12.5);
 }
 
-TEST_F(AuctionsWindow, CategoryDialogStoresItsBoxesAndRefusesATooLongName) {
+TEST_F(AuctionsWindow, CategoryDialogStoresItsBoxesAndRefusesATooLongNameOrNoType) {
     const struct {
         QString name;
         bool seller, bidder, watch;
@@ -260,6 +261,7 @@ TEST_F(AuctionsWindow, CategoryDialogStoresItsBoxesAndRefusesATooLongName) {
         {"Clocks", false, false, true, true},
         {"", true, true, false, true},
         {QString(51, 'x'), false, false, true, false},
+        {"No type", false, false, false, false}, // it would show nowhere, not even in the tree
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
