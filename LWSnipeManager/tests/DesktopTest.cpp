@@ -109,8 +109,10 @@ TEST_F(Desktop, TheAuctionsWindowOpensWholeOnTheScreen) {
                 auctions = widget;
         ASSERT_TRUE(auctions);
         ASSERT_TRUE(waitFor([&] { return exposed(auctions); }, XEventWaitMs));
-        const QStringList faults = LWSnipeManager::test::LayoutFaults(auctions);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+        // Its frame, title bar included, within the desktop's free area (its inside is
+        // looked at by the table of every window).
+        EXPECT_TRUE(auctions->screen()->availableGeometry().contains(auctions->frameGeometry()));
+        EXPECT_GT(auctions->frameGeometry().height(), auctions->height());
         saveScreenshot(auctions, QStringLiteral("auctions-window-first-open.png"));
         auctions->close();
     });

@@ -18,6 +18,7 @@
 #include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
 #include <functional>
 
@@ -106,6 +107,17 @@ inline QString clippedText(const QWidget* w) {
     return {};
 }
 
+// A plain tree (no column headers) whose entries are cut at its right edge.
+inline QString clippedEntries(const QWidget* w) {
+    const auto* tree = qobject_cast<const QTreeView*>(w);
+    if (!tree || !tree->isHeaderHidden() || !tree->model() || tree->horizontalScrollBar()->isVisible())
+        return {};
+    const int needed = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0);
+    if (needed > tree->viewport()->width())
+        return QStringLiteral("entries need %1 px, the tree shows %2").arg(needed).arg(tree->viewport()->width());
+    return {};
+}
+
 // Every fault a user would see in `window` as it is now: the window (with its frame) not
 // within the screen's available area, two visible sibling controls overlapping, and a
 // visible caption cut. Empty when the window reads whole.
@@ -129,6 +141,8 @@ inline QStringList LayoutFaults(QWidget* window) {
                 continue;
             shown << w;
             if (const QString cut = clippedText(w); !cut.isEmpty())
+                faults << describe(w) + QStringLiteral(": ") + cut;
+            if (const QString cut = clippedEntries(w); !cut.isEmpty())
                 faults << describe(w) + QStringLiteral(": ") + cut;
             walk(w);
         }

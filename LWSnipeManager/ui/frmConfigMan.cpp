@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 
 namespace LWSnipeManager {
@@ -152,6 +153,11 @@ public:
         fraConfig->setMinimumSize(largest.grownBy(QMargins(frame, frame, frame, frame)));
     }
     static constexpr int PageMargin = 4;
+    // The tree is as wide as its longest entry, so no page name is cut.
+    void fitEntries() {
+        const int needed = static_cast<QAbstractItemView*>(tvwConfigs)->sizeHintForColumn(0) + 2 * tvwConfigs->frameWidth() + 4;
+        tvwConfigs->setFixedWidth(std::max(170, needed));
+    }
 
     QLabel* lblTitle = nullptr;
     QTreeWidget* tvwConfigs = nullptr;
@@ -220,6 +226,7 @@ void frmConfigMan::Show() {
         ignoringErrors([&] { window->addEntry(page->Name()); });
     }
     window->fitPages(pages);
+    window->fitEntries();
     if (opening)
         LWTypeLibrary::PlaceNewWindow(window);
     window->show();
