@@ -124,10 +124,11 @@ AllSplitterLimits SplitterLimitsFor(int W, int H, int statusBarHeight, const Spl
     return limits;
 }
 
-TopRows ArrangeTopRows(int W) {
+TopRows ArrangeTopRows(int W, int addAuctionWidth) {
     TopRows rows;
-    rows.toolbar = {0, 0, W - 1250, 810};
-    rows.tbAnimate = {W - 1200, 0, 1215, 840};
+    rows.toolbar = {0, 0, W - addAuctionWidth - 35, 810};
+    // As high as the main toolbar, so that it ends where the address row begins.
+    rows.tbAnimate = {W - addAuctionWidth + 15, 0, addAuctionWidth, rows.toolbar.height};
     rows.fraURL = {0, rows.toolbar.height, W, 500};
     rows.cmdGo = {rows.fraURL.width - 4300, 150, 400, 285};
     rows.dBar = {rows.cmdGo.right() + 2350, 150, 1500, 285};
@@ -150,7 +151,8 @@ PaneArrangement ArrangePanes(int W, int H, int statusBarHeight, Splitters bars) 
     const TwipRect& s = bars.status;
     const TwipRect& d = bars.downloads;
     a.recordViewer = {25, r.top, r.left - 50, r.height};
-    a.processManager = {p.right(), p.top - 90, W - p.right(), d.top - (p.top - 90)};
+    // Level with the other panes: raised above the bars' top it would reach into the address row.
+    a.processManager = {p.right(), p.top, W - p.right(), d.top - p.top};
     a.downloadManager = {p.right(), d.bottom(), W - p.right(), p.height - (d.bottom() - p.top)};
     a.statusManager = {s.left, s.bottom(), s.width, H - s.bottom() - 250};
     a.webBrowser = {r.right(), r.top, p.left - r.right(), r.height - (H - s.bottom() - 100)};

@@ -107,7 +107,10 @@ int PositionOf(double fraction, int length);
 Splitters PlaceSplitters(int W, int H, bool shown, const SplitterFractions& fractions, Splitters bars);
 // The limits within which the bars may be dragged or slid.
 AllSplitterLimits SplitterLimitsFor(int W, int H, int statusBarHeight, const Splitters& bars);
-TopRows ArrangeTopRows(int W);
+// The toolbars and the address row; the "Add Auction" toolbar (tbAnimate) takes the width
+// its button needs, the main toolbar the rest of the row.
+inline constexpr int DefaultAddAuctionWidth = 1215;
+TopRows ArrangeTopRows(int W, int addAuctionWidth = DefaultAddAuctionWidth);
 // The bars' lengths and the panes' rectangles for the bars' present places. A bar length
 // that would come out negative keeps its old value.
 PaneArrangement ArrangePanes(int W, int H, int statusBarHeight, Splitters bars);

@@ -39,7 +39,8 @@ void cForm::GetPosition(const QString& Key) {
     Minimized = readNumber(reg, "Minimized") == 1;
     // A window without a width or height could not be seen or grabbed again.
     const bool allZero = Left == 0 && Top == 0 && Width == 0 && Height == 0;
-    if (allZero || Width <= 0 || Height <= 0) {
+    Stored = !(allZero || Width <= 0 || Height <= 0);
+    if (!Stored) {
         Left = DefaultLeft;
         Top = DefaultTop;
         Width = DefaultWidth;

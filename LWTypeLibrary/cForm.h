@@ -23,6 +23,9 @@ public:
     int Height = 0;
     bool Maximized = false;
     bool Minimized = false;
+    // Whether GetPosition found a usable stored rectangle (false when it gave the defaults):
+    // a window with none opens at the size its content needs instead.
+    bool Stored = false;
 
     // Reads the placement stored under `Key`. Missing values count as 0; when all four are
     // 0, or the width or height is not positive, the default rectangle is used. Never fails.

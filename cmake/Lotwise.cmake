@@ -23,15 +23,21 @@ set(LW_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 # Every test program that needs no window, to be built alone (scripts/sanitize.sh).
 add_custom_target(lw_nongui_tests)
 
-# lw_add_test(<name> SOURCES ... [LIBS ...] [GUI] [GUI_PROGRAM] [XVFB] [TIMEOUT s])
+# lw_add_test(<name> SOURCES ... [LIBS ...] [GUI] [GUI_PROGRAM] [XVFB] [WM] [TIMEOUT s])
 # A GoogleTest program run by CTest. Tests never see the user's files: LOTWISE_HOME
 # points into the build tree and each test's fixture narrows it further. GUI: the test
 # makes widgets; GUI_PROGRAM: it starts one of the windowed programs. Both are labelled
 # "gui"; the others belong to lw_nongui_tests. XVFB: a GUI test that needs a real X server
 # (Qt WebEngine pages), run under xvfb-run and labelled "xvfb" too; it is skipped where no
-# X server can start.
+# X server can start. WM: an XVFB test on a 1600x1000 desktop with the openbox window manager
+# (skipped where openbox is not installed).
 function(lw_add_test name)
-  cmake_parse_arguments(T "GUI;GUI_PROGRAM;XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;GUI_PROGRAM;XVFB;WM" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  set(T_XVFB_ARGS)
+  if(T_WM)
+    set(T_XVFB ON)
+    set(T_XVFB_ARGS --wm)
+  endif()
   if(T_XVFB)
     set(T_GUI ON)
   endif()
@@ -46,7 +52,7 @@ function(lw_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE lw_options ${T_LIBS})
   if(T_XVFB)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh ${T_XVFB_ARGS} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

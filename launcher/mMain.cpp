@@ -104,8 +104,9 @@ void mMain::WaitForMain() {
         waitMs(kMainWaitMs);
     }
     raise(122, QStringLiteral("Lotwise is currently running and cannot have more than one instance open at a time.  "
-                              "If it is not visible, Press CONTROL-ALT-DELETE to open the taskmanager and terminate "
-                              "the program from there."));
+                              "If its window is not visible, open it from its icon in the system tray (or the "
+                              "taskbar) and close it there; if it does not answer, end the process \"main\" with "
+                              "the desktop's system monitor."));
 }
 
 void mMain::ErrorLogCheck() {

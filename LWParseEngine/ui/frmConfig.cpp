@@ -3,8 +3,8 @@
 #include "LWParseEngine/mMain.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace LWParseEngine {
@@ -33,9 +33,10 @@ frmConfig::frmConfig(QWidget* parent) : QWidget(parent) {
     auto* boxes = new QVBoxLayout(frame);
     QAbstractButton* made[3] = {};
     for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(QString::fromLatin1(kSwitches[i].caption), frame);
+        // A plain check box: a toggled push button's pressed look hardly tells on from off on
+        // this desktop's styles, a tick does.
+        auto* b = new QCheckBox(QString::fromLatin1(kSwitches[i].caption), frame);
         b->setObjectName(QString::fromLatin1(kSwitches[i].name));
-        b->setCheckable(true); // the graphical check box: pressed while ticked
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         boxes->addWidget(b);
         made[i] = b;

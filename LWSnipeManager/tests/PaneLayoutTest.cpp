@@ -37,7 +37,7 @@ TEST(PaneLayout, TheStoredFractionsGiveEveryPaneItsPlace) {
     EXPECT_EQ(a.bars.status, (TwipRect{2535, 7200, 6345, 135}));
     EXPECT_EQ(a.bars.downloads, (TwipRect{9015, 4500, 2985, 135}));
     EXPECT_EQ(a.recordViewer, (TwipRect{25, 1320, 2350, 7425}));
-    EXPECT_EQ(a.processManager, (TwipRect{9015, 1230, 2985, 3270}));
+    EXPECT_EQ(a.processManager, (TwipRect{9015, 1320, 2985, 3180}));
     EXPECT_EQ(a.downloadManager, (TwipRect{9015, 4635, 2985, 4110}));
     EXPECT_EQ(a.statusManager, (TwipRect{2535, 7335, 6345, 1415}));
     EXPECT_EQ(a.webBrowser, (TwipRect{2535, 1320, 6345, 5860}));

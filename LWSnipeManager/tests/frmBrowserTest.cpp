@@ -4,6 +4,7 @@
 
 #include "LWProcessManager/ProcessManagerCore.h"
 #include "LWSnipeManager/Engine.h"
+#include "LWSnipeManager/SleepMode.h"
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
 #include "LWSnipeManager/ui/cProgressBar.h"
@@ -294,6 +295,58 @@ TEST_F(frmBrowserTest, TheAddressBarNavigatesAndTheWordSnipesAsksTheStandardProc
     QTest::keyClick(bar->lineEdit(), Qt::Key_Return);
     find<QPushButton>("cmdGo")->click();
     EXPECT_EQ(browser->log, QStringList({"navigate example.invalid/page", "navigate example.invalid/page"}));
+}
+
+TEST_F(frmBrowserTest, EnterAsTheKeyboardDeliversItToTheComboBoxRunsTheAddressBarOnce) {
+    auto processes = std::make_shared<FakeSharer>("Standard Processes");
+    gSharers.Add(processes, "Standard Processes");
+    load();
+    auto* bar = find<QComboBox>("cboNavigateBar");
+    // The combo box has the keyboard focus and hands the key on to its line edit itself.
+    bar->setEditText("snipes");
+    QTest::keyClick(bar, Qt::Key_Return);
+    EXPECT_EQ(processes->messages, QStringList({"SHOWSNIPES"}));
+
+    // An address already in the list is not also taken as choosing that entry.
+    bar->addItem("http://example.invalid/page");
+    bar->setEditText("http://example.invalid/page");
+    QTest::keyClick(bar, Qt::Key_Enter);
+    EXPECT_EQ(browser->log, QStringList({"navigate http://example.invalid/page"}));
+}
+
+namespace {
+// A desktop with or without a tray; the icon itself is not looked at.
+struct Tray : TraySeam {
+    explicit Tray(bool available) : there(available) {}
+    bool IsAvailable() const override { return there; }
+    void ShowIcon(bool, const QString&, bool, bool) override {}
+    void RemoveIcon() override {}
+    bool there;
+};
+} // namespace
+
+TEST_F(frmBrowserTest, AMaximisedWindowComesBackMaximisedFromSleepInTheTray) {
+    load();
+    window->SetTray(std::make_unique<Tray>(true));
+    window->showMaximized();
+    window->mnuSleep_Click();
+    EXPECT_FALSE(window->isVisible());
+    window->Sleeper().mnuRestore_Click();
+    EXPECT_EQ(window->Sleeper().state(), frmSleep::State::Awake);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMaximized());
+}
+
+TEST_F(frmBrowserTest, AMaximisedWindowComesBackMaximisedFromMinimisedSleep) {
+    load();
+    window->SetTray(std::make_unique<Tray>(false));
+    window->showMaximized();
+    window->mnuSleep_Click();
+    EXPECT_TRUE(window->isMinimized());
+    window->Sleeper().WindowRestored(); // the user brought it back from the taskbar
+    EXPECT_EQ(window->Sleeper().state(), frmSleep::State::Awake);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isMaximized());
 }
 
 TEST_F(frmBrowserTest, TheStatusWindowTakesItsFontAndColoursFromTheSettingsWithDefaultsForBadValues) {

@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -110,6 +112,36 @@ TEST_F(frmConfigManTest, OpensOnGeneralSettingsWithOneEntryPerPageEvenWhenShownT
     EXPECT_EQ(count("Process Manager.Load"), 2);
     // The page is drawn inside the window's page frame.
     EXPECT_EQ(general->hWnd()->parentWidget(), manager.Window()->findChild<QWidget*>(QStringLiteral("fraConfig")));
+}
+
+TEST_F(frmConfigManTest, ItIsADialogOfItsOwnerCentredOnItAndItsPageFrameHoldsTheLargestPageWhole) {
+    QWidget owner;
+    owner.setGeometry(100, 50, 600, 500);
+    owner.show();
+    manager.SetOwner(&owner);
+    auto general = add(QStringLiteral("General Settings"));
+    auto large = add(QStringLiteral("Record Viewer"));
+    // A page whose content needs more than the page frame of a fixed-size window.
+    (new QVBoxLayout(large->hWnd()))->addSpacerItem(new QSpacerItem(480, 380, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    manager.Show();
+    QWidget* window = manager.Window();
+    ASSERT_NE(window, nullptr);
+    // Owned by the main window, so the desktop keeps it above it; a title bar to move it by.
+    EXPECT_EQ(window->parentWidget(), &owner);
+    EXPECT_EQ(window->windowType(), Qt::Dialog);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(window->windowTitle().isEmpty());
+    const QPoint offCentre = window->frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 40) << offCentre.x() << "," << offCentre.y();
+
+    QTreeWidgetItem* viewer = tree()->findItems(QStringLiteral("Record Viewer"), Qt::MatchRecursive).value(0);
+    ASSERT_NE(viewer, nullptr);
+    tree()->setCurrentItem(viewer);
+    emit tree()->itemClicked(viewer, 0);
+    QCoreApplication::processEvents();
+    EXPECT_GE(large->hWnd()->width(), large->hWnd()->sizeHint().width());
+    EXPECT_GE(large->hWnd()->height(), large->hWnd()->sizeHint().height());
+    EXPECT_GT(large->hWnd()->sizeHint().width(), 480);
 }
 
 TEST_F(frmConfigManTest, TheRootEntryHidesThePageAndActivatingTheWindowBringsItBack) {

@@ -1,6 +1,8 @@
 #include "LWSnipeManager/ui/Program.h"
 
 #include "LWDataManager/cSharer.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/cFormEvents.h"
 #include "LWEditManager/ui/cSharer.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/ui/cSharer.h"
@@ -19,6 +21,7 @@
 #include "LWSnipeManager/ui/frmFavorites.h"
 #include "LWSnipeManager/ui/frmSplash.h"
 #include "LWTypeLibrary/cSharer.h"
+#include "LWTypeLibrary/ui/FormPlacement.h"
 #include "LWTypeLibrary/ui/cMessageBox.h"
 #include "LWViewManager/ui/cSharer.h"
 #include "platform/Clock.h"
@@ -72,6 +75,14 @@ public:
         if (auto* settings = dynamic_cast<frmConfigMan*>(gConfigManager.get()))
             settings->SetOwner(m_main.get());
         generalSettingsActions().refreshStatusWindow = [window = m_main.get()] { window->RefreshStatusManager(); };
+        // A new account in the account editor, which opens without blocking.
+        generalSettingsActions().createAccount = [](std::function<void()> closed) {
+            LWEditManager::cEditManager manager;
+            manager.EditRecords(QString(), QStringLiteral("User"), Context().Connection(), -1);
+            if (const auto events = manager.Events(); events && closed)
+                QObject::connect(events.get(), &LWEditManager::cFormEvents::deActivated, events.get(),
+                                 std::move(closed));
+        };
         // The favorites and search windows work on the main window's browser while it lives.
         const QPointer<frmBrowser> main = m_main.get();
         const BrowserLink link{[main] { return main ? main->Browser().LocationName() : QString(); },
@@ -169,6 +180,8 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         return 1;
     }
     app.setQuitOnLastWindowClosed(false);
+    // Every window opens readable on this desktop: at the size its content needs, on screen.
+    LWTypeLibrary::PlaceNewWindowsOnShow(&app);
     // Failures of the background update are told without stopping anything.
     UpdateCycle::SetNoticeSink(
         [](const QString& text, const QString& title) { LWTypeLibrary::LWMessageBox(text, 48, title); });

@@ -5,6 +5,7 @@
 
 #include "platform/Prompter.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -15,6 +16,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <utility>
 
 namespace LWSnipeManager {
 
@@ -76,9 +78,21 @@ void WebEngineBrowser::print(bool preview) {
         QObject::disconnect(done);
     };
     if (preview) {
+        // The page takes seconds to lay out for the preview: the busy cursor shows meanwhile,
+        // until the first pages are drawn (or the dialog goes without them).
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        bool busy = true;
+        const auto ready = [&busy] {
+            if (std::exchange(busy, false))
+                QApplication::restoreOverrideCursor();
+        };
         QPrintPreviewDialog dialog(&printer, m_view);
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, printAndWait);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
+            printAndWait(target);
+            ready();
+        });
         dialog.exec();
+        ready();
         return;
     }
     QPrintDialog dialog(&printer, m_view);

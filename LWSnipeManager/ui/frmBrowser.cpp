@@ -241,9 +241,7 @@ void frmBrowser::ShowWindow() {
     // A window minimised for sleep mode comes back as it is; a tray icon stays.
     if (m_sleep)
         m_sleep->WindowShownForPage();
-    if (isMinimized())
-        showNormal();
-    show();
+    ShowUnminimized();
     // A window that slept from the start was never laid out: the page needs the browser
     // and the panes as a first show leaves them, without the home page over it.
     if (!m_shown && !m_unloaded)

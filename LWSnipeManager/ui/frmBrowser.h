@@ -124,6 +124,9 @@ public:
     // Sleep mode of the window (frmBrowserCommands.cpp), in the desktop's tray unless
     // another tray was set before its first use.
     frmSleep& Sleeper();
+    // Shows the window in the state it had before it was minimised or hidden (maximised or
+    // not), no longer minimised.
+    void ShowUnminimized();
     void SetTray(std::unique_ptr<TraySeam> tray);
 
 public slots:
@@ -133,6 +136,10 @@ public slots:
 signals:
     // The window has been unloaded: its components are terminated.
     void unloaded();
+
+public:
+    // The first size, with no stored placement (frmBrowserLayout.cpp).
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -21,7 +21,7 @@ void SleepWindowHost::HideWindow() { m_window.hide(); }
 void SleepWindowHost::MinimizeWindow() { m_window.showMinimized(); }
 
 void SleepWindowHost::ShowForm() {
-    m_window.showNormal();
+    m_window.ShowUnminimized();
     m_window.ShowForm();
 }
 
@@ -51,6 +51,12 @@ frmSleep& frmBrowser::Sleeper() {
 }
 
 void frmBrowser::mnuSleep_Click() { Sleeper().Sleep(); }
+
+void frmBrowser::ShowUnminimized() {
+    // Back as it was before it slept: a maximised window stays maximised.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
 
 void frmBrowser::onWindowStateChange() {
     // Without a tray, sleep mode ends when the user brings the minimised window back; the

@@ -16,6 +16,9 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QMenuBar>
+#include <QToolBar>
+#include <algorithm>
 #include <QToolBar>
 
 namespace LWSnipeManager {
@@ -70,7 +73,7 @@ void frmBrowser::ResizeHandling() {
         p.bar->MaxTop = l.maxTop;
     }
 
-    const TopRows rows = ArrangeTopRows(W);
+    const TopRows rows = ArrangeTopRows(W, std::max(DefaultAddAuctionWidth, m_tbAnimate->sizeHint().width() * 15));
     PlaceControl(m_toolbar, rows.toolbar);
     PlaceControl(m_tbAnimate, rows.tbAnimate);
     PlaceControl(m_fraURL, rows.fraURL);
@@ -160,6 +163,14 @@ void frmBrowser::onMoveComplete(PaneId id) {
     }
     if (m_linker)
         m_linker->PlaySound(QStringLiteral("click.wav"));
+}
+
+QSize frmBrowser::sizeHint() const {
+    // The client area is laid out by hand, so no layout gives a size: the first size shows
+    // the whole toolbar row and leaves a site page of the usual width room beside the panes.
+    constexpr QSize page(1024, 720);
+    const int toolbars = m_toolbar->sizeHint().width() + m_tbAnimate->sizeHint().width() + 8;
+    return {std::max(toolbars, page.width()), page.height() + menuBar()->sizeHint().height()};
 }
 
 } // namespace LWSnipeManager

@@ -55,13 +55,18 @@ void frmBrowser::connectBrowser() {
     const auto navigateToText = [this] { m_browser->Navigate(m_navigateBar->currentText()); };
     connect(m_go, &QPushButton::clicked, this, navigateToText);
     connect(m_navigateBar, &QComboBox::activated, this, navigateToText);
-    m_navigateBar->lineEdit()->installEventFilter(new EnterKeyFilter(m_navigateBar, [this] {
+    // The keyboard's Enter reaches the combo box, which hands it on to its line edit
+    // directly; a key sent to the line edit itself arrives there. Either way it is taken
+    // before the combo box can also treat it as choosing an entry of its list.
+    auto* enter = new EnterKeyFilter(m_navigateBar, [this] {
         const QString text = m_navigateBar->currentText();
         if (m_relay)
             m_relay->RunAddressBarCommand(text);
         else
             m_browser->Navigate(text);
-    }));
+    });
+    m_navigateBar->installEventFilter(enter);
+    m_navigateBar->lineEdit()->installEventFilter(enter);
 }
 
 void frmBrowser::onDocumentComplete(const QString& url) {

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedLayout>
@@ -142,9 +143,14 @@ frmConfig::frmConfig(QWidget* parent) : QWidget(parent) {
     layout->addStretch(1);
 
     connect(cmdStatusFont, &QPushButton::clicked, this, [this] { chooseFont(); });
-    connect(cmdCreateUser, &QPushButton::clicked, this, [] {
+    connect(cmdCreateUser, &QPushButton::clicked, this, [this] {
+        // The settings window may stay the active window meanwhile: the page counts again
+        // when the editor closes, not only when the user comes back to it.
         if (generalSettingsActions().createAccount)
-            generalSettingsActions().createAccount();
+            generalSettingsActions().createAccount([page = QPointer<frmConfig>(this)] {
+                if (page)
+                    page->RefreshAccounts();
+            });
     });
 }
 

@@ -18,8 +18,9 @@ class ColourSwatch;
 struct GeneralSettingsActions {
     // The main window applies the status window's colours and font again.
     std::function<void()> refreshStatusWindow;
-    // Opens the account editor on a new account, without blocking.
-    std::function<void()> createAccount;
+    // Opens the account editor on a new account, without blocking; `closed` runs when the
+    // editor has let go of its records (it closed), so the page can count the accounts again.
+    std::function<void(std::function<void()> closed)> createAccount;
 };
 GeneralSettingsActions& generalSettingsActions();
 

@@ -1,6 +1,7 @@
 #include "LWSnipeManager/ui/frmConfigMan.h"
 
 #include "LWSnipeManager/mMain.h"
+#include "LWTypeLibrary/ui/FormPlacement.h"
 #include "platform/Prompter.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 
 namespace LWSnipeManager {
@@ -50,12 +52,14 @@ QLabel* strip(QWidget* parent, const char* name, const QColor& colour) {
 class ConfigWindow : public QFrame {
 public:
     ConfigWindow(frmConfigMan& manager, QWidget* owner)
-        : QFrame(owner, Qt::Window | Qt::FramelessWindowHint), m_manager(manager) {
+        // A dialog of its owner: the desktop keeps it above the main window and gives it a
+        // title bar of its own to move it by.
+        : QFrame(owner, Qt::Dialog), m_manager(manager) {
         setObjectName(QStringLiteral("frmConfigMan"));
+        setWindowTitle(QStringLiteral("Configurations"));
         setAttribute(Qt::WA_DeleteOnClose);
         setFrameStyle(QFrame::Panel | QFrame::Raised);
         setLineWidth(2);
-        resize(640, 460);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(2, 2, 2, 2);
         layout->setSpacing(0);
@@ -139,7 +143,21 @@ public:
         item->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     }
     // Where a page goes: the page frame's inside, in twips of the frame.
-    QRect pageArea() const { return fraConfig->contentsRect().adjusted(4, 4, -4, -4); }
+    QRect pageArea() const { return fraConfig->contentsRect().adjusted(PageMargin, PageMargin, -PageMargin, -PageMargin); }
+    // The page frame grows to hold the largest page at its size hint, so no page is squeezed.
+    void fitPages(const QList<QWidget*>& pages) {
+        QSize largest;
+        for (const QWidget* page : pages)
+            largest = largest.expandedTo(page->sizeHint().expandedTo(page->minimumSizeHint()));
+        const int frame = fraConfig->frameWidth() + PageMargin;
+        fraConfig->setMinimumSize(largest.grownBy(QMargins(frame, frame, frame, frame)));
+    }
+    static constexpr int PageMargin = 4;
+    // The tree is as wide as its longest entry, so no page name is cut.
+    void fitEntries() {
+        const int needed = static_cast<QAbstractItemView*>(tvwConfigs)->sizeHintForColumn(0) + 2 * tvwConfigs->frameWidth() + 4;
+        tvwConfigs->setFixedWidth(std::max(170, needed));
+    }
 
     QLabel* lblTitle = nullptr;
     QTreeWidget* tvwConfigs = nullptr;
@@ -186,9 +204,11 @@ frmConfigMan::~frmConfigMan() {
 QWidget* frmConfigMan::Window() const { return m_window; }
 
 void frmConfigMan::Show() {
-    if (!m_window)
+    const bool opening = !m_window;
+    if (opening)
         m_window = new ConfigWindow(*this, m_owner);
     ConfigWindow* window = m_window;
+    QList<QWidget*> pages;
     ignoringErrors([&] { window->addRoot(); });
     for (const auto& entry : Pages().entries()) {
         const LWTypeLibrary::IConfigurationPtr page = entry.item;
@@ -200,9 +220,15 @@ void frmConfigMan::Show() {
                 widget->setParent(window->fraConfig, Qt::Widget);
                 widget->hide();
             }
+            if (widget)
+                pages << widget;
         });
         ignoringErrors([&] { window->addEntry(page->Name()); });
     }
+    window->fitPages(pages);
+    window->fitEntries();
+    if (opening)
+        LWTypeLibrary::PlaceNewWindow(window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -36,6 +36,7 @@ TEST_F(cFormTest, FirstRunGivesTheDefaultRectangle) {
     EXPECT_EQ(f.Height, 5000);
     EXPECT_FALSE(f.Maximized);
     EXPECT_FALSE(f.Minimized);
+    EXPECT_FALSE(f.Stored);
 }
 
 TEST_F(cFormTest, StoredRectangleOrTheDefaultWhenItCannotBeShown) {
@@ -60,6 +61,7 @@ TEST_F(cFormTest, StoredRectangleOrTheDefaultWhenItCannotBeShown) {
         EXPECT_EQ(f.Top, c.read.top);
         EXPECT_EQ(f.Width, c.read.width);
         EXPECT_EQ(f.Height, c.read.height);
+        EXPECT_EQ(f.Stored, c.stored.width == c.read.width && c.stored.height == c.read.height);
     }
 }
 

@@ -2,7 +2,15 @@
 
 #include "LWTypeLibrary/cForm.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
 namespace LWTypeLibrary {
 
@@ -22,7 +30,114 @@ void setTopMost(QWidget* window, bool on) {
         window->show();
 }
 
+// The window manager's frame around a window: measured once the window is shown, otherwise
+// room for a title bar and borders, so that a window placed before its first show still
+// fits the screen with its frame.
+QMargins frameMarginsOf(const QWidget* window) {
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    if (window->isVisible() && window->windowHandle()) {
+        const QMargins measured = window->windowHandle()->frameMargins();
+        if (!measured.isNull())
+            return measured;
+    }
+    return {4, 28, 4, 4};
+}
+
+QScreen* screenAt(const QPoint& point, const QWidget* window) {
+    if (QScreen* screen = QGuiApplication::screenAt(point))
+        return screen;
+    if (QScreen* screen = window->screen())
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+// The width a title bar needs for the window's whole title beside the desktop's buttons.
+int titleBarWidth(const QWidget* window) {
+    if (window->windowTitle().isEmpty() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return 0;
+    QFont font = window->font();
+    font.setBold(true);
+    constexpr int buttonsAndIcon = 4 * 24 + 16;
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + buttonsAndIcon;
+}
+
+// Places a program form at its first show when nothing placed it before.
+class NewWindowPlacer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = window->windowType();
+        if (!window->isWindow() || (type != Qt::Window && type != Qt::Dialog) ||
+            !window->objectName().startsWith(QLatin1String("frm")) || window->testAttribute(Qt::WA_Moved) ||
+            window->property(PlacedProperty).toBool())
+            return false;
+        window->setProperty(PlacedProperty, true);
+        PlaceNewWindow(window);
+        return false;
+    }
+
+private:
+    static constexpr const char* PlacedProperty = "lwPlacedOnShow";
+};
+
+// Puts the window's frame at `frame`; its inside takes what the frame's margins leave.
+void setFrameRect(QWidget* window, const QRect& frame, const QMargins& margins) {
+    window->resize(frame.size().shrunkBy(margins));
+    window->move(frame.topLeft());
+}
+
 } // namespace
+
+QRect FitRectInto(QRect frame, const QRect& area) {
+    frame.setWidth(std::min(frame.width(), area.width()));
+    frame.setHeight(std::min(frame.height(), area.height()));
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.top() < area.top())
+        frame.moveTop(area.top());
+    return frame;
+}
+
+void PlaceNewWindow(QWidget* window) {
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const bool overOwner = owner && owner->isVisible();
+    QScreen* screen = overOwner ? screenAt(owner->frameGeometry().center(), owner) : screenAt(QCursor::pos(), window);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins margins = frameMarginsOf(window);
+    QSize size = window->sizeHint();
+    if (!size.isValid())
+        size = window->size();
+    size = size.expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+    size.setWidth(std::max(size.width(), titleBarWidth(window)));
+    size = size.boundedTo(window->maximumSize());
+    QRect frame(QPoint(), size.grownBy(margins));
+    frame.moveCenter(overOwner ? owner->frameGeometry().center() : area.center());
+    setFrameRect(window, FitRectInto(frame, area), margins);
+}
+
+QObject* PlaceNewWindowsOnShow(QCoreApplication* app) {
+    const QString name = QStringLiteral("lwNewWindowPlacer");
+    if (!app)
+        return nullptr;
+    if (auto* placer = app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        return placer;
+    auto* placer = new NewWindowPlacer(app);
+    placer->setObjectName(name);
+    app->installEventFilter(placer);
+    return placer;
+}
 
 void MakeTopMost(QWidget* window) { setTopMost(window, true); }
 
@@ -31,9 +146,18 @@ void MakeNormal(QWidget* window) { setTopMost(window, false); }
 void RestoreWindowPlacement(QWidget* window, const QString& key) {
     cForm form;
     form.GetPosition(key);
-    // The rectangle also serves as the size to return to from the maximized state.
-    window->move(form.Left / TwipsPerPixel, form.Top / TwipsPerPixel);
-    window->resize(form.Width / TwipsPerPixel, form.Height / TwipsPerPixel);
+    if (!form.Stored) {
+        PlaceNewWindow(window);
+        return;
+    }
+    // The rectangle also serves as the size to return to from the maximized state. One left
+    // where no screen is now (another monitor, a smaller screen) is brought onto the screen.
+    const QMargins margins = frameMarginsOf(window);
+    QRect frame(QPoint(form.Left / TwipsPerPixel, form.Top / TwipsPerPixel),
+                QSize(form.Width / TwipsPerPixel, form.Height / TwipsPerPixel).grownBy(margins));
+    if (QScreen* screen = screenAt(frame.center(), window); screen && !screen->availableGeometry().contains(frame))
+        frame = FitRectInto(frame, screen->availableGeometry());
+    setFrameRect(window, frame, margins);
     if (form.Maximized)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }

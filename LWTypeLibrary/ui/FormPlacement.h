@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
+class QCoreApplication;
+class QObject;
 class QWidget;
 
 namespace LWTypeLibrary {
@@ -14,8 +17,21 @@ void MakeTopMost(QWidget* window);
 void MakeNormal(QWidget* window);
 
 // What a window does when it loads: reads its placement stored under `key` (cForm) and
-// either maximizes itself or moves itself to the stored rectangle.
+// either maximizes itself or moves itself to the stored rectangle, moved (and if need be
+// shrunk) onto the screen when it lies outside it. With nothing stored the window opens as
+// PlaceNewWindow places it.
 void RestoreWindowPlacement(QWidget* window, const QString& key);
+// Where a window opens that has no placement of its own: at its layout's size hint (never
+// below its minimum), within the available area of its screen, centred over its owner (its
+// parent's window) or, without a visible owner, over the screen.
+void PlaceNewWindow(QWidget* window);
+// From now on every form of the program (a window or dialog named "frm...") that is shown
+// for the first time without having been placed (moved) is placed as PlaceNewWindow places
+// it. Once per application: later calls give the same placer; deleting it stops the placing.
+QObject* PlaceNewWindowsOnShow(QCoreApplication* app);
+// `frame` moved into `area`, and first shrunk to it where it is larger; a rectangle inside
+// the area stays as it is.
+QRect FitRectInto(QRect frame, const QRect& area);
 // What a window does when it unloads: stores its placement under `key` unless it is
 // minimized (a minimized window keeps the placement stored before).
 void SaveWindowPlacement(QWidget* window, const QString& key);

@@ -75,6 +75,11 @@ TEST_F(WaitForMain, AMainProgramRunningThroughoutEndsTheSequenceAfterFifteenTrie
     EXPECT_EQ(prompts.prompter.last().icon, lw::PromptIcon::Critical);
     EXPECT_TRUE(prompts.prompter.last().text.startsWith(
         "Lotwise is currently running and cannot have more than one instance open at a time."));
+    // Advice that holds on this desktop: the program's own window or tray icon, else the
+    // desktop's system monitor; no key combination of another system.
+    EXPECT_TRUE(prompts.prompter.last().text.contains("system tray"));
+    EXPECT_TRUE(prompts.prompter.last().text.contains("system monitor"));
+    EXPECT_FALSE(prompts.prompter.last().text.contains("CONTROL-ALT-DELETE"));
     EXPECT_TRUE(nothingInstalled());
     EXPECT_TRUE(QFile::exists(folders.errorLog()));
     EXPECT_EQ(windows.errorWindowShown, 0);

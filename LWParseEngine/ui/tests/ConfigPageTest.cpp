@@ -9,6 +9,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,9 @@ TEST_F(ConfigPageTest, OpensWithTheDefaultsAndSavesThemExplicitly) {
     EXPECT_FALSE(box(w, "chkAlwaysConnected")->isChecked());
     EXPECT_TRUE(box(w, "chkErrReports")->isChecked());
     EXPECT_EQ(box(w, "chkAlwaysConnected")->text(), QStringLiteral("Always assume internet is connected."));
+    // Each switch shows on and off as a tick, which a pressed-looking button hardly does.
+    for (const char* name : {"chkAutoDial", "chkAlwaysConnected", "chkErrReports"})
+        EXPECT_TRUE(qobject_cast<QCheckBox*>(box(w, name))) << name;
     EXPECT_EQ(LWGetSetting(kSection, QStringLiteral("AutoConnect"), QStringLiteral("unset")), QStringLiteral("unset"));
 
     config->Save();

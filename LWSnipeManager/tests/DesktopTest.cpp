@@ -1,0 +1,209 @@
+// The program on a desktop as a user has one: a 1600x1000 X server with the openbox window
+// manager (scripts/xvfb-test.sh --wm), the program started in this process against the fake
+// site. What only a real window manager and real key routing show: the main window's first
+// size, a maximised window kept through sleep, Enter typed into the address bar, and the
+// account editor opened from the settings window.
+#include "LayoutCheck.h"
+#include "ProgramRun.h"
+
+#include "LWEditManager/ui/EditorForm.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/cEditMaster.h"
+#include "LWSnipeManager/SleepMode.h"
+#include "LWSnipeManager/ui/ShellCommands.h"
+#include "LWSnipeManager/ui/frmConfigMan.h"
+#include "tests/support/WaitFor.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+#include <sqlite3.h>
+
+namespace {
+
+using LWSnipeManager::frmBrowser;
+using lw::test::waitFor;
+
+constexpr int XEventWaitMs = 30000;
+
+bool exposed(const QWidget* window) {
+    return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
+// A picture of the window as the desktop shows it, title bar and frame included, kept beside
+// the test (copies for the record are in docs/screenshots/).
+void saveScreenshot(QWidget* window, const QString& file) {
+    QCoreApplication::processEvents();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file))
+        << file.toStdString();
+}
+
+// A desktop with a tray: the icon itself is not what these tests look at.
+struct TrayThere : LWSnipeManager::TraySeam {
+    bool IsAvailable() const override { return true; }
+    void ShowIcon(bool, const QString&, bool, bool) override {}
+    void RemoveIcon() override {}
+};
+
+// The user names of the accounts, read from the database file through a connection of its own.
+QStringList storedAccounts() {
+    QStringList names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(LWSnipeManager::DatabasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Usr_UserName FROM Users", -1, &query, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(query) == SQLITE_ROW)
+                names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+            sqlite3_finalize(query);
+        }
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+using Desktop = LWSnipeManager::test::ProgramRun;
+
+TEST_F(Desktop, TheMainWindowsFirstSizeShowsEveryToolbarButtonWhole) {
+    runProgram([&](frmBrowser& window) {
+        ASSERT_TRUE(waitFor([&] { return exposed(&window); }, XEventWaitMs));
+        auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("Toolbar"));
+        ASSERT_TRUE(toolbar);
+        int buttons = 0;
+        for (QAction* action : toolbar->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            QWidget* button = toolbar->widgetForAction(action);
+            ASSERT_TRUE(button) << action->text().toStdString();
+            EXPECT_TRUE(button->isVisible()) << action->text().toStdString() << " is hidden behind the toolbar's end";
+            EXPECT_TRUE(toolbar->rect().contains(button->geometry())) << action->text().toStdString();
+            ++buttons;
+        }
+        EXPECT_GE(buttons, 8);
+        auto* more = toolbar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_FALSE(more && more->isVisible()) << "buttons are hidden behind the toolbar's extension";
+        auto* addAuction = window.findChild<QToolButton*>(QStringLiteral("auction"));
+        ASSERT_TRUE(addAuction);
+        EXPECT_GE(addAuction->width(), addAuction->sizeHint().width()) << "\"Add Auction\" is cut";
+        const QRect screen = window.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(window.frameGeometry()));
+        saveScreenshot(&window, QStringLiteral("first-start.png"));
+    });
+}
+
+TEST_F(Desktop, TheAuctionsWindowOpensWholeOnTheScreen) {
+    runProgram([&](frmBrowser&) {
+        LWSnipeManager::shellCommands().showAuctionWindow(QString());
+        QWidget* auctions = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("frmAuctions") && widget->isVisible())
+                auctions = widget;
+        ASSERT_TRUE(auctions);
+        ASSERT_TRUE(waitFor([&] { return exposed(auctions); }, XEventWaitMs));
+        // Its frame, title bar included, within the desktop's free area (its inside is
+        // looked at by the table of every window).
+        EXPECT_TRUE(auctions->screen()->availableGeometry().contains(auctions->frameGeometry()));
+        EXPECT_GT(auctions->frameGeometry().height(), auctions->height());
+        saveScreenshot(auctions, QStringLiteral("auctions-window-first-open.png"));
+        auctions->close();
+    });
+}
+
+TEST_F(Desktop, SleepAndRestoreFromTheTrayKeepAMaximisedWindowMaximised) {
+    runProgram([&](frmBrowser& window) {
+        window.SetTray(std::make_unique<TrayThere>());
+        window.showMaximized();
+        const QRect screen = window.screen()->availableGeometry();
+        const auto fillsTheScreen = [&] {
+            return exposed(&window) && window.isMaximized() && window.width() >= screen.width() - 16;
+        };
+        ASSERT_TRUE(waitFor(fillsTheScreen, XEventWaitMs));
+
+        window.mnuSleep_Click();
+        ASSERT_EQ(window.Sleeper().state(), LWSnipeManager::frmSleep::State::InTray);
+        ASSERT_TRUE(waitFor([&] { return !window.isVisible(); }, XEventWaitMs));
+
+        window.Sleeper().mnuRestore_Click();
+        EXPECT_TRUE(waitFor(fillsTheScreen, XEventWaitMs))
+            << "came back " << window.width() << "x" << window.height() << (window.isMaximized() ? " maximised" : "");
+        EXPECT_EQ(window.Sleeper().state(), LWSnipeManager::frmSleep::State::Awake);
+    });
+}
+
+TEST_F(Desktop, EnterTypedIntoTheAddressBarNavigates) {
+    runProgram([&](frmBrowser& window) {
+        ASSERT_TRUE(waitFor([&] { return exposed(&window); }, XEventWaitMs));
+        auto* bar = window.findChild<QComboBox*>(QStringLiteral("cboNavigateBar"));
+        ASSERT_TRUE(bar && browser);
+        window.activateWindow();
+        bar->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(waitFor([&] { return window.isActiveWindow() && bar->hasFocus(); }, XEventWaitMs));
+        bar->setEditText(QStringLiteral("http://example.invalid/typed"));
+        browser->log.clear();
+
+        // The key as the X server delivers it to the focused window, where xdotool is there;
+        // otherwise to the widget that has the focus, as the X key event would reach it.
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (!xdotool.isEmpty())
+            QProcess::execute(xdotool, {QStringLiteral("key"), QStringLiteral("Return")});
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor(
+            [&] { return browser->log.contains(QStringLiteral("navigate http://example.invalid/typed")); }, XEventWaitMs))
+            << browser->log.join(u'\n').toStdString();
+    });
+}
+
+TEST_F(Desktop, CreateNewAccountOpensTheAccountEditorAndTheSavedAccountShowsOnThePage) {
+    runProgram([&](frmBrowser&) {
+        LWSnipeManager::shellCommands().showSettings();
+        auto* settings = dynamic_cast<LWSnipeManager::frmConfigMan*>(LWSnipeManager::gConfigManager.get());
+        ASSERT_TRUE(settings && settings->Window());
+        QWidget* window = settings->Window();
+        ASSERT_TRUE(waitFor([&] { return exposed(window); }, XEventWaitMs));
+        auto* create = window->findChild<QPushButton*>(QStringLiteral("cmdCreateUser"));
+        auto* none = window->findChild<QLabel*>(QStringLiteral("lblNoAccts"));
+        auto* one = window->findChild<QLabel*>(QStringLiteral("lblOneAcct"));
+        ASSERT_TRUE(create && none && one);
+        EXPECT_TRUE(none->isVisible());
+        ASSERT_TRUE(create->isEnabled());
+        // Owned by the main window, with a title bar of its own.
+        EXPECT_EQ(window->parentWidget(), LWSnipeManager::test::MainWindow());
+        EXPECT_GT(window->frameGeometry().height(), window->height());
+        saveScreenshot(window, QStringLiteral("general-settings.png"));
+
+        QTest::mouseClick(create, Qt::LeftButton);
+        auto* editor = qobject_cast<LWEditManager::EditorForm*>(
+            LWEditManager::EditorForms::Window(QStringLiteral("frmUsersEdit")));
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(waitFor([&] { return exposed(editor); }, XEventWaitMs));
+        ASSERT_TRUE(editor->Engine() && editor->Engine()->Adding());
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("txtFields_7"));
+        auto* password = editor->findChild<QLineEdit*>(QStringLiteral("txtFields_8"));
+        ASSERT_TRUE(name && password);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("dave"));
+        password->clear();
+        QTest::keyClicks(password, QStringLiteral("d-pass"));
+        editor->NavButton(LWEditManager::cEditMaster::Save)->click();
+        EXPECT_EQ(storedAccounts(), QStringList{QStringLiteral("dave")});
+
+        // Back on the settings window, the page counts the accounts again.
+        editor->close();
+        window->activateWindow();
+        EXPECT_TRUE(waitFor([&] { return one->isVisible() && !none->isVisible(); }, XEventWaitMs))
+            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none")
+            ;
+    });
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#pragma once
+
+// The whole program started in this process, as the launcher starts it, with its components
+// and plug-ins against the fake site and a fake web browser; the test runs inside its event
+// loop once the start-up is through. Header-only, for the tests that link the shell.
+#include "FakeWebBrowser.h"
+
+#include "LWParseEngine/cEBayClock.h"
+#include "LWParseEngine/cNetManager.h"
+#include "LWParseEngine/mMain.h"
+#include "LWSnipeManager/mMain.h"
+#include "LWSnipeManager/ui/Program.h"
+#include "LWSnipeManager/ui/frmBrowser.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/Folders.h"
+#include "tests/support/FakeSite.h"
+#include "tests/support/ProgramOnSite.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TempHome.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace LWSnipeManager::test {
+
+// The program's main window, once it has been made.
+inline frmBrowser* MainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<frmBrowser*>(widget))
+            return window;
+    return nullptr;
+}
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(lw::test::PrepareProgramOnSite(site, QStringLiteral(LW_BIN_DIR)));
+        // Tests reach nothing beyond this machine: no update check at the start.
+        LWTypeLibrary::LWSetSetting(QStringLiteral("GenProcesses"), QStringLiteral("UpdateNone"),
+                                    QStringLiteral("TRUE"));
+    }
+    void TearDown() override {
+        ResetProgramState();
+        LWParseEngine::mMain::Context().Reset();
+        LWParseEngine::cNetManager::ResetForTesting();
+        LWParseEngine::cEBayClock::ResetForTesting();
+        lw::setProgramFolderForTesting(QString());
+    }
+
+    // Runs the program with "RUN"; `whileRunning` runs once inside its event loop after the
+    // main window has been shown, and the main window is closed after it.
+    int runProgram(const std::function<void(frmBrowser&)>& whileRunning) {
+        ProgramParts parts;
+        parts.browser = FakeWebBrowser::factory(browser);
+        bool ran = false;
+        QTimer started;
+        QObject::connect(&started, &QTimer::timeout, [&] {
+            frmBrowser* window = MainWindow();
+            // The start-up only lets events through; the program's own event loop runs now.
+            if (ran || !window || !window->IsShown() || QThread::currentThread()->loopLevel() < 1)
+                return;
+            ran = true;
+            started.stop();
+            whileRunning(*window);
+            if (!window->IsUnloaded())
+                window->close();
+        });
+        started.start(20);
+        const int code = RunMain(*qApp, {QStringLiteral("RUN")}, std::move(parts));
+        EXPECT_TRUE(ran) << "the program did not reach its event loop";
+        return code;
+    }
+
+    lw::test::TempHome home;
+    lw::test::ScopedPrompter prompts;
+    lw::test::FakeSite site;
+    FakeWebBrowser* browser = nullptr;
+};
+
+} // namespace LWSnipeManager::test
