@@ -9,7 +9,7 @@ packages=(
   qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3 libzip-dev libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core trayer xdotool
 )
 
 missing=()
