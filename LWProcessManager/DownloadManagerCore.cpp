@@ -25,6 +25,8 @@ struct DownloadManagerCore::Transfer {
     bool writeFailed = false;
     QString writeFailure;
     qint64 received = 0;
+    qint64 maxBytes = 0; // 0: no limit
+    QString description;
 };
 
 namespace {
@@ -168,6 +170,8 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
     transfer->item = item;
     transfer->key = d.Key;
     transfer->high = d.Priority == LWTypeLibrary::eDownloadPriorityHigh;
+    transfer->maxBytes = d.MaxBytes;
+    transfer->description = d.Description;
     Transfer* t = transfer.get();
     m_running.push_back(std::move(transfer));
     emit runningAdded(d.Key, d.Description);
@@ -178,6 +182,8 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
 
     // Reads are never made synchronously: waiting for one would freeze the program.
     auto sink = [this, t](const QByteArray& data) {
+        if (tooLarge(t, data.size()))
+            return false;
         if (!store(t, data))
             return false;
         if (!data.isEmpty()) {
@@ -201,6 +207,25 @@ void DownloadManagerCore::onProgress(Transfer* t) {
                         QLatin1Char('%')
                   : QString::number(received);
     emit progressChanged(t->key, text);
+}
+
+// Whether the answer passes its request's limit with `arriving` more bytes (or by the length
+// the server announced): the read is then stopped, nothing more is written, and the failure
+// says why.
+bool DownloadManagerCore::tooLarge(Transfer* t, qint64 arriving) {
+    if (t->maxBytes <= 0 || t->writeFailed)
+        return t->writeFailed;
+    const qint64 announced = t->read ? t->read->ExpectedLength() : -1;
+    if (t->received + arriving <= t->maxBytes && announced <= t->maxBytes)
+        return false;
+    t->writeFailed = true;
+    t->writeFailure = QStringLiteral("The download of \"%1\" was stopped: it is larger than its limit of %2 bytes.")
+                          .arg(t->description)
+                          .arg(t->maxBytes);
+    // What was kept of it goes at once.
+    if (t->file.isOpen())
+        t->file.resize(0);
+    return true;
 }
 
 // Writes what arrived into the request's file, making the file first; false (with the

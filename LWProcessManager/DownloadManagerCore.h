@@ -71,6 +71,7 @@ private:
     void startDownload(const LWTypeLibrary::IDownloadablePtr& item, const LWTypeLibrary::DownloadItemType& data);
     void onProgress(Transfer* t);
     static bool store(Transfer* t, const QByteArray& data);
+    static bool tooLarge(Transfer* t, qint64 arriving);
     void onFinished(Transfer* t);
     std::unique_ptr<Transfer> takeRunning(Transfer* t);
     void checkDownloadsDone();

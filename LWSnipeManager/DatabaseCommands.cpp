@@ -1,12 +1,20 @@
 #include "LWSnipeManager/DatabaseCommands.h"
 
 #include "LWSnipeManager/DeferredWork.h"
+#include "LWSnipeManager/RestartGate.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Prompter.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QPointer>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <memory>
+#include <optional>
 
 namespace LWSnipeManager {
 
@@ -25,7 +33,20 @@ void tell(const QString& text, const QString& title) {
 
 // Records the request and asks for the restart that carries it out. When the restart is
 // refused at once, the relay has cleared the request again; the user is told so here.
+// Snipes that cannot be read (a damaged database, the case these commands are for) would
+// hold the restart back for good: the user is told so and decides.
 void requestWithRestart(const QString& key, const QString& value, const QString& title) {
+    QString why;
+    std::optional<UnreadableSnipesAccepted> accepted;
+    if (CheckSnipeWindow(&why) == SnipeWindowState::Unreadable) {
+        if (!confirmed(QStringLiteral("Lotwise cannot read its Snipes (%1), so it cannot tell whether one is about to "
+                                      "be sent.  Restarting now would stop a bid that is being sent.  Restart "
+                                      "anyway?")
+                           .arg(why),
+                       title))
+            return;
+        accepted.emplace();
+    }
     LWTypeLibrary::LWSetSetting(ApplicationSection, key, value);
     if (auto* linker = Context().Linker())
         linker->RestartRequested();
@@ -50,9 +71,45 @@ void EmergencyResetDatabase() {
     requestWithRestart(QStringLiteral("ResetDatabase"), QStringLiteral("TRUE"), title);
 }
 
+namespace {
+
+// The check reads the whole file (a large database takes a good part of a second): it runs
+// on a worker while this thread's events go on, timers and the snipe check among them. User
+// input waits, so the command is not started again meanwhile.
+DatabaseCheck checkOffThisThread(const QString& fileName, QString& why) {
+    if (!QCoreApplication::instance())
+        return CheckProgramDatabase(fileName, &why);
+    struct Outcome {
+        DatabaseCheck check = DatabaseCheck::Unreadable;
+        QString why;
+        QSemaphore done;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    QThreadPool::globalInstance()->start([fileName, outcome, waiting] {
+        outcome->check = CheckProgramDatabase(fileName, &outcome->why);
+        outcome->done.release();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [waiting] {
+                if (waiting)
+                    waiting->quit();
+            },
+            Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The program may be ending (its loop quit ends this one too): the answer is awaited.
+    outcome->done.acquire();
+    why = outcome->why;
+    return outcome->check;
+}
+
+} // namespace
+
 bool IsValidDatabase(const QString& fileName) {
     QString why;
-    switch (CheckProgramDatabase(fileName, &why)) {
+    switch (checkOffThisThread(fileName, why)) {
     case DatabaseCheck::Valid:
         return true;
     case DatabaseCheck::NotOurs:
@@ -64,11 +121,10 @@ bool IsValidDatabase(const QString& fileName) {
     return false;
 }
 
-void RestoreDatabaseBackup() {
+void RestoreDatabaseBackup(const FileChooser& chooseBackup) {
     const QString errorTitle = QStringLiteral("Restore Database Error");
     try {
-        const std::optional<QString> chosen =
-            lw::Prompter::instance().openFile(QString(), QString(), QStringLiteral("Access Database (*.mdb)"));
+        const std::optional<QString> chosen = chooseBackup();
         if (!chosen || chosen->isEmpty())
             return;
         const QString file = *chosen;

@@ -187,6 +187,24 @@ QStringList DropDeferredDatabaseWork(const QString& why) {
     return told;
 }
 
+QStringList SettleDeferredDatabaseWork(bool restartPostponed, const QString& why) {
+    if (!restartPostponed)
+        return DropDeferredDatabaseWork(why);
+    QStringList told;
+    try {
+        if (LWTypeLibrary::LWGetSetting(ApplicationSection, QStringLiteral("ResetDatabase"), QStringLiteral("FALSE")) ==
+            QLatin1String("TRUE"))
+            told << QStringLiteral("The database is reset at the next start of Lotwise.");
+        const QString source =
+            LWTypeLibrary::LWGetSetting(ApplicationSection, QStringLiteral("RestoreDatabase"), NoneValue);
+        if (source != NoneValue)
+            told << QStringLiteral("The backup %1 is restored at the next start of Lotwise.").arg(native(source));
+    } catch (const std::exception& e) {
+        told << DescriptionOf(e);
+    }
+    return told;
+}
+
 std::optional<DeferredProblem> RemovePluginFileAtStart() {
     const QString title = QStringLiteral("Remove Plugin");
     const QString path =

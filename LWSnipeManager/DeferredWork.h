@@ -51,4 +51,9 @@ bool IsDatabaseOrCompanion(const QString& live, const QString& path);
 // `why` says why the restart did not happen.
 QStringList DropDeferredDatabaseWork(const QString& why);
 
+// The program ends without the restart. A reset or restore whose restart the user was told
+// is postponed (`restartPostponed`) stays and is carried out at the next start; gives one
+// text for the user per request kept. Otherwise as DropDeferredDatabaseWork.
+QStringList SettleDeferredDatabaseWork(bool restartPostponed, const QString& why);
+
 } // namespace LWSnipeManager

@@ -97,12 +97,23 @@ void RequestRelay::onRestartRequested() {
             m_linker.StatusChange(text, 1);
         return;
     }
-    if (SnipeInMonitoringWindow()) {
-        // Asked again until no snipe is about to go out; one status line per postponement.
-        if (!m_restartPostponed)
-            m_linker.StatusChange(QStringLiteral("Restart postponed: a Snipe is about to be sent.  Lotwise restarts "
-                                                 "once no Snipe is due within its monitoring window."),
-                                  1);
+    QString why;
+    const SnipeWindowState state = CheckSnipeWindow(&why);
+    // Snipes that cannot be read hold back a restart the program asks for itself; one the
+    // user asked for after being told so goes ahead, since it is what mends the database.
+    if (state == SnipeWindowState::SnipeDue ||
+        (state == SnipeWindowState::Unreadable && !UnreadableSnipesAccepted::Active())) {
+        // Asked again until no snipe is about to go out; one status line per reason.
+        const QString text =
+            state == SnipeWindowState::SnipeDue
+                ? QStringLiteral("Restart postponed: a Snipe is about to be sent.  Lotwise restarts once no Snipe is "
+                                 "due within its monitoring window.")
+                : QStringLiteral("Restart postponed: the Snipes could not be read (%1), so one may be about to be "
+                                 "sent.  Lotwise restarts once they can be read and none is due.")
+                      .arg(why);
+        if (!m_restartPostponed || text != m_postponedText)
+            m_linker.StatusChange(text, 1);
+        m_postponedText = text;
         m_restartPostponed = true;
         if (!m_restartRetry)
             m_restartRetry = lw::Clock::instance().createTimer([this] { onRestartRequested(); });

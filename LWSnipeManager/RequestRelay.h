@@ -82,6 +82,7 @@ private:
     LWTypeLibrary::IStatusManager& m_statusWindow;
     bool m_restart = false;
     bool m_restartPostponed = false;
+    QString m_postponedText;
     std::unique_ptr<lw::Timer> m_restartRetry;
 };
 

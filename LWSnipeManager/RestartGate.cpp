@@ -33,15 +33,23 @@ const QString kDueSoon = QStringLiteral(
     "WHERE Snipes.Sni_Status = 'WATCHING' AND WatchAuctions.WAuc_EndTime > ? "
     "AND (strftime('%s', WatchAuctions.WAuc_EndTime) - strftime('%s', ?)) <= Snipes.Sni_SnipeTime + ?");
 
+bool g_unreadableAccepted = false;
+
 } // namespace
+
+UnreadableSnipesAccepted::UnreadableSnipesAccepted() { g_unreadableAccepted = true; }
+UnreadableSnipesAccepted::~UnreadableSnipesAccepted() { g_unreadableAccepted = false; }
+bool UnreadableSnipesAccepted::Active() { return g_unreadableAccepted; }
 
 void SetSnipeWindowProbe(std::function<bool()> probe) { probeOverride() = std::move(probe); }
 
-bool SnipeInMonitoringWindow() {
+bool SnipeInMonitoringWindow() { return CheckSnipeWindow() != SnipeWindowState::Clear; }
+
+SnipeWindowState CheckSnipeWindow(QString* why) {
     if (probeOverride())
-        return probeOverride()();
+        return probeOverride()() ? SnipeWindowState::SnipeDue : SnipeWindowState::Clear;
     if (!Context().Connection())
-        return false;
+        return SnipeWindowState::Clear;
     try {
         QDateTime siteNow = LWParseEngine::cEBayClock().Time();
         siteNow = siteNow.addMSecs(-siteNow.time().msec());
@@ -49,10 +57,11 @@ bool SnipeInMonitoringWindow() {
             Context().Connection()->Execute(kDueSoon, {siteNow, siteNow, warningSeconds()});
         const bool due = !rs->Eof() && rs->Collect(QStringLiteral("Due")).toLongLong() > 0;
         rs->Close();
-        return due;
-    } catch (const std::exception&) {
-        // When the snipes cannot be read, a snipe may be due: the restart waits.
-        return true;
+        return due ? SnipeWindowState::SnipeDue : SnipeWindowState::Clear;
+    } catch (const std::exception& e) {
+        if (why)
+            *why = DescriptionOf(e);
+        return SnipeWindowState::Unreadable;
     }
 }
 

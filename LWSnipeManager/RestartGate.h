@@ -1,14 +1,39 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 namespace LWSnipeManager {
+
+// What the snipes say about a restart now.
+enum class SnipeWindowState {
+    Clear,      // no snipe is about to be sent
+    SnipeDue,   // a snipe is inside its monitoring window
+    Unreadable, // the snipes cannot be read (a damaged or locked database): one may be due
+};
+
+// The state above; `why` gets the reader's error when the snipes cannot be read.
+SnipeWindowState CheckSnipeWindow(QString* why = nullptr);
 
 // Whether a restart the program asks for itself has to wait: a snipe of one of the user's
 // accounts, still watching, whose auction has not ended and whose send time by the site
 // clock is at most its monitoring window ("SnipeMinutesWarning" minutes) away or already
 // past. A restart then would drop the bid.
+// A restart the program asks for itself waits in both other states: it must not drop a bid
+// on a guess.
 bool SnipeInMonitoringWindow();
+
+// A restart the user asked for, after being told that the snipes cannot be read, goes ahead:
+// the user's reset or restore is what mends the database. Held for the one request the
+// caller makes while the acceptance lives; the relay reads it.
+class UnreadableSnipesAccepted {
+public:
+    UnreadableSnipesAccepted();
+    ~UnreadableSnipesAccepted();
+    UnreadableSnipesAccepted(const UnreadableSnipesAccepted&) = delete;
+    UnreadableSnipesAccepted& operator=(const UnreadableSnipesAccepted&) = delete;
+    static bool Active();
+};
 
 // How long a postponed restart waits before it asks again.
 inline constexpr int RestartRetryMs = 15000;

@@ -18,6 +18,7 @@ LWTypeLibrary::DownloadItemType SignatureGetter::ItemData() const {
     item.Url = m_url;
     item.Key = m_key;
     item.Priority = LWTypeLibrary::eDownloadPriorityNormal;
+    item.MaxBytes = MaxSignatureBytes;
     return item;
 }
 
@@ -32,7 +33,7 @@ void SignatureGetter::Complete(const QString& fileName) {
     if (!done)
         return;
     QByteArray text;
-    if (!ReadSmallFile(fileName, 4096, &text))
+    if (!ReadSmallFile(fileName, MaxSignatureBytes, &text))
         done(false, {}, QStringLiteral("The signature file cannot be read."));
     else
         done(true, text, {});

@@ -7,6 +7,9 @@
 
 namespace LWSnipeManager {
 
+// The most a signature file may hold: one line of Base64.
+inline constexpr qint64 MaxSignatureBytes = 4096;
+
 // Fetches the signature file of an update file through the download manager and hands
 // its content (or the failure) to `done`.
 class SignatureGetter : public LWTypeLibrary::IDownloadable {

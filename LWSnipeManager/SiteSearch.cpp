@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace LWSnipeManager {
@@ -242,7 +243,10 @@ QList<SearchFields> LoadSavedSearches() {
     using lw::Registry;
     const auto hive = lw::RegistryHive::CurrentUser;
     const auto count = Registry::value(hive, SavedSearchesKey(), QStringLiteral("Count"));
-    const int n = count ? Position(count->text) : 0;
+    // A stored count above the number of stored values reads no further than they go.
+    const int n = count ? std::min<int>(Position(count->text),
+                                        static_cast<int>(Registry::valueNames(hive, SavedSearchesKey()).size()))
+                        : 0;
     QList<SearchFields> out;
     for (int i = 1; i <= n; ++i) {
         const auto record = Registry::value(hive, SavedSearchesKey(), QString::number(i));
@@ -256,20 +260,21 @@ void StoreSavedSearches(const QList<SearchFields>& searches) {
     using lw::Registry;
     const auto hive = lw::RegistryHive::CurrentUser;
     const QString key = SavedSearchesKey();
-    auto write = [&](const QString& name, const QString& text) {
-        if (!Registry::setValue(hive, key, name, lw::RegistryValue::string(text)))
-            throw lw::Error(75, QStringLiteral("The saved searches could not be written."), key);
-    };
+    // The whole list in one write of the settings file.
+    QList<std::pair<QString, lw::RegistryValue>> values;
     for (int i = 0; i < searches.size(); ++i)
-        write(QString::number(i + 1), SearchRecord(searches[i]));
-    write(QStringLiteral("Count"), QString::number(searches.size()));
+        values.append({QString::number(i + 1), lw::RegistryValue::string(SearchRecord(searches[i]))});
+    values.append({QStringLiteral("Count"), lw::RegistryValue::string(QString::number(searches.size()))});
     // What an earlier, longer list left above the new count.
+    QStringList removed;
     for (const QString& name : Registry::valueNames(hive, key)) {
         bool isNumber = false;
         const int i = name.toInt(&isNumber);
         if (isNumber && i > searches.size())
-            Registry::deleteValue(hive, key, name);
+            removed << name;
     }
+    if (!Registry::setValues(hive, key, values, removed))
+        throw lw::Error(75, QStringLiteral("The saved searches could not be written."), key);
 }
 
 } // namespace LWSnipeManager

@@ -152,11 +152,13 @@ void StartUpSequence::run() {
     for (const auto& sharer : sharers) {
         const QString name = sharer->Name();
         m_host.SetStatus(QStringLiteral("Executing Process ") + name + QStringLiteral(" Startup..."));
-        // One component's failing start-up hook does not keep the others from theirs.
+        // A failing start-up hook ends the start with the crash marker: an update that broke
+        // a component reaches the launcher's roll-back offer at the next start.
         try {
             sharer->Execute();
         } catch (const std::exception& e) {
-            m_linker->StatusChange(name + QStringLiteral(": ") + DescriptionOf(e), 1);
+            const auto* error = dynamic_cast<const lw::Error*>(&e);
+            throw lw::Error(error ? error->number() : 440, name + QStringLiteral(": ") + DescriptionOf(e), SourceOf(e));
         }
     }
 

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QTemporaryFile>
 #include <QThreadPool>
+#include <algorithm>
 
 namespace LWSnipeManager {
 
@@ -45,13 +46,17 @@ LWTypeLibrary::DownloadItemType cComponent::ItemData() const {
     item.Key = QStringLiteral("COMPONENT:") + m_listed.Name;
     item.Url = m_listed.Source;
     item.Priority = LWTypeLibrary::eDownloadPriorityNormal;
+    // A package is exactly its listed size: more is cut off as it arrives.
+    item.MaxBytes = std::max<qint64>(m_listed.FileSize, 0);
     return item;
 }
 
-void cComponent::Error(const QString&) {
+void cComponent::Error(const QString& description) {
     if (!current())
         return;
     UpdateCycle::Status(QStringLiteral("Error Downloading Component ") + m_listed.Name);
+    if (!description.isEmpty())
+        UpdateCycle::Status(description);
     UpdateCycle::MarkFailed();
 }
 
@@ -91,16 +96,17 @@ void cComponent::Complete(const QString& fileName) {
     auto signature = std::make_shared<SignatureGetter>(
         QStringLiteral("Get Component Signature: ") + m_listed.Name, SignatureUrl(m_listed.Source),
         QStringLiteral("COMPONENT:") + m_listed.Name + QStringLiteral(":SIGNATURE"),
-        [self](bool ok, const QByteArray& text, const QString&) { self->onSignature(ok, text); });
+        [self](bool ok, const QByteArray& text, const QString& error) { self->onSignature(ok, text, error); });
     if (Context().Linker())
         Context().Linker()->DownloadRequested(signature);
 }
 
-void cComponent::onSignature(bool ok, const QByteArray& signature) {
+void cComponent::onSignature(bool ok, const QByteArray& signature, const QString& error) {
     if (!current())
         return;
     if (!ok) {
-        failure(NotVerifiedText(m_listed.Name));
+        failure(error.isEmpty() ? NotVerifiedText(m_listed.Name)
+                                : NotVerifiedText(m_listed.Name) + QStringLiteral("  ") + error);
         discardPackage();
         return;
     }
@@ -158,6 +164,9 @@ void cComponent::install(const QString& unpackedFile, const QByteArray& sha256) 
         if (!lw::ProgramStarter::instance().startDetached(unpackedFile, {}))
             throw lw::Error(53, QStringLiteral("File not found: ") + QDir::toNativeSeparators(unpackedFile),
                             QStringLiteral("cComponent"));
+        // The verified file was started: this version is handled, or it would be fetched,
+        // started and followed by a restart at every check.
+        UpdateSettings::SetInstalledVersion(m_listed.Name, m_listed.Version());
         return;
     }
     WriteComponentRecord(m_listed, unpackedFile, sha256);

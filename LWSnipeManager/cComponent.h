@@ -31,7 +31,7 @@ public:
 
 private:
     bool current() const;
-    void onSignature(bool ok, const QByteArray& signature);
+    void onSignature(bool ok, const QByteArray& signature, const QString& error);
     void onPrepared(const PackageResult& result);
     void install(const QString& unpackedFile, const QByteArray& sha256);
     void failure(const QString& text);

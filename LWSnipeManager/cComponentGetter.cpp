@@ -25,13 +25,16 @@ LWTypeLibrary::DownloadItemType cComponentGetter::ItemData() const {
     item.Url = source();
     item.Key = source();
     item.Priority = LWTypeLibrary::eDownloadPriorityNormal;
+    item.MaxBytes = MaxListBytes;
     return item;
 }
 
-void cComponentGetter::Error(const QString&) {
+void cComponentGetter::Error(const QString& description) {
     if (!current())
         return;
     UpdateCycle::Status(QStringLiteral("Error Downloading Component List ") + source() + QStringLiteral("."));
+    if (!description.isEmpty())
+        UpdateCycle::Status(description);
     UpdateCycle::MarkFailed();
     finish();
 }
@@ -52,12 +55,14 @@ void cComponentGetter::Complete(const QString& fileName) {
         Context().Linker()->DownloadRequested(signature);
 }
 
-void cComponentGetter::onSignature(bool ok, const QByteArray& signature, const QString&) {
+void cComponentGetter::onSignature(bool ok, const QByteArray& signature, const QString& error) {
     if (!current())
         return;
     if (!ok || !SignatureVerifies(m_list, signature, UpdateSettings::PublicKey())) {
-        const QString text = QStringLiteral("The Component List ") + source() +
-                             QStringLiteral(" is not signed by the maker of Lotwise.  No update was installed.");
+        QString text = QStringLiteral("The Component List ") + source() +
+                       QStringLiteral(" is not signed by the maker of Lotwise.  No update was installed.");
+        if (!error.isEmpty())
+            text += QStringLiteral("  ") + error;
         refuse(text);
         UpdateCycle::Notice(text, QStringLiteral("Component Error"));
         return;
@@ -98,7 +103,10 @@ void cComponentGetter::finish() {
         return;
     const int count = gNewComponents.Count();
     if (count == 0) {
-        UpdateCycle::Status(QStringLiteral("No New Components Available."));
+        // A list that could not be read may have offered something: the check failed.
+        UpdateCycle::Status(UpdateCycle::Failed() ? QStringLiteral("The Check for Updates failed: a Component List "
+                                                                   "could not be read.")
+                                                  : QStringLiteral("No New Components Available."));
         UpdateCycle::Finished(false);
         return;
     }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <sqlite3.h>
@@ -87,6 +88,7 @@ bool cDatabaseBackup::Step() {
     for (int pages = 0; pages < PagesPerStep && rc == SQLITE_OK && !spent.hasExpired(StepBudgetMs);
          pages += PagesPerChunk)
         rc = sqlite3_backup_step(m_backup, PagesPerChunk);
+    m_progressed = rc == SQLITE_OK;
     if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         return true;
     const int finish = sqlite3_backup_finish(m_backup);
@@ -107,6 +109,11 @@ bool cDatabaseBackup::Step() {
     cleanUp();
     emit finished(true, QString());
     return false;
+}
+
+void cDatabaseBackup::Abandon(const QString& why) {
+    if (m_backup)
+        fail(why);
 }
 
 void cDatabaseBackup::fail(const QString& error) {
@@ -135,9 +142,26 @@ const QString BackupPasswordNote =
     QStringLiteral("Account passwords in the copy stay protected with this computer's key: they can be read "
                    "only by Lotwise on this computer.");
 
-void BackupDatabase() {
-    // The copy that runs: ended through the event loop, never from inside its own step.
+namespace {
+
+// The copy that runs: ended through the event loop, never from inside its own step.
+QPointer<cDatabaseBackup>& runningBackup() {
     static QPointer<cDatabaseBackup> running;
+    return running;
+}
+bool g_outcomeInBoxes = true;
+
+void tellOutcome(const QString& text, const QString& title, lw::PromptIcon icon) {
+    if (g_outcomeInBoxes)
+        lw::Prompter::instance().message(text, title, lw::PromptButtons::Ok, icon);
+    else
+        qWarning("%s: %s", qPrintable(title), qPrintable(text));
+}
+
+} // namespace
+
+void BackupDatabase(const FileChooser& chooseTarget) {
+    QPointer<cDatabaseBackup>& running = runningBackup();
     lw::Prompter& prompter = lw::Prompter::instance();
     auto error = [&](const QString& text) {
         prompter.message(text, QStringLiteral("Backup Database Error"), lw::PromptButtons::Ok, lw::PromptIcon::Warning);
@@ -146,8 +170,7 @@ void BackupDatabase() {
         error(QStringLiteral("A backup is already being taken."));
         return;
     }
-    const std::optional<QString> chosen =
-        prompter.saveFile(QStringLiteral("Backup Database"), QString(), QStringLiteral("Access Database (*.mdb)"));
+    const std::optional<QString> chosen = chooseTarget();
     if (!chosen || chosen->isEmpty())
         return;
     QString target = *chosen;
@@ -164,18 +187,38 @@ void BackupDatabase() {
         backup, &cDatabaseBackup::finished, [backup, keep = Context().Connection()](bool ok, const QString& text) {
             backup->deleteLater();
             if (ok)
-                lw::Prompter::instance().message(
-                    QStringLiteral("Database Successfully Copied") + QStringLiteral("\n\n") + BackupPasswordNote,
-                    QStringLiteral("Backup Database Successful"), lw::PromptButtons::Ok, lw::PromptIcon::Information);
+                tellOutcome(QStringLiteral("Database Successfully Copied") + QStringLiteral("\n\n") + BackupPasswordNote,
+                            QStringLiteral("Backup Database Successful"), lw::PromptIcon::Information);
             else
-                lw::Prompter::instance().message(text, QStringLiteral("Backup Database Error"), lw::PromptButtons::Ok,
-                                                 lw::PromptIcon::Warning);
+                tellOutcome(text, QStringLiteral("Backup Database Error"), lw::PromptIcon::Warning);
         });
     QString failure;
     if (!backup->Start(target, &failure)) {
         backup->deleteLater();
         error(failure);
     }
+}
+
+bool FinishRunningBackup(bool boxes) {
+    cDatabaseBackup* backup = runningBackup();
+    if (!backup || !backup->IsRunning())
+        return false;
+    g_outcomeInBoxes = boxes;
+    // Without the event loop the steps run back to back. A copy that keeps meeting a lock
+    // held by another program is given up after a while and said so.
+    QElapsedTimer waited;
+    waited.start();
+    while (backup->Step()) {
+        if (waited.hasExpired(cDatabaseBackup::FinishWaitMs)) {
+            backup->Abandon(QStringLiteral("The backup was not completed before Lotwise ended: the database stayed "
+                                           "locked by another program."));
+            break;
+        }
+        if (!backup->Progressed())
+            QThread::msleep(10);
+    }
+    g_outcomeInBoxes = true;
+    return true;
 }
 
 } // namespace LWSnipeManager

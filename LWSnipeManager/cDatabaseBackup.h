@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LWSnipeManager/DatabaseCommands.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -40,6 +42,13 @@ public:
     // One step of the copy (the timer calls it); true while there is more to do.
     bool Step();
     bool IsRunning() const { return m_backup != nullptr; }
+    // Whether the last step copied pages (not held back by a lock).
+    bool Progressed() const { return m_progressed; }
+    // Ends a running copy as failed with `why`; the target stays as it was.
+    void Abandon(const QString& why);
+
+    // How long a copy being completed at the program's end waits for a lock to go.
+    static constexpr int FinishWaitMs = 10000;
 
     // Why `target` must not receive a copy of the database file `live`; empty when it may.
     static QString TargetRefusal(const QString& live, const QString& target);
@@ -58,12 +67,18 @@ private:
     QString m_target;
     QString m_temp;
     std::unique_ptr<lw::Timer> m_timer;
+    bool m_progressed = false;
 };
 
-// The File menu's "Backup Database...": asks for the target file ("mdb" added when the name
-// has no extension), then copies the database of the shell's connection in the background and tells
-// the outcome. A second backup while one runs is refused.
-void BackupDatabase();
+// The File menu's "Backup Database...": asks for the target file (the chooser adds "mdb" to a
+// name typed without an extension, before its replace question), then copies the database of
+// the shell's connection in the background and tells the outcome. A second backup while one
+// runs is refused.
+void BackupDatabase(const FileChooser& chooseTarget);
+
+// The program ends or restarts: a backup still being taken is completed at once and its
+// outcome told (in a message box when `boxes`, else in the log). False when none ran.
+bool FinishRunningBackup(bool boxes);
 
 // The part of the messages that says the copy's account passwords need this machine's key.
 extern const QString BackupPasswordNote;

@@ -1,6 +1,6 @@
 #include "LWSnipeManager/cPlugin.h"
 
-#include "LWSnipeManager/PackageUnzipper.h"
+#include "LWSnipeManager/CGUnzipFiles.h"
 #include "LWSnipeManager/mMain.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
@@ -71,7 +71,11 @@ void cPlugin::install(const QString& packageFile, bool& declined) {
     if (!staging.isValid())
         throw lw::Error(75, QStringLiteral("No room to unpack the package: %1").arg(staging.errorString()), Source);
 
-    PackageUnzipper& unzipper = PackageUnzipper::instance();
+    // The one unpacker of the program, with its password question and its rules for names:
+    // a package with an entry that would leave the folder, or a link, is refused whole.
+    CGUnzipFiles unzipper;
+    unzipper.SetOverWriteFiles(true);
+    unzipper.SetHonorDirectories(false);
     if (unzipper.Unzip(packageFile, staging.path()) != 0)
         throw lw::Error(20, unzipper.GetLastMessage(), Source);
 

@@ -22,6 +22,9 @@ struct DownloadItemType {
     QString Key; // unique among pending requests
     DownloadPriority Priority = eDownloadPriorityNormal;
     bool Enabled = true; // false: completed at once with an empty file name
+    // Above 0: the most the answer may hold. A longer one (announced or arriving) is cut
+    // off as soon as it passes this, its partial file removed, and answered with Error.
+    qint64 MaxBytes = 0;
 };
 
 // A download requester. ItemData is read again at every step and must not change while

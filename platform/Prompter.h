@@ -19,6 +19,7 @@ struct FileDialogRequest {
     QStringList filters;         // each in Qt's form: "Access Database (*.mdb)"
     int selectedFilter = 0;      // index into `filters` selected at first
     bool overwritePrompt = true; // Save: ask before an existing file is replaced
+    QString defaultSuffix;       // added to a name typed without one, before that question
 };
 struct FileDialogAnswer {
     QString path;

@@ -403,6 +403,21 @@ bool Registry::setValue(RegistryHive hive, const QString& path, const QString& n
     return finish(s);
 }
 
+bool Registry::setValues(RegistryHive hive, const QString& path,
+                         const QList<std::pair<QString, RegistryValue>>& values, const QStringList& removed) {
+    const QString file = hiveFile(hive);
+    if (!mayWrite(file))
+        return false;
+    const Resolved r = resolve(file, path);
+    QSettings s(file, QSettings::IniFormat);
+    for (const QString& name : removed)
+        if (const auto* found = findValue(r.node, name))
+            s.remove(join(r.group, found->first));
+    for (const auto& [name, value] : values)
+        s.setValue(valueKey(r, name), encodeValue(value));
+    return finish(s);
+}
+
 bool Registry::deleteValue(RegistryHive hive, const QString& path, const QString& name) {
     const QString file = hiveFile(hive);
     const Resolved r = resolve(file, path);

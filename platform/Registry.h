@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace lw {
 
@@ -75,6 +77,10 @@ public:
     static std::optional<RegistryValue> value(RegistryHive hive, const QString& path, const QString& name);
     // Writes the value, creating the key (and those above it) when missing.
     static bool setValue(RegistryHive hive, const QString& path, const QString& name, const RegistryValue& value);
+    // Writes `values` and deletes the values named in `removed` (those that exist) in one
+    // write of the hive file.
+    static bool setValues(RegistryHive hive, const QString& path,
+                          const QList<std::pair<QString, RegistryValue>>& values, const QStringList& removed = {});
     // False when the key or the value is missing.
     static bool deleteValue(RegistryHive hive, const QString& path, const QString& name);
 

@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libzip-dev libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  openbox x11-utils xdotool
+  openbox x11-utils xdotool trayer
 )
 
 missing=()

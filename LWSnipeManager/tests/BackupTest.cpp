@@ -82,6 +82,32 @@ TEST_F(BackupTest, ACopyTakenWhileTheProgramWritesHoldsEveryRowAndIsPrivate) {
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+TEST_F(BackupTest, AStepThatMeetsALockedDatabaseWaitsForTheNextStep) {
+    const QString target = home.file("backup.mdb");
+    cDatabaseBackup backup(db);
+    QString error;
+    bool finished = false, ok = false;
+    QObject::connect(&backup, &cDatabaseBackup::finished, [&](bool done, const QString&) {
+        finished = true;
+        ok = done;
+    });
+    ASSERT_TRUE(backup.Start(target, &error)) << error.toStdString();
+    // The program is in the middle of a write of its own when the steps come.
+    exec("BEGIN IMMEDIATE; INSERT INTO t VALUES (-1, 'being written');");
+    for (int i = 0; i < 5; ++i)
+        time.clock.advance(cDatabaseBackup::StepIntervalMs);
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(backup.IsRunning());
+    EXPECT_FALSE(backup.Progressed());
+    exec("COMMIT");
+    for (int steps = 0; backup.IsRunning() && steps < 10000; ++steps)
+        time.clock.advance(cDatabaseBackup::StepIntervalMs);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(rows(target), 3001);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
 TEST_F(BackupTest, TheLiveDatabaseAndItsSideFilesAreRefusedAsTarget) {
     QDir().mkpath(home.file("sub"));
     QFile::link(home.path(), home.file("sub/link"));
@@ -151,6 +177,12 @@ namespace {
 
 class BackupCommandTest : public LWSnipeManager::test::ShellFixture {};
 
+// The chooser as the scripted prompter answers it (the window's own goes through the common
+// dialog and is tested with the window).
+std::optional<QString> scriptedTarget() {
+    return lw::Prompter::instance().saveFile("Backup Database", {}, "Access Database (*.mdb)");
+}
+
 TEST_F(BackupCommandTest, TheCommandAddsTheExtensionCopiesAndSaysThePasswordsNeedThisComputer) {
     lw::test::ScopedFakeClock time;
     sqlite3* made = nullptr;
@@ -162,7 +194,7 @@ TEST_F(BackupCommandTest, TheCommandAddsTheExtensionCopiesAndSaysThePasswordsNee
     LWSnipeManager::Context().Connection()->Execute("INSERT INTO t VALUES (1)");
     prompts.prompter.answerText(home.file("copy")).answer(lw::PromptAnswer::Ok);
 
-    LWSnipeManager::BackupDatabase();
+    LWSnipeManager::BackupDatabase(scriptedTarget);
     time.clock.advance(10 * cDatabaseBackup::StepIntervalMs);
 
     EXPECT_TRUE(QFile::exists(home.file("copy.mdb")));
@@ -175,9 +207,47 @@ TEST_F(BackupCommandTest, TheCommandAddsTheExtensionCopiesAndSaysThePasswordsNee
     // The live database itself is refused with the error message, and is kept.
     prompts.prompter.clear();
     prompts.prompter.answerText(home.file("database.mdb")).answer(lw::PromptAnswer::Ok);
-    LWSnipeManager::BackupDatabase();
+    LWSnipeManager::BackupDatabase(scriptedTarget);
     EXPECT_EQ(prompts.prompter.last().title, "Backup Database Error");
     EXPECT_EQ(LWSnipeManager::Context().Connection()->Execute("SELECT COUNT(*) AS n FROM t")->Collect("n").toInt(), 1);
+}
+
+TEST_F(BackupCommandTest, ABackupStillRunningWhenTheProgramEndsIsCompletedAndItsOutcomeTold) {
+    lw::test::ScopedFakeClock time;
+    {
+        sqlite3* made = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(home.file("database.mdb")).constData(), &made), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(made,
+                               "CREATE TABLE t (n INTEGER, pad TEXT); "
+                               "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 5000) "
+                               "INSERT INTO t SELECT i, printf('%.*c', 400, 'x') FROM k;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(made);
+    }
+    LWSnipeManager::Context().SetConnection(lw::ado::Connection::create());
+    LWSnipeManager::Context().Connection()->Open(home.file("database.mdb"));
+    EXPECT_FALSE(LWSnipeManager::FinishRunningBackup(true)); // none running
+    prompts.prompter.answerText(home.file("copy.mdb")).answer(lw::PromptAnswer::Ok);
+
+    LWSnipeManager::BackupDatabase(scriptedTarget);
+    time.clock.advance(cDatabaseBackup::StepIntervalMs); // one step: far from done
+    EXPECT_FALSE(QFile::exists(home.file("copy.mdb")));
+
+    // The program ends (or restarts) now.
+    EXPECT_TRUE(LWSnipeManager::FinishRunningBackup(true));
+    LWSnipeManager::Context().Reset();
+    EXPECT_EQ(prompts.prompter.last().title, "Backup Database Successful");
+    sqlite3* copy = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(home.file("copy.mdb")).constData(), &copy, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(copy, "SELECT COUNT(*) FROM t", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 5000);
+    sqlite3_finalize(st);
+    sqlite3_close(copy);
 }
 
 } // namespace

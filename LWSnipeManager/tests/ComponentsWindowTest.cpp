@@ -1,5 +1,6 @@
 #include "Fakes.h"
 #include "ShellFixture.h"
+#include "ZipFixture.h"
 
 #include "LWSnipeManager/cPlugin.h"
 #include "LWSnipeManager/ui/frmComponents.h"
@@ -12,37 +13,11 @@
 #include <QTableWidget>
 #include <QTest>
 #include <sys/stat.h>
-#include <zip.h>
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
 
 namespace {
-
-struct ZipEntry {
-    const char* name;
-    QByteArray data;
-    bool link = false;
-};
-
-// Writes a fixture package; false when libzip could not.
-bool writeZip(const QString& path, const std::vector<ZipEntry>& entries) {
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
-    for (const ZipEntry& e : entries) {
-        zip_source_t* source =
-            zip_source_buffer(archive, e.data.constData(), static_cast<zip_uint64_t>(e.data.size()), 0);
-        const zip_int64_t index = zip_file_add(archive, e.name, source, ZIP_FL_ENC_UTF_8);
-        if (index < 0)
-            return false;
-        if (e.link)
-            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                             static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
-    }
-    return zip_close(archive) == 0;
-}
 
 QByteArray contents(const QString& path) {
     QFile f(path);
@@ -53,6 +28,7 @@ class ComponentsWindowTest : public ShellFixture {
 public:
     void SetUp() override {
         ShellFixture::SetUp();
+        ASSERT_TRUE(installUnzipLibrary(programFolder()));
         Context().SetLinker(&linker);
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::RestartRequested, [this] { ++restarts; });
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::Navigate,
@@ -219,13 +195,11 @@ TEST_F(ComponentsWindowTest, PackagesThatAreDeclinedBrokenOrHostileChangeNothing
          cPlugin::Result::Installed,
          {"Plug.so"},
          false},
-        {"escaping names and links stay inside",
-         {{"../../escape.so", "lib"}, {"..", "x"}, {"dir/", ""}, {"evil-link.so", "/etc/passwd", true}},
-         false,
-         lw::PromptAnswer::Yes,
-         cPlugin::Result::Installed,
-         {"escape.so"},
-         false},
+        // Refused whole, as the update refuses such a package: the one unpacker's rules.
+        {"an entry that would leave the folder", {{"../../escape.so", "lib"}, {"Plug.so", "lib"}}, false,
+         lw::PromptAnswer::Ok, cPlugin::Result::Failed, {}, false},
+        {"a link", {{"evil-link.so", "/etc/passwd", ZipEntry::Link}, {"Plug.so", "lib"}}, false,
+         lw::PromptAnswer::Ok, cPlugin::Result::Failed, {}, false},
         {"not a zip", {}, true, lw::PromptAnswer::Ok, cPlugin::Result::Failed, {}, false},
     };
     for (const Case& c : cases) {
@@ -272,4 +246,22 @@ TEST_F(ComponentsWindowTest, AnUnrelatedFileBesideThePackageIsNeverReplaced) {
     EXPECT_TRUE(ran.startsWith(home.file("TEMP/installer-"))) << ran.toStdString();
     EXPECT_EQ(contents(ran), "from the package");
     EXPECT_TRUE(QFileInfo(ran).isExecutable());
+}
+
+TEST_F(ComponentsWindowTest, AnEncryptedPackageInstallsAfterThePasswordQuestion) {
+    ASSERT_TRUE(writeZip(package("locked.lwx"), {{"Plug.so", "locked library", ZipEntry::File, "s3cret"}}));
+    prompts.prompter.answerText("s3cret").answer(lw::PromptAnswer::Yes);
+    EXPECT_EQ(cPlugin().Install(package("locked.lwx")), cPlugin::Result::Installed);
+    ASSERT_EQ(prompts.prompter.asked().size(), 2u);
+    EXPECT_EQ(prompts.prompter.asked()[0].text, "Please Enter The Password!");
+    EXPECT_TRUE(prompts.prompter.asked()[0].masked);
+    EXPECT_EQ(contents(component("Plug.so")), "locked library");
+
+    // No password: refused with the unpacker's words, nothing placed.
+    QFile::remove(component("Plug.so"));
+    prompts.prompter.clear();
+    prompts.prompter.cancelText().answer(lw::PromptAnswer::Ok);
+    EXPECT_EQ(cPlugin().Install(package("locked.lwx")), cPlugin::Result::Failed);
+    EXPECT_EQ(prompts.prompter.last().title, "Error Installing Component: 20");
+    EXPECT_FALSE(QFile::exists(component("Plug.so")));
 }

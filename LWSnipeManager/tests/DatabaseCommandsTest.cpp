@@ -1,18 +1,4 @@
-#include "Fakes.h"
-#include "ShellFixture.h"
-
-#include "LWSnipeManager/DatabaseCommands.h"
-#include "LWSnipeManager/DeferredWork.h"
-#include "LWSnipeManager/RequestRelay.h"
-#include "LWSnipeManager/RestartGate.h"
-#include "LWSnipeManager/cDatabaseBackup.h"
-#include "LWTypeLibrary/cLWGetSetting.h"
-#include "platform/ado/Recordset.h"
-#include "tests/support/FakeClock.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
+#include "DatabaseCommandsFixture.h"
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -21,109 +7,11 @@ using LWTypeLibrary::LWSetSetting;
 
 namespace {
 
-// The main window and the status window as the relay sees them.
-struct Window : ShellWindow, LWTypeLibrary::IStatusManager {
-    int unloads = 0;
-    QStringList statuses;
-    void ShowStatusText(const QString& s) override { statuses << s; }
-    void Navigate(const QString&) override {}
-    void ShowPage(const QString&, const QUrl&) override {}
-    void ShowWindow() override {}
-    void Unload() override { ++unloads; }
-    QString Status() const override { return {}; }
-    void SetStatus(const QString&) override {}
-};
-
-// The running program: its relay, its open database and the launcher beside it. A restart
-// drops the connection and runs the start-up again, with a database opener that makes a new
-// database (holding MetaTable) where there is none, as the data manager does.
-class DatabaseCommandsTest : public ShellFixture {
-public:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        setLauncher(true);
-        SetSnipeWindowProbe([] { return false; }); // no snipe is due
-        Context().SetLinker(&linker);
-        SetDatabaseOpener([this](const QString& path, const StatusSink&) -> LWTypeLibrary::ConnectionPtr {
-            foundAtOpening = QFile::exists(path);
-            auto connection = lw::ado::Connection::create();
-            if (!foundAtOpening) {
-                connection->Create(path);
-                connection->Execute("CREATE TABLE MetaTable (Name TEXT)");
-                connection->Execute("CREATE TABLE Marker (v TEXT)");
-                connection->Execute("INSERT INTO Marker VALUES ('new')");
-            } else {
-                connection->Open(path);
-            }
-            return connection;
-        });
-    }
-
-    void TearDown() override {
-        SetSnipeWindowProbe({});
-        ShellFixture::TearDown();
-    }
-
-    void setLauncher(bool present) {
-        if (!present) {
-            QFile::remove(LauncherPath());
-            return;
-        }
-        QFile launcher(LauncherPath());
-        ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
-    }
-    // A database of this program that remembers `mark`; in write-ahead-log mode with what
-    // is written after its creation kept in the log, as the running program's database is.
-    static void makeDatabase(const QString& path, const QString& mark, bool withMetaTable = true) {
-        lw::ado::Connection c;
-        c.Create(path);
-        c.Execute("PRAGMA journal_mode=WAL");
-        c.Execute("PRAGMA wal_autocheckpoint=0");
-        if (withMetaTable)
-            c.Execute("CREATE TABLE MetaTable (Name TEXT)");
-        c.Execute("CREATE TABLE Marker (v TEXT)");
-        c.Execute("INSERT INTO Marker VALUES (?)", {mark});
-    }
-    static QString markOf(const LWTypeLibrary::ConnectionPtr& c) {
-        return c ? c->Execute("SELECT v FROM Marker")->Collect(0).toString() : QString();
-    }
-    static QString markOf(const QString& path) {
-        auto c = lw::ado::Connection::create();
-        c->Open(path);
-        return markOf(c);
-    }
-    void openLiveDatabase(const QString& mark) {
-        makeDatabase(DatabasePath(), mark);
-        auto live = lw::ado::Connection::create();
-        live->Open(DatabasePath());
-        live->Execute("PRAGMA wal_autocheckpoint=0");
-        Context().SetConnection(live);
-    }
-    // Ends the run as the restart does and starts the program again.
-    void restart() {
-        Context().Reset();
-        FakeHost host(log);
-        StartUpSequence startUp(host, {}, StartMode::Run);
-        startUp.Loader().SetWaiter([](int) {});
-        ASSERT_EQ(startUp.Start(), StartUpSequence::Outcome::Running);
-    }
-    QString setting(const char* key) const { return LWGetSetting("Application", key, "unset"); }
-
-    lw::test::ScopedFakeClock time;
-    CallLog log;
-    LWTypeLibrary::cLinker linker;
-    Window window;
-    RequestRelay relay{linker, window, window};
-    bool foundAtOpening = false;
-};
-
-} // namespace
-
 TEST_F(DatabaseCommandsTest, ABackupRestoredAfterARestartBringsItsRowsBackAndKeepsTheDatabaseAside) {
     openLiveDatabase("before");
     const QString backup = home.file("backup.mdb");
     prompts.prompter.answerText(backup).answer(lw::PromptAnswer::Ok);
-    BackupDatabase();
+    BackupDatabase(scriptedTarget);
     time.clock.advance(20 * cDatabaseBackup::StepIntervalMs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the copy lets go of the connection
     ASSERT_EQ(prompts.prompter.last().title, "Backup Database Successful");
@@ -131,7 +19,7 @@ TEST_F(DatabaseCommandsTest, ABackupRestoredAfterARestartBringsItsRowsBackAndKee
 
     prompts.prompter.clear();
     prompts.prompter.answerText(backup).answer(lw::PromptAnswer::Yes);
-    RestoreDatabaseBackup();
+    RestoreDatabaseBackup(scriptedChoice);
 
     EXPECT_EQ(prompts.prompter.last().title, "Backup Confirmation");
     EXPECT_EQ(window.unloads, 1);
@@ -192,7 +80,7 @@ TEST_F(DatabaseCommandsTest, TheLiveDatabaseAndFilesThatAreNotBackupsAreRefusedB
         if (c.messageTitle)
             prompts.prompter.answer(lw::PromptAnswer::Ok);
 
-        RestoreDatabaseBackup();
+        RestoreDatabaseBackup(scriptedChoice);
 
         EXPECT_EQ(prompts.prompter.asked().size(), c.messageTitle ? 2u : 1u);
         if (c.messageTitle) {
@@ -229,7 +117,7 @@ TEST_F(DatabaseCommandsTest, ARequestWhoseRestartCannotHappenIsClearedWithAMessa
     makeDatabase(home.file("backup.mdb"), "backup");
     setLauncher(false);
     prompts.prompter.answerText(home.file("backup.mdb")).answer(lw::PromptAnswer::Yes).answer(lw::PromptAnswer::Ok);
-    RestoreDatabaseBackup();
+    RestoreDatabaseBackup(scriptedChoice);
     EXPECT_EQ(setting("RestoreDatabase"), "NONE");
     EXPECT_EQ(window.unloads, 0);
     EXPECT_TRUE(prompts.prompter.last().text.startsWith("Lotwise could not restart"));
@@ -248,3 +136,6 @@ TEST_F(DatabaseCommandsTest, ARequestWhoseRestartCannotHappenIsClearedWithAMessa
     EXPECT_TRUE(foundAtOpening);
     EXPECT_EQ(markOf(Context().Connection()), "live");
 }
+
+
+} // namespace

@@ -102,11 +102,14 @@ TEST_F(GeneralSettingsTest, TheLastStoredUpdateChoiceIsSelectedAndNoneStoredSele
         for (const char* name : {"optUpdateEvery", "optUpdateDaily", "optUpdateWeekly", "optUpdateNone"})
             EXPECT_EQ(find<QRadioButton>(name)->isChecked(), c.selected && QLatin1String(name) == c.selected) << name;
         page.Save();
-        for (const char* key : {"UpdateOnStart", "UpdateDaily", "UpdateWeekly", "UpdateNone"})
-            EXPECT_TRUE(setting("GenProcesses", key) == "True" || setting("GenProcesses", key) == "False");
-        if (!c.selected) {
-            EXPECT_EQ(setting("GenProcesses", "UpdateWeekly"), "False");
-        }
+        // Exactly the key of the selected option reads "True"; with none selected, none.
+        const std::pair<const char*, const char*> keys[] = {{"UpdateOnStart", "optUpdateEvery"},
+                                                            {"UpdateDaily", "optUpdateDaily"},
+                                                            {"UpdateWeekly", "optUpdateWeekly"},
+                                                            {"UpdateNone", "optUpdateNone"}};
+        for (const auto& [key, option] : keys)
+            EXPECT_EQ(setting("GenProcesses", key), c.selected && QLatin1String(option) == c.selected ? "True" : "False")
+                << key;
     }
 }
 
@@ -188,7 +191,14 @@ TEST_F(GeneralSettingsTest, TheFontButtonWritesAtOnceTheSameInEveryLocaleAndACan
     EXPECT_EQ(setting("Application\\StatusWindow\\Font", "Size"), "12.5");
     EXPECT_EQ(setting("Application\\StatusWindow\\Font", "Bold"), "False");
     EXPECT_EQ(setting("Application\\StatusWindow\\Font", "Italic"), "True");
-    EXPECT_EQ(setting("Application\\StatusWindow\\Font", "Underline"), "False"); // no effects offered
+    EXPECT_EQ(setting("Application\\StatusWindow\\Font", "Underline"), "True"); // kept from the chooser
+    EXPECT_EQ(setting("Application\\StatusWindow\\Font", "Strikethrough"), "False");
+    chosen.setUnderline(false);
+    chosen.setStrikeOut(true);
+    prompts.prompter.answerText(chosen.toString());
+    QTest::mouseClick(find<QWidget>("cmdStatusFont"), Qt::LeftButton);
+    EXPECT_EQ(setting("Application\\StatusWindow\\Font", "Underline"), "False");
+    EXPECT_EQ(setting("Application\\StatusWindow\\Font", "Strikethrough"), "True");
     EXPECT_EQ(refreshes, 0);                                                     // the status window changes on Submit
     EXPECT_EQ(FontSizeText(8), "8");
     EXPECT_EQ(FontSizeText(10.25), "10.25");

@@ -1,6 +1,7 @@
 // The favorites and search windows: what they read, keep and write.
 #include "LWSnipeManager/ui/frmEBaySearch.h"
 #include "LWSnipeManager/ui/frmFavorites.h"
+#include "platform/Registry.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
@@ -11,7 +12,10 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace LWSnipeManager;
 
@@ -119,6 +123,57 @@ TEST_F(SearchFavoritesWindowTest, SavedSearchesComeBackInTheirOrderWithTheirName
     EXPECT_EQ(back[0].Name, QStringLiteral("Vases"));
     EXPECT_EQ(back[1], stored[0]);
     EXPECT_EQ(back[2], stored[2]);
+}
+
+// Counts the times a file is replaced (renamed into place) in its folder from now on.
+class ReplacementCounter {
+public:
+    explicit ReplacementCounter(const QString& file)
+        : m_name(QFileInfo(file).fileName().toUtf8()), m_fd(inotify_init1(IN_NONBLOCK)) {
+        inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                          IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~ReplacementCounter() { ::close(m_fd); }
+    int count() {
+        alignas(inotify_event) char buffer[64 * 1024];
+        ssize_t n;
+        while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0 && m_name == e->name)
+                    ++m_count;
+                p += sizeof(inotify_event) + e->len;
+            }
+        return m_count;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd;
+    int m_count = 0;
+};
+
+TEST_F(SearchFavoritesWindowTest, ClosingTheSearchWindowWritesTheSettingsOnceAndAStoredCountReadsOnlyWhatIsThere) {
+    QList<SearchFields> stored;
+    for (int i = 0; i < 30; ++i) {
+        SearchFields f;
+        f.Name = QStringLiteral("search %1").arg(i);
+        stored << f;
+    }
+    StoreSavedSearches(stored);
+    const QString hive = lw::Registry::hiveFile(lw::RegistryHive::CurrentUser);
+    {
+        frmEBaySearch form(browser());
+        ReplacementCounter writes(hive);
+        form.close();
+        EXPECT_LE(writes.count(), 2); // the saved searches once, the window's placement once
+    }
+    EXPECT_EQ(LoadSavedSearches(), stored);
+
+    // A count far above what is stored (edited by hand) lists what is stored.
+    ASSERT_TRUE(lw::Registry::setValue(lw::RegistryHive::CurrentUser, SavedSearchesKey(), "Count",
+                                       lw::RegistryValue::string("20000")));
+    EXPECT_EQ(LoadSavedSearches(), stored);
 }
 
 } // namespace

@@ -120,20 +120,6 @@ TEST_F(StartUpTest, SleepLoadsTheWindowWithoutShowingItAndStillRunsHooksAndUpdat
     EXPECT_GT(log.indexOf("RunUpdateCheck"), log.indexOf("One.Execute"));
 }
 
-TEST_F(StartUpTest, AFailingStartUpHookIsReportedAndTheOthersStillRun) {
-    auto one = component("One");
-    one->failIn = {"Execute"};
-    auto two = component("Two");
-    QStringList linkerStatus;
-    host.onLoadData = [&](LWTypeLibrary::cLinker& linker) {
-        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
-                         [&](const QString& s, short) { linkerStatus << s; });
-    };
-    ASSERT_EQ(start(), StartUpSequence::Outcome::Running);
-    EXPECT_EQ(two->executed, 1);
-    EXPECT_EQ(linkerStatus, QStringList({"One: One failed in Execute"}));
-}
-
 TEST_F(StartUpTest, EveryFailureEndsTheStartWithItsMessageAndOneCrashMarker) {
     const struct {
         const char* name;
@@ -156,6 +142,8 @@ TEST_F(StartUpTest, EveryFailureEndsTheStartWithItsMessageAndOneCrashMarker) {
              t.host.onShowForm = [] { throw lw::Error(91, "Object variable not set", "frmBrowser"); };
          },
          "Object variable not set", "frmBrowser"},
+        {"a component's start-up hook fails", [](StartUpTest& t) { t.made.front()->failIn = {"Execute"}; },
+         "One: One failed in Execute", "One"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "LWSnipeManager/UpdateSettings.h"
 #include "LWSnipeManager/cAutoUpdater.h"
 #include "LWSnipeManager/cComponent.h"
+#include "LWSnipeManager/cPlugin.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Folders.h"
@@ -232,6 +233,25 @@ TEST_F(PackageTest, APackageWithoutTheComponentsFileIsRefused) {
     const PackageResult r = prepare(package, keys.sign(package));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.number, 20);
+}
+
+TEST_F(PackageTest, APackageWithAnEntryLeavingItsFolderIsRefusedAlikeAsUpdateAndAsPlugIn) {
+    ASSERT_TRUE(writeZip(zip, {{"../Widget.so", "from outside"}, {"Widget.so", "the widget"}}));
+    package = readAll(zip);
+    const PackageResult update = prepare(package, keys.sign(package));
+    EXPECT_FALSE(update.ok);
+    EXPECT_EQ(update.number, 20);
+
+    ASSERT_TRUE(QFile::copy(zip, home.file("plug.lwx")));
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    EXPECT_EQ(cPlugin().Install(home.file("plug.lwx")), cPlugin::Result::Failed);
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.last().title, "Error Installing Component: 20");
+    // The same unpacker's words (its folders differ).
+    EXPECT_TRUE(update.description.contains("skipping: ../Widget.so")) << update.description.toStdString();
+    EXPECT_TRUE(prompts.prompter.last().text.contains("skipping: ../Widget.so"));
+    EXPECT_FALSE(QFile::exists(components() + "/Widget.so"));
+    EXPECT_FALSE(QFile::exists(home.file("Widget.so")));
 }
 
 TEST_F(UpdateTest, InstallRecordsAreNamedAfterTheDestinationAndNeverShared) {

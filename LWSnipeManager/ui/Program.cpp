@@ -8,6 +8,7 @@
 #include "LWParseEngine/ui/cSharer.h"
 #include "LWProcessManager/ui/cSharer.h"
 #include "LWSnipeManager/DeferredWork.h"
+#include "LWSnipeManager/cDatabaseBackup.h"
 #include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/UpdateCycle.h"
 #include "LWSnipeManager/cAutoUpdater.h"
@@ -83,16 +84,7 @@ public:
                 QObject::connect(events.get(), &LWEditManager::cFormEvents::deActivated, events.get(),
                                  std::move(closed));
         };
-        // The favorites and search windows work on the main window's browser while it lives.
-        const QPointer<frmBrowser> main = m_main.get();
-        const BrowserLink link{[main] { return main ? main->Browser().LocationName() : QString(); },
-                               [main] { return main ? main->Browser().LocationURL() : QString(); },
-                               [main](const QString& url) {
-                                   if (main)
-                                       main->Browser().Navigate(url);
-                               }};
-        shellCommands().showFavorites = [link, main] { frmFavorites::ShowWindow(link, main); };
-        shellCommands().showSearch = [link, main] { frmEBaySearch::ShowWindow(link, main); };
+        WireBrowserWindows(m_main.get());
         // The menu's sleep mode: the tray, or the window minimised where there is none.
         if (!shellCommands().sleep)
             shellCommands().sleep = [window = m_main.get()] { window->mnuSleep_Click(); };
@@ -224,12 +216,14 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
                 window->close();
             if (!window->IsUnloaded())
                 app.exec();
+            // A backup still being taken is completed before the program ends or restarts.
+            FinishRunningBackup(!endRequested);
             const bool restarting =
                 window->RestartRequested() && lw::ProgramStarter::instance().startDetached(LauncherPath(), {});
             if (!restarting) {
                 const QString why = window->RestartRequested() ? QStringLiteral("the launcher could not be started")
                                                                : QStringLiteral("Lotwise ended before it restarted");
-                for (const QString& text : DropDeferredDatabaseWork(why)) {
+                for (const QString& text : SettleDeferredDatabaseWork(window->RestartPostponed(), why)) {
                     qWarning("%s", qPrintable(text));
                     // Ended by a signal, nobody may be there to close a box.
                     if (!endRequested)

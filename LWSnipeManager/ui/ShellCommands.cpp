@@ -7,7 +7,11 @@
 #include "LWSnipeManager/cDatabaseBackup.h"
 #include "LWSnipeManager/cFavorites.h"
 #include "LWSnipeManager/mMain.h"
+#include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWSnipeManager/ui/frmComponents.h"
+#include "LWSnipeManager/ui/frmEBaySearch.h"
+#include "LWSnipeManager/ui/frmFavorites.h"
+#include "LWTypeLibrary/ui/cCommonDialog.h"
 #include "LWViewManager/ui/cAuctionWindow.h"
 
 #include <QPointer>
@@ -41,14 +45,14 @@ ShellCommands defaults() {
         static QPointer<frmAbout> window;
         showOnce(window);
     };
-    c.backupDatabase = [] { BackupDatabase(); };
+    c.backupDatabase = [] { BackupDatabase(ChooseBackupTarget); };
     c.favorites = [] {
         QVector<FavoriteLink> links;
         for (const Favorite& favorite : cFavorites().List())
             links.append({favorite.Name, favorite.Url});
         return links;
     };
-    c.restoreDatabase = [] { RestoreDatabaseBackup(); };
+    c.restoreDatabase = [] { RestoreDatabaseBackup(ChooseBackupToRestore); };
     c.emergencyReset = [] { EmergencyResetDatabase(); };
     c.showAuctionWindow = [](const QString& item) { LWViewManager::cAuctionWindow().Show(item); };
     c.editSnipes = [](const QString& whereSort) {
@@ -64,6 +68,37 @@ ShellCommands defaults() {
 }
 
 } // namespace
+
+void WireBrowserWindows(frmBrowser* window) {
+    const QPointer<frmBrowser> main = window;
+    const BrowserLink link{[main] { return main ? main->Browser().LocationName() : QString(); },
+                           [main] { return main ? main->Browser().LocationURL() : QString(); },
+                           [main](const QString& url) {
+                               if (main)
+                                   main->Browser().Navigate(url);
+                           }};
+    shellCommands().showFavorites = [link, main] { frmFavorites::ShowWindow(link, main); };
+    shellCommands().showSearch = [link, main] { frmEBaySearch::ShowWindow(link, main); };
+}
+
+std::optional<QString> ChooseBackupTarget() {
+    QString file, title = QStringLiteral("Backup Database"), filter = QStringLiteral("Access Database (*.mdb)|*.mdb");
+    long filterIndex = 1, flags = 0;
+    if (!LWTypeLibrary::cCommonDialog().VBGetSaveFileName(file, title, true, filter, filterIndex, QString(), QString(),
+                                                          QStringLiteral("mdb"), flags))
+        return std::nullopt;
+    return file;
+}
+
+std::optional<QString> ChooseBackupToRestore() {
+    QString file, title = QStringLiteral("Restore Database"), filter = QStringLiteral("Access Database (*.mdb)|*.mdb");
+    long filterIndex = 1, flags = 0;
+    bool readOnly = false;
+    if (!LWTypeLibrary::cCommonDialog().VBGetOpenFileName(file, title, true, false, readOnly, false, filter,
+                                                          filterIndex, QString(), QString(), QString(), flags))
+        return std::nullopt;
+    return file;
+}
 
 ShellCommands& shellCommands() {
     static ShellCommands commands = defaults();

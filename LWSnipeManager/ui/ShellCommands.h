@@ -3,8 +3,11 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace LWSnipeManager {
+
+class frmBrowser;
 
 // One of the user's web favorites as the Navigate menu lists it.
 struct FavoriteLink {
@@ -38,6 +41,15 @@ struct ShellCommands {
     std::function<bool()> clockSynchronized;
 };
 ShellCommands& shellCommands();
+
+// The favorites and search commands open their windows on `main`'s browser while it lives.
+void WireBrowserWindows(frmBrowser* main);
+
+// The choosers of the database commands, asked through the common dialog: the backup's
+// target (with "mdb" added to a name typed without an extension before the question whether
+// an existing file is replaced), and the backup to restore.
+std::optional<QString> ChooseBackupTarget();
+std::optional<QString> ChooseBackupToRestore();
 // Back to what the shell offers by itself (the commands of other parts left empty).
 void ResetShellCommands();
 

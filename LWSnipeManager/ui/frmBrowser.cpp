@@ -287,6 +287,7 @@ void frmBrowser::Unload() {
     // Requests from now on reach nobody. The relay may be in the middle of the request
     // that unloaded the window, so it goes once that request has returned.
     m_restartLauncher = RestartRequested();
+    m_restartPostponed = RestartPostponed();
     if (m_relay) {
         if (m_linker)
             m_linker->events()->disconnect(m_relay.get());

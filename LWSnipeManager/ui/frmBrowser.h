@@ -107,6 +107,8 @@ public:
     bool IsUnloaded() const { return m_unloaded; }
     // Whether the window was unloaded for a restart through the launcher.
     bool RestartRequested() const { return m_restartLauncher || (m_relay && m_relay->RestartRequested()); }
+    // A restart the user was told waits for a snipe to go out.
+    bool RestartPostponed() const { return m_restartPostponed || (m_relay && m_relay->RestartPostponed()); }
     bool IsShown() const { return m_shown; }
     LWProcessManager::ProcessManagerCore* Scheduler() const;
     LWProcessManager::DownloadManagerCore* Downloader() const;
@@ -227,6 +229,7 @@ private:
     const Pane& pane(PaneId id) const { return m_panes[static_cast<size_t>(id)]; }
     std::unique_ptr<lw::Timer> m_clockTimer;
     std::unique_ptr<RequestRelay> m_relay;
+    bool m_restartPostponed = false; // as the relay had it when the window unloaded
     LWTypeLibrary::cLinker* m_linker = nullptr;
     LWTypeLibrary::Collection<LWTypeLibrary::IDisplay> m_displays;
     bool m_shown = false;

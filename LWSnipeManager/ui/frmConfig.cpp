@@ -225,8 +225,11 @@ void frmConfig::chooseFont() {
         size = 8;
     font.setPointSize(static_cast<int>(size));
 
+    // The chooser shows underline and strike-out: what the user sets there is kept (the
+    // effects flag), not only bold, italic, face and size.
+    constexpr long ChooseFontEffects = 0x100;
     LWTypeLibrary::cCommonDialog dialog;
-    long printer = -1, colour = 0, flags = 0;
+    long printer = -1, colour = 0, flags = ChooseFontEffects;
     dialog.VBChooseFont(font, printer, colour, 0, 0, flags);
     // Written whether or not the user confirmed: a cancelled chooser writes the values back.
     WriteBooleanSetting(Settings::StatusFontBold, font.bold());

@@ -136,6 +136,9 @@ bool cCommonDialog::fileDialog(bool save, QString& Filename, QString& FileTitle,
     request.filters = QtFilters(Filter);
     request.selectedFilter = FilterIndex >= 1 && FilterIndex <= request.filters.size() ? FilterIndex - 1 : 0;
     request.overwritePrompt = overwritePrompt;
+    // The chooser adds the extension itself, so that its replace question is about the name
+    // the file gets.
+    request.defaultSuffix = DefaultExt;
 
     const std::optional<lw::FileDialogAnswer> answer = lw::Prompter::instance().fileDialog(request);
     if (!answer || answer->path.isEmpty()) {

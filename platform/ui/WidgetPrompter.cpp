@@ -102,6 +102,7 @@ std::optional<FileDialogAnswer> WidgetPrompter::fileDialog(const FileDialogReque
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save && !request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.filters.isEmpty()) {
         dialog.setNameFilters(request.filters);
         if (request.selectedFilter >= 0 && request.selectedFilter < request.filters.size())

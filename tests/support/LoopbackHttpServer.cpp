@@ -1,6 +1,8 @@
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <QTcpSocket>
+#include <algorithm>
+#include <memory>
 
 namespace lw::test {
 
@@ -59,13 +61,20 @@ void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
 
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
         head += "Content-Type: text/html\r\n";
-        if (response.sendLength)
+        if (response.lazyBody && response.chunked)
+            head += "Transfer-Encoding: chunked\r\n";
+        else if (response.lazyBody)
+            head += "Content-Length: " + QByteArray::number(response.lazyLength) + "\r\n";
+        else if (response.sendLength)
             head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         else
             head += "Connection: close\r\n";
         head += "\r\n";
         Held held{socket, request.path, response};
-        if (response.hold) {
+        if (response.lazyBody) {
+            socket->write(head);
+            sendLazily(socket, response);
+        } else if (response.hold) {
             socket->write(head + response.body.left(response.sendFirst));
             held.response.body = response.body.mid(response.sendFirst);
             m_held.append(held);
@@ -84,6 +93,38 @@ void LoopbackHttpServer::sendRest(const Held& held) {
     held.socket->write(held.response.body);
     if (!held.response.sendLength)
         held.socket->disconnectFromHost();
+}
+
+// Keeps about a MiB waiting in the socket: the next piece is made only as the client reads.
+void LoopbackHttpServer::sendLazily(QTcpSocket* socket, const Response& response) {
+    auto sent = std::make_shared<qint64>(0);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const auto pump = [this, socket, response, sent, connection] {
+        constexpr qint64 Piece = 64 * 1024;
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (qint64(1) << 20)) {
+            if (*sent >= response.lazyLength || *sent >= LazyCap) {
+                QObject::disconnect(*connection);
+                if (*sent >= response.lazyLength && response.chunked)
+                    socket->write("0\r\n\r\n");
+                else if (*sent < response.lazyLength)
+                    socket->abort();
+                return;
+            }
+            const QByteArray piece = response.lazyBody(*sent, std::min(Piece, response.lazyLength - *sent));
+            if (piece.isEmpty()) {
+                socket->abort();
+                return;
+            }
+            if (response.chunked)
+                socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+            else
+                socket->write(piece);
+            *sent += piece.size();
+            m_lazySent += piece.size();
+        }
+    };
+    *connection = connect(socket, &QTcpSocket::bytesWritten, this, pump);
+    pump();
 }
 
 bool LoopbackHttpServer::release(const QByteArray& path) {

@@ -31,6 +31,12 @@ public:
         bool sendLength = true; // false: no Content-Length; the connection closes at the end
         bool hold = false;      // wait for release() before sending (the rest of) the body
         int sendFirst = 0;      // with hold: bytes of the body sent at once (headers always are)
+        // A body made as the client takes it, never held whole (a huge answer): `lazyLength`
+        // bytes from `lazyBody(offset, count)`, announced as Content-Length, or sent in
+        // chunks without a length when `chunked`. Not with `hold`.
+        std::function<QByteArray(qint64 offset, qint64 count)> lazyBody;
+        qint64 lazyLength = 0;
+        bool chunked = false;
     };
     using Handler = std::function<Response(const Request&)>;
 
@@ -49,6 +55,10 @@ public:
     // when empty). Returns whether one was held.
     bool release(const QByteArray& path = QByteArray());
     void releaseAll();
+    // The bytes of lazy bodies sent so far. A lazy body stops (the connection is dropped)
+    // once LazyCap of it went out, so a client that does not stop cannot fill the disk.
+    qint64 lazySent() const { return m_lazySent; }
+    static constexpr qint64 LazyCap = qint64(256) << 20;
 
 signals:
     void requestReceived(const QByteArray& path);
@@ -62,11 +72,13 @@ private:
     void onConnection();
     void onReadable(QTcpSocket* socket);
     void sendRest(const Held& held);
+    void sendLazily(QTcpSocket* socket, const Response& response);
 
     QTcpServer m_server;
     Handler m_handler;
     QList<Request> m_requests;
     QList<Held> m_held;
+    qint64 m_lazySent = 0;
 };
 
 } // namespace lw::test

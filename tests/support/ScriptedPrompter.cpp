@@ -1,5 +1,6 @@
 #include "tests/support/ScriptedPrompter.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -146,7 +147,16 @@ std::optional<FileDialogAnswer> ScriptedPrompter::fileDialog(const FileDialogReq
     const int chosen = s->filterIndex.value_or(request.selectedFilter);
     if (chosen < 0 || chosen >= std::max<int>(1, static_cast<int>(request.filters.size())))
         ADD_FAILURE() << "Scripted filter " << chosen << " is not among the " << describe(q) << "'s filters";
-    return FileDialogAnswer{*s->text, chosen};
+    // As the file dialog does: the default suffix goes onto a name typed without one, and
+    // a save onto an existing file asks first (a scripted message answer); No cancels.
+    QString path = *s->text;
+    if (!request.defaultSuffix.isEmpty() && !QFileInfo(path).fileName().contains(QLatin1Char('.')))
+        path += QLatin1Char('.') + request.defaultSuffix;
+    if (request.mode == FileDialogRequest::Save && request.overwritePrompt && QFileInfo::exists(path) &&
+        message(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                request.title, PromptButtons::YesNo, PromptIcon::Warning) != PromptAnswer::Yes)
+        return std::nullopt;
+    return FileDialogAnswer{path, chosen};
 }
 
 std::optional<QString> ScriptedPrompter::chooseFolder(const QString& title, const QString& dir) {
