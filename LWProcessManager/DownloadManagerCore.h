@@ -40,6 +40,9 @@ public:
     void Cancel() override;
 
     int MaxDownloads() const { return m_maxDownloads; }
+    // How long a bid's read may go without a byte before it fails (SingleUseReads); tests
+    // shorten it.
+    void SetStallSeconds(long seconds) { m_highReads.SetStallSeconds(seconds); }
     int WaitingCount() const { return static_cast<int>(m_waiting.size()); }
     int RunningCount() const { return static_cast<int>(m_running.size()); }
 

@@ -8,10 +8,7 @@
 namespace LWProcessManager {
 namespace {
 
-// How long a read may go without a byte before it counts as failed: a bid's answer that
-// never comes must end in a recorded outcome, not in a snipe that waits for ever.
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kStalledSeconds = 120;
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -41,7 +38,7 @@ public:
         curl_easy_setopt(m_easy, CURLOPT_USERAGENT, "Mozilla/5.0");
         curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
         curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, owner.m_stallSeconds);
         curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
         curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Read::onData);
         curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 class QSocketNotifier;
@@ -27,6 +28,12 @@ public:
 
     std::unique_ptr<PageRead> Start(const QUrl& url, PageRead::Sink sink);
 
+    // How long a read may go without a byte before it counts as failed: a bid's answer that
+    // never comes must end in a recorded outcome, not in a snipe that waits for ever. For
+    // reads started afterwards; at least one second.
+    static constexpr long DefaultStallSeconds = 120;
+    void SetStallSeconds(long seconds) { m_stallSeconds = std::max(seconds, 1L); }
+
 private:
     class Read;
     friend class Read;
@@ -46,6 +53,7 @@ private:
     QHash<int, Watch> m_watches;
     QHash<void*, Read*> m_reads; // by easy handle
     bool m_collecting = false;
+    long m_stallSeconds = DefaultStallSeconds;
 };
 
 } // namespace LWProcessManager

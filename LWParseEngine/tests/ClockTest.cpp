@@ -216,3 +216,40 @@ TEST_F(ClockTest, SiteNowKeepsTheSiteTimeToTheMillisecondAcrossALocalClockSet) {
 }
 
 } // namespace
+
+namespace {
+
+// A measurement that gave no time failed, whatever was measured before it: the snipe check
+// then asks again at its short interval instead of trusting an old offset as fresh.
+TEST_F(ClockTest, ATimePageWithoutAUsableTimeCountsAsAFailedMeasurement) {
+    const struct {
+        const char* name;
+        const char* page; // nullptr: the read fails
+    } cases[] = {
+        {"no time on the page", "<html>Down for maintenance</html>"},
+        {"a time that is no date", "<p>time will BE...<br><b>Thursday, Smarch 45, 2026 12:00:00 PST</b>"},
+        {"a time too far away", "<p>time will BE...<br><b>Thursday, January 15, 9999 12:00:00 PST</b>"},
+        {"no page", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.clearPages();
+        site.clearFaults();
+        completed.clear();
+        synchronise();
+        ASSERT_FALSE(cEBayClock::LastSyncFailed()); // measured just now
+
+        if (c.page) {
+            site.setPage(QStringLiteral("TimeShow"), QString::fromLatin1(c.page));
+        } else {
+            lw::test::FakeFault fail;
+            fail.kind = lw::test::FakeFault::HttpError;
+            site.setFault(QStringLiteral("TimeShow"), fail);
+        }
+        completed.clear();
+        synchronise();
+        EXPECT_TRUE(cEBayClock::LastSyncFailed());
+    }
+}
+
+} // namespace

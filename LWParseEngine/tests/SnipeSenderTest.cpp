@@ -151,7 +151,16 @@ TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSendingAndTheConfirmat
         {"confirmation connection closed", fault("AcceptBid", FakeFault::Close), kNoAnswer, true, false},
         {"confirmation answered with an error status", fault("AcceptBid", FakeFault::HttpError),
          QStringLiteral("eBay answered the bid with an error (HTTP 500). Check the auction on the site."), true, false},
+        {"confirmation never answered",
+         [](lw::test::FakeSite& s) {
+             FakeFault f;
+             f.kind = FakeFault::Slow; // held past the stall time
+             f.delayMs = 60000;
+             s.setFault(QStringLiteral("AcceptBid"), f);
+         },
+         kNoAnswer, true, false},
     };
+    downloads.SetStallSeconds(1); // a bid's read that gets no byte for a second fails
     for (const auto& c : cases) {
         run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
         QFile::remove(report());
@@ -178,18 +187,25 @@ TEST_F(SnipeSenderTest, AFailedBidFormIsAskedAgainWhileTheAuctionHasTimeLeft) {
     FakeFault f;
     f.kind = FakeFault::HttpError;
     f.times = 2;
+    // Asked again only while more than two retry periods are left (the next form and the
+    // confirmation each need one), and never for a snipe cancelled meanwhile.
+    constexpr qint64 margin = 2 * cSnipeSender::FormRetryMs;
     const struct {
         const char* name;
-        qint64 secondsLeft;
+        qint64 msLeft;
+        const char* before; // the row's status when the bid starts
         int forms;
         const char* status;
     } cases[] = {
-        {"time left", 60, 3, "SUCCESSFULLY SENT"},
-        {"too little time left", 1, 1, "ERROR SENDING"},
+        {"time left", 60000, "WATCHING", 3, "SUCCESSFULLY SENT"},
+        {"too little time left", 1000, "WATCHING", 1, "ERROR SENDING"},
+        {"exactly the margin left", margin, "WATCHING", 1, "ERROR SENDING"},
+        {"just over the margin left", margin + 1000, "WATCHING", 2, "ERROR SENDING"},
+        {"cancelled", 60000, "CANCELLED", 1, "CANCELLED"},
     };
     for (const auto& c : cases) {
-        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING'"));
-        run(QStringLiteral("UPDATE WatchAuctions SET WAuc_EndTime = ?"), {clock.clock.now().addSecs(c.secondsLeft)});
+        run(QStringLiteral("UPDATE Snipes SET Sni_Status = ?"), {QString::fromLatin1(c.before)});
+        run(QStringLiteral("UPDATE WatchAuctions SET WAuc_EndTime = ?"), {clock.clock.now().addMSecs(c.msLeft)});
         site.clearRequests();
         site.setFault(QStringLiteral("MakeBid"), f);
         executed.clear();
@@ -202,7 +218,8 @@ TEST_F(SnipeSenderTest, AFailedBidFormIsAskedAgainWhileTheAuctionHasTimeLeft) {
         }
         ASSERT_TRUE(waitOutcome()) << c.name;
         EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), c.forms) << c.name;
-        EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), c.forms > 1 ? 1 : 0) << c.name;
+        const bool sent = QLatin1String(c.status) == QLatin1String("SUCCESSFULLY SENT");
+        EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), sent ? 1 : 0) << c.name;
         EXPECT_EQ(snipe().value(0).toString(), QLatin1String(c.status)) << c.name;
         site.clearFaults();
     }

@@ -43,12 +43,12 @@ protected:
 };
 
 TEST_P(ClockJump, TheBidStillGoesOutAtItsSiteMomentAfterOneResynchronisation) {
-    jumpInsideTheWindow();
+    ASSERT_NO_FATAL_FAILURE(jumpInsideTheWindow());
     runUntilSite(due.addSecs(60));
 
-    EXPECT_EQ(count(QStringLiteral("TimeShow")), 2);
+    ASSERT_EQ(count(QStringLiteral("TimeShow")), 2);
     EXPECT_EQ(LWParseEngine::cEBayClock::Offset(), SiteOffset - GetParam());
-    expectOneBidAtItsMoment();
+    ASSERT_NO_FATAL_FAILURE(expectOneBidAtItsMoment());
     EXPECT_GT(site.requests(QStringLiteral("MakeBid"))[0].monotonicMs,
               site.requests(QStringLiteral("TimeShow"))[1].monotonicMs);
 }
@@ -57,7 +57,7 @@ TEST_P(ClockJump, WhenTheClockCannotBeMeasuredAgainTheBidIsTimedPastTheChange) {
     lw::test::FakeFault down;
     down.kind = lw::test::FakeFault::HttpError;
     down.status = 503;
-    jumpInsideTheWindow();
+    ASSERT_NO_FATAL_FAILURE(jumpInsideTheWindow());
     site.setFault(QStringLiteral("TimeShow"), down);
     runUntilSite(due.addSecs(60));
 
@@ -68,7 +68,7 @@ TEST_P(ClockJump, WhenTheClockCannotBeMeasuredAgainTheBidIsTimedPastTheChange) {
     for (qsizetype i = 2; i < asks.size(); ++i)
         EXPECT_GE(asks[i].monotonicMs - asks[i - 1].monotonicMs, LWProcesses::cSnipeCheck::UnmeasuredRetryMs) << i;
     EXPECT_EQ(LWParseEngine::cEBayClock::Offset(), SiteOffset); // still the old offset
-    expectOneBidAtItsMoment();
+    ASSERT_NO_FATAL_FAILURE(expectOneBidAtItsMoment());
     EXPECT_LE(asks.last().monotonicMs, site.requests(QStringLiteral("AcceptBid"))[0].monotonicMs);
 }
 

@@ -70,6 +70,7 @@ TEST_F(PluginEndToEnd, ASnipeSavedInTheDatabaseIsBidOnceAtItsMomentAndRecordedAs
     LWSnipeManager::cShareManager host;
     db = host.Connection();
     ASSERT_TRUE(db);
+    ASSERT_TRUE(host.Linker());
     LWTypeLibrary::cLinker& linker = *host.Linker();
     LWProcessManager::RouteLinker(linker, &downloads, &scheduler);
     QStringList statuses;
@@ -110,6 +111,7 @@ TEST_F(PluginEndToEnd, ASnipeSavedInTheDatabaseIsBidOnceAtItsMomentAndRecordedAs
     EXPECT_EQ(bids[0].value(QStringLiteral("maxbid")), QStringLiteral("42.50"));
     auto rs = db->Execute(QStringLiteral("SELECT Sni_Status, Sni_DateSubmitted FROM Snipes"), {}, nullptr,
                           lw::ado::adCmdText);
+    ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->Collect(0).toString(), QStringLiteral("SUCCESSFULLY SENT"));
     EXPECT_EQ(rs->Collect(1).toDateTime(), at.addMSecs(-at.time().msec())); // by the site's clock
     EXPECT_EQ(LWParseEngine::cEBayClock::Offset(), -25);

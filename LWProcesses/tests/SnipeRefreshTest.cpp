@@ -73,9 +73,12 @@ TEST_F(SnipeRefresh, SelectsWatchingSnipesOfOwnAccountsWhoseSendTimeIsUnderAnHou
         EXPECT_EQ(e->SendTime, t0.addSecs(c.endIn - c.seconds));
         EXPECT_FALSE(e->Busy);
     }
+    ASSERT_TRUE(mMain::PendingSnipes());
     EXPECT_EQ(mMain::PendingSnipes()->Count(), expected.size());
     // A snipe whose moment has passed while its auction runs goes out at the next check.
-    EXPECT_TRUE(entry(QStringLiteral("105"), QStringLiteral("alice"))->Complete(t0));
+    const auto passed = entry(QStringLiteral("105"), QStringLiteral("alice"));
+    ASSERT_TRUE(passed);
+    EXPECT_TRUE(passed->Complete(t0));
 }
 
 TEST_F(SnipeRefresh, AnEmptySelectionStillReplacesTheListAndRecordsTheRefresh) {
@@ -99,9 +102,13 @@ TEST_F(SnipeRefresh, TwoAccountsOnOneAuctionKeepAnEntryEach) {
     addSnipe(QStringLiteral("7"), QStringLiteral("alice"), 30);
     addSnipe(QStringLiteral("7"), QStringLiteral("bob"), 10);
     refresh->Execute();
+    ASSERT_TRUE(mMain::PendingSnipes());
     ASSERT_EQ(mMain::PendingSnipes()->Count(), 2);
-    EXPECT_EQ(entry(QStringLiteral("7"), QStringLiteral("alice"))->SendTime, t0.addSecs(570));
-    EXPECT_EQ(entry(QStringLiteral("7"), QStringLiteral("bob"))->SendTime, t0.addSecs(590));
+    const auto alice = entry(QStringLiteral("7"), QStringLiteral("alice"));
+    const auto bob = entry(QStringLiteral("7"), QStringLiteral("bob"));
+    ASSERT_TRUE(alice && bob);
+    EXPECT_EQ(alice->SendTime, t0.addSecs(570));
+    EXPECT_EQ(bob->SendTime, t0.addSecs(590));
     EXPECT_TRUE(statusTexts().isEmpty());
 }
 
@@ -113,8 +120,9 @@ TEST_F(SnipeRefresh, AnEntryOnItsWayIsKeptAsItIsAndOthersAreDueAgain) {
     addSnipe(QStringLiteral("8"), QStringLiteral("alice"));
     refresh->Execute();
     const auto sent = entry(QStringLiteral("7"), QStringLiteral("alice"));
-    sent->Busy = sent->InFlight = true;
     const auto skipped = entry(QStringLiteral("8"), QStringLiteral("alice"));
+    ASSERT_TRUE(sent && skipped);
+    sent->Busy = sent->InFlight = true;
     skipped->Busy = true; // found not watching at its send, and watching again since
     run(QStringLiteral("UPDATE WatchAuctions SET WAuc_EndTime = ?"), {t0.addSecs(900)});
 

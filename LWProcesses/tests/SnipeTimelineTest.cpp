@@ -100,6 +100,7 @@ TEST_F(SnipeTimeline, ARefreshWhileTheBidIsOnItsWayDoesNotSendItAgain) {
     EXPECT_EQ(count(QStringLiteral("MakeBid")), 1);
     EXPECT_EQ(bids().size(), 1);
     EXPECT_EQ(status(QStringLiteral("1001"), QStringLiteral("alice")), QStringLiteral("SUCCESSFULLY SENT"));
+    ASSERT_TRUE(mMain::PendingSnipes());
     EXPECT_EQ(mMain::PendingSnipes()->Count(), 0); // the sender's refresh let it go
 }
 
@@ -131,6 +132,7 @@ TEST_F(SnipeTimeline, TheSendReadsTheRowAsItStandsAfterTheRefresh) {
         addSnipe(auction, QStringLiteral("alice"), 30, 25.0);
         site.clearRequests();
         linker.ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
+        ASSERT_TRUE(mMain::PendingSnipes());
         ASSERT_TRUE(mMain::PendingSnipes()->Contains(cSnipe::KeyOf(auction, QStringLiteral("alice"))));
 
         run(QLatin1String(c.change) + QStringLiteral(" WHERE Sni_Auction = ?"), {auction});
@@ -269,22 +271,60 @@ TEST_F(SnipeTimeline, ASendThatFailedBeforeTheHandOverIsTriedAgainWhileTheAuctio
     }
 }
 
-TEST_F(SnipeTimeline, AHandOverThatFailsAfterItsRequestStartedIsNeverHandedOverAgain) {
-    // Something behind the relay fails once the download manager has the bid.
-    bool failed = false;
-    QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
-                     [&](const LWTypeLibrary::IDownloadablePtr& d) {
-                         if (!failed && d->ItemData().Key.startsWith(QLatin1String("SNIPEREQUEST:"))) {
-                             failed = true;
-                             throw lw::Error(5, QStringLiteral("The relay failed."), QStringLiteral("test"));
-                         }
-                     });
-    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
-    runUntilSite(due.addSecs(30));
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(count(QStringLiteral("MakeBid")), 1);
-    EXPECT_EQ(bids().size(), 1);
-    EXPECT_EQ(status(QStringLiteral("1001"), QStringLiteral("alice")), QStringLiteral("SUCCESSFULLY SENT"));
+TEST_F(SnipeTimeline, AHandOverThatFailsIsNeverHandedOverAgain) {
+    // Something in the relay fails once, after or before the download manager took the bid:
+    // the check cannot tell which, so the bid may be on its way and is never handed over a
+    // second time. (Before, the sender is let go at once, and the send guard no longer
+    // holds its auction.)
+    using E = LWTypeLibrary::cLinkerEvents;
+    const struct {
+        const char* name;
+        bool beforeTheDownloader;
+        int forms;
+        const char* status; // nullptr: not looked at
+    } cases[] = {
+        {"after the download manager took it", false, 1, "SUCCESSFULLY SENT"},
+        {"before the download manager took it", true, 0, nullptr},
+    };
+    QDateTime caseEnd = end;
+    int item = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString auction = QString::number(++item);
+        if (item > 1001) {
+            caseEnd = caseEnd.addSecs(1200);
+            addAuction(auction, caseEnd);
+        }
+        addSnipe(auction, QStringLiteral("alice"));
+        site.clearRequests();
+        int handed = 0;
+        bool failed = false;
+        const auto failOnce = [&](const LWTypeLibrary::IDownloadablePtr& d) {
+            if (!d->ItemData().Key.startsWith(QLatin1String("SNIPEREQUEST:")))
+                return;
+            ++handed;
+            if (!failed) {
+                failed = true;
+                throw lw::Error(5, QStringLiteral("The relay failed."), QStringLiteral("test"));
+            }
+        };
+        if (c.beforeTheDownloader)
+            QObject::disconnect(linker.events(), &E::DownloadRequested, &downloads, nullptr);
+        const QMetaObject::Connection failing = QObject::connect(linker.events(), &E::DownloadRequested, failOnce);
+        if (c.beforeTheDownloader)
+            QObject::connect(linker.events(), &E::DownloadRequested, &downloads,
+                             [this](const LWTypeLibrary::IDownloadablePtr& d) { downloads.Download(d); });
+        linker.ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
+        runUntilSite(caseEnd); // half a minute of checks past its moment
+        QObject::disconnect(failing);
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(handed, 1);
+        EXPECT_EQ(count(QStringLiteral("MakeBid")), c.forms);
+        EXPECT_EQ(bids().size(), c.forms);
+        if (c.status) {
+            EXPECT_EQ(status(auction, QStringLiteral("alice")), QLatin1String(c.status));
+        }
+    }
 }
 
 TEST_F(SnipeTimeline, WithoutAConnectionEveryRunInTheWindowSaysSo) {

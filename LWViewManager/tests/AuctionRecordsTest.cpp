@@ -278,3 +278,41 @@ TEST(BasketLimits, OnlyNumbersAreLimits) {
 }
 
 } // namespace
+
+namespace {
+
+// Only a snipe's relationship is reported as a snipe: any other failure of the delete is
+// passed on as it is, so the user is not told to remove a snipe that is not there.
+TEST_F(AuctionRecords, AWatchedAuctionsDeleteThatFailsForAnotherReasonSaysSo) {
+    addAuction("2001", "Lone chair", 5, lw::wallTime(2026, 1, 20, 10, 0, 0));
+    run(QStringLiteral("CREATE TEMP TRIGGER KeepChairs BEFORE DELETE ON WatchAuctions "
+                       "BEGIN SELECT RAISE(ABORT, 'chairs are kept'); END"));
+    cWatchAuction auction;
+    auction.Auction = "2001";
+    QString text;
+    const long number = error([&] { auction.Delete(); }, &text);
+    EXPECT_NE(number, 0);
+    EXPECT_NE(number, 221);
+    EXPECT_TRUE(text.contains("chairs are kept")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Snipe")) << text.toStdString();
+    run(QStringLiteral("DROP TRIGGER KeepChairs"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_Item = '2001'").toInt(), 1);
+}
+
+// A folder whose query shows a money field only formatted, without its raw amount, sorts on
+// the formatted text rather than failing to find the raw one.
+TEST_F(AuctionRecords, AFolderWithOnlyTheFormattedPriceSortsOnIt) {
+    addThreeSnipes();
+    cAuctionGrid folder;
+    folder.Load("Prices", "Prices", "category1", "WatchAuction", "WatchFolder",
+                "SELECT WAuc_Item, WAuc_Description, REPLACE_WAuc_Price FROM [IWatchAuctions]");
+    std::shared_ptr<lw::ado::Recordset> rs;
+    EXPECT_EQ(error([&] { rs = folder.rstRecords(2, true); }), 0);
+    ASSERT_TRUE(rs);
+    QStringList prices;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        prices << rs->Collect(2).toString();
+    EXPECT_EQ(prices, QStringList({"12.50", "3.25", "80.00"})); // as text
+}
+
+} // namespace

@@ -108,3 +108,40 @@ TEST_F(SecretsTest, MissingOrDamagedKeyIsAnErrorAndIsNeverReplaced) {
 }
 
 } // namespace
+
+namespace {
+
+// A key file someone changed by hand: one longer than the key is damaged like a shorter one
+// (a key read from its first bytes could be the wrong one), and one widened to other users
+// is tightened back to its owner alone when it is next read.
+TEST_F(SecretsTest, AKeyFileLongerThanTheKeyIsRefusedAndAWidenedOneIsTightenedBack) {
+    const QString stored = lw::protectSecret(QStringLiteral("abc"));
+    const QByteArray keyPath = QFile::encodeName(lw::secretKeyFile());
+    QFile key(lw::secretKeyFile());
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+    const QByteArray original = key.readAll();
+    key.close();
+    ASSERT_EQ(original.size(), 32);
+
+    for (const QByteArray& longer : {original + '\n', original + original}) {
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write(longer);
+        key.close();
+        EXPECT_EQ(errorNumberOf([&] { lw::unprotectSecret(stored); }), lw::kSecretKeyError) << longer.size();
+        EXPECT_EQ(errorNumberOf([&] { lw::protectSecret(QStringLiteral("x")); }), lw::kSecretKeyError);
+        ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+        EXPECT_EQ(key.readAll(), longer) << "a damaged key file is never replaced";
+        key.close();
+    }
+
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write(original);
+    key.close();
+    ASSERT_EQ(::chmod(keyPath.constData(), 0644), 0);
+    EXPECT_EQ(lw::unprotectSecret(stored), QStringLiteral("abc"));
+    struct stat st {};
+    ASSERT_EQ(::stat(keyPath.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// What an editor saves is in the database for everyone: each save is read back through a
+// second connection to the same file, never through the one that wrote it.
+#include "LWEditManager/RecordStore.h"
+#include "EditFixture.h"
+
+using LWEditManager::RecordStore;
+
+namespace {
+
+class RecordStoreTest : public lw::test::EditFixture {
+protected:
+    // The user names and states as another program would read them now.
+    QStringList fromOutside() const {
+        auto other = lw::ado::Connection::create();
+        other->Open(home.file(QStringLiteral("database.mdb")));
+        QStringList out;
+        for (auto rs = other->Execute(QStringLiteral("SELECT Usr_UserName, Usr_State FROM Users ORDER BY 1"));
+             !rs->Eof(); rs->MoveNext())
+            out << rs->Collect(0).toString() + u':' + rs->Collect(1).toString();
+        other->Close();
+        return out;
+    }
+    // The current record's value of `column`, read by the store.
+    QString current(const RecordStore& store, const QString& column) const {
+        const auto record = store.Current();
+        const int at = store.ColumnIndex(column);
+        return record && at >= 0 ? record->values.value(at).toString() : QStringLiteral("<none>");
+    }
+};
+
+TEST_F(RecordStoreTest, AnUpdateAnInsertAndADeleteAreCommittedAndTheRenamedRecordIsKept) {
+    addUser(QStringLiteral("alice"));
+    addUser(QStringLiteral("bob"));
+    RecordStore store;
+    // The key column goes by another name in the editor's query than in its table.
+    store.Open(conn, QStringLiteral("SELECT Usr_UserName AS UserName, Usr_Password AS Password, Usr_State AS State "
+                                    "FROM Users"),
+               QStringLiteral(" ORDER BY Usr_UserName"), {QStringLiteral("UserName")});
+    ASSERT_EQ(store.Count(), 2);
+    ASSERT_EQ(current(store, QStringLiteral("UserName")), QStringLiteral("alice"));
+
+    auto read = store.Current();
+    ASSERT_TRUE(read);
+    store.Update(*read, {{QStringLiteral("State"), QStringLiteral("NY")}});
+    EXPECT_EQ(fromOutside(), QStringList({"alice:NY", "bob:CA"}));
+
+    // Renaming changes the key the record is found by: the editor keeps showing it.
+    read = store.Current();
+    ASSERT_TRUE(read);
+    store.Update(*read, {{QStringLiteral("UserName"), QStringLiteral("alicia")}});
+    EXPECT_EQ(current(store, QStringLiteral("UserName")), QStringLiteral("alicia"));
+    EXPECT_EQ(current(store, QStringLiteral("State")), QStringLiteral("NY"));
+    EXPECT_EQ(fromOutside(), QStringList({"alicia:NY", "bob:CA"}));
+
+    store.Insert({{QStringLiteral("UserName"), QStringLiteral("carol")},
+                  {QStringLiteral("Password"), QStringLiteral("pw")},
+                  {QStringLiteral("State"), QStringLiteral("TX")}});
+    EXPECT_EQ(store.Count(), 3);
+    EXPECT_EQ(current(store, QStringLiteral("UserName")), QStringLiteral("carol"));
+    EXPECT_EQ(fromOutside(), QStringList({"alicia:NY", "bob:CA", "carol:TX"}));
+
+    store.Delete();
+    EXPECT_EQ(store.Count(), 2);
+    EXPECT_EQ(fromOutside(), QStringList({"alicia:NY", "bob:CA"}));
+}
+
+} // namespace

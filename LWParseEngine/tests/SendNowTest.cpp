@@ -1,0 +1,57 @@
+// "Send now" refuses a snipe the snipe engine would not send and sends every one it would:
+// the engine selects a snipe by its stored status compared as the database compares text.
+#include "LWParseEngine/SendNow.h"
+#include "LWParseEngine/cSendGuard.h"
+#include "LWParseEngine/tests/EngineFixture.h"
+#include "LWTypeLibrary/cComponentContext.h"
+#include "platform/Secrets.h"
+
+using LWParseEngine::SendNow::Result;
+
+namespace {
+
+using SendNowTest = lw::test::EngineFixture;
+
+TEST_F(SendNowTest, SendsExactlyTheStatusesTheSchedulerAccepts) {
+    openDatabase();
+    addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
+    // A relay of its own that only counts what is handed to it: nothing reaches the site.
+    LWTypeLibrary::cLinker relay;
+    LWTypeLibrary::cComponentContext context;
+    context.SetLinker(&relay);
+    int handed = 0;
+    QObject::connect(relay.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
+                     [&](const LWTypeLibrary::IDownloadablePtr&) { ++handed; });
+    const struct {
+        const char* status;
+        bool sent;
+    } cases[] = {
+        {"WATCHING", true},   {"watching", true},       {"Watching", true},
+        {"CANCELLED", false}, {"ERROR SENDING", false}, {"SUCCESSFULLY SENT", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        LWParseEngine::cSendGuard::ResetForTesting();
+        run(QStringLiteral("DELETE FROM Snipes"));
+        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
+                           "VALUES ('1001', 'bob', 12.5, ?)"),
+            {QString::fromLatin1(c.status)});
+        // The snipe engine's own selection of a snipe to send.
+        const bool selected =
+            !rows(QStringLiteral("SELECT 1 FROM Snipes WHERE Sni_Status = 'WATCHING'")).isEmpty();
+        ASSERT_EQ(selected, c.sent);
+
+        LWParseEngine::SendNow::SnipeBid bid;
+        bid.auction = QStringLiteral("1001");
+        bid.bidder = QStringLiteral("bob");
+        bid.maxBid = 12.5;
+        bid.status = rows(QStringLiteral("SELECT Sni_Status FROM Snipes")).value(0).value(0).toString();
+        bid.password = lw::protectSecret(QStringLiteral("pw"));
+        handed = 0;
+        EXPECT_EQ(LWParseEngine::SendNow::Send(bid, context), c.sent ? Result::HandedOver : Result::NotWatching);
+        EXPECT_EQ(handed, c.sent ? 1 : 0);
+    }
+    LWParseEngine::cSendGuard::ResetForTesting();
+}
+
+} // namespace
