@@ -127,9 +127,7 @@ QString WaitingText(const QString& auction, const QString& reason) {
     return QStringLiteral("The outcome of snipe %1 is waiting to be saved: %2").arg(auction, reason);
 }
 
-QString SavedText(const QString& auction) {
-    return QStringLiteral("The outcome of snipe %1 is saved.").arg(auction);
-}
+QString SavedText(const QString& auction) { return QStringLiteral("The outcome of snipe %1 is saved.").arg(auction); }
 
 void Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder,
           const QDateTime& siteTime) {
@@ -146,8 +144,9 @@ void Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction
 }
 
 bool IsMarked(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder) {
-    const auto rs = marksOf(connection).Execute(QStringLiteral("SELECT 1 FROM Bids WHERE Auction = ? AND Bidder = ?"),
-                                                {auction, bidder}, nullptr, lw::ado::adCmdText);
+    const auto rs = marksOf(connection)
+                        .Execute(QStringLiteral("SELECT 1 FROM Bids WHERE Auction = ? AND Bidder = ?"),
+                                 {auction, bidder}, nullptr, lw::ado::adCmdText);
     return !rs->Eof();
 }
 
@@ -167,7 +166,7 @@ QList<Outcome> WriteWaiting(const LWTypeLibrary::ConnectionPtr& connection) {
                                       {}, nullptr, lw::ado::adCmdText);
         for (; !rs->Eof(); rs->MoveNext())
             waiting.append(Outcome(rs->Collect(0).toString(), rs->Collect(1).toString(), rs->Collect(2).toString(),
-                            lw::ado::parseDateText(rs->Collect(3).toString()), rs->Collect(4).toString()));
+                                   lw::ado::parseDateText(rs->Collect(3).toString()), rs->Collect(4).toString()));
     }
     QList<Outcome> written;
     s_waiting = false;

@@ -261,8 +261,8 @@ void cSnipeSender::writeOutcome(const QString& status, const QString& comment) {
         const auto connection = store::RequireConnection(*m_context);
         // Kept beside the database first (in place of the mark), so that a busy database,
         // held by another program, delays the outcome and never loses it.
-        const bool written = SendingMarks::KeepOutcome(
-            connection, {m_auction, m_bidder, status, cEBayClock().Time(), stored.left(99)});
+        const bool written =
+            SendingMarks::KeepOutcome(connection, {m_auction, m_bidder, status, cEBayClock().Time(), stored.left(99)});
         m_marked = false;
         if (written)
             // The row no longer reads "WATCHING": no path can send this snipe again.

@@ -132,9 +132,9 @@ void cSnipeCheck::noteNotSent(const cSnipe& entry, const QString& why, bool ende
         if (!connection)
             return;
         if (ended) {
-            if (!LWParseEngine::SendingMarks::KeepOutcome(connection, {entry.Auction, entry.Bidder,
-                                                                       QStringLiteral("ERROR SENDING"),
-                                                                       cEBayClock::SiteNow(), comment.left(99)}))
+            if (!LWParseEngine::SendingMarks::KeepOutcome(connection,
+                                                          {entry.Auction, entry.Bidder, QStringLiteral("ERROR SENDING"),
+                                                           cEBayClock::SiteNow(), comment.left(99)}))
                 mMain::Context().Status(
                     LWParseEngine::SendingMarks::WaitingText(entry.Auction, lw::ado::busyDescription()));
             mMain::Context().RequestProcess(QStringLiteral("REFRESHSNIPES"));

@@ -60,8 +60,8 @@ TEST_F(SendingMarksTest, ARenewalResolvesAnEarlierRunsMarkAndKeepsTheMarkOfABidI
 
     EXPECT_EQ(SendingMarks::ResolveInterrupted(db), 1);
 
-    EXPECT_EQ(row(QStringLiteral("200")), (QStringList{QStringLiteral("ERROR SENDING"),
-                                                       SendingMarks::InterruptedComment()}));
+    EXPECT_EQ(row(QStringLiteral("200")),
+              (QStringList{QStringLiteral("ERROR SENDING"), SendingMarks::InterruptedComment()}));
     EXPECT_EQ(row(QStringLiteral("100")).value(0), QStringLiteral("WATCHING"));
     EXPECT_EQ(markedInFile(), QStringList{QStringLiteral("100")});
     EXPECT_TRUE(SendingMarks::IsMarked(db, QStringLiteral("100"), QStringLiteral("ann")));
@@ -80,9 +80,9 @@ TEST_F(SendingMarksTest, OutcomesMeetingABusyDatabaseWaitAndAreWrittenOnceItIsFr
     EXPECT_NO_THROW(SendingMarks::Mark(db, QStringLiteral("100"), QStringLiteral("ann"), clock.clock.now()));
     EXPECT_FALSE(SendingMarks::KeepOutcome(
         db, {QStringLiteral("100"), QStringLiteral("ann"), kSent, clock.clock.now(), QStringLiteral("first")}));
-    EXPECT_FALSE(SendingMarks::KeepOutcome(db, {QStringLiteral("300"), QStringLiteral("ann"),
-                                                QStringLiteral("ERROR SENDING"), clock.clock.now(),
-                                                QStringLiteral("second")}));
+    EXPECT_FALSE(
+        SendingMarks::KeepOutcome(db, {QStringLiteral("300"), QStringLiteral("ann"), QStringLiteral("ERROR SENDING"),
+                                       clock.clock.now(), QStringLiteral("second")}));
     EXPECT_TRUE(SendingMarks::AnyWaiting());
     EXPECT_THROW(SendingMarks::Mark(db, QStringLiteral("100"), QStringLiteral("ann"), clock.clock.now()), lw::Error);
     EXPECT_EQ(markedInFile(), (QStringList{QStringLiteral("100"), QStringLiteral("300")}));

@@ -38,11 +38,14 @@ protected:
         auto rs = c->Execute(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes"));
         return rs->Eof() ? QStringList() : QStringList{rs->Collect(0).toString(), rs->Collect(1).toString()};
     }
-    // The other program holds the database from ten seconds before the moment until after
-    // the auction ended.
-    void holdAcrossTheMoment(OtherProgram& other, const char* sql) {
+    // Alice's snipe, while the other program holds the database (`hold`) from ten seconds
+    // before the moment until after the auction ended.
+    void snipeWhileHeld(const char* hold, const QString& password = QStringLiteral("a-pass")) {
+        addAccount(QStringLiteral("alice"), password);
+        addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
+        other = std::make_unique<OtherProgram>(db->DataSource());
         runUntilSite(due.addSecs(-10));
-        ASSERT_TRUE(other.run(sql));
+        ASSERT_TRUE(other->run(hold));
         runUntilSite(end.addSecs(5));
     }
     void expectOneBidAtItsMoment() {
@@ -51,30 +54,26 @@ protected:
         EXPECT_GT(at, due);
         EXPECT_LE(at, due.addMSecs(2500));
     }
+
+    std::unique_ptr<OtherProgram> other;
 };
 
 TEST_F(BusyDatabase, AReaderAcrossTheMomentHoldsBackNeitherTheBidNorItsOutcome) {
-    addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
-    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
-    OtherProgram other(db->DataSource());
-    holdAcrossTheMoment(other, OtherProgram::Reads);
+    ASSERT_NO_FATAL_FAILURE(snipeWhileHeld(OtherProgram::Reads));
 
-    expectOneBidAtItsMoment();
+    ASSERT_NO_FATAL_FAILURE(expectOneBidAtItsMoment());
     EXPECT_EQ(row(), (QStringList{QStringLiteral("SUCCESSFULLY SENT"), kPerfect}));
-    other.end();
+    other->end();
 }
 
 TEST_F(BusyDatabase, AWriterAcrossTheMomentDelaysOnlyTheOutcomeWhichIsSavedOnceTheDatabaseIsFree) {
-    addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
-    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
-    OtherProgram other(db->DataSource());
-    holdAcrossTheMoment(other, OtherProgram::Writes);
+    ASSERT_NO_FATAL_FAILURE(snipeWhileHeld(OtherProgram::Writes));
 
-    expectOneBidAtItsMoment();
+    ASSERT_NO_FATAL_FAILURE(expectOneBidAtItsMoment());
     EXPECT_EQ(row().value(0), QStringLiteral("WATCHING"));
     EXPECT_TRUE(statusTexts().contains(SendingMarks::WaitingText(QStringLiteral("1001"), lw::ado::busyDescription())));
 
-    other.end();
+    other->end();
     tick();
     EXPECT_EQ(row(), (QStringList{QStringLiteral("SUCCESSFULLY SENT"), kPerfect}));
     EXPECT_TRUE(statusTexts().contains(SendingMarks::SavedText(QStringLiteral("1001"))));
@@ -85,10 +84,7 @@ TEST_F(BusyDatabase, AWriterAcrossTheMomentDelaysOnlyTheOutcomeWhichIsSavedOnceT
 // Whatever keeps a due snipe from going out (here an account without a password) shows in
 // the status line at once and in the row once the database takes it.
 TEST_F(BusyDatabase, WhatKeepsADueSnipeFromGoingOutIsToldAndReachesItsRowOnceTheDatabaseIsFree) {
-    addAccount(QStringLiteral("alice"), QString());
-    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
-    OtherProgram other(db->DataSource());
-    holdAcrossTheMoment(other, OtherProgram::Writes);
+    ASSERT_NO_FATAL_FAILURE(snipeWhileHeld(OtherProgram::Writes, QString()));
 
     EXPECT_TRUE(bids().isEmpty());
     const QString why =
@@ -97,7 +93,7 @@ TEST_F(BusyDatabase, WhatKeepsADueSnipeFromGoingOutIsToldAndReachesItsRowOnceThe
     EXPECT_TRUE(statusTexts().contains(SendingMarks::WaitingText(QStringLiteral("1001"), lw::ado::busyDescription())));
     EXPECT_EQ(row().value(0), QStringLiteral("WATCHING"));
 
-    other.end();
+    other->end();
     tick();
     EXPECT_EQ(row(), (QStringList{QStringLiteral("ERROR SENDING"), why}));
 }

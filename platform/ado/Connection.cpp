@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <QRegularExpression>
+#include <QThread>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
