@@ -105,7 +105,7 @@ TEST_F(frmBrowserTest, LoadingItsDataStartsTheSchedulerTheRelayAndTheClock) {
 
     linker.NavigateText("<b>Bid</b>");
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(browser->log, QStringList({"html <b>Bid</b> at http://cgi.ebay.com/"}));
+    EXPECT_EQ(browser->log, QStringList({"html <b>Bid</b> at https://cgi.ebay.com/"}));
 }
 
 TEST_F(frmBrowserTest, TheRecordViewerShowsTheRecordViewsWithTheComponentsViewMenus) {
