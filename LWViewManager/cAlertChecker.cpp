@@ -55,11 +55,11 @@ void cAlertChecker::Check() {
         const int bound = CheckBoundMs - static_cast<int>(spent.elapsed());
         const bool judged = first;
         first = false;
-        if (bound <= 0 && !judged)
+        if (bound <= 0)
             break; // the rest go first next time
         long count = 0;
         try {
-            count = OpenViewQuery(mMain::Connection(), alert.CommandText, std::max(bound, 1))->RecordCount();
+            count = OpenViewQuery(mMain::Connection(), alert.CommandText, bound)->RecordCount();
             m_reportedCut.remove(alert.Name);
         } catch (const lw::Error& e) {
             if (e.number() == kQueryTimedOut && !judged)

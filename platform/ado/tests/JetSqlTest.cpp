@@ -106,6 +106,10 @@ TEST_F(JetSqlTest, OnlyASingleReadingStatementPasses) {
         "BEGIN",
         "SELEC a FROM T",
         "SELECT a FROM Missing",
+        // SQLite calls these read-only, yet they change how the connection locks or write
+        "PRAGMA locking_mode=EXCLUSIVE",
+        "  pragma optimize",
+        "PRAGMA table_info(T)",
     };
     for (const char* sql : refused)
         EXPECT_NE(errorNumber([&] { requireReadOnly(conn->handle(), QLatin1String(sql)); }), 0) << sql;
