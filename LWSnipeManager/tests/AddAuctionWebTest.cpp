@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -134,6 +136,35 @@ TEST_F(AddAuctionInTheBrowser, NewSnipeStoresTheAuctionAndOpensTheSnipeEditorOnI
     auto* auctionField = snipeEditor()->findChild<QLineEdit*>(QStringLiteral("txtFields_3"));
     ASSERT_TRUE(auctionField);
     EXPECT_EQ(auctionField->text(), auction.item);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AddAuctionInTheBrowser, PrintPreviewShowsTheBusyCursorWhileThePagesArePrepared) {
+    // Looked at from inside the preview's own event loop: busy while the pages are laid out,
+    // then the dialog is there with the cursor back, and is closed.
+    bool busy = false;
+    bool previewSeen = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor) {
+            busy = true;
+            return;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w); preview && preview->isVisible()) {
+                previewSeen = true;
+                preview->reject();
+            }
+    });
+    look.start(5);
+    window->Browser().ExecWB(WebBrowser::PageCommand::PrintPreview);
+    look.stop();
+    EXPECT_TRUE(previewSeen);
+    EXPECT_TRUE(busy) << "no busy cursor while the preview was prepared";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
