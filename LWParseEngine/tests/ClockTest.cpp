@@ -20,6 +20,16 @@ protected:
         std::make_shared<cEBayClock>()->Execute();
         ASSERT_TRUE(waitCompleted(QStringLiteral("SYNCHCLOCK")));
     }
+    // The site answers the time page with `page`, or with an error status when null.
+    void serveTimePage(const char* page) {
+        if (page) {
+            site.setPage(QStringLiteral("TimeShow"), QString::fromLatin1(page));
+            return;
+        }
+        lw::test::FakeFault fail;
+        fail.kind = lw::test::FakeFault::HttpError;
+        site.setFault(QStringLiteral("TimeShow"), fail);
+    }
 };
 
 TEST_F(ClockTest, ASyncWithTheSiteAheadStoresTheOffsetAndRecordsWhen) {
@@ -120,13 +130,7 @@ TEST_F(ClockTest, APageItCannotUseLeavesTheOffsetAndStillCompletes) {
         statuses.clear();
         QFile::remove(LWParseEngine::cErrHandler::ErrorFile());
         site.clearFaults();
-        if (c.page) {
-            site.setPage(QStringLiteral("TimeShow"), QString::fromLatin1(c.page));
-        } else {
-            lw::test::FakeFault fail;
-            fail.kind = lw::test::FakeFault::HttpError;
-            site.setFault(QStringLiteral("TimeShow"), fail);
-        }
+        serveTimePage(c.page);
         synchronise();
         EXPECT_EQ(cEBayClock::Offset(), 7) << c.page;
         EXPECT_EQ(storedOffset(), QStringLiteral("7"));
@@ -239,13 +243,7 @@ TEST_F(ClockTest, ATimePageWithoutAUsableTimeCountsAsAFailedMeasurement) {
         synchronise();
         ASSERT_FALSE(cEBayClock::LastSyncFailed()); // measured just now
 
-        if (c.page) {
-            site.setPage(QStringLiteral("TimeShow"), QString::fromLatin1(c.page));
-        } else {
-            lw::test::FakeFault fail;
-            fail.kind = lw::test::FakeFault::HttpError;
-            site.setFault(QStringLiteral("TimeShow"), fail);
-        }
+        serveTimePage(c.page);
         completed.clear();
         synchronise();
         EXPECT_TRUE(cEBayClock::LastSyncFailed());

@@ -86,8 +86,9 @@ TEST_F(SnipeTimeline, ARefreshWhileTheBidIsOnItsWayDoesNotSendItAgain) {
     site.setFault(QStringLiteral("MakeBid"), slow);
     runUntilSite(due.addSecs(-3));
     // The tick that hands the bid over; its answer is still on the way.
-    while (downloads.RunningCount() == 0)
+    while (downloads.RunningCount() == 0 && siteNow() < end)
         clock.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
+    ASSERT_EQ(downloads.RunningCount(), 1);
     ASSERT_TRUE(inFlight(QStringLiteral("1001"), QStringLiteral("alice")));
 
     linker.ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
