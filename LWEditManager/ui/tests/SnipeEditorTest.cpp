@@ -152,6 +152,7 @@ TEST_F(SnipeEditor, EverySaveWhateverItsPathAsksForTheRefreshOnce) {
             window()->close();
         else
             cEditManager().EditRecords(where, QStringLiteral("Snipe"), conn);
+        ASSERT_FALSE(prompts.prompter.asked().empty());
         EXPECT_EQ(prompts.prompter.last().title, "Confirm Close");
         ++saves;
         EXPECT_EQ(readBack(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes WHERE Sni_Auction='123' AND "

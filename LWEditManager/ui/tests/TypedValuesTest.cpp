@@ -46,6 +46,9 @@ protected:
         return form->findChild<T*>(QString::fromLatin1(name));
     }
     static void click(EditorForm* form, int nav) { form->NavButton(nav)->click(); }
+    // The last question's title and text; empty when none was asked.
+    QString lastTitle() const { return prompts.prompter.asked().empty() ? QString() : prompts.prompter.last().title; }
+    QString lastText() const { return prompts.prompter.asked().empty() ? QString() : prompts.prompter.last().text; }
     static bool enabled(EditorForm* form, int nav) { return form->NavButton(nav)->isEnabled(); }
     static void type(QWidget* control, const QString& text) {
         if (auto* edit = qobject_cast<QLineEdit*>(control))
@@ -85,9 +88,9 @@ TEST_F(TypedValues, TheDuplicateTestJudgesTheTextAsSavingWritesIt) {
         type(child<QWidget>(form, c.control), QString::fromLatin1(c.typed));
         prompts.prompter.answer(lw::PromptAnswer::Ok);
         click(form, cEditMaster::Save);
-        EXPECT_EQ(prompts.prompter.last().title, "Validation error");
-        EXPECT_TRUE(prompts.prompter.last().text.contains(QString::fromLatin1(c.reason)))
-            << prompts.prompter.last().text.toStdString();
+        EXPECT_EQ(lastTitle(), "Validation error");
+        EXPECT_TRUE(lastText().contains(QString::fromLatin1(c.reason)))
+            << lastText().toStdString();
         EXPECT_TRUE(form->Engine()->Adding()); // the typed values stay
         EXPECT_EQ(readBack(QString::fromLatin1(c.count)).toInt(), 1);
         click(form, cEditMaster::Undo);
@@ -120,7 +123,7 @@ TEST_F(TypedValues, ARecordDeletedElsewhereIsSaidAndARealRecordOrNoneIsShown) {
     other->Execute(QStringLiteral("DELETE FROM TaxRates WHERE TxR_State = 'OR'"));
     prompts.prompter.answer(lw::PromptAnswer::Ok);
     click(form, cEditMaster::Next);
-    EXPECT_EQ(prompts.prompter.last().title, "Record Not Found");
+    EXPECT_EQ(lastTitle(), "Record Not Found");
     EXPECT_EQ(state->text(), "WY");
     EXPECT_TRUE(state->isReadOnly());
     EXPECT_TRUE(enabled(form, cEditMaster::Edit));
@@ -131,7 +134,7 @@ TEST_F(TypedValues, ARecordDeletedElsewhereIsSaidAndARealRecordOrNoneIsShown) {
     other->Execute(QStringLiteral("DELETE FROM TaxRates WHERE TxR_State IN ('NV', 'WY')"));
     prompts.prompter.answer(lw::PromptAnswer::Ok);
     click(form, cEditMaster::Edit);
-    EXPECT_EQ(prompts.prompter.last().title, "Record Not Found");
+    EXPECT_EQ(lastTitle(), "Record Not Found");
     EXPECT_FALSE(form->Engine()->Editing());
     EXPECT_EQ(state->text(), "");
     EXPECT_TRUE(state->isReadOnly());
@@ -146,7 +149,7 @@ TEST_F(TypedValues, AListThatFailedToFillIsFilledAtTheNextOpening) {
     // The first opening meets a database that does not answer.
     prompts.prompter.answer(lw::PromptAnswer::Ok);
     cEditManager().EditRecords(QString(), QStringLiteral("eMailMessage"), lw::ado::Connection::create());
-    EXPECT_EQ(prompts.prompter.last().title, "Record Editor Error");
+    EXPECT_EQ(lastTitle(), "Record Editor Error");
     prompts.prompter.answer(lw::PromptAnswer::Yes); // no message yet: add one
     EditorForm* form = open(QStringLiteral("eMailMessage"), QStringLiteral(" WHERE 1=0"));
     ASSERT_TRUE(form);
@@ -198,9 +201,9 @@ TEST_F(TypedValues, ANewRecordStartsItsListsFromTheColumnDefaultOrEmpty) {
     child(form, "txtFields_3")->setText(QStringLiteral("mary"));
     prompts.prompter.answer(lw::PromptAnswer::Ok);
     click(form, cEditMaster::Save);
-    EXPECT_EQ(prompts.prompter.last().title, "Validation error");
-    EXPECT_TRUE(prompts.prompter.last().text.contains("The Message Template cannot be empty."))
-        << prompts.prompter.last().text.toStdString();
+    EXPECT_EQ(lastTitle(), "Validation error");
+    EXPECT_TRUE(lastText().contains("The Message Template cannot be empty."))
+        << lastText().toStdString();
     EXPECT_EQ(readBack(QStringLiteral("SELECT COUNT(*) FROM eMailMessages")).toInt(), 1);
     click(form, cEditMaster::Undo);
 }
@@ -276,9 +279,9 @@ TEST_F(TypedValues, APasswordLongerThanTheSiteTakesIsRefusedNotCut) {
     EXPECT_EQ(password->text(), tooLong); // nothing is cut unseen
     prompts.prompter.answer(lw::PromptAnswer::Ok);
     click(form, cEditMaster::Save);
-    EXPECT_EQ(prompts.prompter.last().title, "Validation error");
-    EXPECT_TRUE(prompts.prompter.last().text.contains("The Password cannot be longer than 50 characters."))
-        << prompts.prompter.last().text.toStdString();
+    EXPECT_EQ(lastTitle(), "Validation error");
+    EXPECT_TRUE(lastText().contains("The Password cannot be longer than 50 characters."))
+        << lastText().toStdString();
     EXPECT_EQ(readBack(QStringLiteral("SELECT Usr_Password FROM Users")).toString(), stored);
     password->setText(tooLong.left(SecretEdit::MaxLength));
     click(form, cEditMaster::Save);
