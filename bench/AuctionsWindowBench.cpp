@@ -1,7 +1,8 @@
 // The auctions-and-snipes window on 5,000 watched auctions and 1,000 snipes, offscreen.
 // Targets: the window open (loaded, folders built, both lists queried and painted) under
 // 500 ms; the periodic refresh of both lists' time left, icons and colours under 20 ms of
-// UI-thread time, since it shares the thread with the snipe check.
+// UI-thread time, since it shares the thread with the snipe check. An activation's re-query
+// is shown beside them.
 #include "LWDataManager/cDataManager.h"
 #include "LWViewManager/mMain.h"
 #include "LWViewManager/ui/frmAuctions.h"
@@ -82,5 +83,22 @@ void BM_PeriodicRowStates(benchmark::State& state) {
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_PeriodicRowStates)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What an activation (or a record stored elsewhere) costs: the folders read again and both
+// lists re-queried in place, with rows selected.
+void BM_ActivationRequery(benchmark::State& state) {
+    db();
+    auto* window = openWindow();
+    window->SelectKeys(QStringLiteral("WatchAuction"), {{QStringLiteral("100010"), QString()}});
+    for (auto _ : state) {
+        window->Activate();
+        QCoreApplication::processEvents();
+    }
+    if (window->SelectedKeys(QStringLiteral("WatchAuction")).size() != 1)
+        state.SkipWithError("the selection was lost");
+    window->close();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_ActivationRequery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
