@@ -16,6 +16,9 @@ public:
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                              useCache ? QNetworkRequest::PreferCache : QNetworkRequest::AlwaysNetwork);
         m_reply = network.get(request);
+        // Qt's network thread would otherwise take in all that the server sends, whatever
+        // the pace of the sink: a download past its limit must stop near it, not in memory.
+        m_reply->setReadBufferSize(qint64(1) << 20);
         // Every arrival is handed on at once: the reply's own progress signal is throttled
         // and stays silent while a slow server sends nothing more.
         connect(m_reply, &QNetworkReply::readyRead, this, [this] {
