@@ -61,8 +61,6 @@ QWidget* settingsPage(const QString& page) {
 struct WindowCase {
     QString name;
     std::function<QWidget*()> open;
-    // A control whose cut entries are mended apart, in the window's own layout.
-    QString entriesMendedApart = {};
 };
 
 std::vector<WindowCase> windowCases() {
@@ -72,9 +70,7 @@ std::vector<WindowCase> windowCases() {
          [] {
              shellCommands().showAuctionWindow(QString());
              return topLevel("frmAuctions");
-         },
-         // The folder tree's width is the window's splitter's, not its first size's.
-         QStringLiteral("tvwBaskets")},
+         }},
         {"data view",
          [] {
              LWViewManager::cViewWindow view;
@@ -149,12 +145,7 @@ TEST_F(WindowLayout, EveryWindowOpensWholeAndReadableOnTheScreen) {
             prompts.prompter.clear();
             settle();
             ASSERT_TRUE(window) << c.name.toStdString() << " did not open";
-            QStringList faults = LayoutFaults(window);
-            if (!c.entriesMendedApart.isEmpty())
-                faults.removeIf([&](const QString& fault) {
-                    return fault.contains(QLatin1Char(' ') + c.entriesMendedApart + QLatin1Char(' ')) &&
-                           fault.contains(QLatin1String("entries need"));
-                });
+            const QStringList faults = LayoutFaults(window);
             EXPECT_TRUE(faults.isEmpty()) << c.name.toStdString() << ":\n  "
                                           << faults.join(QStringLiteral("\n  ")).toStdString();
             if (window && window != MainWindow())
