@@ -53,14 +53,22 @@ protected:
     // Runs the program with "RUN"; `whileRunning` runs once inside its event loop after the
     // main window has been shown, and the main window is closed after it.
     int runProgram(const std::function<void(frmBrowser&)>& whileRunning) {
+        return runProgram({QStringLiteral("RUN")}, whileRunning);
+    }
+
+    // Runs the program with `arguments`; `whileRunning` runs once inside its event loop, after
+    // the start-up (after the main window was shown, for "RUN"), and the main window is closed
+    // after it whatever it found.
+    int runProgram(const QStringList& arguments, const std::function<void(frmBrowser&)>& whileRunning) {
         ProgramParts parts;
         parts.browser = FakeWebBrowser::factory(browser);
+        const bool shows = arguments.contains(QStringLiteral("RUN"));
         bool ran = false;
         QTimer started;
         QObject::connect(&started, &QTimer::timeout, [&] {
             frmBrowser* window = MainWindow();
             // The start-up only lets events through; the program's own event loop runs now.
-            if (ran || !window || !window->IsShown() || QThread::currentThread()->loopLevel() < 1)
+            if (ran || !window || (shows && !window->IsShown()) || QThread::currentThread()->loopLevel() < 1)
                 return;
             ran = true;
             started.stop();
@@ -69,7 +77,7 @@ protected:
                 window->close();
         });
         started.start(20);
-        const int code = RunMain(*qApp, {QStringLiteral("RUN")}, std::move(parts));
+        const int code = RunMain(*qApp, arguments, std::move(parts));
         EXPECT_TRUE(ran) << "the program did not reach its event loop";
         return code;
     }

@@ -1,7 +1,7 @@
 // The whole program started with "SLEEP" on a real X server: its start-up, components and
 // plug-ins over a saved snipe on the fake site, with a fake clock. On a desktop without a
 // tray the window sleeps minimised; where a tray exists it sleeps there.
-#include "FakeWebBrowser.h"
+#include "ProgramRun.h"
 
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
@@ -47,28 +47,8 @@ using LWSnipeManager::frmSleep;
 
 constexpr int XEventWaitMs = 30000;
 
-class SleepStart : public ::testing::Test {
+class SleepStart : public LWSnipeManager::test::ProgramRun {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(lw::test::PrepareProgramOnSite(site, QStringLiteral(LW_BIN_DIR)));
-        // Tests reach nothing beyond this machine: no update check at the start.
-        LWTypeLibrary::LWSetSetting(QStringLiteral("GenProcesses"), QStringLiteral("UpdateNone"),
-                                    QStringLiteral("TRUE"));
-    }
-    void TearDown() override {
-        LWSnipeManager::ResetProgramState();
-        LWParseEngine::mMain::Context().Reset();
-        LWParseEngine::cNetManager::ResetForTesting();
-        LWParseEngine::cEBayClock::ResetForTesting();
-        lw::setProgramFolderForTesting(QString());
-    }
-
-    static frmBrowser* mainWindow() {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<frmBrowser*>(widget))
-                return window;
-        return nullptr;
-    }
     static QMenu* trayMenu() {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget->objectName() == QLatin1String("mnuMenu"))
@@ -77,35 +57,7 @@ protected:
     }
     int bidsSent() const { return static_cast<int>(site.requests(QStringLiteral("AcceptBid")).size()); }
 
-    // Runs the program with `arguments`; `whileRunning` runs once inside its event loop,
-    // after the start-up, and the main window is closed after it whatever it found.
-    int runProgram(const QStringList& arguments, const std::function<void(frmBrowser&)>& whileRunning) {
-        LWSnipeManager::ProgramParts parts;
-        parts.browser = LWSnipeManager::test::FakeWebBrowser::factory(browser);
-        bool ran = false;
-        QTimer started;
-        QObject::connect(&started, &QTimer::timeout, [&] {
-            frmBrowser* window = mainWindow();
-            // The start-up only lets events through; the program's own event loop runs now.
-            if (ran || !window || QThread::currentThread()->loopLevel() < 1)
-                return;
-            ran = true;
-            started.stop();
-            whileRunning(*window);
-            if (!window->IsUnloaded())
-                window->close();
-        });
-        started.start(20);
-        const int code = LWSnipeManager::RunMain(*qApp, arguments, std::move(parts));
-        EXPECT_TRUE(ran) << "the program did not reach its event loop";
-        return code;
-    }
-
-    lw::test::TempHome home;
-    lw::test::ScopedPrompter prompts;
     lw::test::ScopedFakeClock clock{wallTime(2026, 11, 1, 9, 30, 0)};
-    lw::test::FakeSite site;
-    LWSnipeManager::test::FakeWebBrowser* browser = nullptr;
 };
 
 TEST_F(SleepStart, ItSleepsSendsASnipeDueMeanwhileOnceAndComesBackWithItsBrowserAndPanes) {
