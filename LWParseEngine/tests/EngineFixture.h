@@ -75,6 +75,13 @@ protected:
         db = openFreshDatabase(home.file(QStringLiteral("database.mdb")));
         LWParseEngine::mMain::Context().SetConnection(db);
     }
+    // The database with the two accounts the readers' pages trade between (sam sells, bob
+    // buys), and no error report left from before.
+    void openDatabaseWithTraders() {
+        openDatabase();
+        QFile::remove(LWParseEngine::cErrHandler::ErrorFile());
+        run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('sam', 'x'), ('bob', 'x')"));
+    }
     // The rows a snipe needs: its watched auction and its account.
     void addAuctionAndAccount(const QString& item, const QString& user) {
         run(QStringLiteral("INSERT OR IGNORE INTO WatchAuctions (WAuc_Item) VALUES (?)"), {item});

@@ -15,14 +15,7 @@ class SalesTest : public lw::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        openDatabase();
-        QFile::remove(cErrHandler::ErrorFile());
-        run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('sam', 'x'), ('bob', 'x')"));
-    }
-    void fetch(const LWTypeLibrary::IDownloadablePtr& reader, const QString& last) {
-        statuses.clear();
-        linker.DownloadRequested(reader);
-        ASSERT_TRUE(lw::test::waitFor([&] { return sawStatus(last); })) << statuses.join(u'\n').toStdString();
+        openDatabaseWithTraders();
     }
     QStringList report() const {
         QFile f(cErrHandler::ErrorFile());

@@ -20,9 +20,7 @@ class StoredWholeTest : public lw::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        openDatabase();
-        QFile::remove(cErrHandler::ErrorFile());
-        run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('sam', 'x'), ('bob', 'x')"));
+        openDatabaseWithTraders();
     }
     // Bob's won items, each of them a purchase new to the database.
     void readWonItems() {
