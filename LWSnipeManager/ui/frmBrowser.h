@@ -126,6 +126,9 @@ public:
     // Sleep mode of the window (frmBrowserCommands.cpp), in the desktop's tray unless
     // another tray was set before its first use.
     frmSleep& Sleeper();
+    // Notes the window's state (maximised or not) before it is hidden or minimised for
+    // sleep: a window manager may drop it from a window that is withdrawn.
+    void RememberStateForSleep();
     // Shows the window in the state it had before it was minimised or hidden (maximised or
     // not), no longer minimised.
     void ShowUnminimized();
@@ -237,6 +240,7 @@ private:
     bool m_restartLauncher = false;
     std::unique_ptr<TraySeam> m_tray;
     std::unique_ptr<SleepWindowHost> m_sleepHost;
+    Qt::WindowStates m_stateBeforeSleep; // maximised or full screen, as it went to sleep
     std::unique_ptr<frmSleep> m_sleep;
 };
 

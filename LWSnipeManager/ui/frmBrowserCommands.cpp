@@ -16,9 +16,15 @@ bool SleepWindowHost::ExecutionEnabled() const { return m_window.Scheduler()->En
 
 void SleepWindowHost::SetExecutionEnabled(bool on) { m_window.Scheduler()->SetEnabled(on); }
 
-void SleepWindowHost::HideWindow() { m_window.hide(); }
+void SleepWindowHost::HideWindow() {
+    m_window.RememberStateForSleep();
+    m_window.hide();
+}
 
-void SleepWindowHost::MinimizeWindow() { m_window.showMinimized(); }
+void SleepWindowHost::MinimizeWindow() {
+    m_window.RememberStateForSleep();
+    m_window.showMinimized();
+}
 
 void SleepWindowHost::ShowForm() {
     m_window.ShowUnminimized();
@@ -52,9 +58,15 @@ frmSleep& frmBrowser::Sleeper() {
 
 void frmBrowser::mnuSleep_Click() { Sleeper().Sleep(); }
 
+void frmBrowser::RememberStateForSleep() {
+    m_stateBeforeSleep = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
 void frmBrowser::ShowUnminimized() {
-    // Back as it was before it slept: a maximised window stays maximised.
-    setWindowState(windowState() & ~Qt::WindowMinimized);
+    // Back as it was before it slept: a maximised window stays maximised, even where the
+    // window manager took that state from the hidden window.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | m_stateBeforeSleep);
+    m_stateBeforeSleep = {};
     show();
 }
 
