@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -74,7 +75,6 @@ frmAlerts::frmAlerts(QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Record Alerts"));
     RegisterWindow(this);
-    LWTypeLibrary::RestoreWindowPlacement(this, kWindowKey);
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("lvwAlerts"));
@@ -116,6 +116,10 @@ frmAlerts::frmAlerts(QWidget* parent) : QMainWindow(parent) {
     connect(m_menu, &QMenu::aboutToShow, this, &frmAlerts::UpdateMenu);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { ViewAlertRecords(); });
     UpdateMenu();
+    // Its columns whole, and placed once its content is there to be measured.
+    m_list->setMinimumWidth(m_list->header()->length() + 2 * m_list->frameWidth() +
+                            m_list->verticalScrollBar()->sizeHint().width());
+    LWTypeLibrary::RestoreWindowPlacement(this, kWindowKey);
 }
 
 void frmAlerts::RefreshAlerts() {
