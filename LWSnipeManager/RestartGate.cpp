@@ -43,8 +43,6 @@ bool UnreadableSnipesAccepted::Active() { return g_unreadableAccepted; }
 
 void SetSnipeWindowProbe(std::function<bool()> probe) { probeOverride() = std::move(probe); }
 
-bool SnipeInMonitoringWindow() { return CheckSnipeWindow() != SnipeWindowState::Clear; }
-
 SnipeWindowState CheckSnipeWindow(QString* why) {
     if (probeOverride())
         return probeOverride()() ? SnipeWindowState::SnipeDue : SnipeWindowState::Clear;

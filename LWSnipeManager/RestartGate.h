@@ -12,16 +12,12 @@ enum class SnipeWindowState {
     Unreadable, // the snipes cannot be read (a damaged or locked database): one may be due
 };
 
-// The state above; `why` gets the reader's error when the snipes cannot be read.
+// The state above; `why` gets the reader's error when the snipes cannot be read. SnipeDue: a
+// snipe of one of the user's accounts, still watching, whose auction has not ended and whose
+// send time by the site clock is at most its monitoring window ("SnipeMinutesWarning"
+// minutes) away or already past; a restart then would drop the bid. A restart the program
+// asks for itself waits in every state but Clear: it must not drop a bid on a guess.
 SnipeWindowState CheckSnipeWindow(QString* why = nullptr);
-
-// Whether a restart the program asks for itself has to wait: a snipe of one of the user's
-// accounts, still watching, whose auction has not ended and whose send time by the site
-// clock is at most its monitoring window ("SnipeMinutesWarning" minutes) away or already
-// past. A restart then would drop the bid.
-// A restart the program asks for itself waits in both other states: it must not drop a bid
-// on a guess.
-bool SnipeInMonitoringWindow();
 
 // A restart the user asked for, after being told that the snipes cannot be read, goes ahead:
 // the user's reset or restore is what mends the database. Held for the one request the

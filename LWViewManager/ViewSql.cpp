@@ -140,8 +140,8 @@ lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, cons
 }
 
 lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int timeLimitMs) {
-    const QString withTime = ReplaceEbayTime(jetSql);
-    return OpenReaderQuery(ReaderFor(connection), withTime, timeLimitMs);
+    // The site time goes in where the query is read (ViewQuerySql), on this thread.
+    return OpenReaderQuery(ReaderFor(connection), jetSql, timeLimitMs);
 }
 
 } // namespace LWViewManager

@@ -19,7 +19,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <algorithm>
-#include <QToolBar>
 
 namespace LWSnipeManager {
 

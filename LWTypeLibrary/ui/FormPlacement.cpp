@@ -155,7 +155,7 @@ void RestoreWindowPlacement(QWidget* window, const QString& key) {
     const QMargins margins = frameMarginsOf(window);
     QRect frame(QPoint(form.Left / TwipsPerPixel, form.Top / TwipsPerPixel),
                 QSize(form.Width / TwipsPerPixel, form.Height / TwipsPerPixel).grownBy(margins));
-    if (QScreen* screen = screenAt(frame.center(), window); screen && !screen->availableGeometry().contains(frame))
+    if (QScreen* screen = screenAt(frame.center(), window))
         frame = FitRectInto(frame, screen->availableGeometry());
     setFrameRect(window, frame, margins);
     if (form.Maximized)
