@@ -151,12 +151,14 @@ TEST_F(TypedValues, MovingOnWhenEveryRecordWasDeletedElsewhereShowsNoRecord) {
     const struct {
         const char* name;
         int start; // the move that shows the record the user is on
-        int nav;   // the move that finds none left
+        int nav;   // the move (or delete) that finds none left
         const char* shown;
     } cases[] = {{"next from the first", cEditMaster::First, cEditMaster::Next, "NV"},
                  {"last from the first", cEditMaster::First, cEditMaster::Last, "NV"},
                  {"previous from the last", cEditMaster::Last, cEditMaster::Previous, "WY"},
-                 {"first from the last", cEditMaster::Last, cEditMaster::First, "WY"}};
+                 {"first from the last", cEditMaster::Last, cEditMaster::First, "WY"},
+                 {"delete the first", cEditMaster::First, cEditMaster::Delete, "NV"},
+                 {"delete the last", cEditMaster::Last, cEditMaster::Delete, "WY"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("INSERT OR IGNORE INTO TaxRates (TxR_State) VALUES ('NV'), ('WY')"));
