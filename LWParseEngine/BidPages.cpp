@@ -16,16 +16,28 @@ qsizetype nextCell(const Page& page, qsizetype x) {
 
 enum class Table { History, DutchWinners };
 
-// Whether the table from `at` has the shape of a bid row: a bidder's feedback link with the
-// rating after it, and a cell for each column of the head.
+// Whether the table from `at` has the shape of a bid row: exactly a cell for each column of
+// the head, the first naming the bidder by his feedback link with the rating after it, the
+// next holding the amount. A seller's feedback table after the bids may have as many cells
+// and a feedback link too, but it names no amount.
 bool isBidRow(const Page& page, qsizetype at, int cells) {
     qsizetype end = indexOf(page, QLatin1String("</table"), at);
     if (end < 0)
         end = page.folded.size();
     const QStringView table = QStringView(page.folded).mid(at, end - at);
-    const qsizetype link = table.indexOf(QLatin1String("?viewfeedback"));
-    const qsizetype user = link < 0 ? -1 : table.indexOf(QLatin1String("userid="), link);
-    return user >= 0 && table.indexOf(u'(', user) >= 0 && table.count(QLatin1String("<td")) >= cells;
+    if (table.count(QLatin1String("<td")) != cells)
+        return false;
+    const qsizetype bidderEnd = table.indexOf(QLatin1String("</td"));
+    const qsizetype amountEnd = bidderEnd < 0 ? -1 : table.indexOf(QLatin1String("</td"), bidderEnd + 1);
+    if (amountEnd < 0)
+        return false;
+    const QStringView bidder = table.left(bidderEnd);
+    const qsizetype link = bidder.indexOf(QLatin1String("?viewfeedback"));
+    const qsizetype user = link < 0 ? -1 : bidder.indexOf(QLatin1String("userid="), link);
+    if (user < 0 || bidder.indexOf(u'(', user) < 0)
+        return false;
+    const QStringView amountCell = table.mid(bidderEnd, amountEnd - bidderEnd);
+    return mMain::FirstNumber(amountCell.mid(amountCell.lastIndexOf(u'>') + 1).toString()) > 0;
 }
 
 // Why a bid read from the page cannot be stored: "" when it can.

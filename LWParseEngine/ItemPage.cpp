@@ -1,5 +1,6 @@
 #include "LWParseEngine/PageParsers.h"
 #include "LWParseEngine/PageSearch.h"
+#include "LWParseEngine/ReaderParsers.h"
 
 namespace LWParseEngine {
 namespace {
@@ -77,6 +78,11 @@ ItemPageResult ParseItemPage(const QString& text) {
 
         step = QStringLiteral("Auction Seller");
         a.Seller = nameBeforeFeedbackLink(page, find(page, QLatin1String("SELLER (RATING)"), 0), &cursor);
+        if (const QString problem = NameProblem(QStringLiteral("seller"), a.Seller); !problem.isEmpty()) {
+            r.unread << problem;
+            a.Seller.clear();
+            a.SellerRead = false;
+        }
 
         step = QStringLiteral("High Bidder");
         if (a.Bids == 0) {
@@ -86,6 +92,11 @@ ItemPageResult ParseItemPage(const QString& text) {
         } else {
             const qsizetype high = indexOf(page, QLatin1String("HIGH BID"), cursor);
             a.HighBidder = high < 0 ? UnknownBidderMarker : nameBeforeFeedbackLink(page, high + 1, &cursor);
+            if (const QString problem = NameProblem(QStringLiteral("high bidder"), a.HighBidder); !problem.isEmpty()) {
+                r.unread << problem;
+                a.HighBidder.clear();
+                a.HighBidderRead = false;
+            }
         }
     } catch (const MissingMarker& m) {
         r.failure = {step, QStringLiteral("The page has no \"%1\" where it was expected.").arg(m.marker)};

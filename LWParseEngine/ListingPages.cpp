@@ -64,6 +64,9 @@ QString NameProblem(const QString& what, const QString& name) {
         return QStringLiteral("the %1 \"%2...\" is longer than %3 characters")
             .arg(what, name.left(20))
             .arg(MaxNameLength);
+    // A name cut from a page the site changed can hold a piece of a tag: no member is named so.
+    if (name.contains(u'<') || name.contains(u'>'))
+        return QStringLiteral("the %1 \"%2\" holds markup").arg(what, name);
     return {};
 }
 

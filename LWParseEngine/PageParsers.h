@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The parsers of the pages the engine reads, as pure functions over cleaned page text
 // (mMain::CleanHtml). They never touch files, settings or the database.
@@ -54,11 +55,16 @@ struct ParsedAuction {
     QDateTime EndTime;
     QString Seller;
     QString HighBidder;
+    // False when the page's name could not be stored (empty, too long, markup): the stored
+    // one stays.
+    bool SellerRead = true;
+    bool HighBidderRead = true;
 };
 struct ItemPageResult {
     bool ok = false;
     ParsedAuction auction;
     ParseFailure failure; // empty step: not an item page (the site's error page)
+    QStringList unread;   // values that did not read (the stored ones stay), each with why
 };
 ItemPageResult ParseItemPage(const QString& text);
 

@@ -18,8 +18,8 @@ QString ItemNumberText(const QString& text);
 
 // The longest member name the name columns hold.
 inline constexpr int MaxNameLength = 50;
-// Why `name` cannot be stored as a member's name: "" when it can, else the reason (empty,
-// longer than the columns hold).
+// Why `name` cannot be stored as a member's name: "" when it can, else the reason (empty or
+// blank, longer than the columns hold, holding a tag's "<" or ">").
 QString NameProblem(const QString& what, const QString& name);
 
 // A member's e-mail address page.

@@ -52,7 +52,12 @@ bool cWatchAuctionGetter::ParseWatchAuction(QString& Response) {
         return false;
     }
     page.auction.Item = m_auction;
-    return store(page.auction);
+    if (!store(page.auction))
+        return false;
+    if (!page.unread.isEmpty())
+        m_context->Status(QStringLiteral("Auction %1: not read, the stored value kept: %2.")
+                              .arg(m_auction, page.unread.join(QStringLiteral("; "))));
+    return true;
 }
 
 bool cWatchAuctionGetter::store(const ParsedAuction& a) {
@@ -82,9 +87,11 @@ bool cWatchAuctionGetter::store(const ParsedAuction& a) {
         step = QStringLiteral("Auction End Time");
         rs.setCollect(QStringLiteral("WAuc_EndTime"), a.EndTime);
         step = QStringLiteral("Auction High Bidder");
-        rs.setCollect(QStringLiteral("WAuc_HighBidder"), a.HighBidder);
+        if (a.HighBidderRead)
+            rs.setCollect(QStringLiteral("WAuc_HighBidder"), a.HighBidder);
         step = QStringLiteral("Auction Seller");
-        rs.setCollect(QStringLiteral("WAuc_Seller"), a.Seller);
+        if (a.SellerRead)
+            rs.setCollect(QStringLiteral("WAuc_Seller"), a.Seller);
         step = QStringLiteral("Auction Last Updated");
         rs.setCollect(QStringLiteral("WAuc_LastUpdate"), cEBayClock().Time());
         rs.Update();

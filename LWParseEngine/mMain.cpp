@@ -61,13 +61,16 @@ QString SiteHostSetting(SiteHost host) { return SiteHostKey(host).Name; }
 QString SiteHostName(SiteHost host) { return SiteHostKey(host).Get().trimmed(); }
 
 QString SiteBase(SiteHost host) {
-    const QString name = SiteHostName(host);
+    QString name = SiteHostName(host);
     const QUrl given(name, QUrl::StrictMode);
     const QString scheme = given.scheme().toLower();
     if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !given.host().isEmpty())
         return given
             .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
             .toString(QUrl::FullyEncoded);
+    // A "user:password@" in front of the host would go into every address, and with it into
+    // status lines and reports: the site's requests carry their own sign-in.
+    name = name.mid(name.lastIndexOf(u'@') + 1);
     const QString hostName = QUrl(QStringLiteral("//") + name).host();
     const QHostAddress address(hostName);
     const bool loopback = hostName.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||

@@ -16,6 +16,7 @@ protected:
     void OnFormLoad() override;
     void OnDisplayed() override;
     void OnSaved(bool added) override;
+    QString DeleteRefusal() const override;
 
 private:
     QString m_shownEnd;   // the end time as the last display showed it

@@ -1,5 +1,6 @@
 #include "LWEditManager/ui/frmListsEdit.h"
 
+#include "LWEditManager/RecordUses.h"
 #include "LWEditManager/TextValues.h"
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/EditorLayout.h"
@@ -74,25 +75,17 @@ frmTaxEdit::frmTaxEdit(QWidget* parent)
 
 QString frmTaxEdit::DeleteRefusal() const {
     const QString state = StoredValue(this, QStringLiteral("TxR_State")).toString();
-    auto connection = mMain::Connection();
-    if (state.isEmpty() || !connection)
+    if (state.isEmpty())
         return {};
     // Accounts and members both refer to their state.
-    const auto count = [&](const char* sql) {
-        auto rs = connection->Execute(QString::fromLatin1(sql), {state});
-        return rs->Eof() ? 0 : rs->Collect(0).toInt();
-    };
-    const int accounts = count("SELECT COUNT(*) FROM Users WHERE Usr_State = ?");
-    const int members = count("SELECT COUNT(*) FROM eBayUsers WHERE Bid_State = ?");
-    QStringList users;
-    if (accounts > 0)
-        users << QStringLiteral("%1 of your accounts").arg(accounts);
-    if (members > 0)
-        users << QStringLiteral("%1 of the members").arg(members);
-    if (users.isEmpty())
+    const RecordUses uses =
+        UsesOf(mMain::Connection(), state,
+               {{"SELECT COUNT(*) FROM Users WHERE Usr_State = ?", "%1 of your accounts", "%1 of your accounts"},
+                {"SELECT COUNT(*) FROM eBayUsers WHERE Bid_State = ?", "%1 of the members", "%1 of the members"}});
+    if (uses.text.isEmpty())
         return {};
     return QStringLiteral("The state %1 cannot be deleted: %2 use it as their state.  Give them another state first.")
-        .arg(state, users.join(QStringLiteral(" and ")));
+        .arg(state, uses.text);
 }
 
 frmInventoryEdit::frmInventoryEdit(QWidget* parent)

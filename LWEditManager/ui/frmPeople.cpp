@@ -1,11 +1,15 @@
 #include "LWEditManager/ui/frmPeople.h"
 
+#include "LWEditManager/RecordUses.h"
 #include "LWEditManager/SitePages.h"
+#include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/Bindings.h"
 #include "LWEditManager/ui/EditorLayout.h"
 #include "LWEditManager/ui/FnEditors.h"
 #include "LWParseEngine/mMain.h"
 #include "platform/Prompter.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 namespace LWEditManager {
 
@@ -87,6 +91,23 @@ QStringList frmUsersEdit::ExtraValidation() const {
     return {QStringLiteral("The Password cannot be longer than %1 characters.").arg(SecretEdit::MaxLength)};
 }
 
+QString frmUsersEdit::DeleteRefusal() const {
+    const QString account = StoredValue(this, QStringLiteral("Usr_UserName")).toString();
+    if (account.isEmpty())
+        return {};
+    const RecordUses uses =
+        UsesOf(mMain::Connection(), account,
+               {{"SELECT COUNT(*) FROM Snipes WHERE Sni_Bidder = ?", "%1 snipe", "%1 snipes"},
+                {"SELECT COUNT(*) FROM BidderTransactions WHERE BTrn_Bidder = ?", "%1 purchase", "%1 purchases"},
+                {"SELECT COUNT(*) FROM FeedBacks WHERE FBk_Sender = ?", "%1 feedback message", "%1 feedback messages"},
+                {"SELECT COUNT(*) FROM eMailMessages WHERE Mes_Sender = ?", "%1 e-mail message", "%1 e-mail messages"},
+                {"SELECT COUNT(*) FROM Listings WHERE Lis_Seller = ?", "%1 listing", "%1 listings"}});
+    if (uses.text.isEmpty())
+        return {};
+    return QStringLiteral("The account %1 cannot be deleted: %2 %3 it.  Delete %4 first.")
+        .arg(account, uses.text, uses.verb(), uses.total == 1 ? QStringLiteral("that record") : QStringLiteral("them"));
+}
+
 frmeBayUsers::frmeBayUsers(QWidget* parent)
     : EditorForm(QStringLiteral("frmeBayUsers"), QStringLiteral("Bidders, Sellers, Other eBay Users"),
                  {QStringLiteral("SELECT * FROM eBayUsers"),
@@ -152,6 +173,20 @@ frmBlackList::frmBlackList(QWidget* parent)
         });
     AddJump(this, "imgeBayUserView", "Edit / View User Record", "txtFields_3", "eBayUser",
             {{"Bid_UserName", "txtFields_3"}});
+}
+
+QStringList frmBlackList::ExtraValidation() const {
+    const QString name = Text(this, QStringLiteral("txtFields_3")).trimmed();
+    const auto connection = mMain::Connection();
+    if (name.isEmpty() || !connection)
+        return {};
+    const auto members =
+        connection->Execute(QStringLiteral("SELECT COUNT(*) FROM eBayUsers WHERE Bid_UserName = ?"), {name});
+    if (!members->Eof() && members->Collect(0).toInt() > 0)
+        return {};
+    return {QStringLiteral("The Blacklisted Username %1 is not one of the members: add the bidder as a member "
+                           "(Bidders, Sellers, Other eBay Users) first.")
+                .arg(name)};
 }
 
 } // namespace LWEditManager

@@ -18,6 +18,7 @@ protected:
     void OnDisplayed() override;
     void OnNavigated(int index) override;
     QStringList ExtraValidation() const override;
+    QString DeleteRefusal() const override;
 };
 
 // The member editor "Bidders, Sellers, Other eBay Users", with the member's paid, debt and
@@ -36,6 +37,10 @@ class frmBlackList : public EditorForm {
     Q_OBJECT
 public:
     explicit frmBlackList(QWidget* parent = nullptr);
+
+protected:
+    // Only a member can be black-listed: the list refers to the member's record.
+    QStringList ExtraValidation() const override;
 };
 
 } // namespace LWEditManager

@@ -1,3 +1,4 @@
+#include "LWEditManager/RecordUses.h"
 #include "LWEditManager/SitePages.h"
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/AuctionEditors.h"
@@ -75,6 +76,19 @@ void frmWatchAucEdit::OnSaved(bool added) {
     // The pending snipes are timed by the end time: a new or moved end must reach them.
     if (added ? !m_shownEnd.isEmpty() : m_shownEnd != m_earlierEnd)
         mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
+}
+
+QString frmWatchAucEdit::DeleteRefusal() const {
+    const QString item = StoredValue(this, QStringLiteral("WAuc_Item")).toString();
+    if (item.isEmpty())
+        return {};
+    const RecordUses uses = UsesOf(mMain::Connection(), item,
+                                   {{"SELECT COUNT(*) FROM Snipes WHERE Sni_Auction = ?", "%1 snipe", "%1 snipes"}});
+    if (uses.text.isEmpty())
+        return {};
+    return QStringLiteral("The watched auction %1 cannot be deleted: %2 %3 it.  Delete %4 first.")
+        .arg(item, uses.text, uses.verb(),
+             uses.total == 1 ? QStringLiteral("the snipe") : QStringLiteral("the snipes"));
 }
 
 } // namespace LWEditManager

@@ -20,7 +20,11 @@ void require(bool promise) {
         std::abort();
 }
 
-bool storableName(const QString& name) { return NameProblem(QStringLiteral("name"), name).isEmpty(); }
+// What the name columns take: a name that is not empty or blank, of at most 50 characters,
+// and holding no piece of a tag.
+bool storableName(const QString& name) {
+    return !name.trimmed().isEmpty() && name.size() <= 50 && !name.contains(u'<') && !name.contains(u'>');
+}
 
 bool storableItem(const QString& item) { return !item.isEmpty() && ItemNumberText(item) == item; }
 
@@ -34,6 +38,11 @@ void pageParsers(const QString& text) {
     require(time.ok == time.siteTime.isValid());
     const ItemPageResult item = ParseItemPage(text);
     require(!item.ok || !mMain::IsNoDate(item.auction.EndTime)); // an end that is no date is no success
+    // A name that cannot be stored is said, and none is handed on in its place.
+    const ParsedAuction& auction = item.auction;
+    require(!item.ok || (auction.SellerRead ? storableName(auction.Seller) : auction.Seller.isEmpty()));
+    require(!item.ok || (auction.HighBidderRead ? storableName(auction.HighBidder) : auction.HighBidder.isEmpty()));
+    require(item.unread.size() == int(!auction.SellerRead) + int(!auction.HighBidderRead) || !item.ok);
 }
 
 // The readers: every row they hand on to be stored has an item number and a name the

@@ -163,6 +163,105 @@ TEST(ReaderParsersTest, BidTablesWithAndWithoutQuantityAndDutchSection) {
     EXPECT_TRUE(r.bids.isEmpty());
 }
 
+// The names the readers store: the columns hold 50 characters, and a name is never blank
+// and never a piece of a tag.
+TEST(ReaderParsersTest, NamesAreStorableUpToFiftyCharactersAndNeverBlankOrMarkup) {
+    const struct {
+        QString name;
+        bool storable;
+    } cases[] = {
+        {QStringLiteral("a"), true},    {QString(50, u'n'), true},    {QStringLiteral(" ") + QString(49, u'n'), true},
+        {QString(51, u'n'), false},     {QString(), false},           {QStringLiteral("   "), false},
+        {QString(QChar(0xA0)), false}, // what "&nbsp;" becomes
+        {QStringLiteral("a<b"), false}, {QStringLiteral("b>"), false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NameProblem(QStringLiteral("bidder"), c.name).isEmpty(), c.storable)
+            << '"' << c.name.toStdString() << '"';
+}
+
+// Each reader keeps a row whose name is 50 characters long and skips, with the reason, one
+// whose name is longer, blank or markup.
+TEST(ReaderParsersTest, EveryReaderKeepsFiftyCharacterNamesAndSkipsUnstorableOnes) {
+    const QString fifty = QString(50, u'n');
+    const struct {
+        QString name; // as the page writes it
+        QString kept; // as read; empty when the row is skipped
+    } names[] = {{fifty, fifty},
+                 {QStringLiteral(" %1 ").arg(fifty), fifty},
+                 {QString(51, u'n'), QString()},
+                 {QStringLiteral("&nbsp; &nbsp;"), QString()}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name.toStdString());
+        const QString link = QStringLiteral("<a href=/f?ViewFeedback&userid=%1>%1</a>").arg(n.name);
+        const QString bid =
+            QStringLiteral(
+                "<table><tr><td>%1 (4)</td><td>$5</td><td>2</td><td>Jan-15-26 10:00:00 PST</td></tr></table>")
+                .arg(link);
+        const QString head = QStringLiteral("<td>a</td><td>b</td><td>c</td><td>d</td>");
+        const BidTableResult history = ParseBidHistoryPage(bidsPage(head, bid, QString()));
+        const BidTableResult winners =
+            ParseDutchWinnersPage(bidsPage(head, bid, QStringLiteral("<p>Lowest successful bid: $5</p>")));
+        const ListingPageResult listing = ParseSellerListingsPage(listingPage(listingRow("1", "1", "a", n.name)));
+        const WonItemsResult won = ParseWonItemsPage(wonPage(wonRow("1", "a", "x", "1").replace("tom", n.name)));
+        for (const BidTableResult* r : {&history, &winners}) {
+            ASSERT_TRUE(r->ok) << r->failure.description.toStdString();
+            ASSERT_EQ(r->bids.size(), n.kept.isEmpty() ? 0 : 1);
+            EXPECT_EQ(r->skipped.size(), n.kept.isEmpty() ? 1 : 0);
+            if (!n.kept.isEmpty()) {
+                EXPECT_EQ(r->bids[0].bidder, n.kept);
+            }
+        }
+        ASSERT_TRUE(listing.ok);
+        ASSERT_EQ(listing.rows.size(), n.kept.isEmpty() ? 0 : 1);
+        EXPECT_EQ(listing.skipped.size(), n.kept.isEmpty() ? 1 : 0);
+        if (!n.kept.isEmpty()) {
+            EXPECT_EQ(listing.rows[0].highBidder, n.kept.toUpper());
+        }
+        ASSERT_TRUE(won.ok);
+        ASSERT_EQ(won.items.size(), n.kept.isEmpty() ? 0 : 1);
+        EXPECT_EQ(won.skipped.size(), n.kept.isEmpty() ? 1 : 0);
+        if (!n.kept.isEmpty()) {
+            EXPECT_EQ(won.items[0].seller, n.kept);
+        }
+    }
+    // Only the bid tables take a name up to a ">" rather than up to a tag.
+    const BidTableResult markup = ParseBidHistoryPage(
+        bidsPage(QStringLiteral("<td>a</td><td>b</td><td>c</td>"),
+                 QStringLiteral("<table><tr><td><a href=/f?ViewFeedback&userid=x<i>x</a> (4)</td><td>$5</td>"
+                                "<td>Jan-15-26 10:00:00 PST</td></tr></table>"),
+                 QString()));
+    EXPECT_TRUE(markup.bids.isEmpty());
+    EXPECT_EQ(markup.skipped, QStringList{QStringLiteral("the bidder \"x<i\" holds markup")});
+}
+
+// The bid rows end where the tables stop having a bid's shape, whatever their count of
+// cells: the seller's feedback table of three cells after the bids is no bid.
+TEST(ReaderParsersTest, TheBidsEndAtATableThatIsNoBidWhateverItsCells) {
+    const QString three = QStringLiteral("<td>a</td><td>b</td><td>c</td>");
+    const QString bid = bidRow("<td>US $5.00</td><td>Jan-15-26 10:00:00 PST</td>");
+    const QString sellerLink = QStringLiteral("<a href=/f?ViewFeedback&userid=sam>sam</a> (12)");
+    const struct {
+        const char* name;
+        QString after;
+    } cases[] = {
+        {"seller's feedback, three cells",
+         QStringLiteral("<table><tr><td>Seller: %1</td><td>Feedback profile</td><td>Member since Mar-12-99</td></tr>"
+                        "</table>")
+             .arg(sellerLink)},
+        {"seller's feedback, one cell", QStringLiteral("<table><tr><td>Seller: %1</td></tr></table>").arg(sellerLink)},
+        {"four cells after three", bidRow("<td>US $4.00</td><td>2</td><td>Jan-15-26 10:00:00 PST</td>")},
+        {"a row without an amount", bidRow("<td>retracted</td><td>Jan-15-26 10:00:00 PST</td>")},
+        {"no feedback link", QStringLiteral("<table><tr><td>sam (12)</td><td>$4</td><td>Jan-15-26 10:00:00 PST</td>"
+                                            "</tr></table>")},
+    };
+    for (const auto& c : cases) {
+        const BidTableResult r = ParseBidHistoryPage(bidsPage(three, bid + bid + c.after + bid, QString()));
+        ASSERT_TRUE(r.ok) << c.name;
+        EXPECT_EQ(r.bids.size(), 2) << c.name;
+        EXPECT_TRUE(r.skipped.isEmpty()) << c.name;
+    }
+}
+
 TEST(ReaderParsersTest, EmailPages) {
     const struct {
         const char* page;
@@ -182,8 +281,10 @@ TEST(ReaderParsersTest, EmailPages) {
     }
 }
 
-// A page cut anywhere reads either a failure or the rows before the cut, never a row made
-// of a cut value.
+// A page cut anywhere gives exactly what the part before the cut holds whole, never a row
+// made of a cut value: the bids whose last cell closed before the cut; the winners once the
+// lowest successful bid is named; a failure and no listing until the items table closes;
+// no won item until the next section begins (and a failure before the won section).
 TEST(ReaderParsersTest, PagesCutShortReadOnlyWholeRows) {
     lw::test::ScopedFakeClock clock{wallTime(2026, 1, 15, 12, 0, 0)};
     lw::test::FakeSite site;
@@ -207,41 +308,64 @@ TEST(ReaderParsersTest, PagesCutShortReadOnlyWholeRows) {
     const QString winners = site.dutchWinnersPage(auctions[2]);
     const QString listings = site.sellerListingsPage(QStringLiteral("seller1"));
     const QString won = site.wonItemsPage(QStringLiteral("bob"));
-    ASSERT_EQ(ParseBidHistoryPage(clean(history)).bids.size(), 3);
-    ASSERT_EQ(ParseDutchWinnersPage(clean(winners)).bids.size(), 3);
-    ASSERT_EQ(ParseSellerListingsPage(clean(listings)).rows.size(), 3);
-    ASSERT_EQ(ParseWonItemsPage(clean(won)).items.size(), 3);
-    auto prefixOf = [](const auto& part, const auto& whole, auto same) {
-        if (part.size() > whole.size())
-            return false;
-        for (qsizetype i = 0; i < part.size(); ++i)
-            if (!same(part[i], whole[i]))
-                return false;
-        return true;
-    };
-    auto sameBid = [](const ParsedBid& a, const ParsedBid& b) {
-        return a.bidder == b.bidder && a.amount == b.amount && a.bidTime == b.bidTime && a.rating == b.rating;
-    };
     const auto allBids = ParseBidHistoryPage(clean(history)).bids;
     const auto allWinners = ParseDutchWinnersPage(clean(winners)).bids;
     const auto allRows = ParseSellerListingsPage(clean(listings)).rows;
     const auto allWon = ParseWonItemsPage(clean(won)).items;
+    ASSERT_EQ(allBids.size(), 3);
+    ASSERT_EQ(allWinners.size(), 3);
+    ASSERT_EQ(allRows.size(), 3);
+    ASSERT_EQ(allWon.size(), 3);
+
+    // Where each part becomes whole in the page as served (before cleaning).
+    QList<qsizetype> bidEnds; // the end of each bid's last cell; the head's table comes first
+    for (qsizetype at =
+             history.indexOf(QLatin1String("</td></tr></table>"), history.indexOf(QLatin1String("name=\"bids")));
+         at >= 0; at = history.indexOf(QLatin1String("</td></tr></table>"), at + 1))
+        bidEnds << at + 4;
+    ASSERT_GE(bidEnds.size(), 4);
+    const qsizetype lowestBid = winners.indexOf(QLatin1String("Lowest successful bid")) + 21;
+    const qsizetype itemsTableEnd = listings.indexOf(QLatin1String("</table>")) + 8;
+    const qsizetype wonSection = won.indexOf(QLatin1String("name=\"won\">")) + 11;
+    const qsizetype nextSection = won.indexOf(QLatin1String("name=\"delete")) + 12;
+    ASSERT_TRUE(lowestBid > 21 && itemsTableEnd > 8 && wonSection > 11 && nextSection > wonSection);
+
+    auto sameBids = [](const QList<ParsedBid>& read, const QList<ParsedBid>& whole, qsizetype count) {
+        if (read.size() != count)
+            return false;
+        for (qsizetype i = 0; i < count; ++i)
+            if (read[i].bidder != whole[i].bidder || read[i].amount != whole[i].amount ||
+                read[i].bidTime != whole[i].bidTime || read[i].rating != whole[i].rating ||
+                read[i].quantity != whole[i].quantity)
+                return false;
+        return true;
+    };
     const qsizetype longest = std::max({history.size(), winners.size(), listings.size(), won.size()});
-    for (qsizetype cut = 0; cut < longest; cut += 7) {
-        EXPECT_TRUE(prefixOf(ParseBidHistoryPage(clean(history.left(cut))).bids, allBids, sameBid)) << cut;
-        EXPECT_TRUE(prefixOf(ParseDutchWinnersPage(clean(winners.left(cut))).bids, allWinners, sameBid)) << cut;
-        EXPECT_TRUE(prefixOf(ParseSellerListingsPage(clean(listings.left(cut))).rows, allRows,
-                             [](const ParsedListing& a, const ParsedListing& b) {
-                                 return a.item == b.item && a.title == b.title && a.highBidder == b.highBidder &&
-                                        a.price == b.price && a.end == b.end;
-                             }))
-            << cut;
-        EXPECT_TRUE(prefixOf(ParseWonItemsPage(clean(won.left(cut))).items, allWon,
-                             [](const ParsedWonItem& a, const ParsedWonItem& b) {
-                                 return a.item == b.item && a.title == b.title && a.seller == b.seller &&
-                                        a.quantity == b.quantity && a.end == b.end;
-                             }))
-            << cut;
+    for (qsizetype cut = 0; cut <= longest; cut += 7) {
+        SCOPED_TRACE(cut);
+        const qsizetype wholeBids =
+            std::count_if(bidEnds.begin() + 1, bidEnds.begin() + 4, [cut](qsizetype end) { return end <= cut; });
+        EXPECT_TRUE(sameBids(ParseBidHistoryPage(clean(history.left(cut))).bids, allBids, wholeBids));
+        EXPECT_TRUE(
+            sameBids(ParseDutchWinnersPage(clean(winners.left(cut))).bids, allWinners, cut >= lowestBid ? 3 : 0));
+
+        const ListingPageResult rows = ParseSellerListingsPage(clean(listings.left(cut)));
+        EXPECT_EQ(rows.ok, cut >= itemsTableEnd);
+        ASSERT_EQ(rows.rows.size(), cut >= itemsTableEnd ? 3 : 0);
+        for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+            EXPECT_EQ(rows.rows[i].item, allRows[i].item);
+            EXPECT_EQ(rows.rows[i].highBidder, allRows[i].highBidder);
+            EXPECT_EQ(rows.rows[i].end, allRows[i].end);
+        }
+
+        const WonItemsResult items = ParseWonItemsPage(clean(won.left(cut)));
+        EXPECT_EQ(items.ok, cut >= wonSection);
+        ASSERT_EQ(items.items.size(), cut >= nextSection ? 3 : 0);
+        for (qsizetype i = 0; i < items.items.size(); ++i) {
+            EXPECT_EQ(items.items[i].item, allWon[i].item);
+            EXPECT_EQ(items.items[i].seller, allWon[i].seller);
+            EXPECT_EQ(items.items[i].quantity, allWon[i].quantity);
+        }
     }
 }
 

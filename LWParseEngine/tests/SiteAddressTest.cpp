@@ -87,6 +87,35 @@ TEST_F(DefaultHosts, PlainHttpOnlyWhenTheSettingSaysSoOrTheHostIsThisMachine) {
     }
 }
 
+// A "user:password@" typed into a host setting goes into no address of any host.
+TEST_F(DefaultHosts, UserAndPasswordInAHostSettingStayOutOfEveryAddress) {
+    const struct {
+        const char* setting;
+        const char* base;
+    } cases[] = {
+        {"user:pw@items.example.test", "https://items.example.test"},
+        {"user:pw@items.example.test:8080", "https://items.example.test:8080"},
+        {"user:pw@127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"user@localhost:81", "http://localhost:81"},
+        {"http://user:pw@items.example.test:8080", "http://items.example.test:8080"},
+        {"https://user:pw@items.example.test", "https://items.example.test"},
+        {"@items.example.test", "https://items.example.test"},
+    };
+    for (const auto& c : cases) {
+        for (auto host : mMain::AllSiteHosts) {
+            setHost(host, QLatin1String(c.setting));
+            EXPECT_EQ(mMain::SiteUrl(host, QStringLiteral("X")),
+                      QLatin1String(c.base) + QStringLiteral("/aw-cgi/eBayISAPI.dll?X"))
+                << c.setting << " as " << mMain::SiteHostSetting(host).toStdString();
+        }
+        cSnipeSender bid;
+        bid.SetAuction(QStringLiteral("1001"));
+        bid.SetBidder(QStringLiteral("bob"));
+        bid.SetPassword(lw::protectSecret(QStringLiteral("s3cret")));
+        EXPECT_TRUE(bid.ItemData().Url.startsWith(QLatin1String(c.base) + u'/')) << bid.ItemData().Url.toStdString();
+    }
+}
+
 // Certificate checks are on by default in libcurl and Qt; nothing of ours may turn them off.
 TEST(CertificateChecks, NoSourceOfTheProjectTurnsThemOff) {
     const QRegularExpression off(

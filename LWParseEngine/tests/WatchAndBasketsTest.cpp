@@ -90,11 +90,6 @@ TEST_F(WatchAuctionTest, APageThatDoesNotParseWholeStoresNothing) {
                            .replace(QStringLiteral("Jan-17-26 09:00:00"), QStringLiteral("soon")));
          },
          "Get Watch Auction: Auction End Time"},
-        {"seller too long",
-         [](lw::test::FakeSite& s, lw::test::FakeAuction&) {
-             s.auction(QStringLiteral("2001"))->seller = QString(51, u's');
-         },
-         "Watch Auction Save: Auction Seller"},
         {"download fails",
          [](lw::test::FakeSite& s, lw::test::FakeAuction&) {
              lw::test::FakeFault f;
@@ -123,6 +118,55 @@ TEST_F(WatchAuctionTest, APageThatDoesNotParseWholeStoresNothing) {
                     sawStatus(QStringLiteral("Error downloading auction 2001.")))
             << c.name;
     }
+}
+
+// A seller or high bidder whose name does not read (an empty link, a blank, a name longer
+// than the column) leaves the stored name as it was and is said; the rest of the row is
+// brought up to date.
+TEST_F(WatchAuctionTest, ANameThatDoesNotReadKeepsTheStoredOneAndIsSaid) {
+    const struct {
+        const char* name;
+        QString seller;     // on the page
+        bool emptyHighBid;  // the high bidder's link is empty
+        const char* unread; // the status line
+    } cases[] = {
+        {"empty seller link", QString(), false, "the seller is empty"},
+        {"blank seller", QStringLiteral("&nbsp;"), false, "the seller is empty"},
+        {"seller too long", QString(51, u's'), false,
+         "the seller \"ssssssssssssssssssss...\" is longer than 50 characters"},
+        {"empty high bidder", QStringLiteral("sam"), true, "the high bidder is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM WatchAuctions"));
+        site.clearPages();
+        site.addAuction(a);
+        fetch(); // sam and alice stored
+        ASSERT_EQ(statuses, QStringList{QStringLiteral("Auction 2001 updated.")});
+
+        site.auction(a.item)->seller = c.seller;
+        site.auction(a.item)->bids = 9;
+        if (c.emptyHighBid)
+            site.setPage(
+                QStringLiteral("ViewItem"),
+                site.itemPage(*site.auction(a.item)).replace(QStringLiteral(">alice</a>"), QStringLiteral("></a>")));
+        fetch();
+        EXPECT_EQ(statuses,
+                  (QStringList{
+                      QStringLiteral("Auction 2001: not read, the stored value kept: %1.").arg(QLatin1String(c.unread)),
+                      QStringLiteral("Auction 2001 updated.")}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT WAuc_Seller, WAuc_HighBidder, WAuc_Bids FROM WatchAuctions")),
+                  (QList<QVariantList>{{QStringLiteral("sam"), QStringLiteral("alice"), 9}}));
+    }
+    // A new row has no stored name to keep: it stays without one.
+    run(QStringLiteral("DELETE FROM WatchAuctions"));
+    site.clearPages();
+    site.auction(a.item)->seller.clear();
+    fetch();
+    EXPECT_TRUE(sawStatus(QStringLiteral("Auction 2001: not read, the stored value kept: the seller is empty.")));
+    const QVariant seller = rows(QStringLiteral("SELECT WAuc_Seller FROM WatchAuctions")).value(0).value(0);
+    EXPECT_TRUE(seller.isNull() || seller.toString().isEmpty()) << seller.toString().toStdString();
+    EXPECT_FALSE(QFile::exists(LWParseEngine::cErrHandler::ErrorFile()));
 }
 
 TEST_F(WatchAuctionTest, MalformedPagesStoreNothing) {

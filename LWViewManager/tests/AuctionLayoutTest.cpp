@@ -132,21 +132,27 @@ TEST_F(AuctionRowStates, SnipeRowsShowTheirStatus) {
     addSnipe("1001", "bob", 1, "CANCELLED");
     AuctionListModel model(AuctionListModel::Kind::Snipe);
     load(model, "SELECT * FROM [ISnipes]", "Snipe");
+    // The site clock stands at 12:00:00 on the 15th; each snipe shows its own auction's time.
     const struct {
         const char* item;
         const char* bidder;
         const char* icon;
-    } cases[] = {{"1001", "alice", "watch"},
-                 {"1002", "alice", "star"},
-                 {"1003", "alice", "error"},
-                 {"1001", "bob", "cancelled"}};
+        const char* timeLeft;
+    } cases[] = {{"1001", "alice", "watch", "00:00:05:30"},
+                 {"1002", "alice", "star", "01:02:00:00"},
+                 {"1003", "alice", "error", "OVER"},
+                 {"1001", "bob", "cancelled", "00:00:05:30"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.bidder);
+        SCOPED_TRACE(std::string(c.item) + " " + c.bidder);
         const int row = model.RowOf({c.item, c.bidder});
         ASSERT_GE(row, 0);
         EXPECT_EQ(model.IconKey(row, 1), c.icon);
-        EXPECT_FALSE(model.Text(row, model.ColumnOf(model.Table()->TimeLeftCol)).isEmpty());
+        EXPECT_EQ(model.Text(row, model.ColumnOf(model.Table()->TimeLeftCol)), c.timeLeft);
     }
+    // A later refresh moves every snipe's time on.
+    model.RefreshRowStates(model.ReadInputs(lw::wallTime(2026, 1, 15, 12, 5, 0)));
+    EXPECT_EQ(model.Text(model.RowOf({"1001", "bob"}), model.ColumnOf(model.Table()->TimeLeftCol)), "00:00:00:30");
+    EXPECT_EQ(model.Text(model.RowOf({"1002", "alice"}), model.ColumnOf(model.Table()->TimeLeftCol)), "01:01:55:00");
 }
 
 } // namespace

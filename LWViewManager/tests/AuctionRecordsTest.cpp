@@ -211,11 +211,20 @@ TEST_F(AuctionRecords, AWatchedAuctionWithASnipeIsNotDeleted) {
                     "first");
     EXPECT_EQ(value("SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_Item = '1002'").toInt(), 1);
 
+    // An auction without a snipe moves to another category, that row alone, and can go.
+    run(QStringLiteral("INSERT INTO Categories (Cat_Name, Cat_WatchCategory) VALUES ('Chairs', 1)"));
+    const qlonglong chairs = value("SELECT Cat_Index FROM Categories WHERE Cat_Name = 'Chairs'").toLongLong();
+    ASSERT_NE(chairs, 0);
+    ASSERT_EQ(value("SELECT WAuc_Category FROM WatchAuctions WHERE WAuc_Item = '2001'").toLongLong(), 0);
     auction.Auction = "2001";
-    auction.Move(0);
+    auction.Move(chairs);
+    EXPECT_EQ(value("SELECT WAuc_Category FROM WatchAuctions WHERE WAuc_Item = '2001'").toLongLong(), chairs);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_Category = ?", {chairs}).toInt(), 1);
     auction.Delete();
     EXPECT_EQ(value("SELECT COUNT(*) FROM WatchAuctions").toInt(), 3);
     EXPECT_EQ(value("SELECT COUNT(*) FROM Snipes").toInt(), 3);
+    // A row that has gone cannot be moved.
+    EXPECT_EQ(error([&] { auction.Move(0); }), lw::ado::err::kRowNotFound);
 }
 
 TEST_F(AuctionRecords, CategoriesAndBasketsKeepTheirIndexWhenEditedAndTheDefaultsStay) {

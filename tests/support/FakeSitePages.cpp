@@ -62,10 +62,13 @@ QString FakeSite::bidHistoryPage(const FakeAuction& a) const {
     QString body =
         QStringLiteral("<h2>Bid history for item %1</h2>\r\n<p>%2</p>\r\n").arg(a.item, a.title.toHtmlEscaped()) +
         bidTables(a.bidHistory, dutch, m_zone) +
-        // The seller's own feedback link follows the bids, in a table of its own.
-        QStringLiteral("<table><tr><td>Seller: %1 (%2)</td></tr></table>\r\n")
+        // The seller's own feedback link follows the bids, in a table of three cells: as
+        // many as a bid row of a single-item auction, and with a feedback link of its own.
+        QStringLiteral("<table border=\"0\" width=\"100%\"><tr><td>Seller: %1 (%2)</td><td>Feedback profile</td>"
+                       "<td>Member since %3</td></tr></table>\r\n")
             .arg(feedbackLink(a.seller))
-            .arg(a.sellerRating);
+            .arg(a.sellerRating)
+            .arg(QStringLiteral("Mar-12-99"));
     if (dutch)
         body += QStringLiteral("<table><tr><td><a name=\"dutch\"></a><b>Winning bidders</b></td></tr></table>\r\n");
     body += QStringLiteral("<table><tr><td><a href=\"/help/bidding.html\">About bidding</a></td></tr></table>");

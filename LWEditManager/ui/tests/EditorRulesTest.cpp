@@ -225,6 +225,12 @@ TEST_F(EditorRules, ARequiredNameAndARenameOthersReferToAreRefusedInTheEditorsWo
 TEST_F(EditorRules, RowsThatOthersRelyOnAreNotDeletedAndTheMessageSaysWhy) {
     exec(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (7, 'lamp')"));
     exec(QStringLiteral("INSERT INTO eBayUsers (Bid_UserName, Bid_State) VALUES ('mary', 'NV')"));
+    // alice snipes on two watched auctions and bought one item; bob has nothing yet.
+    for (const char* item : {"900", "901", "902"})
+        addWatch(QString::fromLatin1(item));
+    exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('900', 'alice'), ('902', 'alice')"));
+    addAuction(QStringLiteral("500"));
+    exec(QStringLiteral("INSERT INTO BidderTransactions (BTrn_Auction, BTrn_Bidder) VALUES ('500', 'alice')"));
     const struct {
         const char* kind;
         const char* where;
@@ -240,6 +246,15 @@ TEST_F(EditorRules, RowsThatOthersRelyOnAreNotDeletedAndTheMessageSaysWhy) {
         {"InventoryItem", " WHERE Inv_Index=0", "The inventory item DEFAULT (number 0) cannot be deleted",
          "SELECT COUNT(*) FROM Inventory WHERE Inv_Index=0"},
         {"InventoryItem", " WHERE Inv_Index=7", nullptr, "SELECT COUNT(*) FROM Inventory WHERE Inv_Index=7"},
+        // The records that use an account or a watched auction are named, not the relationship.
+        {"User", " WHERE Usr_UserName='alice'",
+         "The account alice cannot be deleted: 2 snipes and 1 purchase use it.  Delete them first.",
+         "SELECT COUNT(*) FROM Users WHERE Usr_UserName='alice'"},
+        {"WatchAuction", " WHERE WAuc_Item='900'",
+         "The watched auction 900 cannot be deleted: 1 snipe uses it.  Delete the snipe first.",
+         "SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_Item='900'"},
+        {"WatchAuction", " WHERE WAuc_Item='901'", nullptr, "SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_Item='901'"},
+        {"User", " WHERE Usr_UserName='bob'", nullptr, "SELECT COUNT(*) FROM Users WHERE Usr_UserName='bob'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -254,9 +269,57 @@ TEST_F(EditorRules, RowsThatOthersRelyOnAreNotDeletedAndTheMessageSaysWhy) {
             EXPECT_EQ(prompts.prompter.last().title, "Delete Refused");
             EXPECT_TRUE(prompts.prompter.last().text.startsWith(QString::fromLatin1(c.refusal)))
                 << prompts.prompter.last().text.toStdString();
+            EXPECT_EQ(prompts.prompter.asked().size(), 1u); // not the database's refusal as well
         }
         EXPECT_EQ(readBack(QString::fromLatin1(c.count)).toInt(), c.refusal ? 1 : 0);
     }
+}
+
+// Only a member can be black-listed: a name that is none is refused in the editor's words,
+// saying what to do, and the typed entry stays.
+TEST_F(EditorRules, ABidderWhoIsNoMemberIsNotBlackListedAndTheMessageSaysWhatToDo) {
+    addEBayUser(QStringLiteral("mary"));
+    addEBayUser(QStringLiteral("ned"));
+    exec(QStringLiteral("INSERT INTO BlackList (Blk_UserName) VALUES ('ned')"));
+    const QString refusal = QStringLiteral("The Blacklisted Username %1 is not one of the members: add the bidder as a "
+                                           "member (Bidders, Sellers, Other eBay Users) first.");
+    const struct {
+        const char* name;
+        bool adding;
+        const char* typed;
+        bool refused;
+    } cases[] = {{"a new entry, no member", true, "nobody", true},
+                 {"a new entry, a member", true, " MARY ", false},
+                 {"renamed to no member", false, "zed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.prompter.clear();
+        EditorForm* form = c.adding ? open(QStringLiteral("BlackList"), QString())
+                                    : open(QStringLiteral("BlackList"), QStringLiteral(" WHERE Blk_UserName='ned'"));
+        ASSERT_TRUE(form);
+        click(form, c.adding ? cEditMaster::New : cEditMaster::Edit);
+        child(form, "txtFields_3")->setText(QString::fromLatin1(c.typed));
+        if (c.refused)
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
+        click(form, cEditMaster::Save);
+        if (c.refused) {
+            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+            EXPECT_EQ(prompts.prompter.last().title, "Validation error");
+            EXPECT_TRUE(prompts.prompter.last().text.contains(refusal.arg(QString::fromLatin1(c.typed))))
+                << prompts.prompter.last().text.toStdString();
+            EXPECT_TRUE(form->Engine()->Adding() || form->Engine()->Editing()); // the typed name stays
+            EXPECT_EQ(child(form, "txtFields_3")->text(), QString::fromLatin1(c.typed));
+            click(form, cEditMaster::Undo);
+        } else {
+            EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+        }
+        EditorForms::CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(readBack(QStringLiteral("SELECT group_concat(Blk_UserName, ',') FROM "
+                                      "(SELECT Blk_UserName FROM BlackList ORDER BY Blk_UserName)"))
+                  .toString(),
+              QStringLiteral("MARY,ned")); // saved as typed, without the blanks
 }
 
 TEST_F(EditorRules, OneAuctionTakesARowOfEachAccountButNotTwoOfOne) {

@@ -144,6 +144,52 @@ TEST_F(TypedValues, ARecordDeletedElsewhereIsSaidAndARealRecordOrNoneIsShown) {
     EXPECT_EQ(prompts.prompter.pending(), 0);
 }
 
+// Every record of the editor deleted elsewhere, the one shown included: moving on finds none
+// left. The form is empty and locked with only New enabled, not an empty record that could
+// be edited, deleted or moved from.
+TEST_F(TypedValues, MovingOnWhenEveryRecordWasDeletedElsewhereShowsNoRecord) {
+    const struct {
+        const char* name;
+        int start; // the move that shows the record the user is on
+        int nav;   // the move (or delete) that finds none left
+        const char* shown;
+    } cases[] = {{"next from the first", cEditMaster::First, cEditMaster::Next, "NV"},
+                 {"last from the first", cEditMaster::First, cEditMaster::Last, "NV"},
+                 {"previous from the last", cEditMaster::Last, cEditMaster::Previous, "WY"},
+                 {"first from the last", cEditMaster::Last, cEditMaster::First, "WY"},
+                 {"delete the first", cEditMaster::First, cEditMaster::Delete, "NV"},
+                 {"delete the last", cEditMaster::Last, cEditMaster::Delete, "WY"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("INSERT OR IGNORE INTO TaxRates (TxR_State) VALUES ('NV'), ('WY')"));
+        EditorForm* form =
+            open(QStringLiteral("TaxRate"), QStringLiteral(" WHERE TxR_State IN ('NV', 'WY') ORDER BY TxR_State"));
+        ASSERT_TRUE(form);
+        if (c.start == cEditMaster::Last)
+            click(form, cEditMaster::Last);
+        QLineEdit* state = child(form, "txtFields_2");
+        ASSERT_EQ(state->text(), c.shown);
+        ASSERT_TRUE(enabled(form, c.nav));
+
+        other->Execute(QStringLiteral("DELETE FROM TaxRates WHERE TxR_State IN ('NV', 'WY')"));
+        prompts.prompter.clear();
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        click(form, c.nav);
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(lastTitle(), "Record Not Found");
+        EXPECT_EQ(state->text(), "");
+        EXPECT_TRUE(state->isReadOnly());
+        EXPECT_TRUE(enabled(form, cEditMaster::New));
+        for (int nav : {cEditMaster::First, cEditMaster::Previous, cEditMaster::Next, cEditMaster::Last,
+                        cEditMaster::Edit, cEditMaster::Delete, cEditMaster::Save, cEditMaster::Undo})
+            EXPECT_FALSE(enabled(form, nav)) << nav;
+        EXPECT_FALSE(form->Engine()->Editing());
+        EXPECT_FALSE(form->Engine()->Records().HasCurrent());
+        EditorForms::CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(TypedValues, AListThatFailedToFillIsFilledAtTheNextOpening) {
     exec(QStringLiteral("INSERT INTO eMailTemplates (MTp_Name) VALUES ('Thanks')"));
     // The first opening meets a database that does not answer.

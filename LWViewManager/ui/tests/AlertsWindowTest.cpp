@@ -14,6 +14,7 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WaitFor.h"
 #include "platform/Folders.h"
+#include "platform/ado/Recordset.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -90,6 +91,15 @@ TEST_F(AlertsWindowTest, EditorSubmitsThroughItsControlsAndReportsRefusals) {
     name->setText(QStringLiteral("Mine"));
     submit->click();
     EXPECT_EQ(prompts.prompter.asked().size(), 2u);
+    // The box says why the statement is refused, and the statement did not run.
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Data Source Error"));
+    EXPECT_TRUE(
+        prompts.prompter.last().text.contains(QStringLiteral("Only a query that reads records can be run here.")))
+        << prompts.prompter.last().text.toStdString();
+    EXPECT_EQ(
+        conn->Execute(QStringLiteral("SELECT COUNT(*) FROM Snipes WHERE Sni_Status = 'CANCELLED'"))->Collect(0).toInt(),
+        0);
+    EXPECT_FALSE(cViewAlerts().Find(QStringLiteral("Mine")));
     EXPECT_TRUE(editor->isVisible()); // the typed values stay
     sql->setPlainText(QStringLiteral("SELECT * FROM [ISnipes] WHERE WAuc_EndTime > '*EBAYTIME*'"));
     enabled->setChecked(true);

@@ -30,9 +30,8 @@ protected:
         w = frmAuctions::Instance();
         w->resize(1000, 700);
         w->show();
-        QApplication::setActiveWindow(w);
-        if (!w->isActiveWindow())
-            w->Activate();
+        QApplication::setActiveWindow(w); // the activation fills the lists
+        EXPECT_TRUE(w->isActiveWindow());
         QObject::connect(w, &frmAuctions::CommandRan, [this](const QString& name) { commands << name; });
         QObject::connect(w, &frmAuctions::PopUp, [this](const QString& name) { popups << name; });
         tree = w->findChild<QTreeWidget*>("tvwBaskets");

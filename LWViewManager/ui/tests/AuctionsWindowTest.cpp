@@ -95,10 +95,10 @@ TEST_F(AuctionsWindow, ARefreshKeepsTheSelectedRowsAndTheScrollPosition) {
     run("INSERT INTO Snipes (Sni_Auction, Sni_Bidder) VALUES ('5100', 'aaron')");
     prompts.prompter.answer(lw::PromptAnswer::Yes);
     lw::Prompter::instance().message("Sure?", "Question", lw::PromptButtons::YesNo, lw::PromptIcon::Question);
+    ASSERT_EQ(auctions->model()->rowCount(), 200); // nothing re-read the lists yet
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(w); // returning from the question box activates the window again
-    if (!w->isActiveWindow())
-        w->Activate();
+    ASSERT_TRUE(w->isActiveWindow());
 
     EXPECT_EQ(auctions->model()->rowCount(), 201);
     EXPECT_EQ(w->SelectedKeys("WatchAuction"), (QList<AuctionRowKey>{{"5120", ""}, {"5150", ""}}));
