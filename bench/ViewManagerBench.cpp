@@ -77,19 +77,26 @@ LWViewManager::frmDataView* openSnipes() {
 
 void paint(LWViewManager::frmDataView* window) { window->Grid()->viewport()->grab(); }
 
+double threadCpuMs();
+
 // Runs the event loop until the window's read on a worker is in and shown; returns the UI
-// thread's longest stretch (ms) meanwhile, painting included.
-double untilRead(LWViewManager::frmDataView* window) {
+// thread's longest stretch (ms) meanwhile, painting included, and its CPU time in `cpuMs`.
+double untilRead(LWViewManager::frmDataView* window, double* cpuMs = nullptr) {
     qint64 longest = 0;
+    double mostCpu = 0;
     QElapsedTimer ui;
     do {
         QThread::usleep(500);
+        const double cpu = threadCpuMs();
         ui.restart();
         QCoreApplication::processEvents();
         if (!window->AutoRefreshing())
             paint(window);
         longest = std::max(longest, ui.nsecsElapsed());
+        mostCpu = std::max(mostCpu, threadCpuMs() - cpu);
     } while (window->AutoRefreshing());
+    if (cpuMs)
+        *cpuMs = mostCpu;
     return double(longest) / 1e6;
 }
 
@@ -199,26 +206,33 @@ void BM_NoticeWithTheViewOpen(benchmark::State& state) {
     lw::test::ScopedFakeClock still;
     LWViewManager::frmDataView* window = openSnipes();
     untilRead(window);
-    double worstMs = 0;
+    double worstMs = 0, worstCpu = 0;
     int step = 0;
     for (auto _ : state) {
         if (state.range(0))
             db().conn->Execute(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = ? WHERE Sni_Auction = '100000'"),
                                {2000 + ++step});
         QElapsedTimer ui;
+        double cpu = threadCpuMs();
         ui.start();
         LWTypeLibrary::NotifyRecordsStored(table);
         qint64 longest = ui.nsecsElapsed();
+        double mostCpu = threadCpuMs() - cpu;
         for (int pass = 0; pass < 3; ++pass) { // the notice comes from the event loop
+            cpu = threadCpuMs();
             ui.restart();
             QCoreApplication::processEvents();
             longest = std::max(longest, ui.nsecsElapsed());
+            mostCpu = std::max(mostCpu, threadCpuMs() - cpu);
         }
-        const double ms = std::max(double(longest) / 1e6, window->AutoRefreshing() ? untilRead(window) : 0.0);
+        double readCpu = 0;
+        const double ms = std::max(double(longest) / 1e6, window->AutoRefreshing() ? untilRead(window, &readCpu) : 0.0);
         worstMs = std::max(worstMs, ms);
+        worstCpu = std::max({worstCpu, mostCpu, readCpu});
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["worst_ui_ms"] = worstMs;
+    state.counters["worst_ui_cpu_ms"] = worstCpu; // the UI thread's own CPU time in its longest stretch
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -230,10 +244,11 @@ BENCHMARK(BM_NoticeWithTheViewOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 void BM_OpenTheViewOfATooSlowAlert(benchmark::State& state) {
     db();
     lw::test::ScopedFakeClock still;
-    double worstMs = 0, readMs = 0;
+    double worstMs = 0, readMs = 0, worstOpening = 0, worstCpu = 0;
     for (auto _ : state) {
         QElapsedTimer ui, read;
         read.start();
+        const double cpu = threadCpuMs();
         ui.start();
         LWViewManager::cViewWindow view;
         view.AddGrid(db().conn,
@@ -242,7 +257,12 @@ void BM_OpenTheViewOfATooSlowAlert(benchmark::State& state) {
         LWViewManager::frmDataView* window = view.Show(QString(), QString());
         window->resize(1200, 800);
         const double opening = double(ui.nsecsElapsed()) / 1e6;
-        const double ms = std::max(opening, untilRead(window));
+        const double openingCpu = threadCpuMs() - cpu;
+        double takingCpu = 0;
+        const double taking = untilRead(window, &takingCpu);
+        const double ms = std::max(opening, taking);
+        worstOpening = std::max(worstOpening, opening);
+        worstCpu = std::max({worstCpu, openingCpu, takingCpu});
         readMs += double(read.nsecsElapsed()) / 1e6;
         worstMs = std::max(worstMs, ms);
         state.SetIterationTime(ms / 1000.0);
@@ -251,6 +271,8 @@ void BM_OpenTheViewOfATooSlowAlert(benchmark::State& state) {
     }
     state.counters["worst_ui_ms"] = worstMs;
     state.counters["read_ms"] = benchmark::Counter(readMs, benchmark::Counter::kAvgIterations);
+    state.counters["worst_opening_ms"] = worstOpening; // the rest is taking the records in
+    state.counters["worst_ui_cpu_ms"] = worstCpu;
 }
 BENCHMARK(BM_OpenTheViewOfATooSlowAlert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

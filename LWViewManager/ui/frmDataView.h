@@ -46,7 +46,7 @@ public:
 
     // The longest a read may hold up the window: a grid whose query takes longer is read on a
     // worker instead, the window saying so meanwhile.
-    static constexpr int QuickReadMs = 20;
+    static constexpr int QuickReadMs = 10;
 
     // Re-queries the shown grid; failures are shown ("Data Source Error") unless `quiet`, when
     // they go to the status bar. The grid keeps what it showed on failure. A query that takes
