@@ -67,6 +67,11 @@ TEST_F(AuctionsDesktop, TheFirstOpeningLeavesTheTreeWideEnoughForItsFolderNames)
     // Within the screen.
     const QRect area = window->screen()->availableGeometry();
     EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().width();
+    // As the desktop shows it, title bar included, kept beside the test to be looked at.
+    const QRect frame = window->frameGeometry();
+    window->screen()
+        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        .save(QStringLiteral("auctions-window-long-category.png"));
 }
 
 } // namespace
