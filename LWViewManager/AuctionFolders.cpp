@@ -71,8 +71,11 @@ cAuctionGridPtr FolderByKey(const QList<cAuctionGridPtr>& folders, const QString
     return nullptr;
 }
 
-std::shared_ptr<lw::ado::Recordset> SortedRows(const cAuctionGrid& folder, bool auctions) {
-    const long sortCol = settings::ReadInt(auctions ? settings::AuctionSortCol : settings::SnipeSortCol);
+std::shared_ptr<lw::ado::Recordset> SortedRows(const cAuctionGrid& folder, bool auctions, const cTablePtr& table) {
+    long sortCol = settings::ReadInt(auctions ? settings::AuctionSortCol : settings::SnipeSortCol);
+    // The time-left field is empty in the rows (it is counted as shown): it sorts by the end time.
+    if (table)
+        sortCol = table->SortPosition(sortCol + 1) - 1;
     const bool ascending = settings::ReadBool(auctions ? settings::AuctionSortAsc : settings::SnipeSortAsc);
     try {
         return folder.rstRecords(sortCol, ascending);

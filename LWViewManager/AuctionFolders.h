@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LWViewManager/AuctionRecords.h"
+#include "LWViewManager/cTable.h"
 
 #include <QList>
 
@@ -13,8 +14,9 @@ namespace LWViewManager {
 QList<cAuctionGridPtr> LoadFolders();
 
 // The folder's rows sorted as the list of its kind is set to sort (its sort column and
-// direction settings). A stored sort column that the rows lack sorts on the first field.
-std::shared_ptr<lw::ado::Recordset> SortedRows(const cAuctionGrid& folder, bool auctions);
+// direction settings). A stored sort column that the rows lack sorts on the first field. The
+// time-left column of `table` sorts by the end time, as in a data view (cTable::SortPosition).
+std::shared_ptr<lw::ado::Recordset> SortedRows(const cAuctionGrid& folder, bool auctions, const cTablePtr& table);
 
 // The folder whose key is `key` exactly, or null.
 cAuctionGridPtr FolderByKey(const QList<cAuctionGridPtr>& folders, const QString& key);

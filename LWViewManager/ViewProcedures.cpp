@@ -84,9 +84,10 @@ QString ValueText(const QVariant& value) {
 
 QString CsvCell(const QVariant& value) {
     QString text = ValueText(value);
-    // A spreadsheet runs a text beginning so as a formula; a number written as text is none.
-    if (value.typeId() == QMetaType::QString && !text.isEmpty() &&
-        (text.front() == u'=' || text.front() == u'+' || text.front() == u'-' || text.front() == u'@')) {
+    // A spreadsheet runs a text beginning so as a formula (a leading tab or carriage return is
+    // dropped before it looks); a number written as text is none.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (value.typeId() == QMetaType::QString && !text.isEmpty() && formulaStarts.contains(text.front())) {
         bool number = false;
         text.toDouble(&number);
         if (!number)
@@ -117,6 +118,13 @@ void SaveRecordsetCSV(lw::ado::Recordset& rst, const QString& path) {
         line += QLatin1String("\r\n");
         if (file.write(line.toUtf8()) < 0)
             writeFailed(path, file.errorString());
+    }
+    // Buffered writes fail in the flush (a full disk), which commit does not look at: the old
+    // file stays as it was.
+    if (!file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        writeFailed(path, why);
     }
     if (!file.commit())
         writeFailed(path, file.errorString());

@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <atomic>
 #include <sqlite3.h>
 
 namespace LWViewManager {
@@ -16,11 +18,14 @@ namespace {
 
 const QString kSource = QStringLiteral("View Manager");
 
-// Interrupts the statements of one connection once a time limit has passed; the limit ends
-// with the object.
+thread_local const std::atomic<bool>* t_stop = nullptr;
+
+// Interrupts the statements of one connection once a time limit has passed, or once the
+// read of this thread is stopped (ReadStopFlag); both end with the object.
 class QueryLimit {
 public:
-    QueryLimit(sqlite3* db, int limitMs) : m_db(limitMs > 0 ? db : nullptr), m_limitMs(limitMs) {
+    QueryLimit(sqlite3* db, int limitMs)
+        : m_db(limitMs > 0 || t_stop ? db : nullptr), m_limitMs(limitMs), m_stop(t_stop) {
         if (!m_db)
             return;
         m_timer.start();
@@ -34,19 +39,34 @@ public:
     QueryLimit(const QueryLimit&) = delete;
     QueryLimit& operator=(const QueryLimit&) = delete;
     bool Expired() const { return m_expired; }
+    bool Stopped() const { return m_stop && m_stop->load(); }
 
 private:
     static int check(void* self) {
         auto* limit = static_cast<QueryLimit*>(self);
-        if (limit->m_timer.elapsed() >= limit->m_limitMs)
+        if (limit->Stopped())
+            return 1;
+        if (limit->m_limitMs > 0 && limit->m_timer.elapsed() >= limit->m_limitMs)
             limit->m_expired = true;
         return limit->m_expired ? 1 : 0;
     }
     sqlite3* m_db;
     int m_limitMs;
+    const std::atomic<bool>* m_stop;
     QElapsedTimer m_timer;
     bool m_expired = false;
 };
+
+// A reader is read-only, waits for others' locks as a connection of its thread does and locks
+// the file only while it reads, before every use: whatever got past the checks of the SQL
+// cannot change that for the next query.
+void resetReader(const lw::ado::ConnectionPtr& reader) {
+    if (!reader || reader->DataSource().isEmpty() || !QFileInfo(reader->DataSource()).isFile())
+        return; // no reader of its own: the program's connection serves as it is
+    sqlite3* db = reader->handle();
+    sqlite3_busy_timeout(db, lw::ado::busyTimeoutMs());
+    sqlite3_exec(db, "PRAGMA query_only=1; PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
+}
 
 } // namespace
 
@@ -102,6 +122,10 @@ lw::ado::ConnectionPtr OpenReader(const QString& path) {
     return reader;
 }
 
+ReadStopScope::ReadStopScope(const std::atomic<bool>* stop) : m_before(t_stop) { t_stop = stop; }
+
+ReadStopScope::~ReadStopScope() { t_stop = m_before; }
+
 lw::ado::ConnectionPtr ReaderFor(const lw::ado::ConnectionPtr& connection) {
     if (!connection || connection->State() != lw::ado::adStateOpen)
         throw lw::Error(3709, QStringLiteral("The connection cannot be used to perform this operation."), kSource);
@@ -126,12 +150,15 @@ QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& je
 }
 
 lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs) {
+    resetReader(reader);
     const QString sql = ViewQuerySql(reader, jetSql);
     auto rst = lw::ado::Recordset::create();
     QueryLimit limit(reader->handle(), timeLimitMs);
     try {
         rst->Open(sql, reader, lw::ado::adOpenStatic, lw::ado::adLockReadOnly, lw::ado::adCmdText);
     } catch (const lw::Error&) {
+        if (limit.Stopped())
+            throw lw::Error(kReadStopped, QStringLiteral("The read was stopped."), kSource);
         if (limit.Expired())
             throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
         throw;
@@ -139,9 +166,28 @@ lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, cons
     return rst;
 }
 
+QStringList TablesOfViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql) {
+    const lw::ado::ConnectionPtr reader = ReaderFor(connection);
+    return lw::ado::tablesRead(reader->handle(), ViewQuerySql(reader, jetSql));
+}
+
 lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int timeLimitMs) {
     // The site time goes in where the query is read (ViewQuerySql), on this thread.
     return OpenReaderQuery(ReaderFor(connection), jetSql, timeLimitMs);
+}
+
+} // namespace LWViewManager
+
+namespace LWViewManager {
+
+lw::ado::RecordsetPtr TryViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int limitMs) {
+    try {
+        return OpenViewQuery(connection, jetSql, limitMs);
+    } catch (const lw::Error& e) {
+        if (e.number() != kQueryTimedOut)
+            throw;
+    }
+    return nullptr;
 }
 
 } // namespace LWViewManager

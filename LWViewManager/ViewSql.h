@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
 
 // SQL that reaches the view manager from the view lists and from the user's alerts. It is
 // Jet SQL: it goes through the data layer's translator with the site time in place of
@@ -36,6 +39,9 @@ lw::ado::ConnectionPtr OpenReader(const QString& path);
 // read-only.
 lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql,
                                     int timeLimitMs = 0);
+// OpenViewQuery cut at `limitMs`: null when the query runs longer, for the caller to read it
+// apart (on a worker); other failures throw as OpenViewQuery's do.
+lw::ado::RecordsetPtr TryViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int limitMs);
 // The same on `reader` itself, for a worker thread: `jetSql` must hold the site time already
 // (ReplaceEbayTime), as the site clock is read on the user-interface thread.
 lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql,
@@ -43,7 +49,26 @@ lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, cons
 // The translated, checked SQLite text of a Jet SELECT, without running it.
 QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& jetSql);
 
+// The tables a Jet SELECT from a view list or an alert reads (through views to their
+// tables), as the schema names them.
+QStringList TablesOfViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql);
+
 // The error a query cut at its time limit fails with ("Query timeout expired").
 inline constexpr long kQueryTimedOut = static_cast<long>(static_cast<qint32>(0x80040E31u));
+// The error a query fails with when its read was stopped (a view closed, the program ending).
+inline constexpr long kReadStopped = static_cast<long>(static_cast<qint32>(0x80040E4Eu));
+
+// While it lives, every query that OpenReaderQuery runs on this thread ends as soon as `stop`
+// is set (kReadStopped): a worker's read that nobody waits for any more stops at once.
+class ReadStopScope {
+public:
+    explicit ReadStopScope(const std::atomic<bool>* stop);
+    ~ReadStopScope();
+    ReadStopScope(const ReadStopScope&) = delete;
+    ReadStopScope& operator=(const ReadStopScope&) = delete;
+
+private:
+    const std::atomic<bool>* m_before;
+};
 
 } // namespace LWViewManager

@@ -14,8 +14,20 @@
 
 namespace LWViewManager {
 
-cAlertChecker::cAlertChecker(std::function<LWTypeLibrary::IDisplayPtr()> alertViewer)
-    : m_alertViewer(std::move(alertViewer)) {}
+cAlertChecker::cAlertChecker(std::function<LWTypeLibrary::IDisplayPtr()> alertViewer, AlertCount count,
+                             SteadyMs steadyMs)
+    : m_alertViewer(std::move(alertViewer)), m_count(std::move(count)), m_steadyMs(std::move(steadyMs)) {
+    if (!m_steadyMs)
+        m_steadyMs = [timer = std::make_shared<QElapsedTimer>()] {
+            if (!timer->isValid())
+                timer->start();
+            return timer->elapsed();
+        };
+    if (!m_count)
+        m_count = [](const AlertDefinition& alert, int boundMs) -> long {
+            return OpenViewQuery(mMain::RequireConnection(), alert.CommandText, boundMs)->RecordCount();
+        };
+}
 
 void cAlertChecker::Execute() {
     try {
@@ -35,8 +47,7 @@ void cAlertChecker::Check() {
     if (!mMain::Connection())
         return;
     // The bound counts from here: reading the list is part of what the tick waits for.
-    QElapsedTimer spent;
-    spent.start();
+    const qint64 start = m_steadyMs();
     cViewAlerts alerts;
     QList<AlertDefinition> enabled;
     for (const AlertDefinition& alert : alerts.Alerts())
@@ -52,14 +63,14 @@ void cAlertChecker::Check() {
     for (const AlertDefinition& alert : enabled) {
         // The first alert has what is left of the bound; it alone is judged slow when cut. The
         // others share what it leaves.
-        const int bound = CheckBoundMs - static_cast<int>(spent.elapsed());
+        const int bound = CheckBoundMs - static_cast<int>(m_steadyMs() - start);
         const bool judged = first;
         first = false;
         if (bound <= 0)
             break; // the rest go first next time
         long count = 0;
         try {
-            count = OpenViewQuery(mMain::Connection(), alert.CommandText, bound)->RecordCount();
+            count = m_count(alert, bound);
             m_reportedCut.remove(alert.Name);
         } catch (const lw::Error& e) {
             if (e.number() == kQueryTimedOut && !judged)

@@ -2,6 +2,7 @@
 
 #include "LWTypeLibrary/IDisplay.h"
 #include "LWTypeLibrary/IProcess.h"
+#include "LWViewManager/cViewAlerts.h"
 
 #include <QHash>
 #include <QSet>
@@ -24,8 +25,18 @@ public:
     static constexpr int RunsPerCheck = 6;
     static constexpr int CheckBoundMs = 40;
 
-    // `alertViewer` makes the display the window is shown through.
-    explicit cAlertChecker(std::function<LWTypeLibrary::IDisplayPtr()> alertViewer);
+    // The number of records an alert's query returns, run within `boundMs` (lw::Error
+    // kQueryTimedOut when cut there).
+    using AlertCount = std::function<long(const AlertDefinition& alert, int boundMs)>;
+
+    // A steady time in milliseconds, for the check's bound.
+    using SteadyMs = std::function<qint64()>;
+
+    // `alertViewer` makes the display the window is shown through; `count` runs one alert's
+    // query (by default on the component's reader) and `steadyMs` measures what the check
+    // spends (by default the steady clock the queries are cut by).
+    explicit cAlertChecker(std::function<LWTypeLibrary::IDisplayPtr()> alertViewer, AlertCount count = {},
+                           SteadyMs steadyMs = {});
 
     void Execute() override;
     void Cancel() override {}
@@ -42,6 +53,8 @@ private:
     void Check();
 
     std::function<LWTypeLibrary::IDisplayPtr()> m_alertViewer;
+    AlertCount m_count;
+    SteadyMs m_steadyMs;
     int m_counter = 0;
     QHash<QString, long> m_shown;      // triggered alerts and their counts when the window was last shown
     QSet<QString> m_reportedCut;       // alerts whose cut was reported and that have not run in full since

@@ -137,13 +137,17 @@ long cTable::LastPosition() const {
     return last;
 }
 
+long cTable::SortPosition(long position) const {
+    if (position == TimeLeftCol && EndTimeCol > 0 && ColumnAt(EndTimeCol))
+        return EndTimeCol;
+    return position;
+}
+
 QString cTable::SortField() const {
     if (!m_sortColumn)
         return QString();
-    if (m_sortColumn->Position == TimeLeftCol && EndTimeCol > 0)
-        if (const cColumnPtr end = ColumnAt(EndTimeCol))
-            return end->Name;
-    return m_sortColumn->Name;
+    const cColumnPtr sorted = ColumnAt(SortPosition(m_sortColumn->Position));
+    return sorted ? sorted->Name : m_sortColumn->Name;
 }
 
 QString RawTwinOf(const QString& fieldName) {

@@ -44,6 +44,9 @@ public:
     // The query field the view sorts on: the sort column's, except that the time-left column,
     // which the query leaves empty (it is counted as shown), sorts on the end time.
     QString SortField() const;
+    // The position whose field a sort on the column at `position` reads: the end time's for the
+    // time-left column (when the table has one), else `position` itself.
+    long SortPosition(long position) const;
     // The column at a grid position, or null.
     cColumnPtr ColumnAt(long position) const { return Columns.Item(QString::number(position)); }
     // The largest Position of any column (0 when there are none).

@@ -5,7 +5,9 @@
 // tested under 50 ms; a cross-join alert cut at the checker's bound, so that the check adds no
 // more than the bound plus 5 ms to the tick it shares with the snipe check; the scheduler's
 // tick with the alert check under 50 ms when an alert triggers and the real alerts window is
-// made (after the tick), with 20 quick alerts and with ten slow ones.
+// made (after the tick), with 20 quick alerts and with ten slow ones. The UI thread's longest
+// stretch under 50 ms with the 10,000-row view open when a notice of stored records of another
+// table comes, and when the view of an alert too slow to count is opened.
 #include "LWDataManager/cDataManager.h"
 #include "LWViewManager/ViewProcedures.h"
 #include "LWViewManager/ViewSql.h"
@@ -13,6 +15,7 @@
 #include "LWViewManager/cViewAlerts.h"
 #include "LWViewManager/mMain.h"
 #include "LWProcessManager/ProcessManagerCore.h"
+#include "LWTypeLibrary/RecordNotices.h"
 #include "LWTypeLibrary/IProcess.h"
 #include "LWViewManager/ui/cSharer.h"
 #include "LWViewManager/ui/cViewWindow.h"
@@ -74,11 +77,34 @@ LWViewManager::frmDataView* openSnipes() {
 
 void paint(LWViewManager::frmDataView* window) { window->Grid()->viewport()->grab(); }
 
+double threadCpuMs();
+
+// Runs the event loop until the window's read on a worker is in and shown; returns the UI
+// thread's longest stretch (ms) meanwhile, painting included, and its CPU time in `cpuMs`.
+double untilRead(LWViewManager::frmDataView* window, double* cpuMs = nullptr) {
+    qint64 longest = 0;
+    double mostCpu = 0;
+    QElapsedTimer ui;
+    do {
+        QThread::usleep(500);
+        const double cpu = threadCpuMs();
+        ui.restart();
+        QCoreApplication::processEvents();
+        if (!window->AutoRefreshing())
+            paint(window);
+        longest = std::max(longest, ui.nsecsElapsed());
+        mostCpu = std::max(mostCpu, threadCpuMs() - cpu);
+    } while (window->AutoRefreshing());
+    if (cpuMs)
+        *cpuMs = mostCpu;
+    return double(longest) / 1e6;
+}
+
 void BM_DataViewToFirstPaint(benchmark::State& state) {
     db();
     for (auto _ : state) {
         LWViewManager::frmDataView* window = openSnipes();
-        paint(window);
+        untilRead(window); // a read longer than the window's quick read goes on on a worker
         state.PauseTiming();
         window->close();
         QCoreApplication::processEvents();
@@ -89,7 +115,7 @@ BENCHMARK(BM_DataViewToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_TimeLeftUpdatePerSecond(benchmark::State& state) {
     LWViewManager::frmDataView* window = openSnipes();
-    paint(window);
+    untilRead(window);
     for (auto _ : state) {
         window->UpdateTimeLeft();
         paint(window);
@@ -100,10 +126,10 @@ BENCHMARK(BM_TimeLeftUpdatePerSecond)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_ManualRefresh(benchmark::State& state) {
     LWViewManager::frmDataView* window = openSnipes();
-    paint(window);
+    untilRead(window);
     for (auto _ : state) {
         window->RefreshGrid(true);
-        paint(window);
+        untilRead(window);
     }
     window->close();
 }
@@ -127,7 +153,7 @@ void BM_PeriodicRequery(benchmark::State& state) {
     // The window's own per-second update (timed above) stays out of these figures.
     lw::test::ScopedFakeClock still;
     LWViewManager::frmDataView* window = openSnipes();
-    paint(window);
+    untilRead(window);
     // The first re-query takes the records in once (the window's first reading keeps no hash).
     window->AutoRefresh();
     while (window->AutoRefreshing())
@@ -170,6 +196,85 @@ void BM_PeriodicRequery(benchmark::State& state) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // its timer before the clock
 }
 BENCHMARK(BM_PeriodicRequery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// A notice of stored records (an account saved in its editor) while the 10,000-row snipes view
+// is open: the UI thread's longest stretch from the notice until everything it set off is done.
+// Arg 0: a table the view does not read (Categories); arg 1: one it reads (Snipes), which is
+// read again on a worker.
+void BM_NoticeWithTheViewOpen(benchmark::State& state) {
+    const QString table = state.range(0) ? QStringLiteral("Snipes") : QStringLiteral("Categories");
+    lw::test::ScopedFakeClock still;
+    LWViewManager::frmDataView* window = openSnipes();
+    untilRead(window);
+    double worstMs = 0, worstCpu = 0;
+    int step = 0;
+    for (auto _ : state) {
+        if (state.range(0))
+            db().conn->Execute(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = ? WHERE Sni_Auction = '100000'"),
+                               {2000 + ++step});
+        QElapsedTimer ui;
+        double cpu = threadCpuMs();
+        ui.start();
+        LWTypeLibrary::NotifyRecordsStored(table);
+        qint64 longest = ui.nsecsElapsed();
+        double mostCpu = threadCpuMs() - cpu;
+        for (int pass = 0; pass < 3; ++pass) { // the notice comes from the event loop
+            cpu = threadCpuMs();
+            ui.restart();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, ui.nsecsElapsed());
+            mostCpu = std::max(mostCpu, threadCpuMs() - cpu);
+        }
+        double readCpu = 0;
+        const double ms = std::max(double(longest) / 1e6, window->AutoRefreshing() ? untilRead(window, &readCpu) : 0.0);
+        worstMs = std::max(worstMs, ms);
+        worstCpu = std::max({worstCpu, mostCpu, readCpu});
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["worst_ui_ms"] = worstMs;
+    state.counters["worst_ui_cpu_ms"] = worstCpu; // the UI thread's own CPU time in its longest stretch
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_NoticeWithTheViewOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// "View Records for Alert" on an alert whose query takes seconds (the alerts window lists it
+// "NOT COUNTED (too slow)"): the UI thread's longest stretch from the command until its 10,000
+// records are shown (opening the window, the read's start, taking the records in, painting).
+void BM_OpenTheViewOfATooSlowAlert(benchmark::State& state) {
+    db();
+    lw::test::ScopedFakeClock still;
+    double worstMs = 0, readMs = 0, worstOpening = 0, worstCpu = 0;
+    for (auto _ : state) {
+        QElapsedTimer ui, read;
+        read.start();
+        const double cpu = threadCpuMs();
+        ui.start();
+        LWViewManager::cViewWindow view;
+        view.AddGrid(db().conn,
+                     QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM Snipes a, Snipes b) > 0"), 1,
+                     QStringLiteral("Slow alert"), QStringLiteral("Snipe"));
+        LWViewManager::frmDataView* window = view.Show(QString(), QString());
+        window->resize(1200, 800);
+        const double opening = double(ui.nsecsElapsed()) / 1e6;
+        const double openingCpu = threadCpuMs() - cpu;
+        double takingCpu = 0;
+        const double taking = untilRead(window, &takingCpu);
+        const double ms = std::max(opening, taking);
+        worstOpening = std::max(worstOpening, opening);
+        worstCpu = std::max({worstCpu, openingCpu, takingCpu});
+        readMs += double(read.nsecsElapsed()) / 1e6;
+        worstMs = std::max(worstMs, ms);
+        state.SetIterationTime(ms / 1000.0);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["worst_ui_ms"] = worstMs;
+    state.counters["read_ms"] = benchmark::Counter(readMs, benchmark::Counter::kAvgIterations);
+    state.counters["worst_opening_ms"] = worstOpening; // the rest is taking the records in
+    state.counters["worst_ui_cpu_ms"] = worstCpu;
+}
+BENCHMARK(BM_OpenTheViewOfATooSlowAlert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_CsvExport(benchmark::State& state) {
     const QString path = db().dir.filePath(QStringLiteral("export.csv"));

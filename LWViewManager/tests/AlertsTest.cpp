@@ -280,6 +280,58 @@ TEST_F(SharedCheckTest, AQuickTriggeredAlertAfterSlowOnesShowsWithinOneCheckPerA
     EXPECT_EQ(statuses.size(), 2);
 }
 
+// Alerts whose queries take set times on a steady clock of the test's own: what the check
+// leaves each alert is known exactly.
+class TimedCheckTest : public AlertsTest {
+protected:
+    struct Cost {
+        qint64 ms;
+        long records;
+    };
+    qint64 now = 0;
+    QHash<QString, Cost> costs;
+    QStringList ran; // "name:bound" in the order the check ran them
+    std::shared_ptr<CountingDisplay> display = std::make_shared<CountingDisplay>();
+    cAlertChecker checker{[this] { return display; },
+                          [this](const AlertDefinition& a, int boundMs) -> long {
+                              ran << QStringLiteral("%1:%2").arg(a.Name).arg(boundMs);
+                              const Cost cost = costs.value(a.Name);
+                              if (cost.ms > boundMs) {
+                                  now += boundMs;
+                                  throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"),
+                                                  QStringLiteral("test"));
+                              }
+                              now += cost.ms;
+                              return cost.records;
+                          },
+                          [this] { return now; }};
+    void add(const QString& name, qint64 ms, long records) {
+        costs.insert(name, {ms, records});
+        storeAlert(alert(name, QStringLiteral("SELECT * FROM Snipes")));
+    }
+    void check() {
+        for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
+            checker.Execute();
+        afterTheTick();
+    }
+};
+
+TEST_F(TimedCheckTest, AnAlertCutByWhatTheOneBeforeItLeftIsNotNamedAndGoesFirstNextTime) {
+    const int bound = cAlertChecker::CheckBoundMs;
+    add(QStringLiteral("a busy"), bound * 3 / 4, 0);  // runs in full, leaves a quarter
+    add(QStringLiteral("b triggered"), bound / 2, 2); // needs half: cut by what "a busy" left
+    check();
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("a busy:%1").arg(bound),
+                                QStringLiteral("b triggered:%1").arg(bound - bound * 3 / 4)}));
+    EXPECT_EQ(display->shown, 0);
+    EXPECT_EQ(statuses, QStringList()) << "an alert the check had no time left for is not too slow";
+    ran.clear();
+    check(); // its turn: first, with the whole bound
+    EXPECT_EQ(ran.value(0), QStringLiteral("b triggered:%1").arg(bound));
+    EXPECT_EQ(display->shown, 1);
+    EXPECT_EQ(statuses, QStringList());
+}
+
 TEST_F(SharedCheckTest, ASlowAlertThatRecoversAndTurnsSlowAgainIsReportedAgain) {
     storeAlert(alert(QStringLiteral("Slow"), slowSql()));
     const QString report = QStringLiteral("Data Alert Slow was not checked: its query takes too long.");

@@ -6,9 +6,33 @@
 
 #include <QFileInfo>
 #include <QLocale>
-#include <unistd.h>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace LWViewManager;
+
+// Lowers the size of the largest file this process may write for its lifetime; a write past it
+// fails (EFBIG) instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit lower = m_before;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = nullptr;
+};
 
 class ExportTest : public lw::test::ViewFixture {
 protected:
@@ -72,6 +96,8 @@ TEST(CsvCell, TextThatASpreadsheetWouldRunIsWrittenSafeAndNumbersStay) {
         {QStringLiteral("-2+3"), "'-2+3"},
         {QStringLiteral("@SUM(A1)"), "'@SUM(A1)"},
         {QStringLiteral("Brass = lamp"), "Brass = lamp"},
+        {QStringLiteral("\t=1+2"), "'\t=1+2"},
+        {QStringLiteral("\r=cmd|' /C calc'!A0"), "\"'\r=cmd|' /C calc'!A0\""},
         {QStringLiteral("-9.50"), "-9.50"}, // a price the query formats as text
         {-12.5, "-12.5"},
         {QVariant::fromValue(-3LL), "-3"},
@@ -126,20 +152,44 @@ TEST_F(ExportTest, CsvOfSiteTextKeepsFormulasFromRunningAndNegativePricesAsNumbe
 
 TEST_F(ExportTest, XmlOfTwoFieldsOfOneNameIsRefusedBeforeAnythingIsWritten) {
     const QString path = home.file(QStringLiteral("twice.xml"));
-    auto rst = OpenViewQuery(conn, QStringLiteral("SELECT 1 AS a, 2 AS a"));
-    try {
-        SaveRecordsetXML(*rst, path);
-        ADD_FAILURE() << "saved";
-    } catch (const lw::Error& e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("two fields are named \"a\""))) << e.what();
+    // Read back by name without regard to case, "Item" and "ITEM" are one name.
+    for (const char* sql : {"SELECT 1 AS a, 2 AS a", "SELECT 1 AS Item, 2 AS ITEM"}) {
+        auto rst = OpenViewQuery(conn, QString::fromLatin1(sql));
+        try {
+            SaveRecordsetXML(*rst, path);
+            ADD_FAILURE() << "saved: " << sql;
+        } catch (const lw::Error& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("two fields are named"))) << e.what();
+        }
+        EXPECT_FALSE(QFile::exists(path)) << sql;
     }
-    EXPECT_FALSE(QFile::exists(path));
     // Distinct names export and read back.
     auto fine = OpenViewQuery(conn, QStringLiteral("SELECT 1 AS a, 2 AS b"));
     SaveRecordsetXML(*fine, path);
     auto back = lw::ado::Recordset::create();
     back->Open(path);
     EXPECT_EQ(back->Fields().Item(QStringLiteral("b")).Value().toInt(), 2);
+}
+
+TEST_F(ExportTest, XmlReadsBackWhenAFieldIsNamedAsAnotherFieldsStandInName) {
+    addThreeSnipes();
+    // "Bidder name" cannot be an attribute, and "c1" is the name the writer would give it.
+    const QString path = home.file(QStringLiteral("standin.xml"));
+    auto rst = OpenViewQuery(conn, QStringLiteral("SELECT Sni_Auction, Sni_Bidder AS [Bidder name], 2 AS c1, "
+                                                  "3 AS [c2 x], 4 AS c2_1 FROM Snipes ORDER BY Sni_Auction"));
+    SaveRecordsetXML(*rst, path);
+    auto back = lw::ado::Recordset::create();
+    back->Open(path);
+    ASSERT_EQ(back->Fields().Count(), 5);
+    QStringList names;
+    for (int i = 0; i < back->Fields().Count(); ++i)
+        names << back->Fields().Item(i).Name();
+    EXPECT_EQ(names, (QStringList{"Sni_Auction", "Bidder name", "c1", "c2 x", "c2_1"}));
+    EXPECT_EQ(back->RecordCount(), 3);
+    EXPECT_EQ(back->Fields().Item(QStringLiteral("c1")).Value().toInt(), 2);
+    EXPECT_EQ(back->Fields().Item(QStringLiteral("c2 x")).Value().toInt(), 3);
+    EXPECT_EQ(back->Fields().Item(QStringLiteral("c2_1")).Value().toInt(), 4);
+    EXPECT_FALSE(back->Fields().Item(QStringLiteral("Bidder name")).Value().toString().isEmpty());
 }
 
 TEST_F(ExportTest, AFailedExportReportsAndLeavesTheOldFile) {
@@ -167,29 +217,34 @@ TEST_F(ExportTest, AFailedExportReportsAndLeavesTheOldFile) {
     EXPECT_THROW(SaveRecordsetCSV(*OpenViewQuery(conn, query), home.file(QStringLiteral("no/such/folder/x.csv"))),
                  lw::Error);
 
-    // A folder the user may not write in keeps the old export whole (permission bits do not
-    // keep root out, so this part is for other users).
-    if (::geteuid() == 0)
-        return;
-    const QString folder = home.file(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/snipes.csv");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old export");
+    // A write that fails part way (here: the largest file this process may write, which binds
+    // root too) keeps the old export whole, for both writers.
+    for (const bool xml : {false, true}) {
+        const QString path = home.file(xml ? QStringLiteral("whole.xml") : QStringLiteral("whole.csv"));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old export");
+        }
+        auto rst = OpenViewQuery(conn, query);
+        bool failed = false;
+        {
+            const FileSizeLimit limit(64);
+            try {
+                xml ? SaveRecordsetXML(*rst, path) : SaveRecordsetCSV(*rst, path);
+            } catch (const lw::Error& e) {
+                failed = true;
+                EXPECT_TRUE(e.description().contains(QFileInfo(path).fileName())) << e.what();
+            }
+        }
+        EXPECT_TRUE(failed) << path.toStdString();
+        EXPECT_EQ(read(path), QByteArray("old export")) << path.toStdString();
+        // Nothing half-written is left beside it.
+        EXPECT_EQ(QDir(home.path())
+                      .entryList(QStringList{QStringLiteral(".export-*"), QFileInfo(path).fileName() + "*"},
+                                 QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(path).fileName()});
     }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    bool failed = false;
-    try {
-        SaveRecordsetCSV(*OpenViewQuery(conn, query), path);
-    } catch (const lw::Error& e) {
-        failed = true;
-        EXPECT_TRUE(e.description().contains(QStringLiteral("snipes.csv"))) << e.what();
-    }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(failed);
-    EXPECT_EQ(read(path), QByteArray("old export"));
 }
 
 TEST(ParseUSDate, ReadsUsDatesOnly) {

@@ -1,7 +1,13 @@
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/ViewSql.h"
 #include "ViewFixture.h"
 #include "platform/Error.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/WaitFor.h"
+
+#include <QThreadPool>
+#include <sqlite3.h>
 
 using LWViewManager::OpenViewQuery;
 using LWViewManager::ReplaceEbayTime;
@@ -86,4 +92,72 @@ TEST_F(ViewQueryTest, AQueryRunningPastItsLimitIsCut) {
     EXPECT_EQ(errorOf([&] { OpenViewQuery(conn, crossJoin, 50); }), LWViewManager::kQueryTimedOut);
     // The limit ends with the query: the connection runs the next one in full.
     EXPECT_EQ(OpenViewQuery(conn, QStringLiteral("SELECT COUNT(*) FROM N a, N b"))->Collect(0).toLongLong(), 9000000);
+}
+
+namespace {
+
+QString pragmaOf(const lw::ado::ConnectionPtr& connection, const char* pragma) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection->handle(), pragma, -1, &statement, nullptr);
+    QString value;
+    if (statement && sqlite3_step(statement) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return value;
+}
+
+} // namespace
+
+TEST_F(ViewQueryTest, APragmaGetsPastNoCheckAndTheReaderIsReadOnlyBeforeEveryUse) {
+    addThreeSnipes();
+    for (const char* sql : {"EXPLAIN PRAGMA locking_mode=EXCLUSIVE", "EXPLAIN PRAGMA query_only=0",
+                            "explain query plan pragma busy_timeout=0", "PRAGMA locking_mode=EXCLUSIVE"})
+        EXPECT_NE(errorOf([&] { OpenViewQuery(conn, QString::fromLatin1(sql)); }), 0) << sql;
+    const lw::ado::ConnectionPtr reader = LWViewManager::ReaderFor(conn);
+    ASSERT_NE(reader, conn);
+    EXPECT_EQ(pragmaOf(reader, "PRAGMA locking_mode"), QStringLiteral("normal"));
+    // Whatever changed the shared reader since (nothing that the checks let through can), the
+    // next view query finds it read-only, waiting briefly and locking only while it reads.
+    sqlite3_exec(reader->handle(), "PRAGMA query_only=0; PRAGMA locking_mode=EXCLUSIVE; PRAGMA busy_timeout=0", nullptr,
+                 nullptr, nullptr);
+    EXPECT_EQ(OpenViewQuery(conn, QStringLiteral("SELECT * FROM Snipes"))->RecordCount(), 3);
+    EXPECT_EQ(pragmaOf(reader, "PRAGMA query_only"), QStringLiteral("1"));
+    EXPECT_EQ(pragmaOf(reader, "PRAGMA locking_mode"), QStringLiteral("normal"));
+    EXPECT_EQ(pragmaOf(reader, "PRAGMA busy_timeout"), QString::number(lw::ado::kInteractiveBusyTimeoutMs));
+    EXPECT_NO_THROW(run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'CANCELLED' WHERE Sni_Auction = '1001'")));
+}
+
+TEST_F(ViewQueryTest, TheTablesAViewReadsAreNamedThroughItsStoredQuery) {
+    const QStringList tables = LWViewManager::TablesOfViewQuery(conn, QStringLiteral("SELECT * FROM [Isnipes]"));
+    EXPECT_TRUE(tables.contains(QStringLiteral("Snipes"), Qt::CaseInsensitive)) << tables.join(',').toStdString();
+    EXPECT_TRUE(tables.contains(QStringLiteral("WatchAuctions"), Qt::CaseInsensitive))
+        << tables.join(',').toStdString();
+    EXPECT_FALSE(tables.contains(QStringLiteral("Categories"), Qt::CaseInsensitive)) << tables.join(',').toStdString();
+}
+
+TEST_F(ViewQueryTest, StoppedReadsEndAtOnceAndTellNobody) {
+    run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
+    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                       "INSERT INTO N SELECT x FROM c"));
+    // Minutes of work each, unless stopped.
+    const QString crossJoin = QStringLiteral("SELECT COUNT(*) FROM N a, N b, N c, N d");
+    QObject context;
+    int told = 0;
+    std::atomic<int> started{0};
+    QStringList errors;
+    std::vector<LWViewManager::ReadTicket> tickets;
+    for (int i = 0; i < 2; ++i)
+        tickets.push_back(LWViewManager::ReadInBackground(
+            conn, &context,
+            [&](const lw::ado::ConnectionPtr& reader) {
+                ++started;
+                LWViewManager::OpenReaderQuery(reader, crossJoin);
+            },
+            [&](const QString&) { ++told; }));
+    ASSERT_TRUE(lw::test::waitFor([&] { return started == 2; }));
+    tickets[0]->Stop();            // one window closed
+    LWViewManager::StopAllReads(); // the program ends
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(told, 0);
 }

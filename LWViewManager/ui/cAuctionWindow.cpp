@@ -3,7 +3,6 @@
 #include "LWViewManager/ui/AuctionsWindow.h"
 #include "platform/Error.h"
 
-#include <QCoreApplication>
 #include <QWidget>
 
 namespace LWViewManager {
@@ -44,12 +43,11 @@ void cAuctionWindow::Show(const QString& auction) {
         return;
     }
     window = loaded();
-    QWidget* widget = window->Widget();
-    bringUp(widget);
-    // The activation fills the tree and the lists; the search needs them filled.
-    QCoreApplication::processEvents();
-    if (AuctionsWindowRegistry::Existing() == window)
-        window->FindAuction(auction);
+    bringUp(window->Widget());
+    // The lists are filled here: a window manager activates the window when it pleases, after
+    // this returns, and the activation's re-query keeps the row chosen now.
+    window->ShowAllAuctions();
+    window->FindAuction(auction);
 }
 
 void cAuctionWindow::Unload() {

@@ -114,6 +114,12 @@ frmAuctions::frmAuctions(QWidget* parent) : QMainWindow(parent) {
     // From here on a failing step is skipped and the window stays usable.
     RegisterWindow(this);
     try {
+        // The folders are known before the window is placed: a first opening is sized for
+        // their names. The activation builds the tree again and reports what fails.
+        BuildFolderTree();
+    } catch (...) {
+    }
+    try {
         LWTypeLibrary::RestoreWindowPlacement(this, kWindowKey);
     } catch (...) {
     }
@@ -193,12 +199,23 @@ double frmAuctions::treeWidthTwips() const {
     if (const std::optional<double> left = layout::ParseDecimal(stored))
         return *left;
     const int fallback = settings::LeftSplitter.Default().toInt() / kTwips;
+    return double(std::max(fallback, std::min(folderNamesWidth(), width() / 2))) * kTwips;
+}
+
+int frmAuctions::folderNamesWidth() const {
     const QAbstractItemView* tree = m_tree; // the tree's own hint, indentation and icons included
-    const int names = m_tree->topLevelItemCount() > 0
-                          ? tree->sizeHintForColumn(0) + 2 * m_tree->frameWidth() +
-                                m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree)
-                          : 0;
-    return double(std::max(fallback, std::min(names, width() / 2))) * kTwips;
+    return m_tree->topLevelItemCount() > 0
+               ? tree->sizeHintForColumn(0) + 2 * m_tree->frameWidth() +
+                     m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree)
+               : 0;
+}
+
+QSize frmAuctions::sizeHint() const {
+    QSize size = QMainWindow::sizeHint();
+    // The tree takes at most half the window (treeWidthTwips); the screen bounds the window
+    // where it is placed.
+    size.setWidth(std::max(size.width(), 2 * folderNamesWidth() + m_sizeBar1->handleWidth()));
+    return size;
 }
 
 void frmAuctions::leftBarMoved() {

@@ -176,6 +176,10 @@ public:
     // One tick of tmrRefresh: the periodic refresh when it is due.
     void TimerTick();
 
+    // A first opening (nothing stored) wide enough for the tree to show its folder names whole
+    // while it takes at most half the window.
+    QSize sizeHint() const override;
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -224,6 +228,8 @@ private:
     void storeColumnWidths(const cTablePtr& table, QTableView* view);
     int innerHeight() const;
     double treeWidthTwips() const;
+    // The width (pixels) the tree needs for its folder names, icons and indentation; 0 empty.
+    int folderNamesWidth() const;
     int toolbarHeight() const;
 
     cTablePtr m_auctionTable, m_snipeTable;

@@ -301,7 +301,8 @@ void frmAuctions::exportFolder(bool auctions, bool xml) {
     if (!path)
         return;
     try {
-        const std::shared_ptr<lw::ado::Recordset> rows = SortedRows(*folder, auctions);
+        const std::shared_ptr<lw::ado::Recordset> rows =
+            SortedRows(*folder, auctions, auctions ? m_auctionTable : m_snipeTable);
         if (xml)
             SaveRecordsetXML(*rows, *path);
         else

@@ -8,6 +8,15 @@
 namespace LWViewManager {
 
 void frmAuctions::ShowAllAuctions() {
+    // A window not activated yet has no folders yet.
+    if (m_tree->topLevelItemCount() == 0) {
+        try {
+            BuildFolderTree();
+        } catch (const std::exception& e) {
+            DataSourceError(e);
+            return;
+        }
+    }
     selectFolderNode(QStringLiteral("AllAuctions"));
     CurrentAuctionFolder = QStringLiteral("AllAuctions");
     RefreshRecords();

@@ -164,7 +164,7 @@ void frmAuctions::fill(AuctionListModel* model, QTableView* view, const QString&
                                        "or ordinal."),
                         QStringLiteral("LWViewManager"));
     }
-    const std::shared_ptr<lw::ado::Recordset> rows = SortedRows(*folder, auctions);
+    const std::shared_ptr<lw::ado::Recordset> rows = SortedRows(*folder, auctions, table);
     try {
         model->Load(*rows, table);
     } catch (...) {

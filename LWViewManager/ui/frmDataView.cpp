@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace LWViewManager {
 namespace {
 
@@ -45,8 +47,13 @@ frmDataView::frmDataView(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Record Viewer"));
     RegisterWindow(this);
     // What the user just stored in this program (an account saved in its editor) shows now,
-    // not at the next periodic re-query.
-    LWTypeLibrary::OnRecordsStored(this, nullptr, [this] { RefreshGrid(true); });
+    // not at the next periodic re-query; a view of other tables is not read again for it.
+    LWTypeLibrary::OnRecordsStored(
+        this, [this](const QString& table) { return ShowsTable(table); },
+        [this] {
+            if (const cGridPtr grid = CurrentGrid())
+                readOnWorker(grid, false);
+        });
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -166,19 +173,10 @@ void frmDataView::ShowGrids(const GridCollection& Grids, const QString& SelGrid,
         m_selectingTab = true;
         m_tabs->setCurrentIndex(select);
         m_selectingTab = false;
+        m_pendingFind = Find;
         onTabSelected();
-        if (!Find.isEmpty()) {
-            const int row = FindRow(Find);
-            if (row > 0) {
-                const QModelIndex at = m_model->index(row - 1, 0);
-                m_grid->scrollTo(at, QAbstractItemView::PositionAtTop);
-                m_grid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
-                                                                  QItemSelectionModel::Rows);
-            } else {
-                m_grid->clearSelection();
-            }
-            m_grid->setFocus();
-        }
+        if (!m_read)
+            applyPendingFind();
     } catch (const std::exception& e) {
         m_selectingTab = false;
         lw::Prompter::instance().message(errorText(e), QStringLiteral("Data Source Error"), lw::PromptButtons::Ok,
@@ -189,6 +187,21 @@ void frmDataView::ShowGrids(const GridCollection& Grids, const QString& SelGrid,
             deleteLater();
         }
     }
+}
+
+void frmDataView::applyPendingFind() {
+    const QString find = std::exchange(m_pendingFind, QString());
+    if (find.isEmpty())
+        return;
+    const int row = FindRow(find);
+    if (row > 0) {
+        const QModelIndex at = m_model->index(row - 1, 0);
+        m_grid->scrollTo(at, QAbstractItemView::PositionAtTop);
+        m_grid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        m_grid->clearSelection();
+    }
+    m_grid->setFocus();
 }
 
 void frmDataView::onTabSelected() {
@@ -205,10 +218,24 @@ cGridPtr frmDataView::CurrentGrid() const {
 void frmDataView::RefreshGrid(bool quiet) {
     SetPanelText(1, QStringLiteral("Refreshing Grid..."));
     const cGridPtr grid = CurrentGrid();
+    // Whatever a read under way brings is older than what this one reads.
+    stopRead();
+    ++m_generation;
     try {
         if (!grid)
             throw lw::Error(91, QStringLiteral("No grid is selected."), QStringLiteral("View Manager"));
-        const lw::ado::RecordsetPtr rst = OpenViewQuery(mMain::RequireConnection(), grid->Source());
+        const lw::ado::RecordsetPtr rst = TryViewQuery(mMain::RequireConnection(), grid->Source(), QuickReadMs);
+        if (!rst) {
+            // Too slow for the window's thread (a slow alert's view): read apart, the window
+            // saying so; closing it stops the read.
+            if (grid != m_shownGrid) {
+                m_model->Clear();
+                m_shownGrid = nullptr;
+                SetPanelText(2, QString());
+            }
+            readOnWorker(grid, !quiet);
+            return;
+        }
         ShowRows(RecordsetModel::ReadRows(*rst), grid);
     } catch (const std::exception& e) {
         m_grid->setUpdatesEnabled(true);
@@ -228,6 +255,7 @@ RecordsetModel::Rows frmDataView::ShowRows(RecordsetModel::Rows rows, const cGri
     const int currentColumn = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
     m_grid->setUpdatesEnabled(false);
     RecordsetModel::Rows before = m_model->SetRows(std::move(rows), grid->Table(), m_clock->Time());
+    m_shownGrid = grid;
     const int count = m_model->rowCount();
     FormatColumns(true);
     if (count > 0) {
@@ -354,6 +382,9 @@ void frmDataView::onTick() {
 
 void frmDataView::closeEvent(QCloseEvent* event) {
     m_timer->stop();
+    stopRead(); // nobody waits for its records any more
+    if (m_exportRead)
+        m_exportRead->Stop();
     // Widths the user dragged are kept like those the View menu changes.
     try {
         for (const cTablePtr& table : m_resizedTables)

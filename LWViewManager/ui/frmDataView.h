@@ -2,6 +2,7 @@
 
 #include "LWTypeLibrary/Collection.h"
 #include "LWTypeLibrary/IClock.h"
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "LWViewManager/cGrid.h"
 
@@ -43,15 +44,23 @@ public:
     // row holding a cell equal to `Find`.
     void ShowGrids(const GridCollection& Grids, const QString& SelGrid, const QString& Find);
 
+    // The longest a read may hold up the window: a grid whose query takes longer is read on a
+    // worker instead, the window saying so meanwhile.
+    static constexpr int QuickReadMs = 10;
+
     // Re-queries the shown grid; failures are shown ("Data Source Error") unless `quiet`, when
-    // they go to the status bar. The grid keeps what it showed on failure.
+    // they go to the status bar. The grid keeps what it showed on failure. A query that takes
+    // longer than QuickReadMs goes on on a worker (as AutoRefresh reads).
     void RefreshGrid(bool quiet = false);
     // The periodic re-query: the shown grid is read on a worker thread and its records take
     // the model's place afterwards, unless they are the ones shown already; the selection
-    // stays. Failures go to the status bar. Nothing when one is under way.
+    // stays. Failures go to the status bar. Nothing when a read is under way.
     void AutoRefresh();
-    // Whether a periodic re-query is under way.
-    bool AutoRefreshing() const { return m_autoRefreshing; }
+    // Whether a read on a worker is under way.
+    bool AutoRefreshing() const { return m_read != nullptr; }
+    // Whether the shown grid reads the table `table` (as the schema names it): a notice of
+    // records stored there re-queries it.
+    bool ShowsTable(const QString& table) const;
     // Counts the time left anew by the site clock.
     void UpdateTimeLeft();
     // The grid of the selected tab, or null.
@@ -83,6 +92,14 @@ private:
     // the records shown before.
     RecordsetModel::Rows ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid);
     void onTick();
+    // Reads the grid on a worker; its records are shown when they come, unless a later read,
+    // refresh or sort came first. `waiting`: the user waits for them (the window says it is
+    // reading, failures are shown in a box).
+    void readOnWorker(const cGridPtr& grid, bool waiting);
+    // Stops the read under way on a worker, if any: its records would come too late.
+    void stopRead();
+    // Selects the row that ShowGrids was asked to find, once the rows are there.
+    void applyPendingFind();
     void onSortItem(long position);
     void onViewItem(long position);
     void onRemoveTab();
@@ -111,7 +128,11 @@ private:
     std::unique_ptr<lw::Timer> m_timer;
     bool m_formatting = false;
     bool m_selectingTab = false;
-    bool m_autoRefreshing = false;
+    ReadTicket m_read;        // the read under way on a worker, if any
+    ReadTicket m_exportRead;  // an export read and written on a worker, if any
+    quint64 m_generation = 0; // counts the reads started: a read's records are shown only while it is the last
+    cGridPtr m_shownGrid;     // the grid whose records the model holds
+    QString m_pendingFind;
     QList<cTablePtr> m_resizedTables; // tables whose widths the user dragged since the last save
 };
 

@@ -181,32 +181,79 @@ void frmDataView::onExport(bool xml) {
     if (!chosen)
         return;
     const QString path = *chosen;
+    const auto failed = [this](const QString& error) {
+        SetPanelText(1, QString());
+        lw::Prompter::instance().message(error, QStringLiteral("Export Error"), lw::PromptButtons::Ok,
+                                         lw::PromptIcon::Warning);
+    };
+    const auto save = [xml, path](lw::ado::Recordset& rst) {
+        if (xml)
+            SaveRecordsetXML(rst, path);
+        else
+            SaveRecordsetCSV(rst, path);
+    };
     try {
         SetPanelText(1, QStringLiteral("Exporting Data..."));
-        const lw::ado::RecordsetPtr rst = OpenViewQuery(mMain::RequireConnection(), grid->Source());
-        if (xml)
-            SaveRecordsetXML(*rst, path);
-        else
-            SaveRecordsetCSV(*rst, path);
-        SetPanelText(1, QStringLiteral("Data Exported."));
+        if (const lw::ado::RecordsetPtr rst = TryViewQuery(mMain::RequireConnection(), grid->Source(), QuickReadMs)) {
+            save(*rst);
+            SetPanelText(1, QStringLiteral("Data Exported."));
+            return;
+        }
+        // A query too slow for the window's thread is read and written on a worker.
+        if (m_exportRead)
+            m_exportRead->Stop();
+        const QString source = grid->Source();
+        m_exportRead = ReadInBackground(
+            mMain::RequireConnection(), this,
+            [source, save](const lw::ado::ConnectionPtr& reader) { save(*OpenReaderQuery(reader, source)); },
+            [this, failed](const QString& error) {
+                m_exportRead.reset();
+                if (!error.isEmpty())
+                    failed(error);
+                else
+                    SetPanelText(1, QStringLiteral("Data Exported."));
+            });
     } catch (const std::exception& e) {
-        SetPanelText(1, QString());
-        lw::Prompter::instance().message(errorText(e), QStringLiteral("Export Error"), lw::PromptButtons::Ok,
-                                         lw::PromptIcon::Warning);
+        failed(errorText(e));
     }
 }
 
 void frmDataView::AutoRefresh() {
     const cGridPtr grid = CurrentGrid();
-    if (m_autoRefreshing || !grid)
+    if (m_read || !grid)
         return;
+    readOnWorker(grid, false);
+}
+
+void frmDataView::stopRead() {
+    if (m_read)
+        m_read->Stop();
+    m_read.reset();
+}
+
+bool frmDataView::ShowsTable(const QString& table) const {
+    const cGridPtr grid = CurrentGrid();
+    if (!grid)
+        return false;
     try {
+        const QStringList tables = TablesOfViewQuery(mMain::RequireConnection(), grid->Source());
+        return tables.contains(table, Qt::CaseInsensitive);
+    } catch (...) {
+        return true; // what it reads cannot be told: read it again, on a worker
+    }
+}
+
+void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
+    stopRead();
+    const quint64 generation = ++m_generation;
+    try {
+        if (waiting)
+            SetPanelText(1, QStringLiteral("Reading Records... (closing the window stops the read)"));
         // The site time goes into the SQL here: the site clock belongs to this thread.
         const QString source = grid->Source();
         auto rows = std::make_shared<RecordsetModel::Rows>();
-        const size_t shown = m_model->RowsHash();
-        m_autoRefreshing = true;
-        ReadInBackground(
+        const size_t shown = grid == m_shownGrid ? m_model->RowsHash() : 0;
+        m_read = ReadInBackground(
             mMain::RequireConnection(), this,
             [source, rows, shown](const lw::ado::ConnectionPtr& reader) {
                 *rows = RecordsetModel::ReadRows(*OpenReaderQuery(reader, source));
@@ -214,26 +261,41 @@ void frmDataView::AutoRefresh() {
                 if (rows->hash == shown) // the records shown already: let them go here, not on the window's thread
                     *rows = RecordsetModel::Rows{{}, {}, 0, shown};
             },
-            [this, grid, rows, shown](const QString& error) {
-                m_autoRefreshing = false;
+            [this, grid, rows, shown, generation, waiting](const QString& error) {
+                // A refresh, a sort or another read started since: these records are older.
+                if (generation != m_generation)
+                    return;
+                m_read.reset();
                 if (!error.isEmpty()) {
-                    SetPanelText(1, error);
+                    m_pendingFind.clear();
+                    if (!waiting) {
+                        SetPanelText(1, error);
+                        return;
+                    }
+                    SetPanelText(1, QString());
+                    lw::Prompter::instance().message(error, QStringLiteral("Data Source Error"), lw::PromptButtons::Ok,
+                                                     lw::PromptIcon::Warning);
                     return;
                 }
-                // Another tab, or the records shown already: nothing to do.
-                if (grid != CurrentGrid() || rows->hash == shown || rows->hash == m_model->RowsHash())
+                if (grid != CurrentGrid())
                     return;
+                if (grid == m_shownGrid && (rows->hash == shown || rows->hash == m_model->RowsHash())) {
+                    if (waiting)
+                        SetPanelText(1, QStringLiteral("View Data Loaded."));
+                    return; // the records shown already
+                }
                 try {
                     // The records replaced are let go on a worker: 10,000 rows take a while to free.
                     auto before = std::make_shared<RecordsetModel::Rows>(ShowRows(std::move(*rows), grid));
                     QThreadPool::globalInstance()->start([before = std::move(before)]() mutable { before.reset(); });
+                    applyPendingFind();
                 } catch (const std::exception& e) {
                     m_grid->setUpdatesEnabled(true);
                     SetPanelText(1, errorText(e));
                 }
             });
     } catch (const std::exception& e) {
-        m_autoRefreshing = false;
+        m_read.reset();
         SetPanelText(1, errorText(e));
     }
 }

@@ -318,10 +318,14 @@ void fnInStr(sqlite3_context* ctx, int argc, Args argv) {
 
 void fnSpace(sqlite3_context* ctx, int, Args argv) {
     bool ok = false;
-    const int n = int(numberArg(argv, 0, &ok));
+    const double n = numberArg(argv, 0, &ok);
     if (!ok)
         return sqlite3_result_null(ctx);
-    result(ctx, QString(std::max(0, n), QLatin1Char(' ')));
+    // One call must not take the memory of the whole program: a text of blanks is a field's
+    // padding, never more than a text field can show.
+    if (n > kMaxSpace)
+        return error(ctx, "Invalid procedure call: Space of more than 65535 characters");
+    result(ctx, QString(std::max(0, int(n)), QLatin1Char(' ')));
 }
 
 // --- conversions -------------------------------------------------------------------------

@@ -19,6 +19,9 @@ struct sqlite3;
 
 namespace lw::ado {
 
+// The most blanks Space(n) gives; a larger n is an error ("Invalid procedure call").
+inline constexpr int kMaxSpace = 65535;
+
 // Registers on `db` the Jet functions that SQL from files and users may call. Every connection
 // calls it when it opens; what is stored in the database itself uses none of them.
 void registerJetFunctions(sqlite3* db);

@@ -7,7 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 #include <QLocale>
+#include <QStringList>
 #include <QRegularExpression>
 
 namespace lw::ado {
@@ -222,16 +225,71 @@ QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& s
     return out;
 }
 
+namespace {
+
+// What the statements prepared on one connection read, and whether one carried a PRAGMA:
+// SQLite asks the authorizer while it prepares, before a PRAGMA takes effect (EXPLAIN
+// PRAGMA applies some of them as it is prepared), and names the tables a view reads.
+struct PrepareWatch {
+    bool pragma = false;
+    QStringList tables;
+
+    static int authorize(void* self, int action, const char* arg1, const char*, const char*, const char*) {
+        auto* watch = static_cast<PrepareWatch*>(self);
+        if (action == SQLITE_PRAGMA) {
+            watch->pragma = true;
+            return SQLITE_DENY;
+        }
+        if (action == SQLITE_READ && arg1) {
+            const QString table = QString::fromUtf8(arg1);
+            if (!watch->tables.contains(table, Qt::CaseInsensitive))
+                watch->tables << table;
+        }
+        return SQLITE_OK;
+    }
+};
+
+// Prepares `sql` on `db` under a PrepareWatch; the connection's authorizer is off again after.
+std::unique_ptr<Statement> watchedPrepare(sqlite3* db, const QString& sql, PrepareWatch& watch) {
+    sqlite3_set_authorizer(db, &PrepareWatch::authorize, &watch);
+    try {
+        auto statement = std::make_unique<Statement>(db, sql, QStringLiteral("ADODB.Command"));
+        sqlite3_set_authorizer(db, nullptr, nullptr);
+        return statement;
+    } catch (...) {
+        sqlite3_set_authorizer(db, nullptr, nullptr);
+        throw;
+    }
+}
+
+const QString kNoPragma = QStringLiteral("A PRAGMA statement cannot be run here: only a query that reads records can.");
+
+} // namespace
+
 void requireReadOnly(sqlite3* db, const QString& sql) {
     // A PRAGMA can change how the connection locks the file (locking_mode) or write on its own
-    // (optimize), yet SQLite reports several of them read-only.
-    const QList<SqlToken> tokens = significantTokens(tokenizeSql(sql, SqlDialect::SQLite));
-    if (!tokens.isEmpty() && tokens.first().isWord("PRAGMA"))
-        fail(QStringLiteral("A PRAGMA statement cannot be run here: only a query that reads records can."));
-    // Statement refuses a second statement after the first.
-    const Statement statement(db, sql, QStringLiteral("ADODB.Command"));
-    if (!statement.readOnly() || statement.columnCount() == 0)
+    // (optimize), yet SQLite reports several of them read-only; wherever a statement carries
+    // one (EXPLAIN PRAGMA too), the authorizer refuses it before it takes effect.
+    PrepareWatch watch;
+    std::unique_ptr<Statement> statement;
+    try {
+        // Statement refuses a second statement after the first.
+        statement = watchedPrepare(db, sql, watch);
+    } catch (const lw::Error&) {
+        if (watch.pragma)
+            fail(kNoPragma);
+        throw;
+    }
+    if (watch.pragma)
+        fail(kNoPragma);
+    if (!statement->readOnly() || statement->columnCount() == 0)
         fail(QStringLiteral("Only a query that reads records can be run here."));
+}
+
+QStringList tablesRead(sqlite3* db, const QString& sql) {
+    PrepareWatch watch;
+    watchedPrepare(db, sql, watch);
+    return watch.tables;
 }
 
 QString readOnlyQuery(sqlite3* db, const QString& jetSql, const std::optional<QDateTime>& siteTime) {

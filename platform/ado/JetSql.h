@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,9 +32,14 @@ QString jetDateLiteralToIso(const QString& inner);
 
 // Refuses, with lw::Error, SQL that is not one statement that only reads: it is prepared on
 // `db` and must be read-only by sqlite3_stmt_readonly and return columns (so ATTACH, which
-// SQLite also calls read-only, is refused); a PRAGMA is refused whatever SQLite says of it.
-// Syntax errors come back as the database's error.
+// SQLite also calls read-only, is refused); a PRAGMA is refused wherever the statement carries
+// one (EXPLAIN PRAGMA included), before it can take effect. Syntax errors come back as the
+// database's error.
 void requireReadOnly(sqlite3* db, const QString& sql);
+
+// The tables (as the schema names them) that the SQLite statement `sql` reads, views read
+// through to their tables. Throws lw::Error where `sql` does not prepare.
+QStringList tablesRead(sqlite3* db, const QString& sql);
 
 // SQL from a file or a user made ready to run: translated, then checked by requireReadOnly.
 QString readOnlyQuery(sqlite3* db, const QString& jetSql, const std::optional<QDateTime>& siteTime = std::nullopt);

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace lw::ado {
@@ -269,12 +270,23 @@ QByteArray RecordsetPersist::toXml(const RecordsetImage& image) {
            QLatin1String("'\n\txmlns:rs='") + kNsRowset + QLatin1String("'\n\txmlns:z='") + kNsRow +
            QLatin1String("'>\n<s:Schema id='RowsetSchema'>\n"
                          "\t<s:ElementType name='row' content='eltOnly' rs:updatable='true'>\n");
+    // A name XML cannot carry as an attribute is written as c<n> with the real one beside; a
+    // c<n> that another field is named already takes a suffix, so no two attributes of a row
+    // share a name and the file reads back.
+    const auto isPlain = [&](const QString& name) {
+        return xmlName.match(name).hasMatch() && !name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
+    };
+    QSet<QString> taken;
+    for (const FieldInfo& f : image.fields)
+        if (isPlain(f.name))
+            taken.insert(f.name);
     for (int i = 0; i < image.fields.size(); ++i) {
         const FieldInfo& f = image.fields[i];
-        // A name XML cannot carry as an attribute is written as c<n> with the real one beside.
-        const bool plain =
-            xmlName.match(f.name).hasMatch() && !f.name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
-        const QString attr = plain ? f.name : QStringLiteral("c%1").arg(i);
+        const bool plain = isPlain(f.name);
+        QString attr = plain ? f.name : QStringLiteral("c%1").arg(i);
+        for (int n = 1; !plain && taken.contains(attr); ++n)
+            attr = QStringLiteral("c%1_%2").arg(i).arg(n);
+        taken.insert(attr);
         attrNames << attr;
         out += QLatin1String("\t\t<s:AttributeType name='");
         escapeInto(out, attr);

@@ -25,7 +25,8 @@ void RecordsetPersist::save(Recordset& rs, const QString& path, PersistFormatEnu
         image.rows.push_back(rs.m_rows[size_t(r)].values);
     const QByteArray data = format == adPersistXML ? toXml(image) : toBinary(image);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    // The write is buffered: a disk that fills up shows in the flush, which commit does not look at.
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() || !file.commit())
         throw lw::Error(err::kProviderError,
                         QStringLiteral("The recordset could not be saved to '%1': %2").arg(path, file.errorString()),
                         kSource);

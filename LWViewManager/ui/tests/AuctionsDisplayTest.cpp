@@ -259,8 +259,9 @@ TEST_F(AuctionDisplayTest, EveryInstanceActsOnTheOneWindow) {
 
 TEST_F(AuctionDisplayTest, ShowingAnAuctionSwitchesAVisibleWindowToAllAuctions) {
     cAuctionWindow display;
-    display.Show(QStringLiteral("1001")); // loads and shows; the activation lists the rows
-    EXPECT_EQ(FakeAuctionsWindow::calls, QStringList{QStringLiteral("find 1001")});
+    // Loads and shows, and lists the rows then: the activation may come after the search.
+    display.Show(QStringLiteral("1001"));
+    EXPECT_EQ(FakeAuctionsWindow::calls, (QStringList{QStringLiteral("all"), QStringLiteral("find 1001")}));
     FakeAuctionsWindow::calls.clear();
     cAuctionWindow().Show(QStringLiteral("1002"));
     EXPECT_EQ(FakeAuctionsWindow::calls, (QStringList{QStringLiteral("all"), QStringLiteral("find 1002")}));

@@ -13,6 +13,7 @@
 #include "LWViewManager/RecordsetModel.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -241,7 +242,8 @@ TEST_F(AuctionsRefresh, WhatIsStoredElsewhereShowsInTheOpenListsAndDataViews) {
     watched.Open(conn, "SELECT * FROM WatchAuctions", QString(), {"WAuc_Item"});
     watched.Insert({{"WAuc_Item", "1004"}, {"WAuc_Description", "Candle"}});
     QApplication::processEvents();
-    EXPECT_EQ(users->Model()->rowCount(), 2);
+    // The view of the accounts is read again on a worker and shows the new one when it is in.
+    EXPECT_TRUE(lw::test::waitFor([&] { return users->Model()->rowCount() == 2; }));
     EXPECT_GE(w->AuctionRows()->RowOf({"1004", ""}), 0);
     users->close();
 }

@@ -338,6 +338,10 @@ TEST_F(AuctionsSelection, TheSortMenusSortOneListByTheChosenColumnAndMoneyAsNumb
         {"mnuAuctionSort", "Price", "FALSE", {"1002", "1001", "1003"}, {"1001", "1003", "1002"}},
         {"mnuSnipeSort", "Price", "TRUE", {"1002", "1001", "1003"}, {"1003", "1001", "1002"}},
         {"mnuSnipeSort", "Snipe Description", "TRUE", {"1002", "1001", "1003"}, {"1001", "1002", "1003"}},
+        // Counted as shown, the time left sorts by the end time (1003 ends first, 1002 last).
+        {"mnuAuctionSort", "Time Left", "TRUE", {"1003", "1001", "1002"}, {"1001", "1002", "1003"}},
+        {"mnuSnipeSort", "Time Left", "FALSE", {"1003", "1001", "1002"}, {"1002", "1001", "1003"}},
+        {"mnuAuctionSort", "Time Left", "FALSE", {"1002", "1001", "1003"}, {"1002", "1001", "1003"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.menu) + " " + c.heading + " " + c.ascending);

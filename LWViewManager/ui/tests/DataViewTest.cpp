@@ -5,6 +5,7 @@
 #include "platform/ado/Recordset.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WaitFor.h"
+#include "LWTypeLibrary/RecordNotices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
+#include <QThreadPool>
 
 using namespace LWViewManager;
 
@@ -74,6 +76,14 @@ protected:
                                                       grid->model()->index(last, grid->model()->columnCount() - 1)),
                                        QItemSelectionModel::ClearAndSelect);
         grid->selectionModel()->setCurrentIndex(grid->model()->index(last, 0), QItemSelectionModel::NoUpdate);
+    }
+
+    // Rows of N: a cross join of a few of them is as slow as asked.
+    void fillN(int rows) {
+        run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
+        run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                           "INSERT INTO N SELECT x FROM c")
+                .arg(rows));
     }
 
     lw::test::ScopedPrompter prompts;
@@ -319,4 +329,77 @@ TEST_F(DataViewTest, FindSelectsTheLastRowHoldingTheText) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->FindRow(QStringLiteral("alice")), 3);
     EXPECT_EQ(window->Grid()->currentIndex().row(), 1);
+}
+
+TEST_F(DataViewTest, AViewTooSlowForTheWindowIsReadOnAWorkerAndFindsItsRowWhenTheRecordsCome) {
+    fillN(300); // 27 million joined rows: far longer than the window's quick read
+    cViewWindow view;
+    view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b, N c) > 0"), 1,
+                 QStringLiteral("Slow alert"), QStringLiteral("Snipe"));
+    window = view.Show(QString(), QStringLiteral("1002"));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->AutoRefreshing()) << "read on the window's thread";
+    EXPECT_TRUE(window->PanelText(1).startsWith(QStringLiteral("Reading Records...")));
+    EXPECT_EQ(window->Model()->rowCount(), 0);
+    ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }, 60000));
+    EXPECT_EQ(window->Model()->rowCount(), 3);
+    EXPECT_EQ(window->PanelText(1), QStringLiteral("View Data Loaded."));
+    EXPECT_EQ(window->Grid()->currentIndex().row(), 1); // the row of 1002
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+TEST_F(DataViewTest, ClosingAViewStopsItsRead) {
+    fillN(3000); // a four-way join of 3,000 rows: hours of work unless stopped
+    cViewWindow view;
+    view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b, N c, N d) > 0"), 1,
+                 QStringLiteral("Endless"), QStringLiteral("Snipe"));
+    window = view.Show(QString(), QString());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->AutoRefreshing());
+    window->close();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(prompts.prompter.asked().empty()) << "a stopped read is no failure to tell";
+}
+
+TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
+    ASSERT_TRUE(open());
+    const auto rowOf = [&](const char* item) { return int(column(0).indexOf(QString::fromLatin1(item))); };
+    // A periodic re-query has read the records; they wait for the event loop.
+    window->AutoRefresh();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 77 WHERE Sni_Auction = '1003'"));
+    action("mnuEditRefresh")->trigger();
+    EXPECT_EQ(window->Model()->Text(rowOf("1003"), 5), QStringLiteral("77.00"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->Model()->Text(rowOf("1003"), 5), QStringLiteral("77.00")) << "older values came back";
+
+    window->AutoRefresh();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    action("mnuSortCategory5")->trigger(); // Maximum Bid, descending
+    const QStringList sorted{"1002", "1003", "1001"};
+    EXPECT_EQ(column(0), sorted);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(column(0), sorted) << "the old order came back";
+    EXPECT_FALSE(window->AutoRefreshing());
+}
+
+TEST_F(DataViewTest, ANoticeReQueriesOnlyAViewOfTheStoredTableAndOnAWorker) {
+    ASSERT_TRUE(open());
+    QSignalSpy resets(window->Model(), &QAbstractItemModel::modelReset);
+    LWTypeLibrary::NotifyRecordsStored(QStringLiteral("Categories")); // the view reads no categories
+    QCoreApplication::processEvents();                                // the notice comes from the event loop
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->AutoRefreshing());
+    EXPECT_EQ(resets.size(), 0);
+
+    run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 77 WHERE Sni_Auction = '1003'"));
+    LWTypeLibrary::NotifyRecordsStored(QStringLiteral("snipes"));
+    QCoreApplication::processEvents(); // the notice comes from the event loop
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->AutoRefreshing()) << "read on the window's thread";
+    ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }));
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(window->Model()->Text(int(column(0).indexOf("1003")), 5), QStringLiteral("77.00"));
 }

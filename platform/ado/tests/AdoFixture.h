@@ -46,4 +46,14 @@ template <typename F> long errorNumber(F&& f) {
     return 0;
 }
 
+// The description of the lw::Error `f` throws, or empty when it throws none.
+template <typename F> QString errorDescription(F&& f) {
+    try {
+        f();
+    } catch (const lw::Error& e) {
+        return e.description();
+    }
+    return QString();
+}
+
 } // namespace lw::ado::test

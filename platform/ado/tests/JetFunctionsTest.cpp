@@ -54,6 +54,20 @@ TEST_F(JetFunctionsTest, TextConditionalAndConversionFunctions) {
         EXPECT_NE(errorNumber([&] { jet(refused); }), 0) << refused;
 }
 
+TEST_F(JetFunctionsTest, SpaceIsBoundedWithAClearError) {
+    EXPECT_EQ(jet("Len(Space(65535))"), QVariant(qlonglong(65535)));
+    EXPECT_EQ(jet("Len(Space(-3))"), QVariant(qlonglong(0)));
+    for (const char* n : {"65536", "1e12", "2147483648"}) {
+        try {
+            jet((QByteArray("Len(Space(") + n + "))").constData());
+            ADD_FAILURE() << "no error for Space(" << n << ")";
+        } catch (const lw::Error& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Space of more than 65535 characters")))
+                << e.description().toStdString();
+        }
+    }
+}
+
 TEST_F(JetFunctionsTest, DateFunctionsCountAsJetDoes) {
     const Case cases[] = {
         {"Year(#12/10/2002 15:33:03#) * 100 + Month(#12/10/2002#)", qlonglong(200212)},

@@ -115,6 +115,16 @@ TEST_F(JetSqlTest, OnlyASingleReadingStatementPasses) {
         EXPECT_NE(errorNumber([&] { requireReadOnly(conn->handle(), QLatin1String(sql)); }), 0) << sql;
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM T")), QVariant(qlonglong(0)));
 
+    // A PRAGMA carried by EXPLAIN is refused before SQLite applies it while preparing.
+    for (const char* sql : {"EXPLAIN PRAGMA locking_mode=EXCLUSIVE", "explain pragma query_only=1",
+                            "EXPLAIN QUERY PLAN PRAGMA busy_timeout=0"})
+        EXPECT_EQ(errorDescription([&] { requireReadOnly(conn->handle(), QLatin1String(sql)); }),
+                  QStringLiteral("A PRAGMA statement cannot be run here: only a query that reads records can."))
+            << sql;
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA locking_mode")), QVariant(QStringLiteral("normal")));
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA query_only")), QVariant(qlonglong(0)));
+    EXPECT_EQ(errorNumber([&] { requireReadOnly(conn->handle(), QStringLiteral("EXPLAIN SELECT a FROM T")); }), 0);
+
     // A user's alert SQL: translated, then checked, so a Jet "delete" never reaches the table.
     EXPECT_EQ(readOnlyQuery(conn->handle(), QStringLiteral("SELECT a FROM T WHERE a > #*EBAYTIME*#"),
                             lw::wallTime(2002, 12, 10)),
@@ -182,6 +192,18 @@ TEST_F(JetSqlTest, DefaultsRoundTripBetweenJetAndSqlite) {
         EXPECT_EQ(sqlDefaultToJet(sql, c.type), QLatin1String(c.back));
     }
     EXPECT_EQ(errorNumber([] { jetDefaultToSql(QStringLiteral("Now()"), adDate); }), err::kCommandError);
+}
+
+TEST_F(JetSqlTest, TablesReadAreNamedThroughViews) {
+    exec(QStringLiteral("CREATE TABLE Users (u TEXT)"));
+    exec(QStringLiteral("CREATE TABLE Snipes (s TEXT, u TEXT)"));
+    exec(QStringLiteral("CREATE VIEW Isnipes AS SELECT s FROM Snipes"));
+    const QStringList throughView = tablesRead(conn->handle(), QStringLiteral("SELECT * FROM Isnipes"));
+    EXPECT_TRUE(throughView.contains(QStringLiteral("Snipes"))) << throughView.join(',').toStdString();
+    EXPECT_FALSE(throughView.contains(QStringLiteral("Users"))) << throughView.join(',').toStdString();
+    EXPECT_EQ(tablesRead(conn->handle(), QStringLiteral("SELECT * FROM Users JOIN Snipes USING (u)")),
+              (QStringList{"Users", "Snipes"}));
+    EXPECT_NE(errorNumber([&] { tablesRead(conn->handle(), QStringLiteral("SELECT * FROM Missing")); }), 0);
 }
 
 } // namespace
