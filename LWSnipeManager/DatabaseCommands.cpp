@@ -35,7 +35,7 @@ void tell(const QString& text, const QString& title) {
 // refused at once, the relay has cleared the request again; the user is told so here.
 // Snipes that cannot be read (a damaged database, the case these commands are for) would
 // hold the restart back for good: the user is told so and decides.
-void requestWithRestart(const QString& key, const QString& value, const QString& title) {
+void requestWithRestart(const QString& key, const QString& value, const QString& title, const QString& questionTitle) {
     QString why;
     std::optional<UnreadableSnipesAccepted> accepted;
     if (CheckSnipeWindow(&why) == SnipeWindowState::Unreadable) {
@@ -43,7 +43,7 @@ void requestWithRestart(const QString& key, const QString& value, const QString&
                                       "be sent.  Restarting now would stop a bid that is being sent.  Restart "
                                       "anyway?")
                            .arg(why),
-                       title))
+                       questionTitle))
             return;
         accepted.emplace();
     }
@@ -68,7 +68,7 @@ void EmergencyResetDatabase() {
                    title) ||
         !confirmed(QStringLiteral("Seriously, THIS IS YOUR LAST CHANCE!  Should I Proceed?"), title))
         return;
-    requestWithRestart(QStringLiteral("ResetDatabase"), QStringLiteral("TRUE"), title);
+    requestWithRestart(QStringLiteral("ResetDatabase"), QStringLiteral("TRUE"), title, title);
 }
 
 namespace {
@@ -141,7 +141,8 @@ void RestoreDatabaseBackup(const FileChooser& chooseBackup) {
                                       "this backup?"),
                        QStringLiteral("Backup Confirmation")))
             return;
-        requestWithRestart(QStringLiteral("RestoreDatabase"), file, errorTitle);
+        // The question is whether to restart, not an error.
+        requestWithRestart(QStringLiteral("RestoreDatabase"), file, errorTitle, QStringLiteral("Restart Confirmation"));
     } catch (const std::exception& e) {
         tell(DescriptionOf(e), errorTitle);
     }

@@ -26,9 +26,11 @@ const QString kPrevious = QStringLiteral("UpdatePrevious");
 const QString kFile = QStringLiteral("UpdateFile");
 const QString kSha256 = QStringLiteral("UpdateSha256");
 const QString kRecord = QStringLiteral("UpdateRecord");
+const QString kStartedVersion = QStringLiteral("StartedVersion");
+const QString kStartedFolder = QStringLiteral("StartedFolder");
 
 ComponentVersion versionFromText(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char('.'));
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
     ComponentVersion v;
     if (parts.size() == 3)
         v = {parts[0].toInt(), parts[1].toInt(), parts[2].toInt()};
@@ -62,6 +64,19 @@ QString recordPathFor(const QString& destination) {
     }
 }
 
+// Runs `f` with the name and the settings section of every component under Versions\.
+template <class F> void eachVersionsSection(F&& f) {
+    const QStringList names =
+        lw::Registry::subKeys(lw::RegistryHive::CurrentUser, QStringLiteral("Software\\Lotwise\\Versions"));
+    for (const QString& name : names) {
+        try {
+            f(name, UpdateSettings::VersionsSection(name));
+        } catch (const std::exception&) {
+            // One component's notes that cannot be read do not keep the others from theirs.
+        }
+    }
+}
+
 } // namespace
 
 QString WriteComponentRecord(const ListedComponent& listed, const QString& unpackedFile, const QByteArray& sha256) {
@@ -85,28 +100,49 @@ QString WriteComponentRecord(const ListedComponent& listed, const QString& unpac
 }
 
 void LearnInstalledVersions() {
-    const QStringList names =
-        lw::Registry::subKeys(lw::RegistryHive::CurrentUser, QStringLiteral("Software\\Lotwise\\Versions"));
-    for (const QString& name : names) {
-        try {
-            const QString section = UpdateSettings::VersionsSection(name);
-            const QString expected = LWGetSetting(section, kSha256, QString());
-            if (expected.isEmpty())
-                continue;
-            if (QFileInfo::exists(LWGetSetting(section, kRecord, QString())))
-                continue; // the launcher has not run since
-            const QString file = lw::programFolder() + QLatin1Char('/') + LWGetSetting(section, kFile, QString());
-            if (sha256Of(file) == expected.toLatin1()) {
-                UpdateSettings::SetInstalledVersion(name, versionFromText(LWGetSetting(section, kVersion, QString())));
-                continue;
-            }
-            UpdateSettings::SetInstalledVersion(name, versionFromText(LWGetSetting(section, kPrevious, QString())));
-            for (const QString& key : {kVersion, kPrevious, kFile, kRecord, kSha256})
-                LWSetSetting(section, key, QString());
-        } catch (const std::exception&) {
-            // One component's notes that cannot be read do not keep the others from theirs.
+    eachVersionsSection([](const QString& name, const QString& section) {
+        const QString expected = LWGetSetting(section, kSha256, QString());
+        if (expected.isEmpty())
+            return;
+        if (QFileInfo::exists(LWGetSetting(section, kRecord, QString())))
+            return; // the launcher has not run since
+        const QString file = lw::programFolder() + QLatin1Char('/') + LWGetSetting(section, kFile, QString());
+        if (sha256Of(file) == expected.toLatin1()) {
+            UpdateSettings::SetInstalledVersion(name, versionFromText(LWGetSetting(section, kVersion, QString())));
+            return;
         }
-    }
+        UpdateSettings::SetInstalledVersion(name, versionFromText(LWGetSetting(section, kPrevious, QString())));
+        for (const QString& key : {kVersion, kPrevious, kFile, kRecord, kSha256})
+            LWSetSetting(section, key, QString());
+    });
+}
+
+bool WasStarted(const ListedComponent& listed) {
+    const QString started = LWGetSetting(UpdateSettings::VersionsSection(listed.Name), kStartedVersion, QString());
+    return !started.trimmed().isEmpty() && !listed.Version().isNewerThan(versionFromText(started));
+}
+
+void NoteStartedComponent(const ListedComponent& listed, const QString& packageFolder) {
+    const QString section = UpdateSettings::VersionsSection(listed.Name);
+    LWSetSetting(section, kStartedVersion, listed.Version().text());
+    LWSetSetting(section, kStartedFolder, packageFolder);
+}
+
+void RemoveStartedPackages() {
+    const QString updates = QDir(lw::dataPath(QStringLiteral("TEMP/Updates"))).absolutePath();
+    eachVersionsSection([&updates](const QString&, const QString& section) {
+        const QString folder = LWGetSetting(section, kStartedFolder, QString());
+        if (folder.isEmpty())
+            return;
+        // Only a package's own folder of this data folder is ever removed, whatever the
+        // setting came to hold.
+        const QFileInfo info(folder);
+        const bool packageFolder = info.absolutePath() == updates && !info.isSymLink();
+        if (packageFolder && info.isDir())
+            QDir(info.absoluteFilePath()).removeRecursively();
+        if (!packageFolder || !QFileInfo::exists(folder))
+            LWSetSetting(section, kStartedFolder, QString());
+    });
 }
 
 } // namespace LWSnipeManager

@@ -24,4 +24,18 @@ QString WriteComponentRecord(const ListedComponent& listed, const QString& unpac
 // or was rolled back) the version before it is, so that the update is offered again.
 void LearnInstalledVersions();
 
+// An entry started at once (Com_Execute) is handled once per listed version. Its mark is kept
+// apart from the component's own version under Versions\<name>, which the host writes at
+// every start with the version of the component it loaded: an installer listed under the name
+// of a loaded component would otherwise be fetched, started and followed by a restart again
+// at every check.
+//
+// Whether `listed` was started at its version or a later one.
+bool WasStarted(const ListedComponent& listed);
+// Notes that `listed` was started from `packageFolder` (its own folder below TEMP/Updates).
+void NoteStartedComponent(const ListedComponent& listed, const QString& packageFolder);
+// Removes the package folders of the entries started before: the program started from one
+// may still read its files for a while, so they go at the next check or the next start.
+void RemoveStartedPackages();
+
 } // namespace LWSnipeManager

@@ -101,16 +101,25 @@ void RequestRelay::onRestartRequested() {
     const SnipeWindowState state = CheckSnipeWindow(&why);
     // Snipes that cannot be read hold back a restart the program asks for itself; one the
     // user asked for after being told so goes ahead, since it is what mends the database.
-    if (state == SnipeWindowState::SnipeDue ||
-        (state == SnipeWindowState::Unreadable && !UnreadableSnipesAccepted::Active())) {
-        // Asked again until no snipe is about to go out; one status line per reason.
-        const QString text =
-            state == SnipeWindowState::SnipeDue
-                ? QStringLiteral("Restart postponed: a Snipe is about to be sent.  Lotwise restarts once no Snipe is "
-                                 "due within its monitoring window.")
-                : QStringLiteral("Restart postponed: the Snipes could not be read (%1), so one may be about to be "
-                                 "sent.  Lotwise restarts once they can be read and none is due.")
-                      .arg(why);
+    if (UnreadableSnipesAccepted::Active())
+        m_unreadableAccepted = true;
+    const QStringList editors = EditorsWithUnsavedChanges();
+    if (state == SnipeWindowState::SnipeDue || (state == SnipeWindowState::Unreadable && !m_unreadableAccepted) ||
+        !editors.isEmpty()) {
+        // Asked again until no snipe is about to go out and no editor holds changes; one
+        // status line per reason.
+        QString text;
+        if (state == SnipeWindowState::SnipeDue)
+            text = QStringLiteral("Restart postponed: a Snipe is about to be sent.  Lotwise restarts once no Snipe is "
+                                  "due within its monitoring window.");
+        else if (state == SnipeWindowState::Unreadable && !m_unreadableAccepted)
+            text = QStringLiteral("Restart postponed: the Snipes could not be read (%1), so one may be about to be "
+                                  "sent.  Lotwise restarts once they can be read and none is due.")
+                       .arg(why);
+        else
+            text = QStringLiteral("Restart postponed: changes in %1 are not saved.  Lotwise restarts once they are "
+                                  "saved or discarded.")
+                       .arg(editors.join(QStringLiteral(", ")));
         if (!m_restartPostponed || text != m_postponedText)
             m_linker.StatusChange(text, 1);
         m_postponedText = text;
@@ -124,6 +133,7 @@ void RequestRelay::onRestartRequested() {
     if (m_restartRetry)
         m_restartRetry->stop();
     m_restartPostponed = false;
+    m_unreadableAccepted = false;
     m_restart = true;
     guarded(m_linker, [&] { m_window.Unload(); });
 }

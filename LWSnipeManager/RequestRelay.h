@@ -67,7 +67,8 @@ public:
 
     // Set when a restart through the launcher was requested and the window was unloaded for it.
     bool RestartRequested() const { return m_restart; }
-    // A restart waits while a snipe is inside its monitoring window.
+    // A restart waits while a snipe is inside its monitoring window, or an editor holds
+    // changes not saved.
     bool RestartPostponed() const { return m_restartPostponed; }
 
     // The address that pages shown from text take as their base: the auction site's item host.
@@ -82,6 +83,7 @@ private:
     LWTypeLibrary::IStatusManager& m_statusWindow;
     bool m_restart = false;
     bool m_restartPostponed = false;
+    bool m_unreadableAccepted = false; // the user let the restart go ahead over unreadable snipes
     QString m_postponedText;
     std::unique_ptr<lw::Timer> m_restartRetry;
 };

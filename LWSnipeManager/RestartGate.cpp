@@ -43,6 +43,17 @@ bool UnreadableSnipesAccepted::Active() { return g_unreadableAccepted; }
 
 void SetSnipeWindowProbe(std::function<bool()> probe) { probeOverride() = std::move(probe); }
 
+namespace {
+std::function<QStringList()>& editorsProbe() {
+    static std::function<QStringList()> probe;
+    return probe;
+}
+} // namespace
+
+QStringList EditorsWithUnsavedChanges() { return editorsProbe() ? editorsProbe()() : QStringList(); }
+
+void SetUnsavedEditorsProbe(std::function<QStringList()> probe) { editorsProbe() = std::move(probe); }
+
 SnipeWindowState CheckSnipeWindow(QString* why) {
     if (probeOverride())
         return probeOverride()() ? SnipeWindowState::SnipeDue : SnipeWindowState::Clear;

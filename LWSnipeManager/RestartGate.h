@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace LWSnipeManager {
@@ -36,5 +37,12 @@ inline constexpr int RestartRetryMs = 15000;
 
 // Replaces the question above (tests); an empty function restores it.
 void SetSnipeWindowProbe(std::function<bool()> probe);
+
+// The captions of the record editors holding changes not saved. A restart the program asks
+// for waits for them as it waits for a due snipe: ending the editors would ask the user,
+// and the snipe engine would be down until someone answers. The program's windows install
+// the question; without one no editor is open.
+QStringList EditorsWithUnsavedChanges();
+void SetUnsavedEditorsProbe(std::function<QStringList()> probe);
 
 } // namespace LWSnipeManager

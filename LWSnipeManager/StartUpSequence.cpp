@@ -58,7 +58,12 @@ StartUpSequence::Outcome StartUpSequence::Start() {
     try {
         m_host.ShowSplash();
         m_host.SetStatus(QStringLiteral("Checking for Previous Instance..."));
-        if (!waitForPreviousInstance()) {
+        const Previous previous = waitForPreviousInstance();
+        if (previous == Previous::EndRequested) {
+            m_host.UnloadSplash();
+            return Outcome::Ended;
+        }
+        if (previous == Previous::Running) {
             lw::Prompter::instance().message(QStringLiteral("A Current instance of this program is already running."),
                                              QStringLiteral("Close Program or Reboot"), lw::PromptButtons::Ok,
                                              lw::PromptIcon::Warning);
@@ -73,14 +78,16 @@ StartUpSequence::Outcome StartUpSequence::Start() {
     }
 }
 
-bool StartUpSequence::waitForPreviousInstance() {
+StartUpSequence::Previous StartUpSequence::waitForPreviousInstance() {
     for (int check = 0; check < InstanceChecks; ++check) {
+        if (m_host.EndRequested())
+            return Previous::EndRequested;
         if (m_lock.tryLock())
-            return true;
+            return Previous::Gone;
         m_host.SetStatus(QStringLiteral("Waiting for Other Instances to Close..."));
         m_host.Wait(InstanceWaitMs);
     }
-    return false;
+    return m_host.EndRequested() ? Previous::EndRequested : Previous::Running;
 }
 
 void StartUpSequence::run() {

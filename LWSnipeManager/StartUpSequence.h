@@ -27,8 +27,11 @@ public:
     virtual void ShowSplash() = 0;
     // Shows the text on the splash (after one blank) and lets the windows repaint.
     virtual void SetStatus(const QString& text) = 0;
-    // Waits while another instance ends; the windows keep repainting.
+    // Waits while another instance ends; the windows keep repainting. Returns early once
+    // the program is asked to end.
     virtual void Wait(int ms) = 0;
+    // Whether the program was asked to end from outside (SIGTERM, Ctrl+C) meanwhile.
+    virtual bool EndRequested() const { return false; }
     // Loads the main window without showing it.
     virtual void LoadMainWindow() = 0;
     virtual void LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IProcess>& processes,
@@ -64,7 +67,8 @@ struct ComponentFactory {
 // instance that is still running after ten checks ends it without the marker.
 class StartUpSequence {
 public:
-    enum class Outcome { Running, AnotherInstance, Failed };
+    // Ended: the program was asked to end while it waited for an earlier instance.
+    enum class Outcome { Running, AnotherInstance, Failed, Ended };
 
     static constexpr int InstanceChecks = 10;
     static constexpr int InstanceWaitMs = 1000;
@@ -86,7 +90,8 @@ public:
 
 private:
     void run();
-    bool waitForPreviousInstance();
+    enum class Previous { Gone, Running, EndRequested };
+    Previous waitForPreviousInstance();
     void failure(const std::exception& e);
 
     StartUpHost& m_host;

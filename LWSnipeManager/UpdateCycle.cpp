@@ -18,6 +18,7 @@ namespace {
 
 int g_cycle = 0;
 bool g_failed = false;
+bool g_recorded = false;
 
 std::function<void(const QString&, const QString&)>& sink() {
     static std::function<void(const QString&, const QString&)> s;
@@ -30,6 +31,7 @@ int Begin() {
     gPendingLists.Clear();
     gNewComponents.Clear();
     g_failed = false;
+    g_recorded = false;
     return ++g_cycle;
 }
 
@@ -38,6 +40,10 @@ int Current() { return g_cycle; }
 void MarkFailed() { g_failed = true; }
 
 bool Failed() { return g_failed; }
+
+void MarkRecorded() { g_recorded = true; }
+
+bool Recorded() { return g_recorded; }
 
 void Status(const QString& text) {
     if (Context().Linker())
@@ -69,6 +75,7 @@ void Reset() {
     gPendingLists.Clear();
     gNewComponents.Clear();
     g_failed = false;
+    g_recorded = false;
     sink() = nullptr;
 }
 

@@ -25,6 +25,9 @@ int Current();
 // successful check.
 void MarkFailed();
 bool Failed();
+// An install record was written in this cycle: the launcher has something to install.
+void MarkRecorded();
+bool Recorded();
 
 // The status line of the update (level 1), through the relay when there is one.
 void Status(const QString& text);

@@ -72,6 +72,7 @@ void cAutoUpdater::RunUpdateCheck() {
     // What the launcher did with the last cycle's records decides which versions are in place.
     try {
         LearnInstalledVersions();
+        RemoveStartedPackages();
     } catch (const std::exception&) {
     }
     bool due = false;
@@ -126,6 +127,7 @@ void cAutoUpdater::checkForUpdates(bool connected) {
         UpdateCycle::Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
     } else {
         LearnInstalledVersions();
+        RemoveStartedPackages();
         removeEmptiedPackageFolders();
         const int cycle = UpdateCycle::Begin();
         LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable> lists;

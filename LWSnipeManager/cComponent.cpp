@@ -37,7 +37,11 @@ cComponent::~cComponent() { discardPackage(); }
 bool cComponent::current() const { return m_cycle == UpdateCycle::Current(); }
 
 bool cComponent::IsNewer() const {
-    return m_listed.Version().isNewerThan(UpdateSettings::InstalledVersion(m_listed.Name));
+    if (!m_listed.Version().isNewerThan(UpdateSettings::InstalledVersion(m_listed.Name)))
+        return false;
+    // A program started at once is started once for its version, whatever the component of
+    // that name reports of itself.
+    return !(m_listed.Execute && WasStarted(m_listed));
 }
 
 LWTypeLibrary::DownloadItemType cComponent::ItemData() const {
@@ -154,8 +158,10 @@ void cComponent::onPrepared(const PackageResult& result) {
         return;
     }
     gNewComponents.Remove(m_listed.Name);
+    // Only what the launcher installs needs the restart: a cycle that only started programs
+    // asks for none.
     if (gNewComponents.isEmpty())
-        UpdateCycle::Finished(true);
+        UpdateCycle::Finished(UpdateCycle::Recorded());
 }
 
 void cComponent::install(const QString& unpackedFile, const QByteArray& sha256) {
@@ -164,12 +170,13 @@ void cComponent::install(const QString& unpackedFile, const QByteArray& sha256) 
         if (!lw::ProgramStarter::instance().startDetached(unpackedFile, {}))
             throw lw::Error(53, QStringLiteral("File not found: ") + QDir::toNativeSeparators(unpackedFile),
                             QStringLiteral("cComponent"));
-        // The verified file was started: this version is handled, or it would be fetched,
-        // started and followed by a restart at every check.
-        UpdateSettings::SetInstalledVersion(m_listed.Name, m_listed.Version());
+        // The verified file was started: this version is handled, or it would be fetched and
+        // started at every check. Its folder goes once the program had time to read it.
+        NoteStartedComponent(m_listed, QFileInfo(unpackedFile).absolutePath());
         return;
     }
     WriteComponentRecord(m_listed, unpackedFile, sha256);
+    UpdateCycle::MarkRecorded();
 }
 
 } // namespace LWSnipeManager

@@ -1,5 +1,7 @@
 #include "platform/Prompter.h"
 
+#include "platform/PromptEnding.h"
+
 #include <QDebug>
 #include <atomic>
 
@@ -11,6 +13,8 @@ namespace {
 // install one): answers at once so nothing waits for a window that is not there.
 class NonBlockingPrompter final : public Prompter {
 public:
+    explicit NonBlockingPrompter(const char* why) : m_why(why) {}
+
     PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon) override {
         const PromptAnswer answer = cancelAnswer(buttons);
         log("message", title, text);
@@ -42,20 +46,44 @@ public:
     }
 
 private:
-    static void log(const char* kind, const QString& title, const QString& text) {
-        qWarning().noquote() << "No prompter installed; dismissed" << kind << title << text;
+    void log(const char* kind, const QString& title, const QString& text) const {
+        qWarning().noquote() << m_why << kind << title << text;
     }
+    const char* m_why;
 };
 
-NonBlockingPrompter g_default;
+NonBlockingPrompter g_default("No prompter installed; dismissed");
+NonBlockingPrompter g_ending("Lotwise is ending; not asked:");
 std::atomic<Prompter*> g_installed{nullptr};
+std::atomic<bool> g_endingWithoutAsking{false};
 
 } // namespace
 
 Prompter& Prompter::instance() {
+    if (g_endingWithoutAsking.load())
+        return g_ending;
     Prompter* p = g_installed.load();
     return p ? *p : g_default;
 }
+
+namespace {
+std::function<void()>& dismisser() {
+    static std::function<void()> d;
+    return d;
+}
+} // namespace
+
+void endWithoutAsking() {
+    g_endingWithoutAsking.store(true);
+    if (dismisser())
+        dismisser()();
+}
+
+bool endingWithoutAsking() { return g_endingWithoutAsking.load(); }
+
+void resetEnding() { g_endingWithoutAsking.store(false); }
+
+void setOpenPromptsDismisser(std::function<void()> dismiss) { dismisser() = std::move(dismiss); }
 
 void Prompter::setInstance(Prompter* prompter) { g_installed.store(prompter); }
 

@@ -69,8 +69,12 @@ void EditorForm::SetStatusText(const QString& text) {
     m_status->setToolTip(text);
 }
 
+bool EditorForm::HoldsUnsavedChanges() const {
+    return m_engine && (m_engine->Editing() || m_engine->Adding()) && m_engine->HasUnsavedChanges();
+}
+
 bool EditorForm::settleChanges(bool programEnding) {
-    if (!m_engine || !(m_engine->Editing() || m_engine->Adding()) || !m_engine->HasUnsavedChanges())
+    if (!HoldsUnsavedChanges())
         return true;
     if (programEnding) {
         // Nothing can stay open: the changes are saved or dropped as the user says, and a

@@ -28,6 +28,8 @@ public:
     QAbstractButton* NavButton(int index) const;
     QString StatusText() const;
     cEditMaster* Engine() const { return m_engine.get(); }
+    // Whether a record is being edited or added with changes not saved.
+    bool HoldsUnsavedChanges() const;
 
     // Shows the window and loads it anew; a record being edited with unsaved changes is
     // first saved, discarded or kept, as the user answers.

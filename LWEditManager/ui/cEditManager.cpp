@@ -3,6 +3,7 @@
 #include "LWEditManager/EditorKinds.h"
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/AuctionEditors.h"
+#include "LWEditManager/ui/EditorForm.h"
 #include "LWEditManager/ui/cFormEvents.h"
 #include "LWEditManager/ui/frmAuctionRecords.h"
 #include "LWEditManager/ui/frmListsEdit.h"
@@ -83,6 +84,16 @@ bool& ending() {
 } // namespace
 
 bool ProgramEnding() { return ending(); }
+
+QStringList WithUnsavedChanges() {
+    QStringList captions;
+    for (const QPointer<QWidget>& window : registry().windows)
+        // A window closed already (its deletion pending) holds nothing any more.
+        if (const auto* form = qobject_cast<const EditorForm*>(window.data());
+            form && form->isVisible() && form->HoldsUnsavedChanges())
+            captions << form->windowTitle();
+    return captions;
+}
 
 void EndAll() {
     ending() = true;

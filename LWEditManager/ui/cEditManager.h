@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -56,6 +57,8 @@ void CloseAll();
 void EndAll();
 // Whether EndAll is closing the windows.
 bool ProgramEnding();
+// The captions of the editor windows that hold changes not saved.
+QStringList WithUnsavedChanges();
 } // namespace EditorForms
 
 } // namespace LWEditManager

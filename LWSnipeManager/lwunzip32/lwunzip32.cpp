@@ -54,9 +54,19 @@ private:
     std::string m_password;
 };
 
+// A name that starts at a root ("/etc/x", "\\server\x", "C:\x", "C:x") would be flattened into
+// the target when folders are ignored: it leads out of the target folder as "../" does.
+bool isAbsoluteName(const std::string& raw) {
+    if (!raw.empty() && (raw.front() == '/' || raw.front() == '\\'))
+        return true;
+    return raw.size() >= 2 && raw[1] == ':' && ((raw[0] >= 'A' && raw[0] <= 'Z') || (raw[0] >= 'a' && raw[0] <= 'z'));
+}
+
 std::vector<std::string> nameParts(const std::string& raw, bool* unsafe) {
     std::vector<std::string> parts;
     std::string part;
+    if (isAbsoluteName(raw))
+        *unsafe = true;
     auto flush = [&] {
         if (part == "..")
             *unsafe = true;

@@ -49,6 +49,8 @@ TEST_F(DatabaseCommandsTest, WithTheSnipesUnreadableARestoreTellsTheUserAndGoesA
     ASSERT_EQ(prompts.prompter.asked().size(), 3u);
     EXPECT_EQ(prompts.prompter.asked()[1].title, "Backup Confirmation");
     EXPECT_TRUE(prompts.prompter.last().text.startsWith("Lotwise cannot read its Snipes ("));
+    EXPECT_EQ(prompts.prompter.last().title, "Restart Confirmation"); // a question, not an error
+    EXPECT_EQ(prompts.prompter.last().buttons, lw::PromptButtons::YesNo);
     EXPECT_EQ(window.unloads, 1);
     EXPECT_EQ(setting("RestoreDatabase"), home.file("backup.mdb"));
 

@@ -10,6 +10,7 @@
 #include "launcher/mMain.h"
 #include "platform/InstallRecord.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/RecordingProgramStarter.h"
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -44,6 +45,61 @@ TEST_F(UpdateCycleTest, ASignedPackageEndsInItsInstallRecordOneRestartAndTheLaun
 
     LearnInstalledVersions(); // the next start learns what the launcher did
     EXPECT_EQ(UpdateSettings::InstalledVersion("Widget").text(), "1.10.0");
+}
+
+TEST_F(UpdateCycleTest, AnInstallerListedUnderALoadedComponentsNameIsStartedOnceWithoutARestart) {
+    lw::test::ScopedProgramStarter started;
+    // An installer entry as signed lists offer one: named after the loaded plug-in, started at once.
+    ASSERT_TRUE(writeZip(home.file("setup.zip"), {{"setup/install.sh", "#!/bin/sh\n"}, {"readme.txt", "read me"}}));
+    const QByteArray setup = readAll(home.file("setup.zip"));
+    ListedComponent installer;
+    installer.Name = "Standard Processes";
+    installer.Major = 9;
+    installer.Destination = "install.sh";
+    installer.Execute = true;
+    installer.Source = server.url("/download/components/setup.zip");
+    installer.FileSize = static_cast<qint32>(setup.size());
+    serveList({installer});
+    serve("/download/components/setup.zip", setup);
+    serve("/download/components/setup.zip.sig", keys.sign(setup));
+    const QDir updates(lw::dataPath("TEMP/Updates"));
+    auto packageFolders = [&] { return updates.entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
+
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        // Every start writes the loaded component's own version back, as the host does.
+        UpdateSettings::SetInstalledVersion("Standard Processes", {2, 1, 5});
+        window.statuses.clear();
+        updater.Execute();
+        ASSERT_TRUE(lw::test::waitFor([&] {
+            return window.statuses.contains("No New Components Available.") || !started.starter.starts.empty();
+        }));
+        settle();
+        ASSERT_EQ(started.starter.starts.size(), 1u); // one start of the package for its version
+        EXPECT_TRUE(started.starter.starts[0].path.endsWith("/install.sh"));
+        EXPECT_EQ(restarts, 0); // nothing for the launcher to install: no restart
+        EXPECT_TRUE(notices.isEmpty()) << notices.join('\n').toStdString();
+        if (cycle == 1) {
+            // Its folder stays while the started program may read it...
+            EXPECT_EQ(packageFolders().size(), 1);
+            EXPECT_EQ(LWGetSetting("GenProcesses", "LastUpdateCheck", ""),
+                      lw::Clock::instance().now().date().toString(Qt::ISODate));
+        } else {
+            // ...and is gone from the next check on, which finds nothing new.
+            EXPECT_TRUE(window.statuses.contains("No New Components Available."));
+            EXPECT_TRUE(packageFolders().isEmpty()) << packageFolders().join(' ').toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(lw::dataPath("TEMP/install.dat")));
+    }
+    EXPECT_EQ(server.paths().count("/download/components/setup.zip"), 1);
+
+    // A later version of the installer is started again, once.
+    installer.Minor = 1;
+    serveList({installer});
+    updater.Execute();
+    ASSERT_TRUE(lw::test::waitFor([&] { return started.starter.starts.size() == 2; }));
+    settle();
+    EXPECT_EQ(restarts, 0);
 }
 
 TEST_F(UpdateCycleTest, ARestartWaitsForASnipeInsideItsMonitoringWindow) {

@@ -97,16 +97,20 @@ TEST_F(UpdateLimitsTest, ACheckWhoseListsCouldNotBeReadSaysItFailed) {
     EXPECT_EQ(restarts, 0);
 }
 
-TEST_F(UpdateLimitsTest, AComponentStartedAtOnceRecordsItsVersionAndIsNotFetchedAgain) {
+TEST_F(UpdateLimitsTest, AComponentStartedAtOnceIsMarkedStartedAndNotFetchedAgain) {
     lw::test::ScopedProgramStarter starter;
     widget.Execute = true;
     serveList({widget});
-    ASSERT_TRUE(runCycle());
+    updater.Execute();
+    ASSERT_TRUE(lw::test::waitFor([&] { return !starter.starter.starts.empty(); }));
     settle();
     ASSERT_EQ(starter.starter.starts.size(), 1u);
     EXPECT_TRUE(starter.starter.starts[0].path.endsWith("/Widget.so"));
     EXPECT_FALSE(QFile::exists(record()));
-    EXPECT_EQ(UpdateSettings::InstalledVersion("Widget").text(), "1.10.0");
+    EXPECT_EQ(restarts, 0); // nothing for the launcher to install
+    // The start is marked apart from the version the component reports of itself.
+    EXPECT_TRUE(WasStarted(widget));
+    EXPECT_EQ(UpdateSettings::InstalledVersion("Widget").text(), "0.0.0");
 
     // The next check finds nothing newer: nothing is fetched, started or restarted again.
     const int restartsBefore = restarts;

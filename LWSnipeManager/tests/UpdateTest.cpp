@@ -236,22 +236,31 @@ TEST_F(PackageTest, APackageWithoutTheComponentsFileIsRefused) {
 }
 
 TEST_F(PackageTest, APackageWithAnEntryLeavingItsFolderIsRefusedAlikeAsUpdateAndAsPlugIn) {
-    ASSERT_TRUE(writeZip(zip, {{"../Widget.so", "from outside"}, {"Widget.so", "the widget"}}));
-    package = readAll(zip);
-    const PackageResult update = prepare(package, keys.sign(package));
-    EXPECT_FALSE(update.ok);
-    EXPECT_EQ(update.number, 20);
+    // A name climbing out, and names starting at a root, which would otherwise be flattened
+    // into the target folder with the others.
+    for (const char* outside :
+         {"../Widget.so", "/abs/Widget.so", "\\\\server\\Widget.so", "C:\\abs\\Widget.so", "c:Widget.so"}) {
+        SCOPED_TRACE(outside);
+        prompts.prompter.clear();
+        QFile::remove(home.file("plug.lwx"));
+        ASSERT_TRUE(writeZip(zip, {{outside, "from outside"}, {"Widget.so", "the widget"}}));
+        package = readAll(zip);
+        const PackageResult update = prepare(package, keys.sign(package));
+        EXPECT_FALSE(update.ok);
+        EXPECT_EQ(update.number, 20);
 
-    ASSERT_TRUE(QFile::copy(zip, home.file("plug.lwx")));
-    prompts.prompter.answer(lw::PromptAnswer::Ok);
-    EXPECT_EQ(cPlugin().Install(home.file("plug.lwx")), cPlugin::Result::Failed);
-    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
-    EXPECT_EQ(prompts.prompter.last().title, "Error Installing Component: 20");
-    // The same unpacker's words (its folders differ).
-    EXPECT_TRUE(update.description.contains("skipping: ../Widget.so")) << update.description.toStdString();
-    EXPECT_TRUE(prompts.prompter.last().text.contains("skipping: ../Widget.so"));
-    EXPECT_FALSE(QFile::exists(components() + "/Widget.so"));
-    EXPECT_FALSE(QFile::exists(home.file("Widget.so")));
+        ASSERT_TRUE(QFile::copy(zip, home.file("plug.lwx")));
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        EXPECT_EQ(cPlugin().Install(home.file("plug.lwx")), cPlugin::Result::Failed);
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(prompts.prompter.last().title, "Error Installing Component: 20");
+        // The same unpacker's words (its folders differ).
+        const QString words = QStringLiteral("skipping: %1  (its name leads out of the target folder)").arg(outside);
+        EXPECT_TRUE(update.description.contains(words)) << update.description.toStdString();
+        EXPECT_TRUE(prompts.prompter.last().text.contains(words)) << prompts.prompter.last().text.toStdString();
+        EXPECT_FALSE(QFile::exists(components() + "/Widget.so"));
+        EXPECT_FALSE(QFile::exists(home.file("Widget.so")));
+    }
 }
 
 TEST_F(UpdateTest, InstallRecordsAreNamedAfterTheDestinationAndNeverShared) {

@@ -10,6 +10,7 @@
 #include "LWSnipeManager/DeferredWork.h"
 #include "LWSnipeManager/cDatabaseBackup.h"
 #include "LWSnipeManager/Engine.h"
+#include "LWSnipeManager/RestartGate.h"
 #include "LWSnipeManager/UpdateCycle.h"
 #include "LWSnipeManager/cAutoUpdater.h"
 #include "LWSnipeManager/cSharer.h"
@@ -26,6 +27,7 @@
 #include "LWTypeLibrary/ui/cMessageBox.h"
 #include "LWViewManager/ui/cSharer.h"
 #include "platform/Clock.h"
+#include "platform/PromptEnding.h"
 #include "platform/Prompter.h"
 #include "platform/ProgramStarter.h"
 
@@ -63,10 +65,21 @@ public:
             m_splash->SetStatus(text);
     }
     void Wait(int ms) override {
+        if (m_endRequested)
+            return;
         QEventLoop loop;
+        m_waiting = &loop;
         auto timer = lw::Clock::instance().createTimer([&loop] { loop.quit(); });
         timer->start(ms);
         loop.exec();
+        m_waiting = nullptr;
+    }
+    bool EndRequested() const override { return m_endRequested; }
+    // The program is asked to end: a wait of the start-up ends at once.
+    void RequestEnd() {
+        m_endRequested = true;
+        if (m_waiting)
+            m_waiting->quit();
     }
     void LoadMainWindow() override {
         frmBrowser::Parts parts{m_parts.browser, m_parts.clock ? m_parts.clock() : nullptr};
@@ -117,6 +130,8 @@ private:
     Engine& m_engine;
     QPointer<frmSplash> m_splash;
     std::unique_ptr<frmBrowser> m_main;
+    bool m_endRequested = false;
+    QPointer<QEventLoop> m_waiting;
 };
 
 // SIGTERM and SIGINT reach the event loop through a socket pair.
@@ -174,6 +189,8 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
     app.setQuitOnLastWindowClosed(false);
     // Every window opens readable on this desktop: at the size its content needs, on screen.
     LWTypeLibrary::PlaceNewWindowsOnShow(&app);
+    // A restart the program asks for waits for the editors holding changes.
+    SetUnsavedEditorsProbe([] { return LWEditManager::EditorForms::WithUnsavedChanges(); });
     // Failures of the background update are told without stopping anything.
     UpdateCycle::SetNoticeSink(
         [](const QString& text, const QString& title) { LWTypeLibrary::LWMessageBox(text, 48, title); });
@@ -188,16 +205,16 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
     ShellHost host(parts, engine);
     bool starting = true;
     bool endRequested = false;
+    lw::resetEnding();
     const auto notifier = watchEndSignals([&] {
         endRequested = true;
-        if (!starting && host.MainWindow()) {
+        // Nobody may be there to answer: an open box is closed as its Cancel would, and
+        // nothing is asked from now on; what the end meets goes to the log.
+        lw::endWithoutAsking();
+        host.RequestEnd();
+        if (!starting && host.MainWindow())
             host.MainWindow()->close();
-            return;
-        }
-        // A box of the start-up (its error message among them) ends as closing it would;
-        // the start then goes its way and the program ends after it.
-        if (QWidget* box = QApplication::activeModalWidget())
-            box->close();
+        // During the start-up, the start goes its way and the program ends after it.
     });
 
     int exitCode = 0;
@@ -231,7 +248,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
                                                          lw::PromptIcon::Warning);
                 }
             }
-        } else {
+        } else if (outcome != StartUpSequence::Outcome::Ended) {
             exitCode = 1;
         }
         // The window goes first, then the components; the engine with the scheduler, the
@@ -244,6 +261,8 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         Context().Reset();
     }
     gConfigManager.reset();
+    SetUnsavedEditorsProbe({});
+    lw::resetEnding();
     return exitCode;
 }
 

@@ -1,8 +1,16 @@
 #include "LWTypeLibrary/ui/cCommonDialog.h"
 #include "platform/Error.h"
+#include "platform/ui/WidgetPrompter.h"
 #include "tests/support/ScriptedPrompter.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using lw::test::PromptQuestion;
@@ -97,6 +105,49 @@ TEST(CommonDialog, AConfirmedChooserGivesTheChosenPairTheTitleAndTheFlagsSent) {
         EXPECT_EQ(dialog.APIReturn(), 1);
         EXPECT_FALSE(call.readOnly);
     }
+}
+
+TEST(CommonDialog, ANameTypedWithoutTheExtensionIsAskedAboutAsTheFileItWillReplace) {
+    // The program's own dialogs, as the user meets them: "backup" typed where "backup.mdb" is.
+    lw::WidgetPrompter widgets;
+    lw::Prompter::setInstance(&widgets);
+    QTemporaryDir folder;
+    QFile existing(folder.filePath(QStringLiteral("backup.mdb")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("last week's backup");
+    existing.close();
+
+    QString question;
+    bool typed = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                question = box->text();
+                box->button(QMessageBox::No)->click(); // keep the old backup
+            } else if (auto* chooser = qobject_cast<QFileDialog*>(window); chooser && chooser->isVisible()) {
+                if (!typed) {
+                    typed = true;
+                    chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("backup"));
+                    // As the Save button does, from the dialog's own loop.
+                    QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+                } else if (!question.isEmpty()) {
+                    chooser->reject();
+                }
+            }
+        }
+    });
+    user.start(20);
+    cCommonDialog dialog;
+    QString file, title = QStringLiteral("Backup Database"), filter = MdbFilter;
+    long filterIndex = 1, flags = 0;
+    const bool chosen =
+        dialog.VBGetSaveFileName(file, title, true, filter, filterIndex, folder.path(), QString(), "mdb", flags);
+    user.stop();
+    lw::Prompter::setInstance(nullptr);
+
+    EXPECT_TRUE(question.contains(QStringLiteral("backup.mdb"))) << question.toStdString();
+    EXPECT_FALSE(chosen) << file.toStdString(); // the replace was declined: nothing chosen
 }
 
 TEST(CommonDialog, OverlongNamesAreRefusedBeforeAnythingIsAsked) {

@@ -1,5 +1,7 @@
 #include "platform/ui/WidgetPrompter.h"
 
+#include "platform/PromptEnding.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -50,6 +52,21 @@ std::optional<QString> chosen(const QString& path) {
 }
 
 } // namespace
+
+namespace {
+
+void rejectOpenDialogs() {
+    // Each one's exec returns as after Cancel, and its asker gets the cancel-like answer.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+}
+
+} // namespace
+
+WidgetPrompter::WidgetPrompter(QWidget* parent) : m_parent(parent) { setOpenPromptsDismisser(rejectOpenDialogs); }
+
+WidgetPrompter::~WidgetPrompter() { setOpenPromptsDismisser({}); }
 
 QWidget* WidgetPrompter::parent() const { return m_parent ? m_parent : QApplication::activeWindow(); }
 

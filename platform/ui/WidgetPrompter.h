@@ -11,7 +11,10 @@ namespace lw {
 class WidgetPrompter final : public Prompter {
 public:
     // Dialogs are centred on `parent` when given, else on the active window.
-    explicit WidgetPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
+    // While it lives it is also what closes the open dialogs when the program ends without
+    // asking (lw::endWithoutAsking): every modal dialog is rejected, as its Cancel would.
+    explicit WidgetPrompter(QWidget* parent = nullptr);
+    ~WidgetPrompter() override;
 
     PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
