@@ -214,6 +214,23 @@ TEST_F(StartUpTest, AnInstanceThatEndsDuringTheWaitLetsTheStartGoOn) {
     EXPECT_TRUE(prompts.prompter.asked().empty());
 }
 
+TEST_F(StartUpTest, APluginWhoseEntryNamesAreDataIsSkippedAndTheProgramStartsWithTheOthers) {
+    component("One");
+    installPlugin("DataEntries", "AData");
+    installPlugin("GoodPlugin");
+    QStringList linkerStatus;
+    host.onLoadData = [&](LWTypeLibrary::cLinker& linker) {
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
+                         [&](const QString& s, short) { linkerStatus << s; });
+    };
+    ASSERT_EQ(start(), StartUpSequence::Outcome::Running);
+    EXPECT_TRUE(gSharers.Contains("Good Fixture"));
+    EXPECT_TRUE(linkerStatus.contains("The plug-in AData.so was not loaded: its entry LWPluginAbiVersion is not a "
+                                      "function."))
+        << linkerStatus.join('\n').toStdString();
+    EXPECT_TRUE(crashMarker().isNull());
+}
+
 TEST_F(StartUpTest, TheRunningInstanceHoldsTheLockForItsLifetime) {
     component("One");
     StartUpSequence sequence(host, factories(), StartMode::Run);
