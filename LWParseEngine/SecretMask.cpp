@@ -60,7 +60,7 @@ QStringList base64Forms(const QString& secret) {
         forms << QString::fromLatin1(bytes.toBase64(options | QByteArray::OmitTrailingEquals));
         for (int lead = 0; lead < 3; ++lead) {
             const QByteArray encoded = (QByteArray(lead, '\0') + bytes).toBase64(options);
-            const int first = (lead * 8 + 5) / 6;              // the first character free of the lead
+            const int first = (lead * 8 + 5) / 6;               // the first character free of the lead
             const int end = (lead + int(bytes.size())) * 8 / 6; // past the last one free of what follows
             // Shorter pieces would stand for too much else of a page.
             if (end - first >= 4)

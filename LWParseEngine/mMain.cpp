@@ -90,9 +90,7 @@ QString WithoutPassword(const QString& text) {
     return out.replace(pass, QStringLiteral("\\1"));
 }
 
-QString Masked(const QString& text, const QString& secret) {
-    return MaskSecret(WithoutPassword(text), secret);
-}
+QString Masked(const QString& text, const QString& secret) { return MaskSecret(WithoutPassword(text), secret); }
 
 QString ReadPageFile(const QString& fileName, const LWTypeLibrary::cComponentContext& context) {
     QFile file(fileName);

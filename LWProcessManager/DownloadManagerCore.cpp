@@ -74,9 +74,9 @@ int StoredMaxDownloads() {
 }
 
 int DownloadManagerCore::StoredStallSeconds() {
-    return std::max(1, LeadingWholeNumber(ProcessSetting(QStringLiteral("ReadStallSeconds"),
-                                                         QString::number(DefaultStallSeconds)),
-                                          DefaultStallSeconds));
+    return std::max(
+        1, LeadingWholeNumber(ProcessSetting(QStringLiteral("ReadStallSeconds"), QString::number(DefaultStallSeconds)),
+                              DefaultStallSeconds));
 }
 
 QString DownloadManagerCore::CancelledText() { return QStringLiteral("Download request cancelled."); }
@@ -320,8 +320,12 @@ void DownloadManagerCore::onFinished(Transfer* t) {
     owned->read->disconnect(this);
     owned->watchdog.reset();
     const QString readFailure = owned->read->Failure();
-    // The read may be reporting from inside its own signal: it goes once that is over.
-    owned->read.release()->deleteLater();
+    // The read may be reporting from inside its own signal: it goes once that is over, and
+    // before the readers it came from.
+    m_endedReads.push_back(std::move(owned->read));
+    if (m_endedReads.size() == 1)
+        QMetaObject::invokeMethod(
+            this, [this] { m_endedReads.clear(); }, Qt::QueuedConnection);
     store(owned.get(), QByteArray()); // makes the file of an empty body
     if (!owned->writeFailed && !owned->file.flush()) {
         owned->writeFailed = true;

@@ -97,6 +97,7 @@ private:
     int m_maxDownloads;
     bool m_cancelling = false;
     bool m_begun = false;
+    std::vector<std::unique_ptr<PageRead>> m_endedReads; // deleted soon, and before the readers
 };
 
 // The number a stored MaxDownloads stands for: its leading number rounded, at least 1;

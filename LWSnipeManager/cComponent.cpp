@@ -59,7 +59,8 @@ void cComponent::Error(const QString& description) {
     UpdateCycle::Status(text);
     if (!description.isEmpty())
         UpdateCycle::Status(description);
-    UpdateCycle::ComponentFailed(m_listed.Name, description.isEmpty() ? text : text + QStringLiteral(".  ") + description);
+    UpdateCycle::ComponentFailed(m_listed.Name,
+                                 description.isEmpty() ? text : text + QStringLiteral(".  ") + description);
 }
 
 void cComponent::failure(const QString& text) {

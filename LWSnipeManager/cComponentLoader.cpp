@@ -35,16 +35,16 @@ void* entryFunction(void* handle, const char* name, QString* why) {
     if (!address)
         return nullptr; // not a plug-in: no entry of that name
     Dl_info info{};
-    const ElfW(Sym)* symbol = nullptr;
+    void* entry = nullptr; // the symbol's table entry
     link_map* library = nullptr;
-    const bool found = ::dladdr1(address, &info, reinterpret_cast<void**>(&symbol), RTLD_DL_SYMENT) != 0 && symbol &&
+    const bool found = ::dladdr1(address, &info, &entry, RTLD_DL_SYMENT) != 0 && entry &&
                        ::dlinfo(handle, RTLD_DI_LINKMAP, &library) == 0 && library;
     if (!found || info.dli_sname == nullptr || qstrcmp(info.dli_sname, name) != 0 ||
         reinterpret_cast<ElfW(Addr)>(info.dli_fbase) != library->l_addr) {
         *why = QStringLiteral("its entry %1 is not its own").arg(QLatin1String(name));
         return nullptr;
     }
-    const int type = ELF64_ST_TYPE(symbol->st_info);
+    const int type = ELF64_ST_TYPE(static_cast<const ElfW(Sym)*>(entry)->st_info);
     if (type != STT_FUNC && type != STT_GNU_IFUNC) {
         *why = QStringLiteral("its entry %1 is not a function").arg(QLatin1String(name));
         return nullptr;

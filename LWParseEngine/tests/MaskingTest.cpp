@@ -118,7 +118,8 @@ TEST_F(MaskingTest, AFailedBidsAnswerIsKeptWithoutThePasswordInAnyFormThePageEch
         {"HTML, every sign numeric", numericEntities},
         {"percent, upper case, %20", [](const QString& p) { return QString::fromLatin1(QUrl::toPercentEncoding(p)); }},
         {"percent, lower case, +", percentLowerWithPlus},
-        {"encodeURIComponent", [](const QString& p) { return QString::fromLatin1(QUrl::toPercentEncoding(p, "!'()*")); }},
+        {"encodeURIComponent",
+         [](const QString& p) { return QString::fromLatin1(QUrl::toPercentEncoding(p, "!'()*")); }},
         {"Base64", [](const QString& p) { return QString::fromLatin1(p.toUtf8().toBase64()); }},
     };
     lw::test::FakeAuction a;

@@ -235,7 +235,8 @@ TEST_F(SnipeSenderTest, ASiteThatCannotProveWhoItIsGetsNoBidAndTheCommentSaysSo)
     send();
     ASSERT_TRUE(waitOutcome()); // at once: asking again would hand the stranger the request again
     EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING"));
-    EXPECT_EQ(snipe().value(2).toString(), QStringLiteral("The site's identity could not be verified; no bid was placed."));
+    EXPECT_EQ(snipe().value(2).toString(),
+              QStringLiteral("The site's identity could not be verified; no bid was placed."));
     EXPECT_TRUE(stranger.requests().isEmpty());
     EXPECT_TRUE(site.requests(QStringLiteral("MakeBid")).isEmpty());
 }

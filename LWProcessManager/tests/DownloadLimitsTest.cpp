@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 using namespace LWTypeLibrary;
-using LWProcessManager::DownloadManagerCore;
 using lw::test::LoopbackHttpServer;
 using lw::test::recordingRequest;
 using lw::test::waitFor;
+using LWProcessManager::DownloadManagerCore;
 
 namespace {
 
@@ -123,8 +123,8 @@ TEST_F(DownloadLimitsTest, AnAnswerOverItsLimitIsRefusedOnItsHeadersAndNothingPa
         const char* name;
         qint64 length;
         bool announced;
-        int sendFirst;  // -1: the whole body at once; else the bytes sent before the rest is held
-        int sendLater;  // then released while the read runs; the rest stays held
+        int sendFirst; // -1: the whole body at once; else the bytes sent before the rest is held
+        int sendLater; // then released while the read runs; the rest stays held
         bool fits;
     } cases[] = {
         {"announced one byte over, body not sent", limit + 1, true, 0, 0, false},

@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 using namespace LWTypeLibrary;
-using LWProcessManager::DownloadManagerCore;
 using lw::test::LoopbackHttpServer;
 using lw::test::recordingRequest;
 using lw::test::waitFor;
+using LWProcessManager::DownloadManagerCore;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "LWDataManager/cDataManager.h"
 #include "LWSnipeManager/ConfigPages.h"
 #include "LWSnipeManager/StartUpSequence.h"
+#include "platform/Notices.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Folders.h"
 #include "platform/InstanceLock.h"
@@ -218,6 +219,7 @@ TEST_F(StartUpTest, APluginWhoseEntryNamesAreDataIsSkippedAndTheProgramStartsWit
     component("One");
     installPlugin("DataEntries", "AData");
     installPlugin("GoodPlugin");
+    lw::setNoticeHandler(nullptr); // an earlier start's, whose status line is gone
     QStringList linkerStatus;
     host.onLoadData = [&](LWTypeLibrary::cLinker& linker) {
         QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,

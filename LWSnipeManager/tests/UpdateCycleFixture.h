@@ -157,7 +157,7 @@ protected:
         bool chunked = false;
     };
     QHash<QByteArray, Lazy> lazy;
-    QSet<QByteArray> held; // answered with headers only, the body held until released
+    QSet<QByteArray> held;              // answered with headers only, the body held until released
     std::function<void()> whileSending; // as each piece of a lazy answer is made
     MakerKeys keys;
     LWTypeLibrary::cLinker linker;

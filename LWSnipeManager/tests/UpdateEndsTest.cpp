@@ -94,8 +94,10 @@ TEST_F(UpdateEndsTest, APackageOfUnknownSizeIsTakenUpToTheFixedLimitAndNoFurther
         SCOPED_TRACE(listed);
         widget.FileSize = 0;
         QByteArray list = componentListXml({widget});
-        if (!*listed)
-            list.replace("Com_FileSize=\"0\"", "Com_FileSize=\"\"");
+        if (!*listed) {
+            list.replace("Com_FileSize='0'", "");
+            ASSERT_FALSE(list.contains("Com_FileSize='"));
+        }
         serve("/download/components/version1/genprocessdata.xml", list);
         serve("/download/components/version1/genprocessdata.xml.sig", keys.sign(list));
 
