@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <utility>
+
 namespace LWParseEngine {
 
 namespace {
@@ -10,22 +13,13 @@ namespace {
 const QString kMask = QStringLiteral("********");
 
 QString namedEntity(char32_t c) {
-    switch (c) {
-    case U'&':
-        return QStringLiteral("&amp;");
-    case U'<':
-        return QStringLiteral("&lt;");
-    case U'>':
-        return QStringLiteral("&gt;");
-    case U'"':
-        return QStringLiteral("&quot;");
-    case U'\'':
-        return QStringLiteral("&apos;");
-    case U'\u00a0':
-        return QStringLiteral("&nbsp;");
-    default:
-        return {};
-    }
+    static const std::pair<char32_t, const char*> named[] = {
+        {U'&', "&amp;"}, {U'<', "&lt;"}, {U'>', "&gt;"}, {U'"', "&quot;"}, {U'\'', "&apos;"}, {U'\u00a0', "&nbsp;"},
+    };
+    for (const auto& [character, entity] : named)
+        if (character == c)
+            return QString::fromLatin1(entity);
+    return {};
 }
 
 // The ways one character of the secret may stand in a page, as a pattern.

@@ -47,8 +47,8 @@ void MarkFailed(const QString& reason) {
 void ComponentFailed(const QString& name, const QString& reason) {
     MarkFailed(reason);
     g_componentFailed = true;
-    gNewComponents.Remove(name);
-    if (gNewComponents.isEmpty())
+    // Its cycle ends once: a component already handled ends nothing more.
+    if (gNewComponents.Remove(name) && gNewComponents.isEmpty())
         Finished(false);
 }
 

@@ -30,6 +30,24 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    // One bid of bob's on 1001 with `password`, from a fresh snipe row to its recorded outcome.
+    bool bid(const QString& password) {
+        QFile::remove(reportsFile());
+        run(QStringLiteral("DELETE FROM Snipes"));
+        addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
+        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
+                           "VALUES ('1001', 'bob', 12.5, 'WATCHING')"));
+        shown.clear();
+        executed.clear();
+        auto s = std::make_shared<cSnipeSender>();
+        s->SetAuction(QStringLiteral("1001"));
+        s->SetBidder(QStringLiteral("bob"));
+        s->SetPassword(lw::protectSecret(password));
+        s->SetQuantity(1);
+        s->SetMaxBid(12.5);
+        linker.DownloadRequested(s);
+        return lw::test::waitFor([&] { return executed.contains(QStringLiteral("REFRESHSNIPES")); });
+    }
     // No page that left the engine holds the password as it is. (The program's own status
     // texts may hold it by chance: "Confirming" holds "onfirm".)
     void expectMasked(const QString& password) {
@@ -63,23 +81,9 @@ TEST_F(MaskingTest, TheBidSenderJudgesTheAnswerAsItCameAndKeepsAFailedOneMasked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password);
         const QString password = QLatin1String(c.password);
-        QFile::remove(reportsFile());
-        run(QStringLiteral("DELETE FROM Snipes"));
-        addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
-        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
-                           "VALUES ('1001', 'bob', 12.5, 'WATCHING')"));
         site.auction(QStringLiteral("1001"))->answer = c.answer;
         statuses.clear();
-        shown.clear();
-        executed.clear();
-        auto s = std::make_shared<cSnipeSender>();
-        s->SetAuction(QStringLiteral("1001"));
-        s->SetBidder(QStringLiteral("bob"));
-        s->SetPassword(lw::protectSecret(password));
-        s->SetQuantity(1);
-        s->SetMaxBid(12.5);
-        linker.DownloadRequested(s);
-        ASSERT_TRUE(lw::test::waitFor([&] { return executed.contains(QStringLiteral("REFRESHSNIPES")); }));
+        ASSERT_TRUE(bid(password));
         EXPECT_EQ(rows(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes")),
                   (QList<QVariantList>{{QLatin1String(c.status), QLatin1String(c.comment)}}));
         EXPECT_EQ(statuses.last(), QLatin1String(c.comment));
@@ -134,21 +138,7 @@ TEST_F(MaskingTest, AFailedBidsAnswerIsKeptWithoutThePasswordInAnyFormThePageEch
                 echoed += QStringLiteral(" [") + form.second(pass) + u']';
             return echoed + QStringLiteral("</p>");
         };
-        QFile::remove(reportsFile());
-        run(QStringLiteral("DELETE FROM Snipes"));
-        addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
-        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
-                           "VALUES ('1001', 'bob', 12.5, 'WATCHING')"));
-        shown.clear();
-        executed.clear();
-        auto s = std::make_shared<cSnipeSender>();
-        s->SetAuction(QStringLiteral("1001"));
-        s->SetBidder(QStringLiteral("bob"));
-        s->SetPassword(lw::protectSecret(password));
-        s->SetQuantity(1);
-        s->SetMaxBid(12.5);
-        linker.DownloadRequested(s);
-        ASSERT_TRUE(lw::test::waitFor([&] { return executed.contains(QStringLiteral("REFRESHSNIPES")); }));
+        ASSERT_TRUE(bid(password));
         const QString kept = read(reportsFile());
         ASSERT_TRUE(kept.contains(QStringLiteral("You signed in with:"))) << kept.toStdString();
         for (const auto& form : forms) {
