@@ -27,7 +27,6 @@ LoopbackHttpServer::LoopbackHttpServer(Secure, QObject* parent) : LoopbackHttpSe
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificate(QSslCertificate(QByteArray(LoopbackCertificatePem)));
     tls.setPrivateKey(QSslKey(QByteArray(LoopbackKeyPem), QSsl::Ec));
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
     secure->setSslConfiguration(tls);
     m_server = std::move(secure);
     m_secure = true;
