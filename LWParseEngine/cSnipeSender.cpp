@@ -166,7 +166,11 @@ void cSnipeSender::Error(const QString& description) {
     m_context->Status(QStringLiteral("Error Downloading Snipe Information: ") + m_auction + u'.');
     const bool answered = LWTypeLibrary::IsHttpStatusError(description);
     const QString status = description.section(u' ', 0, 1); // "HTTP 503"
-    if (!m_confirming) {
+    if (LWTypeLibrary::IsCertificateError(description)) {
+        // The connection was refused before the request went out: the site's address may
+        // be someone else's, and asking again would only hand it the request again.
+        m_comment = QStringLiteral("The site's identity could not be verified; no bid was placed.");
+    } else if (!m_confirming) {
         if (formMayBeAskedAgain()) {
             askFormAgain();
             return;

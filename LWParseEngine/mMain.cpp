@@ -1,5 +1,6 @@
 #include "LWParseEngine/mMain.h"
 
+#include "LWParseEngine/SecretMask.h"
 #include "LWParseEngine/SettingKeys.h"
 #include "LWParseEngine/cErrHandler.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
@@ -92,14 +93,7 @@ QString WithoutPassword(const QString& text) {
     return out.replace(pass, QStringLiteral("\\1"));
 }
 
-QString Masked(const QString& text, const QString& secret) {
-    QString out = WithoutPassword(text);
-    if (secret.isEmpty())
-        return out;
-    for (const QString& form : {secret, secret.toHtmlEscaped(), QString::fromLatin1(QUrl::toPercentEncoding(secret))})
-        out.replace(form, QStringLiteral("********"));
-    return out;
-}
+QString Masked(const QString& text, const QString& secret) { return MaskSecret(WithoutPassword(text), secret); }
 
 QString ReadPageFile(const QString& fileName, const LWTypeLibrary::cComponentContext& context) {
     QFile file(fileName);

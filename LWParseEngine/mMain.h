@@ -46,7 +46,7 @@ QString SiteUrl(SiteHost host, const QString& command, const QueryValues& values
 // quote or tag), so an address can be shown or reported.
 QString WithoutPassword(const QString& text);
 // What may be shown, logged, reported or kept of a page or an address: WithoutPassword, and
-// every occurrence of `secret` (as written, HTML-escaped and URL-encoded) replaced. Pages are
+// every occurrence of `secret` in any common encoding replaced (MaskSecret). Pages are
 // parsed and judged as they came; only what leaves the engine goes through here.
 QString Masked(const QString& text, const QString& secret = {});
 

@@ -3,6 +3,7 @@
 #include "LWProcessManager/Library.h"
 #include "LWProcessManager/ProcessManagerCore.h"
 
+#include "platform/Clock.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -27,6 +28,13 @@ struct DownloadManagerCore::Transfer {
     qint64 received = 0;
     qint64 maxBytes = 0; // 0: no limit
     QString description;
+    // A queued read's limits in time, on the process clock: no byte for stallMs, or not
+    // ended deadlineMs after it began (0: none).
+    std::unique_ptr<lw::Timer> watchdog;
+    qint64 startedMs = 0;
+    qint64 lastByteMs = 0;
+    qint64 stallMs = 0;
+    qint64 deadlineMs = 0;
 };
 
 namespace {
@@ -63,6 +71,12 @@ int MaxDownloadsFromText(const QString& text) { return std::max(1, LeadingWholeN
 
 int StoredMaxDownloads() {
     return MaxDownloadsFromText(ProcessSetting(QStringLiteral("MaxDownloads"), QStringLiteral("5")));
+}
+
+int DownloadManagerCore::StoredStallSeconds() {
+    return std::max(
+        1, LeadingWholeNumber(ProcessSetting(QStringLiteral("ReadStallSeconds"), QString::number(DefaultStallSeconds)),
+                              DefaultStallSeconds));
 }
 
 QString DownloadManagerCore::CancelledText() { return QStringLiteral("Download request cancelled."); }
@@ -188,12 +202,55 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
             return false;
         if (!data.isEmpty()) {
             t->received += data.size();
+            t->lastByteMs = lw::Clock::instance().monotonicMs();
             onProgress(t);
         }
         return true;
     };
     t->read = t->high ? m_highReads.Start(url, sink) : StartSharedRead(m_network, url, d.UseCache, sink);
     connect(t->read.get(), &PageRead::finished, this, [this, t] { onFinished(t); });
+    // An answer announced larger than its limit is refused on its headers, before any of
+    // its body is taken.
+    connect(t->read.get(), &PageRead::headersArrived, this, [t] {
+        if (tooLarge(t, 0))
+            t->read->Abort();
+    });
+    // A bid's read has its own stall limit (SingleUseReads) and must not be cut short here.
+    if (!t->high)
+        watch(t, d);
+}
+
+// Ends a queued read that stalls or outlives its deadline, with the reason: a server that
+// sends nothing more, or a byte now and then, must not hold a place and a key for ever.
+void DownloadManagerCore::watch(Transfer* t, const DownloadItemType& d) {
+    lw::Clock& clock = lw::Clock::instance();
+    const int stall = StoredStallSeconds();
+    const int deadline = std::max(0, d.DeadlineSeconds);
+    t->startedMs = t->lastByteMs = clock.monotonicMs();
+    t->stallMs = qint64(stall) * 1000;
+    t->deadlineMs = qint64(deadline) * 1000;
+    t->watchdog = clock.createTimer([t, stall, deadline] {
+        const qint64 now = lw::Clock::instance().monotonicMs();
+        if (deadline > 0 && now - t->startedMs >= t->deadlineMs)
+            stop(t, QStringLiteral("The read of \"%1\" did not end within %2 seconds and was stopped.")
+                        .arg(t->description)
+                        .arg(deadline));
+        else if (now - t->lastByteMs >= t->stallMs)
+            stop(t, QStringLiteral("No data arrived for %1 seconds: the read of \"%2\" was stopped.")
+                        .arg(stall)
+                        .arg(t->description));
+    });
+    const qint64 shortest = deadline > 0 ? std::min(t->stallMs, t->deadlineMs) : t->stallMs;
+    t->watchdog->start(static_cast<int>(std::clamp<qint64>(shortest / 4, 10, 1000)));
+}
+
+void DownloadManagerCore::stop(Transfer* t, const QString& reason) {
+    t->watchdog->stop();
+    if (!t->writeFailed) {
+        t->writeFailed = true;
+        t->writeFailure = reason;
+    }
+    t->read->Abort();
 }
 
 void DownloadManagerCore::onProgress(Transfer* t) {
@@ -261,6 +318,14 @@ void DownloadManagerCore::onFinished(Transfer* t) {
     if (!owned)
         return;
     owned->read->disconnect(this);
+    owned->watchdog.reset();
+    const QString readFailure = owned->read->Failure();
+    // The read may be reporting from inside its own signal: it goes once that is over, and
+    // before the readers it came from.
+    m_endedReads.push_back(std::move(owned->read));
+    if (m_endedReads.size() == 1)
+        QMetaObject::invokeMethod(
+            this, [this] { m_endedReads.clear(); }, Qt::QueuedConnection);
     store(owned.get(), QByteArray()); // makes the file of an empty body
     if (!owned->writeFailed && !owned->file.flush()) {
         owned->writeFailed = true;
@@ -269,7 +334,7 @@ void DownloadManagerCore::onFinished(Transfer* t) {
     owned->file.close();
     emit runningRemoved(owned->key);
 
-    const QString failure = owned->writeFailed ? owned->writeFailure : owned->read->Failure();
+    const QString failure = owned->writeFailed ? owned->writeFailure : readFailure;
     if (failure.isEmpty())
         answerComplete(owned->item, owned->file.fileName());
     else

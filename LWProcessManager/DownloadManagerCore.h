@@ -40,9 +40,15 @@ public:
     void Cancel() override;
 
     int MaxDownloads() const { return m_maxDownloads; }
+    // How long a queued read may go without a byte before it is stopped as failed, read from
+    // the setting ProcessManager/ReadStallSeconds when each read starts.
+    static constexpr int DefaultStallSeconds = 60;
+    static int StoredStallSeconds();
     // How long a bid's read may go without a byte before it fails (SingleUseReads); tests
     // shorten it.
     void SetStallSeconds(long seconds) { m_highReads.SetStallSeconds(seconds); }
+    // The certificates a bid's site must chain to (tests serve https of their own).
+    void SetCaFile(const QString& path) { m_highReads.SetCaFile(path); }
     int WaitingCount() const { return static_cast<int>(m_waiting.size()); }
     int RunningCount() const { return static_cast<int>(m_running.size()); }
 
@@ -75,6 +81,8 @@ private:
     void onProgress(Transfer* t);
     static bool store(Transfer* t, const QByteArray& data);
     static bool tooLarge(Transfer* t, qint64 arriving);
+    void watch(Transfer* t, const LWTypeLibrary::DownloadItemType& d);
+    static void stop(Transfer* t, const QString& reason);
     void onFinished(Transfer* t);
     std::unique_ptr<Transfer> takeRunning(Transfer* t);
     void checkDownloadsDone();
@@ -89,6 +97,7 @@ private:
     int m_maxDownloads;
     bool m_cancelling = false;
     bool m_begun = false;
+    std::vector<std::unique_ptr<PageRead>> m_endedReads; // deleted soon, and before the readers
 };
 
 // The number a stored MaxDownloads stands for: its leading number rounded, at least 1;

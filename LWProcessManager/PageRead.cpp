@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 
 namespace LWProcessManager {
 namespace {
@@ -15,6 +16,8 @@ public:
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                              useCache ? QNetworkRequest::PreferCache : QNetworkRequest::AlwaysNetwork);
+        // A page read may carry a password in its address: never on from https to http.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         m_reply = network.get(request);
         // Qt's network thread would otherwise take in all that the server sends, whatever
         // the pace of the sink: a download past its limit must stop near it, not in memory.
@@ -23,16 +26,25 @@ public:
         // and stays silent while a slow server sends nothing more.
         connect(m_reply, &QNetworkReply::readyRead, this, [this] {
             if (!m_sink(m_reply->readAll()))
-                m_reply->abort(); // finishes the read as failed
+                Abort(); // finishes the read as failed
         });
-        connect(m_reply, &QNetworkReply::finished, this, [this] {
-            m_sink(m_reply->readAll());
-            emit finished();
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+            if (!m_ended)
+                emit headersArrived();
         });
+        connect(m_reply, &QNetworkReply::finished, this, [this] { end(true); });
+        // An error ends the read even where the reply does not go on to "finished": Qt 6.4
+        // reports a body that does not unpack ("Decompression failed") and then, its read
+        // buffer full, waits for ever.
+        connect(m_reply, &QNetworkReply::errorOccurred, this, [this] { end(false); });
     }
     ~SharedRead() override {
+        if (!m_reply)
+            return; // its network manager went first
         m_reply->disconnect(this);
-        if (m_reply->isRunning())
+        // One that reported its error is stopped by its deletion; stopping it again would
+        // report a second error.
+        if (m_reply->isRunning() && m_reply->error() == QNetworkReply::NoError)
             m_reply->abort();
         m_reply->deleteLater();
     }
@@ -44,22 +56,56 @@ public:
         return length.toLongLong();
     }
 
-    QString Failure() const override {
+    QString Failure() const override { return m_ended ? m_failure : failureNow(); }
+
+    void Abort() override {
+        if (m_ended)
+            return;
+        m_aborting = true;
+        m_reply->abort(); // its signals end the read
+        m_aborting = false;
+        end(false);
+    }
+
+private:
+    QString failureNow() const {
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid() && status.toInt() >= 400)
             return HttpStatusFailure(status.toInt(),
                                      m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
         if (m_reply->error() == QNetworkReply::NoError)
             return QString();
+        if (IsCertificateFailure(m_reply->error()))
+            return CertificateFailure(m_reply->errorString());
         // Qt's own texts may quote the whole address.
         return WithoutAddressSecrets(WithoutAddressSecrets(m_reply->errorString(), m_reply->url()),
                                      m_reply->request().url());
     }
 
-    void Abort() override { m_reply->abort(); }
+    static bool IsCertificateFailure(QNetworkReply::NetworkError error) {
+        return error == QNetworkReply::SslHandshakeFailedError;
+    }
 
-private:
-    QNetworkReply* m_reply;
+    // Reported once, whichever of the reply's signals comes first. What failed is taken
+    // before the reply is stopped, which would put "Operation canceled" in its place.
+    void end(bool takeRest) {
+        if (m_ended)
+            return;
+        if (takeRest)
+            m_sink(m_reply->readAll());
+        m_failure = failureNow();
+        m_ended = true;
+        m_reply->disconnect(this);
+        if (m_reply->isRunning() && !m_aborting && m_reply->error() == QNetworkReply::NoError)
+            m_reply->abort();
+        emit finished();
+    }
+
+    // The network manager owns the reply: it may be gone before a read that ended is.
+    QPointer<QNetworkReply> m_reply;
+    bool m_ended = false;
+    bool m_aborting = false;
+    QString m_failure;
 };
 
 } // namespace
@@ -74,6 +120,10 @@ QString HttpStatusFailure(int status, const QString& reason) {
         return QString();
     return (QString::fromLatin1(LWTypeLibrary::HttpStatusErrorPrefix) + QStringLiteral("%1 %2").arg(status).arg(reason))
         .trimmed();
+}
+
+QString CertificateFailure(const QString& detail) {
+    return QString::fromLatin1(LWTypeLibrary::CertificateErrorPrefix) + QStringLiteral(": ") + detail;
 }
 
 QString WithoutAddressSecrets(QString text, const QUrl& url) {

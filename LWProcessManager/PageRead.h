@@ -15,7 +15,8 @@ class SingleUseReads;
 
 // One running read of a page, whatever carries it. What arrives is handed to the sink as
 // it comes; a sink that answers false stops the read, which then finishes as failed.
-// `finished` is emitted once, when the read has ended (also after abort).
+// `finished` is emitted once, when the read has ended (also after abort or an error the
+// network layer reports without ending the read itself).
 class PageRead : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
     virtual void Abort() = 0;
 
 signals:
+    // The answer's headers are in: ExpectedLength knows what the server announced.
+    void headersArrived();
     void finished();
 
 protected:
@@ -44,6 +47,10 @@ std::unique_ptr<PageRead> StartSharedRead(QNetworkAccessManager& network, const 
 
 // "HTTP <status> <reason>" for an answer with an error status (400 and above), else empty.
 QString HttpStatusFailure(int status, const QString& reason);
+
+// The failure of a read whose site did not prove who it is (its certificate could not be
+// verified): the words say so, whatever the network layer's own text.
+QString CertificateFailure(const QString& detail);
 
 // `text` with the query, user and fragment cut from every quoting of `url` (a request
 // address may carry a password).

@@ -1,5 +1,6 @@
 #include "LWProcessManager/SingleUseReads.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 #include <curl/curl.h>
 
@@ -33,7 +34,14 @@ public:
         curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A bid's address carries the password: a read begun over https never goes on over
+        // plain http, where anyone on the way could read it.
+        m_secure = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, m_secure ? "https" : "http,https");
+        if (!owner.m_caFile.isEmpty()) {
+            m_caFile = QFile::encodeName(owner.m_caFile);
+            curl_easy_setopt(m_easy, CURLOPT_CAINFO, m_caFile.constData());
+        }
         curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(m_easy, CURLOPT_USERAGENT, "Mozilla/5.0");
         curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
@@ -78,11 +86,13 @@ public:
     QString Failure() const override {
         if (!m_done)
             return QStringLiteral("The read did not end.");
-        if (m_result != CURLE_OK) {
-            const QString text = m_errorBuffer[0] ? QString::fromLocal8Bit(m_errorBuffer)
-                                                  : QString::fromLatin1(curl_easy_strerror(m_result));
-            return WithoutAddressSecrets(text, m_url);
-        }
+        if (isCertificateFailure(m_result))
+            return CertificateFailure(detail());
+        // https itself is allowed: only a redirect can have asked for another protocol.
+        if (m_result == CURLE_UNSUPPORTED_PROTOCOL && m_secure)
+            return QStringLiteral("The site sent the request on from https to http; it was not followed.");
+        if (m_result != CURLE_OK)
+            return detail();
         return HttpStatusFailure(static_cast<int>(m_status), m_reason);
     }
 
@@ -96,6 +106,16 @@ public:
     }
 
 private:
+    static bool isCertificateFailure(CURLcode result) {
+        return result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_ISSUER_ERROR ||
+               result == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
+    }
+    QString detail() const {
+        return WithoutAddressSecrets(m_errorBuffer[0] ? QString::fromLocal8Bit(m_errorBuffer)
+                                                      : QString::fromLatin1(curl_easy_strerror(m_result)),
+                                     m_url);
+    }
+
     static size_t onData(char* data, size_t size, size_t count, void* self) {
         auto* read = static_cast<Read*>(self);
         const size_t bytes = size * count;
@@ -130,6 +150,8 @@ private:
     long m_status = 0;
     QString m_reason;
     bool m_encoded = false;
+    bool m_secure = false;
+    QByteArray m_caFile;
 };
 
 SingleUseReads::SingleUseReads(QObject* parent) : QObject(parent) {

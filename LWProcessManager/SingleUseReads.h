@@ -34,6 +34,10 @@ public:
     static constexpr long DefaultStallSeconds = 120;
     void SetStallSeconds(long seconds) { m_stallSeconds = std::max(seconds, 1L); }
 
+    // The certificates a site's must chain to, in place of the system's (tests serve https
+    // from a certificate of their own). For reads started afterwards; empty: the system's.
+    void SetCaFile(const QString& path) { m_caFile = path; }
+
 private:
     class Read;
     friend class Read;
@@ -54,6 +58,7 @@ private:
     QHash<void*, Read*> m_reads; // by easy handle
     bool m_collecting = false;
     long m_stallSeconds = DefaultStallSeconds;
+    QString m_caFile;
 };
 
 } // namespace LWProcessManager

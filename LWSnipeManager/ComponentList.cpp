@@ -20,6 +20,7 @@ class Row {
 public:
     explicit Row(lw::ado::Recordset& rs) : m_rs(rs) {}
 
+    bool has(const char* column) const { return m_rs.Fields().indexOf(QString::fromLatin1(column)) >= 0; }
     QString text(const char* column) const {
         const QString name = QString::fromLatin1(column);
         const QVariant value = m_rs.Collect(name); // a missing column raises
@@ -66,7 +67,10 @@ std::vector<ListedComponent> ReadComponentList(const QString& fileName) {
         c.Source = row.text("Com_Source").trimmed();
         c.Info = row.text("Com_Info");
         c.Compressed = row.boolean("Com_Compressed");
-        c.FileSize = static_cast<qint32>(row.number("Com_FileSize", 0, 2147483647));
+        // A missing or empty size is an unknown one, as 0 is: the download's fixed limit holds it.
+        c.FileSize = !row.has("Com_FileSize") || row.text("Com_FileSize").trimmed().isEmpty()
+                         ? 0
+                         : static_cast<qint32>(row.number("Com_FileSize", 0, 2147483647));
         c.Execute = row.boolean("Com_Execute");
         if (c.Name.isEmpty())
             throw lw::Error(5, QStringLiteral("A component of the list has no name."), kSource);

@@ -21,7 +21,7 @@ struct ListedComponent {
     QString Info;
     bool Compressed = false;
     bool Execute = false; // start the unpacked file at once instead of installing it
-    qint32 FileSize = 0;  // the package's exact size in bytes
+    qint32 FileSize = 0;  // the package's exact size in bytes; 0: unknown
 
     UpdateSettings::ComponentVersion Version() const { return {Major, Minor, Revision}; }
 };

@@ -37,11 +37,12 @@ QString NotVerifiedText(const QString& name) {
 
 PackageResult PreparePackage(const PackageJob& job) {
     QFile file(job.package);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != job.expectedSize)
+    const bool sizeKnown = job.expectedSize > 0;
+    if (!file.open(QIODevice::ReadOnly) || (sizeKnown && file.size() != job.expectedSize))
         return failed(133, NotVerifiedText(job.name));
     const QByteArray data = file.readAll();
     file.close();
-    if (data.size() != job.expectedSize || !SignatureVerifies(data, job.signature, job.publicKey))
+    if ((sizeKnown && data.size() != job.expectedSize) || !SignatureVerifies(data, job.signature, job.publicKey))
         return failed(133, NotVerifiedText(job.name));
 
     if (!QDir().mkpath(job.unpackParent))

@@ -10,7 +10,7 @@ namespace LWSnipeManager {
 struct PackageJob {
     QString name;            // the component's name, for the texts
     QString package;         // the downloaded file
-    qint64 expectedSize = 0; // the list's Com_FileSize
+    qint64 expectedSize = 0; // the list's Com_FileSize; 0: unknown (the signature still decides)
     QByteArray signature;    // the content of its signature file
     QByteArray publicKey;
     QString unpackParent;        // TEMP/Updates: a fresh folder is made in it for this package

@@ -19,6 +19,7 @@ LWTypeLibrary::DownloadItemType SignatureGetter::ItemData() const {
     item.Key = m_key;
     item.Priority = LWTypeLibrary::eDownloadPriorityNormal;
     item.MaxBytes = MaxSignatureBytes;
+    item.DeadlineSeconds = UpdateReadDeadlineSeconds;
     return item;
 }
 

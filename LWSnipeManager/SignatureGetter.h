@@ -9,6 +9,9 @@ namespace LWSnipeManager {
 
 // The most a signature file may hold: one line of Base64.
 inline constexpr qint64 MaxSignatureBytes = 4096;
+// How long the read of an update list or a signature may take in all: both are small, so a
+// server that sends them a byte now and then must not hold the update check.
+inline constexpr int UpdateReadDeadlineSeconds = 120;
 
 // Fetches the signature file of an update file through the download manager and hands
 // its content (or the failure) to `done`.

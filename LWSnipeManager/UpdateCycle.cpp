@@ -19,6 +19,8 @@ namespace {
 int g_cycle = 0;
 bool g_failed = false;
 bool g_recorded = false;
+bool g_componentFailed = false;
+QString g_reason;
 
 std::function<void(const QString&, const QString&)>& sink() {
     static std::function<void(const QString&, const QString&)> s;
@@ -30,14 +32,27 @@ std::function<void(const QString&, const QString&)>& sink() {
 int Begin() {
     gPendingLists.Clear();
     gNewComponents.Clear();
-    g_failed = false;
+    g_failed = g_componentFailed = false;
     g_recorded = false;
+    g_reason.clear();
     return ++g_cycle;
 }
 
 int Current() { return g_cycle; }
 
-void MarkFailed() { g_failed = true; }
+void MarkFailed(const QString& reason) {
+    if (!g_failed || g_reason.isEmpty())
+        g_reason = reason;
+    g_failed = true;
+}
+
+void ComponentFailed(const QString& name, const QString& reason) {
+    MarkFailed(reason);
+    g_componentFailed = true;
+    // Its cycle ends once: a component already handled ends nothing more.
+    if (gNewComponents.Remove(name) && gNewComponents.isEmpty())
+        Finished(false);
+}
 
 bool Failed() { return g_failed; }
 
@@ -60,22 +75,26 @@ void Notice(const QString& text, const QString& title) {
 void SetNoticeSink(std::function<void(const QString&, const QString&)> s) { sink() = std::move(s); }
 
 void Finished(bool restart) {
-    if (!g_failed) {
+    if (g_failed) {
+        Status(QStringLiteral("The Check for Updates failed: ") +
+               (g_reason.isEmpty() ? QStringLiteral("a Component List could not be read.") : g_reason));
+    } else {
         try {
             UpdateSettings::StampSuccessfulCheck(lw::Clock::instance().now().date());
         } catch (const std::exception& e) {
             Status(DescriptionOf(e));
         }
     }
-    if (restart && Context().Linker())
+    if (restart && !g_componentFailed && Context().Linker())
         Context().Linker()->RestartRequested();
 }
 
 void Reset() {
     gPendingLists.Clear();
     gNewComponents.Clear();
-    g_failed = false;
+    g_failed = g_componentFailed = false;
     g_recorded = false;
+    g_reason.clear();
     sink() = nullptr;
 }
 

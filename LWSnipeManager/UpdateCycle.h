@@ -22,12 +22,15 @@ namespace UpdateCycle {
 int Begin();
 int Current();
 // Something of this cycle failed (a list or a package): it ends without the stamp of a
-// successful check.
-void MarkFailed();
+// successful check, and its last status says so with the first reason given.
+void MarkFailed(const QString& reason = {});
 bool Failed();
 // An install record was written in this cycle: the launcher has something to install.
 void MarkRecorded();
 bool Recorded();
+// A newer component that could not be fetched or prepared leaves the cycle; once none is
+// left, the cycle ends, without a restart.
+void ComponentFailed(const QString& name, const QString& reason);
 
 // The status line of the update (level 1), through the relay when there is one.
 void Status(const QString& text);
@@ -36,8 +39,9 @@ void Status(const QString& text);
 void Notice(const QString& text, const QString& title);
 void SetNoticeSink(std::function<void(const QString& text, const QString& title)> sink);
 
-// The cycle is through: every list read and every newer component prepared. Stamps the
-// successful check (unless something failed) and, when `restart`, asks for the restart.
+// The cycle is through: every list answered and every newer component handled. Stamps the
+// successful check, or says why the check failed; when `restart`, asks for the restart
+// unless a component failed.
 void Finished(bool restart);
 
 // Forgets the state above (tests).

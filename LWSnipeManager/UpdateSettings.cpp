@@ -5,6 +5,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace LWSnipeManager::UpdateSettings {
 
 using LWTypeLibrary::LWGetSetting;
@@ -59,6 +61,13 @@ void SetInstalledVersion(const QString& name, const ComponentVersion& version) {
 QDate LastSuccessfulCheckDate() { return QDate::fromString(LastSuccessfulCheck.read().trimmed(), Qt::ISODate); }
 
 void StampSuccessfulCheck(const QDate& today) { LastSuccessfulCheck.write(today.toString(Qt::ISODate)); }
+
+qint64 MaxPackageBytes() {
+    bool ok = false;
+    const qint64 megabytes = MaxPackageMegabytes.read().trimmed().toLongLong(&ok);
+    const qint64 fallback = QByteArray(MaxPackageMegabytes.defaultText).toLongLong();
+    return std::clamp<qint64>(ok && megabytes > 0 ? megabytes : fallback, 1, 2047) << 20;
+}
 
 QByteArray PublicKey() {
     const QByteArray::FromBase64Result key = QByteArray::fromBase64Encoding(UpdatePublicKey.read().trimmed().toLatin1(),

@@ -32,6 +32,11 @@ inline constexpr Key LastSuccessfulCheck{"GenProcesses", "LastUpdateCheck", ""};
 // signed with.
 inline constexpr Key UpdatePublicKey{"GenProcesses", "UpdatePublicKey", "WaTJm12Kh0XD4yWuR9AYSylcy980XqGDZZ2VUhpTUeM="};
 
+// The most a package of unknown size (a list entry's Com_FileSize 0 or empty) may hold, in
+// MiB; a package whose size is listed is held to exactly that.
+inline constexpr Key MaxPackageMegabytes{"GenProcesses", "MaxPackageMegabytes", "256"};
+qint64 MaxPackageBytes();
+
 // A component's version: major, minor, revision, each a 16-bit number.
 struct ComponentVersion {
     int major = 0;

@@ -50,24 +50,27 @@ LWTypeLibrary::DownloadItemType cComponent::ItemData() const {
     item.Key = QStringLiteral("COMPONENT:") + m_listed.Name;
     item.Url = m_listed.Source;
     item.Priority = LWTypeLibrary::eDownloadPriorityNormal;
-    // A package is exactly its listed size: more is cut off as it arrives.
-    item.MaxBytes = std::max<qint64>(m_listed.FileSize, 0);
+    // A package is exactly its listed size: more is cut off as it arrives. A size the list
+    // leaves unknown (0) is held to the fixed limit for packages, never to none.
+    item.MaxBytes = m_listed.FileSize > 0 ? qint64(m_listed.FileSize) : UpdateSettings::MaxPackageBytes();
     return item;
 }
 
 void cComponent::Error(const QString& description) {
     if (!current())
         return;
-    UpdateCycle::Status(QStringLiteral("Error Downloading Component ") + m_listed.Name);
+    const QString text = QStringLiteral("Error Downloading Component ") + m_listed.Name;
+    UpdateCycle::Status(text);
     if (!description.isEmpty())
         UpdateCycle::Status(description);
-    UpdateCycle::MarkFailed();
+    UpdateCycle::ComponentFailed(m_listed.Name,
+                                 description.isEmpty() ? text : text + QStringLiteral(".  ") + description);
 }
 
 void cComponent::failure(const QString& text) {
-    UpdateCycle::MarkFailed();
     UpdateCycle::Status(text);
     UpdateCycle::Notice(text, QStringLiteral("Component Error"));
+    UpdateCycle::ComponentFailed(m_listed.Name, text);
 }
 
 void cComponent::discardPackage() {
@@ -117,7 +120,7 @@ void cComponent::onSignature(bool ok, const QByteArray& signature, const QString
     PackageJob job;
     job.name = m_listed.Name;
     job.package = m_package;
-    job.expectedSize = m_listed.FileSize;
+    job.expectedSize = m_listed.FileSize; // 0: unknown, held to the limit while it was read
     job.signature = signature;
     job.publicKey = UpdateSettings::PublicKey();
     job.unpackParent = updatesFolder();

@@ -26,16 +26,18 @@ LWTypeLibrary::DownloadItemType cComponentGetter::ItemData() const {
     item.Key = source();
     item.Priority = LWTypeLibrary::eDownloadPriorityNormal;
     item.MaxBytes = MaxListBytes;
+    item.DeadlineSeconds = UpdateReadDeadlineSeconds;
     return item;
 }
 
 void cComponentGetter::Error(const QString& description) {
     if (!current())
         return;
-    UpdateCycle::Status(QStringLiteral("Error Downloading Component List ") + source() + QStringLiteral("."));
+    const QString text = QStringLiteral("Error Downloading Component List ") + source() + QStringLiteral(".");
+    UpdateCycle::Status(text);
     if (!description.isEmpty())
         UpdateCycle::Status(description);
-    UpdateCycle::MarkFailed();
+    UpdateCycle::MarkFailed(description.isEmpty() ? text : text + QStringLiteral("  ") + description);
     finish();
 }
 
@@ -63,14 +65,15 @@ void cComponentGetter::onSignature(bool ok, const QByteArray& signature, const Q
                        QStringLiteral(" is not signed by the maker of Lotwise.  No update was installed.");
         if (!error.isEmpty())
             text += QStringLiteral("  ") + error;
-        refuse(text);
         UpdateCycle::Notice(text, QStringLiteral("Component Error"));
+        refuse(text);
         return;
     }
     try {
         readList();
     } catch (const std::exception& e) {
-        refuse(DescriptionOf(e));
+        refuse(QStringLiteral("The Component List ") + source() + QStringLiteral(" cannot be read.  ") +
+               DescriptionOf(e));
         return;
     }
     finish();
@@ -85,28 +88,36 @@ void cComponentGetter::readList() {
         throw lw::Error(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(file.fileName()),
                         QStringLiteral("cComponentGetter"));
     file.close();
+    // A list is taken whole or not at all.
+    std::vector<std::shared_ptr<cComponent>> newer;
     for (ListedComponent& listed : ReadComponentList(file.fileName())) {
         auto component = std::make_shared<cComponent>(m_cycle, std::move(listed));
-        if (component->IsNewer())
-            gNewComponents.Add(component, component->Listed().Name);
+        if (!component->IsNewer())
+            continue;
+        if (gNewComponents.Contains(component->Listed().Name))
+            throw lw::Error(457, QStringLiteral("The component %1 is listed twice.").arg(component->Listed().Name),
+                            QStringLiteral("cComponentGetter"));
+        newer.push_back(std::move(component));
     }
+    for (const auto& component : newer)
+        gNewComponents.Add(component, component->Listed().Name);
 }
 
 void cComponentGetter::refuse(const QString& text) {
     UpdateCycle::Status(text);
-    UpdateCycle::MarkFailed();
+    UpdateCycle::MarkFailed(text);
+    finish();
 }
 
 void cComponentGetter::finish() {
-    gPendingLists.Remove(source());
-    if (!gPendingLists.isEmpty())
+    if (!gPendingLists.Remove(source()) || !gPendingLists.isEmpty())
         return;
     const int count = gNewComponents.Count();
     if (count == 0) {
-        // A list that could not be read may have offered something: the check failed.
-        UpdateCycle::Status(UpdateCycle::Failed() ? QStringLiteral("The Check for Updates failed: a Component List "
-                                                                   "could not be read.")
-                                                  : QStringLiteral("No New Components Available."));
+        // A list that could not be read may have offered something: then the check failed,
+        // which Finished says.
+        if (!UpdateCycle::Failed())
+            UpdateCycle::Status(QStringLiteral("No New Components Available."));
         UpdateCycle::Finished(false);
         return;
     }

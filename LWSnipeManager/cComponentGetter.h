@@ -30,7 +30,7 @@ private:
     bool current() const;
     void onSignature(bool ok, const QByteArray& signature, const QString& error);
     void readList();
-    // A list that cannot be used: the cycle stops here (the list stays pending).
+    // A list that cannot be used is reported and finished: the other lists go on.
     void refuse(const QString& text);
     void finish();
 

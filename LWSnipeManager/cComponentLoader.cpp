@@ -5,6 +5,7 @@
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cRegistry.h"
 #include "platform/Folders.h"
+#include "platform/Notices.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,16 +27,43 @@ const QString NoneValue = QStringLiteral("NONE");
 
 enum class Creation { Created, ClassMissing, Failed };
 
+// The address of the function the library itself exports as `name`; null, with the reason,
+// when it exports none by that name or the name stands for something else (data): calling
+// that would crash the program.
+void* entryFunction(void* handle, const char* name, QString* why) {
+    void* address = ::dlsym(handle, name);
+    if (!address)
+        return nullptr; // not a plug-in: no entry of that name
+    Dl_info info{};
+    void* entry = nullptr; // the symbol's table entry
+    link_map* library = nullptr;
+    const bool found = ::dladdr1(address, &info, &entry, RTLD_DL_SYMENT) != 0 && entry &&
+                       ::dlinfo(handle, RTLD_DI_LINKMAP, &library) == 0 && library;
+    if (!found || info.dli_sname == nullptr || qstrcmp(info.dli_sname, name) != 0 ||
+        reinterpret_cast<ElfW(Addr)>(info.dli_fbase) != library->l_addr) {
+        *why = QStringLiteral("its entry %1 is not its own").arg(QLatin1String(name));
+        return nullptr;
+    }
+    const int type = ELF64_ST_TYPE(static_cast<const ElfW(Sym)*>(entry)->st_info);
+    if (type != STT_FUNC && type != STT_GNU_IFUNC) {
+        *why = QStringLiteral("its entry %1 is not a function").arg(QLatin1String(name));
+        return nullptr;
+    }
+    return address;
+}
+
 // Loads the library and asks it for its entry object. The library stays loaded for the
 // rest of the run: objects it created may be alive anywhere in the program.
-Creation createSharer(const QString& path, LWTypeLibrary::ISharerPtr& sharer) {
+Creation createSharer(const QString& path, LWTypeLibrary::ISharerPtr& sharer, QString* why) {
     void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return Creation::Failed;
-    auto abi =
-        reinterpret_cast<LWTypeLibrary::PluginAbiVersionFn>(::dlsym(handle, LWTypeLibrary::PluginAbiVersionSymbol));
-    auto factory =
-        reinterpret_cast<LWTypeLibrary::PluginFactoryFn>(::dlsym(handle, LWTypeLibrary::PluginFactorySymbol));
+    auto abi = reinterpret_cast<LWTypeLibrary::PluginAbiVersionFn>(
+        entryFunction(handle, LWTypeLibrary::PluginAbiVersionSymbol, why));
+    auto factory = reinterpret_cast<LWTypeLibrary::PluginFactoryFn>(
+        abi ? entryFunction(handle, LWTypeLibrary::PluginFactorySymbol, why) : nullptr);
+    if (!why->isEmpty())
+        return Creation::Failed;
     if (!abi || !factory || abi() != LW_PLUGIN_ABI_VERSION)
         return Creation::ClassMissing;
     LWTypeLibrary::ISharer* raw = factory();
@@ -119,7 +148,14 @@ void cComponentLoader::LoadComponent(const QString& path) {
     if (!IsRegistered(path))
         RegisterComponent(path);
     LWTypeLibrary::ISharerPtr sharer;
-    const Creation first = createSharer(path, sharer);
+    QString why;
+    const Creation first = createSharer(path, sharer, &why);
+    if (!why.isEmpty()) {
+        const QString text = QStringLiteral("The plug-in %1 was not loaded: %2.").arg(FileNameOf(path), why);
+        Skipped << text;
+        lw::postNotice(text);
+        return;
+    }
     if (first == Creation::Created) {
         if (sharer->Name() == m_removeName) {
             m_removalPath = path;
@@ -132,7 +168,7 @@ void cComponentLoader::LoadComponent(const QString& path) {
         return;
     // The mark may be stale: record the file afresh and try once more.
     RegisterComponent(path);
-    if (createSharer(path, sharer) == Creation::Created)
+    if (createSharer(path, sharer, &why) == Creation::Created)
         m_result.Add(sharer);
 }
 

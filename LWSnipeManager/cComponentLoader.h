@@ -4,6 +4,7 @@
 #include "LWTypeLibrary/ISharer.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace LWSnipeManager {
@@ -25,8 +26,13 @@ public:
 
     // The entry objects of the plug-ins in `folder`, in name order. Only the program
     // folder's Components/ is searched (any other folder gives nothing), and only files that
-    // pass IsTrustedPlugin. A file that cannot be loaded is skipped without a message.
+    // pass IsTrustedPlugin. A file that is not a plug-in is skipped without a message; one
+    // whose entry names are not functions is skipped with its reason (Skipped).
     LWTypeLibrary::Collection<LWTypeLibrary::ISharer> GetSharers(const QString& folder);
+
+    // The plug-ins skipped for a reason the user must hear of (also posted as notices): a
+    // library whose entry names are not functions.
+    QStringList Skipped;
 
     // True once a plug-in file marked for removal resisted deletion: the start-up then
     // asks for a restart and the file is deleted at the next start.

@@ -25,6 +25,9 @@ struct DownloadItemType {
     // Above 0: the most the answer may hold. A longer one (announced or arriving) is cut
     // off as soon as it passes this, its partial file removed, and answered with Error.
     qint64 MaxBytes = 0;
+    // Above 0: the whole read must end within this many seconds, however steadily bytes
+    // come; it is stopped and answered with Error once it has not.
+    int DeadlineSeconds = 0;
 };
 
 // A download requester. ItemData is read again at every step and must not change while
@@ -49,6 +52,12 @@ public:
 inline constexpr char HttpStatusErrorPrefix[] = "HTTP ";
 inline bool IsHttpStatusError(const QString& description) {
     return description.startsWith(QLatin1String(HttpStatusErrorPrefix));
+}
+// The Error text of a read whose site could not prove who it is (a certificate that cannot be
+// verified) begins so: nothing was sent past the connection's set-up.
+inline constexpr char CertificateErrorPrefix[] = "The site's identity could not be verified";
+inline bool IsCertificateError(const QString& description) {
+    return description.startsWith(QLatin1String(CertificateErrorPrefix));
 }
 using IDownloadablePtr = std::shared_ptr<IDownloadable>;
 

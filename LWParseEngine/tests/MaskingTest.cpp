@@ -8,6 +8,10 @@
 #include "platform/Secrets.h"
 
 #include <QDir>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
 
 using lw::test::BidAnswer;
 using namespace LWParseEngine;
@@ -25,6 +29,24 @@ protected:
     static QString read(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // One bid of bob's on 1001 with `password`, from a fresh snipe row to its recorded outcome.
+    bool bid(const QString& password) {
+        QFile::remove(reportsFile());
+        run(QStringLiteral("DELETE FROM Snipes"));
+        addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
+        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
+                           "VALUES ('1001', 'bob', 12.5, 'WATCHING')"));
+        shown.clear();
+        executed.clear();
+        auto s = std::make_shared<cSnipeSender>();
+        s->SetAuction(QStringLiteral("1001"));
+        s->SetBidder(QStringLiteral("bob"));
+        s->SetPassword(lw::protectSecret(password));
+        s->SetQuantity(1);
+        s->SetMaxBid(12.5);
+        linker.DownloadRequested(s);
+        return lw::test::waitFor([&] { return executed.contains(QStringLiteral("REFRESHSNIPES")); });
     }
     // No page that left the engine holds the password as it is. (The program's own status
     // texts may hold it by chance: "Confirming" holds "onfirm".)
@@ -59,23 +81,9 @@ TEST_F(MaskingTest, TheBidSenderJudgesTheAnswerAsItCameAndKeepsAFailedOneMasked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password);
         const QString password = QLatin1String(c.password);
-        QFile::remove(reportsFile());
-        run(QStringLiteral("DELETE FROM Snipes"));
-        addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
-        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
-                           "VALUES ('1001', 'bob', 12.5, 'WATCHING')"));
         site.auction(QStringLiteral("1001"))->answer = c.answer;
         statuses.clear();
-        shown.clear();
-        executed.clear();
-        auto s = std::make_shared<cSnipeSender>();
-        s->SetAuction(QStringLiteral("1001"));
-        s->SetBidder(QStringLiteral("bob"));
-        s->SetPassword(lw::protectSecret(password));
-        s->SetQuantity(1);
-        s->SetMaxBid(12.5);
-        linker.DownloadRequested(s);
-        ASSERT_TRUE(lw::test::waitFor([&] { return executed.contains(QStringLiteral("REFRESHSNIPES")); }));
+        ASSERT_TRUE(bid(password));
         EXPECT_EQ(rows(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes")),
                   (QList<QVariantList>{{QLatin1String(c.status), QLatin1String(c.comment)}}));
         EXPECT_EQ(statuses.last(), QLatin1String(c.comment));
@@ -85,6 +93,64 @@ TEST_F(MaskingTest, TheBidSenderJudgesTheAnswerAsItCameAndKeepsAFailedOneMasked)
             EXPECT_TRUE(read(reportsFile()).contains(QLatin1String(c.kept))) << read(reportsFile()).toStdString();
         }
         expectMasked(password);
+    }
+}
+
+// The common ways a page may echo a password, each made here as the page's own code would.
+QString htmlEscaped(const QString& text, const QString& apostrophe) {
+    return text.toHtmlEscaped().replace(u'\'', apostrophe);
+}
+QString numericEntities(const QString& text) {
+    QString out;
+    for (const QChar c : text)
+        out += c.isLetterOrNumber() ? QString(c) : QStringLiteral("&#%1;").arg(c.unicode());
+    return out;
+}
+QString percentLowerWithPlus(const QString& text) {
+    const QString upper = QString::fromLatin1(QUrl::toPercentEncoding(text, " ")).replace(u' ', u'+');
+    QString out;
+    for (int i = 0; i < upper.size(); ++i)
+        out += i > 0 && (upper[i - 1] == u'%' || (i > 1 && upper[i - 2] == u'%')) ? upper[i].toLower() : upper[i];
+    return out;
+}
+
+TEST_F(MaskingTest, AFailedBidsAnswerIsKeptWithoutThePasswordInAnyFormThePageEchoesItIn) {
+    const std::vector<std::pair<const char*, std::function<QString(const QString&)>>> forms = {
+        {"as typed", [](const QString& p) { return p; }},
+        {"HTML, &#39;", [](const QString& p) { return htmlEscaped(p, QStringLiteral("&#39;")); }},
+        {"HTML, &#x27;", [](const QString& p) { return htmlEscaped(p, QStringLiteral("&#x27;")); }},
+        {"HTML, every sign numeric", numericEntities},
+        {"percent, upper case, %20", [](const QString& p) { return QString::fromLatin1(QUrl::toPercentEncoding(p)); }},
+        {"percent, lower case, +", percentLowerWithPlus},
+        {"encodeURIComponent",
+         [](const QString& p) { return QString::fromLatin1(QUrl::toPercentEncoding(p, "!'()*")); }},
+        {"Base64", [](const QString& p) { return QString::fromLatin1(p.toUtf8().toBase64()); }},
+    };
+    lw::test::FakeAuction a;
+    a.item = QStringLiteral("1001");
+    a.answer = BidAnswer::Outbid;
+    site.addAuction(a);
+    for (const char* typed : {"Pw! x&<'Z>+%9q", "a b", "O'Neil"}) {
+        const QString password = QString::fromUtf8(typed);
+        site.auction(QStringLiteral("1001"))->echo = [&](const QString& pass) {
+            QString echoed = QStringLiteral("<p>You signed in with:");
+            for (const auto& form : forms)
+                echoed += QStringLiteral(" [") + form.second(pass) + u']';
+            return echoed + QStringLiteral("</p>");
+        };
+        ASSERT_TRUE(bid(password));
+        const QString kept = read(reportsFile());
+        ASSERT_TRUE(kept.contains(QStringLiteral("You signed in with:"))) << kept.toStdString();
+        for (const auto& form : forms) {
+            SCOPED_TRACE(std::string(typed) + " " + form.first);
+            const QString echoed = form.second(password);
+            EXPECT_FALSE(kept.contains(echoed)) << kept.toStdString();
+            for (const QString& page : shown)
+                EXPECT_FALSE(page.contains(echoed));
+        }
+        // The page was judged as it came.
+        EXPECT_EQ(rows(QStringLiteral("SELECT Sni_Status FROM Snipes")),
+                  (QList<QVariantList>{{QStringLiteral("ERROR SENDING")}}));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "LWParseEngine/cSnipeSender.h"
 #include "LWParseEngine/tests/EngineFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "platform/Secrets.h"
 
 #include <QDir>
@@ -223,6 +224,21 @@ TEST_F(SnipeSenderTest, AFailedBidFormIsAskedAgainWhileTheAuctionHasTimeLeft) {
         EXPECT_EQ(snipe().value(0).toString(), QLatin1String(c.status)) << c.name;
         site.clearFaults();
     }
+}
+
+TEST_F(SnipeSenderTest, ASiteThatCannotProveWhoItIsGetsNoBidAndTheCommentSaysSo) {
+    lw::test::LoopbackHttpServer stranger(lw::test::LoopbackHttpServer::Https); // a certificate nobody vouches for
+    LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"),
+                                LWParseEngine::mMain::SiteHostSetting(LWParseEngine::mMain::SiteHost::Item),
+                                stranger.url(QString()));
+    run(QStringLiteral("UPDATE WatchAuctions SET WAuc_EndTime = ?"), {clock.clock.now().addSecs(600)});
+    send();
+    ASSERT_TRUE(waitOutcome()); // at once: asking again would hand the stranger the request again
+    EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING"));
+    EXPECT_EQ(snipe().value(2).toString(),
+              QStringLiteral("The site's identity could not be verified; no bid was placed."));
+    EXPECT_TRUE(stranger.requests().isEmpty());
+    EXPECT_TRUE(site.requests(QStringLiteral("MakeBid")).isEmpty());
 }
 
 TEST_F(SnipeSenderTest, ATwinTurnedAwayByTheDownloaderLeavesTheRowToTheBidInFlight) {

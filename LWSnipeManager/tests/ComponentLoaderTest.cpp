@@ -2,6 +2,7 @@
 
 #include "LWSnipeManager/cComponentLoader.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/Notices.h"
 #include "platform/Registry.h"
 
 #include <QFile>
@@ -47,6 +48,18 @@ TEST_F(ComponentLoaderTest, ALibraryWithoutTheEntryFunctionIsSkippedAndTheOthers
     installPlugin("NoFactory", "ANotAPlugin");
     installPlugin("GoodPlugin");
     EXPECT_EQ(names(loader.GetSharers(ComponentsFolder())), QStringList({"Good Fixture"}));
+}
+
+TEST_F(ComponentLoaderTest, ALibraryWhoseEntryNamesAreDataIsSkippedWithItsReasonAndTheOthersStillLoad) {
+    installPlugin("DataEntries", "AData");
+    installPlugin("GoodPlugin");
+    QStringList notices;
+    lw::setNoticeHandler([&](const QString& text) { notices << text; });
+    EXPECT_EQ(names(loader.GetSharers(ComponentsFolder())), QStringList({"Good Fixture"}));
+    lw::setNoticeHandler(nullptr);
+    const QString why = "The plug-in AData.so was not loaded: its entry LWPluginAbiVersion is not a function.";
+    EXPECT_EQ(loader.Skipped, QStringList{why});
+    EXPECT_EQ(notices, QStringList{why});
 }
 
 TEST_F(ComponentLoaderTest, OnlyTheProgramsComponentsFolderIsSearched) {

@@ -4,6 +4,7 @@
 #include "LWDataManager/cDataManager.h"
 #include "LWSnipeManager/ConfigPages.h"
 #include "LWSnipeManager/StartUpSequence.h"
+#include "platform/Notices.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Folders.h"
 #include "platform/InstanceLock.h"
@@ -212,6 +213,24 @@ TEST_F(StartUpTest, AnInstanceThatEndsDuringTheWaitLetsTheStartGoOn) {
     EXPECT_EQ(start(), StartUpSequence::Outcome::Running);
     EXPECT_EQ(log.calls.count("Wait 1000"), 3);
     EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+TEST_F(StartUpTest, APluginWhoseEntryNamesAreDataIsSkippedAndTheProgramStartsWithTheOthers) {
+    component("One");
+    installPlugin("DataEntries", "AData");
+    installPlugin("GoodPlugin");
+    lw::setNoticeHandler(nullptr); // an earlier start's, whose status line is gone
+    QStringList linkerStatus;
+    host.onLoadData = [&](LWTypeLibrary::cLinker& linker) {
+        QObject::connect(linker.events(), &LWTypeLibrary::cLinkerEvents::StatusChange,
+                         [&](const QString& s, short) { linkerStatus << s; });
+    };
+    ASSERT_EQ(start(), StartUpSequence::Outcome::Running);
+    EXPECT_TRUE(gSharers.Contains("Good Fixture"));
+    EXPECT_TRUE(linkerStatus.contains("The plug-in AData.so was not loaded: its entry LWPluginAbiVersion is not a "
+                                      "function."))
+        << linkerStatus.join('\n').toStdString();
+    EXPECT_TRUE(crashMarker().isNull());
 }
 
 TEST_F(StartUpTest, TheRunningInstanceHoldsTheLockForItsLifetime) {

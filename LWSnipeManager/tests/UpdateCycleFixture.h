@@ -116,6 +116,7 @@ protected:
                 response.reason = "Not Found";
             } else {
                 response.body = files.value(r.path);
+                response.hold = held.contains(r.path);
             }
             return response;
         });
@@ -156,6 +157,7 @@ protected:
         bool chunked = false;
     };
     QHash<QByteArray, Lazy> lazy;
+    QSet<QByteArray> held;              // answered with headers only, the body held until released
     std::function<void()> whileSending; // as each piece of a lazy answer is made
     MakerKeys keys;
     LWTypeLibrary::cLinker linker;

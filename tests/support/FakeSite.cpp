@@ -190,6 +190,8 @@ QString FakeSite::bidAnswerPage(const FakeAuction& a, const QString& user, const
         QStringLiteral("\r\n<form action=\"/aw-cgi/eBayISAPI.dll\"><input type=\"hidden\" name=\"userid\" value=\"%1\">"
                        "<input type=\"hidden\" name=\"pass\" value=\"%2\"></form>")
             .arg(user.toHtmlEscaped(), pass.toHtmlEscaped());
+    if (a.echo)
+        text += QStringLiteral("\r\n") + a.echo(pass);
     return page(QStringLiteral("eBay - bid result"), text);
 }
 

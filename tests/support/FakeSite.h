@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrlQuery>
+#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -55,6 +56,8 @@ struct FakeAuction {
     QList<FakeBid> dutchWinners; // the winners page of a Dutch auction
     QString wonBy;               // the account whose page of items bid on lists it as won
     int wonQuantity = 1;
+    // More of the bid answer, made from the password the bid carried: how a site may echo it.
+    std::function<QString(const QString& pass)> echo;
 };
 
 // One request as it reached the site.

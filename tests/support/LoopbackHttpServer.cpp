@@ -1,25 +1,46 @@
 #include "tests/support/LoopbackHttpServer.h"
 
+#include "tests/support/LoopbackCertificate.h"
+
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <algorithm>
 #include <memory>
 
 namespace lw::test {
 
-LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent) {
+LoopbackHttpServer::LoopbackHttpServer(QObject* parent) : QObject(parent), m_server(std::make_unique<QTcpServer>()) {
     m_handler = [](const Request& r) {
         Response resp;
         resp.body = r.path;
         return resp;
     };
-    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onConnection);
-    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(m_server.get(), &QTcpServer::newConnection, this, &LoopbackHttpServer::onConnection);
+    m_server->listen(QHostAddress::LocalHost, 0);
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() { m_server.close(); }
+// A secure connection is handed over once its handshake is through.
+LoopbackHttpServer::LoopbackHttpServer(Secure, QObject* parent) : LoopbackHttpServer(parent) {
+    m_server->close();
+    auto secure = std::make_unique<QSslServer>();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(QByteArray(LoopbackCertificatePem)));
+    tls.setPrivateKey(QSslKey(QByteArray(LoopbackKeyPem), QSsl::Ec));
+    secure->setSslConfiguration(tls);
+    m_server = std::move(secure);
+    m_secure = true;
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &LoopbackHttpServer::onConnection);
+    m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() { m_server->close(); }
 
 QString LoopbackHttpServer::url(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(m_secure ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(port())
+        .arg(path);
 }
 
 QList<QByteArray> LoopbackHttpServer::paths() const {
@@ -30,9 +51,11 @@ QList<QByteArray> LoopbackHttpServer::paths() const {
 }
 
 void LoopbackHttpServer::onConnection() {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        if (socket->bytesAvailable() > 0) // arrived with the handshake
+            onReadable(socket);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
@@ -61,6 +84,8 @@ void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
 
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
         head += "Content-Type: text/html\r\n";
+        for (const QByteArray& line : response.headers)
+            head += line + "\r\n";
         if (response.lazyBody && response.chunked)
             head += "Transfer-Encoding: chunked\r\n";
         else if (response.lazyBody)
@@ -132,6 +157,17 @@ bool LoopbackHttpServer::release(const QByteArray& path) {
         if (path.isEmpty() || m_held[i].path == path) {
             const Held held = m_held.takeAt(i);
             sendRest(held);
+            return true;
+        }
+    return false;
+}
+
+bool LoopbackHttpServer::releaseSome(const QByteArray& path, int bytes) {
+    for (Held& held : m_held)
+        if (held.path == path) {
+            if (held.socket)
+                held.socket->write(held.response.body.left(bytes));
+            held.response.body.remove(0, bytes);
             return true;
         }
     return false;

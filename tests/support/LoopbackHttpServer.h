@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <functional>
+#include <memory>
 
 class QTcpSocket;
 
@@ -37,14 +38,19 @@ public:
         std::function<QByteArray(qint64 offset, qint64 count)> lazyBody;
         qint64 lazyLength = 0;
         bool chunked = false;
+        // Further header lines, each "Name: value" ("Content-Encoding: gzip", "Location: ...").
+        QList<QByteArray> headers;
     };
     using Handler = std::function<Response(const Request&)>;
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);
+    // The same over https, with the certificate of LoopbackCertificate.h.
+    enum Secure { Https };
+    explicit LoopbackHttpServer(Secure, QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
 
-    quint16 port() const { return m_server.serverPort(); }
-    // "http://127.0.0.1:<port>" + path.
+    quint16 port() const { return m_server->serverPort(); }
+    // "http://127.0.0.1:<port>" + path ("https://" for the https server).
     QString url(const QString& path) const;
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
@@ -54,6 +60,9 @@ public:
     // Sends the held response of the first request with this path (the oldest held one
     // when empty). Returns whether one was held.
     bool release(const QByteArray& path = QByteArray());
+    // Sends the next `bytes` of the held body of the first request with this path and keeps
+    // holding the rest (a server that trickles). Returns whether one was held.
+    bool releaseSome(const QByteArray& path, int bytes);
     void releaseAll();
     // The bytes of lazy bodies sent so far. A lazy body stops (the connection is dropped)
     // once LazyCap of it went out, so a client that does not stop cannot fill the disk.
@@ -74,7 +83,8 @@ private:
     void sendRest(const Held& held);
     void sendLazily(QTcpSocket* socket, const Response& response);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_secure = false;
     Handler m_handler;
     QList<Request> m_requests;
     QList<Held> m_held;

@@ -1,0 +1,181 @@
+// Every queued read ends, once, with a result or an error that says why: a server that stops
+// sending, one that trickles, a body that does not unpack, and answers larger than their
+// request allows. Time is the fake clock's: the limits are the real ones, passed by hand.
+#include "LWProcessManager/DownloadManagerCore.h"
+#include "LWProcessManager/Library.h"
+#include "LWProcessManager/ProcessManagerCore.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/RecordingRequester.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitFor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using namespace LWTypeLibrary;
+using lw::test::LoopbackHttpServer;
+using lw::test::recordingRequest;
+using lw::test::waitFor;
+using LWProcessManager::DownloadManagerCore;
+
+namespace {
+
+class DownloadLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.setHandler([this](const LoopbackHttpServer::Request& r) { return answers.value(r.path); });
+    }
+    // The answer for `path`; the body is held after `sendFirst` bytes when `hold`.
+    LoopbackHttpServer::Response& answer(const QByteArray& path) { return answers[path]; }
+    bool tempIsEmpty() const {
+        return QDir(home.file("TEMP")).entryList({"download-*"}, QDir::Files | QDir::Hidden).isEmpty();
+    }
+
+    lw::test::TempHome home;
+    lw::test::ScopedFakeClock time;
+    LoopbackHttpServer server;
+    QHash<QByteArray, LoopbackHttpServer::Response> answers;
+};
+
+TEST_F(DownloadLimitsTest, AStalledATricklingAndAnUnpackableReadEachEndWithTheirReasonAndFreeTheirPlace) {
+    const int stall = DownloadManagerCore::DefaultStallSeconds;
+    const int deadline = 120;
+    QByteArray noise(3 << 20, Qt::Uninitialized); // over the reader's 1 MiB buffer
+    for (char& c : noise)
+        c = static_cast<char>(QRandomGenerator::global()->generate());
+
+    auto& stalled = answer("/stalled"); // headers, a little, then nothing
+    stalled.body = QByteArray(1000, 's');
+    stalled.hold = true;
+    stalled.sendFirst = 10;
+    auto& trickle = answer("/trickle"); // a byte now and then, never a stall
+    trickle.body = QByteArray(1000, 't');
+    trickle.hold = true;
+    auto& gzip = answer("/gzip"); // labelled gzip, does not unpack
+    gzip.body = noise;
+    gzip.headers = {"Content-Encoding: gzip"};
+    answer("/after").body = "after";
+
+    const struct {
+        QByteArray path;
+        int deadlineSeconds;
+        QString reason;
+    } cases[] = {
+        {"/stalled", 0,
+         QStringLiteral("No data arrived for %1 seconds: the read of \"Get K\" was stopped.").arg(stall)},
+        {"/trickle", deadline,
+         QStringLiteral("The read of \"Get K\" did not end within %1 seconds and was stopped.").arg(deadline)},
+        {"/gzip", 0, QStringLiteral("Decompression failed")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        DownloadManagerCore core(1); // one place: the next read starts only once this one's is free
+        auto read = recordingRequest("K", server.url(c.path));
+        read->item.DeadlineSeconds = c.deadlineSeconds;
+        auto after = recordingRequest("AFTER", server.url("/after"));
+        int arrivals = 0;
+        QObject::connect(&core, &DownloadManagerCore::progressChanged, [&](const QString& key) {
+            if (key == "K")
+                ++arrivals;
+        });
+        core.Download(read);
+        core.Download(after);
+        ASSERT_TRUE(waitFor([&] { return server.paths().contains(c.path); }));
+
+        if (c.path == "/stalled") {
+            ASSERT_TRUE(waitFor([&] { return arrivals > 0; })); // the first bytes
+            time.clock.advance(qint64(stall) * 1000 - 1000);
+            EXPECT_TRUE(read->answers.isEmpty()); // not before its time
+            time.clock.advance(1000);
+        } else if (c.path == "/trickle") {
+            // A byte every 30 s: never 60 s without one, and the deadline passes all the same.
+            for (int sent = 0; read->answers.isEmpty() && sent < 10; ++sent) {
+                ASSERT_TRUE(server.releaseSome(c.path, 1));
+                ASSERT_TRUE(waitFor([&] { return arrivals > sent; }));
+                time.clock.advance(30000);
+                if (sent < deadline / 30 - 1) {
+                    EXPECT_TRUE(read->answers.isEmpty()) << sent;
+                }
+            }
+        }
+        ASSERT_TRUE(waitFor([&] { return !read->answers.isEmpty() && !after->answers.isEmpty(); }));
+        waitFor([] { return false; }, 100);
+        ASSERT_EQ(read->answers.size(), 1);
+        EXPECT_TRUE(read->answers[0].startsWith("error:" + c.reason)) << read->answers[0].toStdString();
+        EXPECT_EQ(after->answers, QStringList{"complete:after"});
+        // The key is free again: the same request is taken and answered.
+        auto again = recordingRequest("K", server.url("/after"));
+        core.Download(again);
+        ASSERT_TRUE(waitFor([&] { return !again->answers.isEmpty(); }));
+        EXPECT_EQ(again->answers, QStringList{"complete:after"});
+        EXPECT_EQ(core.RunningCount() + core.WaitingCount(), 0);
+        EXPECT_TRUE(tempIsEmpty());
+        server.releaseAll();
+    }
+}
+
+TEST_F(DownloadLimitsTest, AnAnswerOverItsLimitIsRefusedOnItsHeadersAndNothingPastTheLimitIsKept) {
+    const qint64 limit = 1000;
+    const struct {
+        const char* name;
+        qint64 length;
+        bool announced;
+        int sendFirst; // -1: the whole body at once; else the bytes sent before the rest is held
+        int sendLater; // then released while the read runs; the rest stays held
+        bool fits;
+    } cases[] = {
+        {"announced one byte over, body not sent", limit + 1, true, 0, 0, false},
+        {"announced six GiB, body not sent", qint64(6) << 30, true, 0, 0, false},
+        {"passes the limit in its second piece, without a length", 2 * limit, false, 500, 1000, false},
+        {"one byte over, without a length", limit + 1, false, -1, 0, false},
+        {"exactly the limit, without a length", limit, false, -1, 0, true},
+        {"exactly the limit, announced", limit, true, -1, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& a = answer("/big");
+        a = {};
+        a.hold = c.sendFirst >= 0;
+        a.sendFirst = std::max(0, c.sendFirst);
+        if (c.length > (qint64(1) << 20)) { // announced only: its body is never sent
+            a.headers = {"Content-Length: " + QByteArray::number(c.length)};
+            a.sendLength = false;
+        } else {
+            a.body = QByteArray(c.length, 'b');
+            a.sendLength = c.announced;
+        }
+        DownloadManagerCore core(1);
+        auto read = recordingRequest("BIG", server.url("/big"));
+        read->item.MaxBytes = limit;
+        qint64 received = 0, largestDownload = 0;
+        QObject::connect(&core, &DownloadManagerCore::progressChanged, [&] {
+            ++received;
+            for (const QFileInfo& f : QDir(home.file("TEMP")).entryInfoList({"download-*"}, QDir::Files | QDir::Hidden))
+                largestDownload = std::max(largestDownload, f.size());
+        });
+        core.Download(read);
+        if (c.sendLater > 0) {
+            ASSERT_TRUE(waitFor([&] { return received > 0; }));
+            ASSERT_TRUE(server.releaseSome("/big", c.sendLater));
+        }
+        ASSERT_TRUE(waitFor([&] { return !read->answers.isEmpty(); }, 5000)) << "no answer while the rest is held";
+        EXPECT_LE(largestDownload, limit); // nothing past the limit was written
+        waitFor([] { return false; }, 50);
+        ASSERT_EQ(read->answers.size(), 1);
+        if (c.fits) {
+            EXPECT_EQ(read->answers[0], "complete:" + QString(limit, 'b'));
+        } else {
+            EXPECT_EQ(read->answers[0],
+                      QStringLiteral("error:The download of \"Get BIG\" was stopped: it is larger than its limit of "
+                                     "%1 bytes.")
+                          .arg(limit));
+        }
+        EXPECT_TRUE(tempIsEmpty());
+        server.releaseAll();
+    }
+}
+
+} // namespace
