@@ -18,11 +18,15 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace LWViewManager {
 namespace {
@@ -93,7 +97,6 @@ frmDataView::frmDataView(QWidget* parent) : QMainWindow(parent) {
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, &frmDataView::onSectionResized);
 
     m_clock = mMain::NewSiteClock();
-    LWTypeLibrary::RestoreWindowPlacement(this, kWindowKey);
     mMain::PlaySound(QStringLiteral("click.wav"));
     m_timer = lw::Clock::instance().createTimer([this] { onTick(); });
     m_timer->start(1000);
@@ -157,7 +160,6 @@ void frmDataView::ShowGrids(const GridCollection& Grids, const QString& SelGrid,
         if (m_grids.isEmpty())
             throw lw::Error(91, QStringLiteral("The view has no grid to show."), QStringLiteral("View Manager"));
         m_refreshSeconds = AutoRefreshSeconds;
-        show();
         int select = 0;
         if (!SelGrid.isEmpty())
             for (int i = 0; i < m_tabs->count(); ++i)
@@ -167,6 +169,10 @@ void frmDataView::ShowGrids(const GridCollection& Grids, const QString& SelGrid,
         m_tabs->setCurrentIndex(select);
         m_selectingTab = false;
         onTabSelected();
+        // Placed once its tabs, columns and records are there to be measured, and shown over
+        // the window it was asked from.
+        LWTypeLibrary::RestoreWindowPlacement(this, kWindowKey);
+        LWTypeLibrary::BringToFront(this);
         if (!Find.isEmpty()) {
             const int row = FindRow(Find);
             if (row > 0) {
@@ -189,6 +195,32 @@ void frmDataView::ShowGrids(const GridCollection& Grids, const QString& SelGrid,
             deleteLater();
         }
     }
+}
+
+// The size its content needs: every shown column and the tabs whole, and the records up to
+// a screenful (the placement keeps it within the screen).
+QSize frmDataView::sizeHint() const {
+    const QSize hint = QMainWindow::sizeHint();
+    const QWidget* client = centralWidget();
+    if (!client)
+        return hint;
+    const QMargins margins = client->layout() ? client->layout()->contentsMargins() : QMargins();
+    const int frame = 2 * m_grid->frameWidth();
+    const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    const QHeaderView* header = m_grid->horizontalHeader();
+    constexpr int kRowsShown = 30;
+    const int rows = std::min(m_model->rowCount(), kRowsShown);
+    const int width =
+        std::max(m_grid->verticalHeader()->width() + header->length() + frame + scrollBar, m_tabs->sizeHint().width()) +
+        margins.left() + margins.right();
+    const int height = m_tabs->sizeHint().height() + header->sizeHint().height() +
+                       rows * m_grid->verticalHeader()->defaultSectionSize() + frame + scrollBar + margins.top() +
+                       margins.bottom();
+    // The menu bar, the status bar and the window's own margins come on top.
+    const QSize around = hint - client->sizeHint();
+    return QSize(width, height)
+        .grownBy(QMargins(0, 0, std::max(0, around.width()), std::max(0, around.height())))
+        .expandedTo(hint);
 }
 
 void frmDataView::onTabSelected() {

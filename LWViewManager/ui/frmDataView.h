@@ -67,6 +67,7 @@ public:
     QTableView* Grid() const { return m_grid; }
     RecordsetModel* Model() const { return m_model; }
     QTabBar* Tabs() const { return m_tabs; }
+    QSize sizeHint() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
