@@ -8,6 +8,8 @@
 
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWSnipeManager/mMain.h"
+#include "LWTypeLibrary/cForm.h"
+#include "LWTypeLibrary/ui/FormPlacement.h"
 #include "LWSnipeManager/ui/ShellCommands.h"
 #include "LWViewManager/ui/RecordViewer.h"
 #include "LWViewManager/ui/frmAuctions.h"
@@ -177,6 +179,7 @@ TEST_F(OpenedWindows, TheAuctionsWindowsFirstOpenShowsItsRowsFirstFieldAtTheList
 }
 
 TEST_F(OpenedWindows, ADataViewOpensAsLargeAsItsTabsAndColumnsNeedInFrontAndKeepsTheSizeTheUserGaveIt) {
+    QSize kept;
     runProgram([&](frmBrowser& window) {
         addWatchedAuction(QStringLiteral("1001"));
         execute(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('dave', 'x')"));
@@ -215,8 +218,15 @@ TEST_F(OpenedWindows, ADataViewOpensAsLargeAsItsTabsAndColumnsNeedInFrontAndKeep
         ASSERT_TRUE(waitFor([&] { return exposed(next); }, XEventWaitMs));
         waitFor([] { return false; }, 500);
         EXPECT_EQ(next->size(), userSize);
-        next->close();
+        // Left open as the program ends: its size is kept for the next start all the same.
+        next->resize(userSize - QSize(20, 10));
+        ASSERT_TRUE(waitFor([&] { return next->size() == userSize - QSize(20, 10); }, XEventWaitMs));
+        kept = next->size();
     });
+    LWTypeLibrary::cForm stored;
+    stored.GetPosition(QStringLiteral("DATAVIEWWINDOW"));
+    EXPECT_TRUE(stored.Stored);
+    EXPECT_EQ(QSize(stored.Width, stored.Height) / LWTypeLibrary::TwipsPerPixel, kept);
 }
 
 } // namespace
