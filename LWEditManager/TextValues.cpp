@@ -1,5 +1,7 @@
 #include "LWEditManager/TextValues.h"
 
+#include "LWTypeLibrary/NumberText.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -62,7 +64,7 @@ QString ValueText(const QVariant& value) {
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+        return LWTypeLibrary::PlainNumberText(value.toDouble(), 15);
     default:
         return value.toString();
     }

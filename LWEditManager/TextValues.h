@@ -22,7 +22,7 @@ QString FormatDate(const QDateTime& value);
 std::optional<QDateTime> ParseDate(const QString& text);
 
 // A field value as an editor shows it: Null empty, dates by FormatDate, booleans "True" or
-// "False", numbers in their shortest form.
+// "False", numbers in their shortest form and never with an exponent.
 QString ValueText(const QVariant& value);
 
 // An amount of money as a label shows it: rounded to whole cents, without trailing zeros

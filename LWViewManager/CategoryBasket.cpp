@@ -1,5 +1,6 @@
 #include "LWViewManager/CategoryBasket.h"
 #include "LWTypeLibrary/RecordNotices.h"
+#include "LWTypeLibrary/NumberText.h"
 
 #include "LWViewManager/mMain.h"
 #include "platform/Error.h"
@@ -130,6 +131,6 @@ std::optional<long> ParseBasketItems(const QString& text) {
     return static_cast<long>(rounded);
 }
 
-QString FormatBasketAmount(double value) { return QString::number(value, 'g', 15); }
+QString FormatBasketAmount(double value) { return LWTypeLibrary::PlainNumberText(value, 15); }
 
 } // namespace LWViewManager

@@ -1,6 +1,8 @@
 #include "LWViewManager/ViewProcedures.h"
 
+#include "LWTypeLibrary/NumberText.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/Prompter.h"
 #include "platform/ado/Recordset.h"
 
@@ -41,10 +43,14 @@ std::optional<QString> AskExportFile(bool xml, const QString& title) {
     const QString filter = xml ? QStringLiteral("XML Files (*.xml);;All Files (*.*)")
                                : QStringLiteral("CSV Files (*.csv);;All Files (*.*)");
     lw::Prompter& prompter = lw::Prompter::instance();
+    // Exports go where the user keeps documents, and the next one where the last one went.
+    const QString kind = QStringLiteral("exports");
     for (;;) {
-        const std::optional<QString> chosen = prompter.saveFile(title, QString(), filter);
+        const std::optional<QString> chosen =
+            prompter.saveFile(title, lw::dialogFolder(kind, QDir::homePath()), filter);
         if (!chosen || chosen->isEmpty())
             return std::nullopt;
+        lw::rememberDialogFolder(kind, *chosen);
         if (!QFileInfo(*chosen).suffix().isEmpty())
             return chosen; // the dialog asked before this name was replaced
         // The dialog asked about the name as typed; the name written is another one.
@@ -76,7 +82,7 @@ QString ValueText(const QVariant& value) {
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return LWTypeLibrary::PlainNumberText(value.toDouble(), QLocale::FloatingPointShortest);
     default:
         return value.toString();
     }

@@ -17,7 +17,7 @@ bool FileExists(const QString& path);
 
 // A field value as the grids and exports write it, the same whatever the locale: dates as
 // "yyyy-MM-dd HH:mm:ss" (a date without a time of day as "yyyy-MM-dd"), numbers with a "."
-// and no grouping, Yes/No as "True"/"False", Null as "".
+// and no grouping or exponent, Yes/No as "True"/"False", Null as "".
 QString ValueText(const QVariant& value);
 
 // One CSV value: quoted (inner quotes doubled) when it holds a comma, a quote, CR or LF.

@@ -58,8 +58,8 @@ void cAlertChecker::Check() {
     std::stable_sort(enabled.begin(), enabled.end(), [this](const AlertDefinition& a, const AlertDefinition& b) {
         return m_lastTest.value(a.Name, 0) < m_lastTest.value(b.Name, 0);
     });
-    QHash<QString, long> triggered = m_shown;
     bool first = true;
+    bool found = false;
     for (const AlertDefinition& alert : enabled) {
         // The first alert has what is left of the bound; it alone is judged slow when cut. The
         // others share what it leaves.
@@ -84,23 +84,14 @@ void cAlertChecker::Check() {
             // A failing query counts as returning no records.
         }
         m_lastTest.insert(alert.Name, check);
-        if (count > 0)
-            triggered.insert(alert.Name, count);
-        else
-            triggered.remove(alert.Name);
+        if (count > 0) {
+            found = true;
+            break; // the window lists every alert; the rest go first next time
+        }
     }
-    // Alerts no longer enabled or no longer in the list are forgotten.
-    for (auto it = triggered.begin(); it != triggered.end();)
-        it = std::any_of(enabled.cbegin(), enabled.cend(), [&](const AlertDefinition& a) { return a.Name == it.key(); })
-                 ? std::next(it)
-                 : triggered.erase(it);
-    bool changed = false;
-    for (auto it = triggered.cbegin(); it != triggered.cend(); ++it)
-        if (!m_shown.contains(it.key()) || m_shown.value(it.key()) != it.value())
-            changed = true;
-    // An alert that stopped returning records shows again when it comes back.
-    m_shown = triggered;
-    if (!changed || !m_alertViewer)
+    // Every check that finds a triggered alert shows the window, also when the user closed it
+    // and the alert still stands.
+    if (!found || !m_alertViewer)
         return;
     // The window lists and counts every alert when it is made: never inside the scheduler's tick.
     const std::function<LWTypeLibrary::IDisplayPtr()> viewer = m_alertViewer;

@@ -16,10 +16,9 @@ namespace LWViewManager {
 // alerts that waited longest go first, so every enabled alert is tested within as many checks
 // as there are enabled alerts, however slow the others are. An alert cut at its own bound
 // counts as returning no records and is reported, once until it runs in full again; one the
-// check had no time left for is tested first next time and reported for nothing. A standing
-// alert shows the window again only when its number of records changed since it was shown;
-// the window is shown after the tick, never inside it. It reports its completion on every
-// tick.
+// check had no time left for is tested first next time and reported for nothing. Every check
+// in which an alert returns records shows the window, after the tick, never inside it. It reports its completion on
+// every tick.
 class cAlertChecker : public LWTypeLibrary::IProcess {
 public:
     static constexpr int RunsPerCheck = 6;
@@ -56,7 +55,6 @@ private:
     AlertCount m_count;
     SteadyMs m_steadyMs;
     int m_counter = 0;
-    QHash<QString, long> m_shown;      // triggered alerts and their counts when the window was last shown
     QSet<QString> m_reportedCut;       // alerts whose cut was reported and that have not run in full since
     QHash<QString, qint64> m_lastTest; // the check in which each alert was last tested
     qint64 m_checks = 0;

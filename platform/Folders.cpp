@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -75,5 +76,31 @@ QString configFolder() {
 }
 
 QString dataPath(const QString& relative) { return QDir::cleanPath(dataFolder() + u'/' + relative); }
+
+namespace {
+struct DialogFolders {
+    QMutex lock;
+    QHash<QString, QString> byKind;
+};
+DialogFolders& dialogFolders() {
+    static DialogFolders folders;
+    return folders;
+}
+} // namespace
+
+QString dialogFolder(const QString& kind, const QString& start) {
+    DialogFolders& folders = dialogFolders();
+    QMutexLocker locked(&folders.lock);
+    const QString last = folders.byKind.value(kind);
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : start;
+}
+
+void rememberDialogFolder(const QString& kind, const QString& chosenFile) {
+    if (chosenFile.isEmpty())
+        return;
+    DialogFolders& folders = dialogFolders();
+    QMutexLocker locked(&folders.lock);
+    folders.byKind.insert(kind, QFileInfo(chosenFile).absolutePath());
+}
 
 } // namespace lw

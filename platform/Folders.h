@@ -22,6 +22,12 @@ QString configFolder();
 // not created.
 QString dataPath(const QString& relative);
 
+// Where a file dialog of `kind` opens: the folder of the file last chosen in a dialog of that
+// kind in this run, else `start`.
+QString dialogFolder(const QString& kind, const QString& start);
+// Notes the folder of `chosenFile` as where the next dialog of `kind` opens in this run.
+void rememberDialogFolder(const QString& kind, const QString& chosenFile);
+
 // Makes programFolder() answer `folder` (an empty text restores the real one), so tests
 // can supply an installed layout (Components/, Sounds/) of their own.
 void setProgramFolderForTesting(const QString& folder);

@@ -1,6 +1,7 @@
 #include "LWEditManager/ui/EditorForm.h"
 
 #include "LWEditManager/ui/cEditManager.h"
+#include "LWTypeLibrary/ui/FormPlacement.h"
 #include "platform/Prompter.h"
 
 #include <QCloseEvent>
@@ -103,9 +104,7 @@ void EditorForm::EditRecords(const RecordSelection& selection, std::shared_ptr<c
         OnFormLoad(); // a fill that fails is tried again at the next opening
         m_formLoaded = true;
     }
-    show();
-    raise();
-    activateWindow();
+    LWTypeLibrary::BringToFront(this);
     if (m_engine)
         m_engine->Unload();
     m_engine = std::make_unique<cEditMaster>();
@@ -114,6 +113,10 @@ void EditorForm::EditRecords(const RecordSelection& selection, std::shared_ptr<c
     m_engine->extraValidation = [this] { return ExtraValidation(); };
     m_engine->Load(m_spec, selection, this, std::move(events), row, ShowAddMessage(selection));
     watchHelp();
+    // The question whether to add a record belongs to the window that was active when it was
+    // asked (the auctions window, the browser); once it is answered the desktop gives that
+    // window the focus back, so the editor is brought forward again.
+    LWTypeLibrary::BringToFront(this);
 }
 
 // The frame "<array>_<n>" around list n (n above 100) shows that list's help.

@@ -70,6 +70,8 @@ public:
     static void ShowProcedureError(const QString& procName, long number, const QString& description);
 
 private:
+    // Whether the column holds an amount (a real number), which the money bound holds to.
+    bool isMoney(const QString& column) const;
     void bindControls();
     void loadColumnDefaults(const QString& tables);
     std::optional<QString> columnDefault(const QString& column) const;

@@ -2,8 +2,12 @@
 #include "LWEditManager/TextValues.h"
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/cEditMaster.h"
+#include "LWTypeLibrary/NumberText.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
+#include "platform/ado/Types.h"
+
+#include <cmath>
 
 namespace LWEditManager {
 namespace {
@@ -14,6 +18,14 @@ void errorBox(long number, const QString& text) {
 }
 
 } // namespace
+
+bool cEditMaster::isMoney(const QString& column) const {
+    const int at = m_records.ColumnIndex(column);
+    if (at < 0)
+        return false;
+    const int type = m_records.Columns()[at].type;
+    return type == lw::ado::adCurrency || type == lw::ado::adSingle || type == lw::ado::adDouble;
+}
 
 QString cEditMaster::RecValidateTag() {
     QStringList reasons;
@@ -48,8 +60,13 @@ QString cEditMaster::RecValidateTag() {
             b->IsEmpty())
             reasons << the(" cannot be empty.");
         if (b->TypedText() && !b->Text().trimmed().isEmpty()) {
-            if (f.type == FieldType::Num && !ParseNumber(b->Text()))
+            const std::optional<double> number = f.type == FieldType::Num ? ParseNumber(b->Text()) : std::nullopt;
+            if (f.type == FieldType::Num && !number)
                 reasons << the(" must be numeric.");
+            // Beyond the bound an amount would be kept inexactly, shown with an exponent and
+            // sent to the site as such.
+            if (number && std::fabs(*number) > LWTypeLibrary::MaxMoneyAmount && isMoney(f.column))
+                reasons << the(" must not be more than ") + LWTypeLibrary::MaxMoneyText() + QLatin1Char('.');
             if (f.type == FieldType::Date && !ParseDate(b->Text()))
                 reasons << the(" must be a proper date.");
         }

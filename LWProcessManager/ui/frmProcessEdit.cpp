@@ -87,6 +87,7 @@ void frmProcessEdit::EditProcess(const QString& key,
     g_editor->fill(key);
     g_editor->show();
     g_editor->raise();
+    g_editor->activateWindow();
 }
 
 void frmProcessEdit::fill(const QString& key) {

@@ -9,10 +9,12 @@
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWSnipeManager/ui/frmEBaySearch.h"
 #include "LWSnipeManager/ui/frmFavorites.h"
+#include "platform/Folders.h"
 #include "tests/support/FakeClock.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -120,4 +122,19 @@ TEST_F(ShellWiringTest, TheRestoreChooserIsCaptionedRestoreDatabaseAndOffersData
     EXPECT_EQ(prompts.prompter.last().kind, lw::test::PromptQuestion::OpenFile);
     EXPECT_EQ(prompts.prompter.last().title, "Restore Database");
     EXPECT_EQ(prompts.prompter.last().filter, "Access Database (*.mdb)");
+}
+
+TEST_F(ShellWiringTest, TheBackupAndRestoreChoosersStartInTheDataFolderThenWhereTheLastFileWasChosen) {
+    const QString elsewhere = home.file("kept backups");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    prompts.prompter.cancelText().answerText(elsewhere + "/monday.mdb").cancelText().cancelText();
+    EXPECT_FALSE(ChooseBackupToRestore());
+    EXPECT_EQ(ChooseBackupTarget(), elsewhere + "/monday.mdb");
+    EXPECT_FALSE(ChooseBackupToRestore());
+    EXPECT_FALSE(ChooseBackupTarget());
+    ASSERT_EQ(prompts.prompter.asked().size(), 4u);
+    EXPECT_EQ(QDir(prompts.prompter.asked()[0].defaultText), QDir(lw::dataFolder()));
+    EXPECT_EQ(QDir(prompts.prompter.asked()[1].defaultText), QDir(lw::dataFolder()));
+    EXPECT_EQ(QDir(prompts.prompter.asked()[2].defaultText), QDir(elsewhere));
+    EXPECT_EQ(QDir(prompts.prompter.asked()[3].defaultText), QDir(elsewhere));
 }

@@ -13,6 +13,7 @@
 #include "LWSnipeManager/ui/frmFavorites.h"
 #include "LWTypeLibrary/ui/cCommonDialog.h"
 #include "LWViewManager/ui/cAuctionWindow.h"
+#include "platform/Folders.h"
 
 #include <QPointer>
 
@@ -81,12 +82,19 @@ void WireBrowserWindows(frmBrowser* window) {
     shellCommands().showSearch = [link, main] { frmEBaySearch::ShowWindow(link, main); };
 }
 
+namespace {
+// Backups are written and read where the database is, until the user picks another folder.
+const QString kDatabaseFiles = QStringLiteral("database files");
+} // namespace
+
 std::optional<QString> ChooseBackupTarget() {
     QString file, title = QStringLiteral("Backup Database"), filter = QStringLiteral("Access Database (*.mdb)|*.mdb");
     long filterIndex = 1, flags = 0;
-    if (!LWTypeLibrary::cCommonDialog().VBGetSaveFileName(file, title, true, filter, filterIndex, QString(), QString(),
+    if (!LWTypeLibrary::cCommonDialog().VBGetSaveFileName(file, title, true, filter, filterIndex,
+                                                          lw::dialogFolder(kDatabaseFiles, lw::dataFolder()), QString(),
                                                           QStringLiteral("mdb"), flags))
         return std::nullopt;
+    lw::rememberDialogFolder(kDatabaseFiles, file);
     return file;
 }
 
@@ -94,9 +102,11 @@ std::optional<QString> ChooseBackupToRestore() {
     QString file, title = QStringLiteral("Restore Database"), filter = QStringLiteral("Access Database (*.mdb)|*.mdb");
     long filterIndex = 1, flags = 0;
     bool readOnly = false;
-    if (!LWTypeLibrary::cCommonDialog().VBGetOpenFileName(file, title, true, false, readOnly, false, filter,
-                                                          filterIndex, QString(), QString(), QString(), flags))
+    if (!LWTypeLibrary::cCommonDialog().VBGetOpenFileName(
+            file, title, true, false, readOnly, false, filter, filterIndex,
+            lw::dialogFolder(kDatabaseFiles, lw::dataFolder()), QString(), QString(), flags))
         return std::nullopt;
+    lw::rememberDialogFolder(kDatabaseFiles, file);
     return file;
 }
 

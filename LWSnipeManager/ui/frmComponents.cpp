@@ -93,6 +93,7 @@ frmComponents* frmComponents::ShowWindow(QWidget* owner) {
     auto* window = new frmComponents(owner);
     window->show();
     window->raise();
+    window->activateWindow();
     return window;
 }
 
@@ -207,6 +208,7 @@ frmAbout* frmAbout::ShowWindow(QWidget* owner) {
     auto* window = new frmAbout(owner);
     window->show();
     window->raise();
+    window->activateWindow();
     return window;
 }
 

@@ -139,6 +139,16 @@ QObject* PlaceNewWindowsOnShow(QCoreApplication* app) {
     return placer;
 }
 
+void BringToFront(QWidget* window) {
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void MakeTopMost(QWidget* window) { setTopMost(window, true); }
 
 void MakeNormal(QWidget* window) { setTopMost(window, false); }

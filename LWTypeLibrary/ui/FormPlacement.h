@@ -12,6 +12,10 @@ namespace LWTypeLibrary {
 // Twips per pixel (96 dpi).
 inline constexpr int TwipsPerPixel = 15;
 
+// Shows a window the user asked for in front of the others, active, also when it was open
+// already (behind another or minimized).
+void BringToFront(QWidget* window);
+
 // Puts a window into the topmost layer, or takes it out, keeping its position and size.
 void MakeTopMost(QWidget* window);
 void MakeNormal(QWidget* window);

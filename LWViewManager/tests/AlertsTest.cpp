@@ -200,7 +200,7 @@ TEST_F(AlertsTest, CheckerTestsEverySixthTickWhileSwitchedOnAndAlwaysReportsComp
     EXPECT_EQ(completions.size(), 14);
 }
 
-TEST_F(AlertsTest, AStandingAlertShowsAgainOnlyWhenItsCountChanges) {
+TEST_F(AlertsTest, AStandingAlertShowsTheWindowAgainAtEveryCheckThatFindsIt) {
     cViewAlerts().Submit(
         alert(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'")), true,
         {});
@@ -211,18 +211,21 @@ TEST_F(AlertsTest, AStandingAlertShowsAgainOnlyWhenItsCountChanges) {
             checker.Execute();
         afterTheTick();
     };
+    // The same record at every check, as when the user closed the window and left the alert.
     check();
     check();
     check();
-    EXPECT_EQ(display->shown, 1);
-    run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING' WHERE Sni_Auction = '1003'"));
-    check();
-    EXPECT_EQ(display->shown, 2);
+    EXPECT_EQ(display->shown, 3);
     run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'CANCELLED'"));
     check();
+    EXPECT_EQ(display->shown, 3); // nothing found, nothing shown
     run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING' WHERE Sni_Auction = '1001'"));
     check();
-    EXPECT_EQ(display->shown, 3); // it came back
+    EXPECT_EQ(display->shown, 4);
+    // Switched off: found, but not shown.
+    settings::Write(settings::AlertCheckerExecute, QStringLiteral("False"));
+    check();
+    EXPECT_EQ(display->shown, 4);
 }
 
 TEST_F(AlertsTest, ASlowAlertIsCutCountsAsEmptyAndIsReportedOnce) {

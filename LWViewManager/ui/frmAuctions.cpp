@@ -160,6 +160,8 @@ QTableView* frmAuctions::newList(const char* name, AuctionListModel* model) {
     view->setShowGrid(false);
     view->setWordWrap(false);
     view->horizontalHeader()->setHighlightSections(false);
+    // The icon columns are as wide as their 16 px icons, less than a style's least column.
+    view->horizontalHeader()->setMinimumSectionSize(16);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -123,7 +123,7 @@ void frmAuctions::keepWidths(QTableView* view, ColumnWidths& widths) {
 void frmAuctions::showWidths(QTableView* view, const cTablePtr& table, const ColumnWidths& widths, int before) {
     QHeaderView* header = view->horizontalHeader();
     QList<int> layout = widths.layouts.value(header->count());
-    if (layout.isEmpty() && before > 0) {
+    if (layout.isEmpty() && before > AuctionListModel::kIconColumns) {
         applyWidths(view, table);
         layout = widths.layouts.value(before).mid(0, header->count());
     }
@@ -148,8 +148,10 @@ void frmAuctions::fill(AuctionListModel* model, QTableView* view, const QString&
     // under way stay on their rows. The scroll position and the column widths are kept too.
     const int scroll = view->verticalScrollBar()->value();
     const int hscroll = view->horizontalScrollBar()->value();
+    // A list not filled yet has only its icon columns, at Qt's default width: nothing the
+    // user gave them, so nothing to keep.
     const int before = view->horizontalHeader()->count();
-    if (before > 0)
+    if (before > AuctionListModel::kIconColumns)
         keepWidths(view, widths);
     // A list whose columns change is filled anew; its rows that stay are chosen again.
     const QList<AuctionRowKey> selected = SelectedKeys(kind);

@@ -1,5 +1,6 @@
 #include "LWViewManager/ui/frmBasketEdit.h"
 
+#include "LWTypeLibrary/NumberText.h"
 #include "LWViewManager/ui/OpenWindows.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
@@ -90,11 +91,16 @@ bool frmBasketEdit::Submit() {
     };
     cBasket record = m_record;
     record.Name = m_txtName->text();
+    // A nameless basket cannot be told from another, in the tree or the snipe editor's list.
+    if (record.Name.trimmed().isEmpty())
+        return refuse(QStringLiteral("Please enter a Basket Name: it cannot be empty."));
     // Every limit is required: the basket check counts an empty limit as 0 and would cancel
     // the basket's other snipes after its first win.
     const std::optional<double> expense = ParseBasketAmount(m_txtMaxExpense->text());
     if (!expense)
         return refuse(QStringLiteral("Maximum Expense must be an amount of 0 or more, such as 25 or 12.50."));
+    if (*expense > LWTypeLibrary::MaxMoneyAmount)
+        return refuse(QStringLiteral("Maximum Expense must not be more than %1.").arg(LWTypeLibrary::MaxMoneyText()));
     const std::optional<long> items = ParseBasketItems(m_txtMaxItems->text());
     if (!items)
         return refuse(QStringLiteral("Maximum Items must be a whole number of 0 or more, such as 3."));

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace LWViewManager {
@@ -97,12 +98,17 @@ bool frmCategoryEdit::Submit() {
     record.SellerCategory = m_chkSeller->checkState() == Qt::Checked;
     record.BidderCategory = m_chkBidder->checkState() == Qt::Checked;
     record.WatchCategory = m_chkWatch->checkState() == Qt::Checked;
-    // A category of no type is offered nowhere, not even in the auctions window's tree where
-    // categories are edited and deleted: it would be lost to the user.
-    if (!record.SellerCategory && !record.BidderCategory && !record.WatchCategory) {
-        lw::Prompter::instance().message(
-            QStringLiteral("Please choose at least one Category Type: a category of no type is shown nowhere."),
-            QStringLiteral("Category Error"), lw::PromptButtons::Ok, lw::PromptIcon::Warning);
+    // A nameless category shows as a folder the user cannot tell from another; one of no type
+    // is offered nowhere, not even in the auctions window's tree where categories are edited
+    // and deleted: it would be lost to the user. Both are said at once.
+    QStringList refusals;
+    if (record.Name.trimmed().isEmpty())
+        refusals << QStringLiteral("Please enter a Category Name: it cannot be empty.");
+    if (!record.SellerCategory && !record.BidderCategory && !record.WatchCategory)
+        refusals << QStringLiteral("Please choose at least one Category Type: a category of no type is shown nowhere.");
+    if (!refusals.isEmpty()) {
+        lw::Prompter::instance().message(refusals.join(QLatin1Char('\n')), QStringLiteral("Category Error"),
+                                         lw::PromptButtons::Ok, lw::PromptIcon::Warning);
         return false;
     }
     try {

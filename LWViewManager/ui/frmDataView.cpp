@@ -18,12 +18,15 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace LWViewManager {
@@ -100,7 +103,6 @@ frmDataView::frmDataView(QWidget* parent) : QMainWindow(parent) {
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, &frmDataView::onSectionResized);
 
     m_clock = mMain::NewSiteClock();
-    LWTypeLibrary::RestoreWindowPlacement(this, kWindowKey);
     mMain::PlaySound(QStringLiteral("click.wav"));
     m_timer = lw::Clock::instance().createTimer([this] { onTick(); });
     m_timer->start(1000);
@@ -164,7 +166,6 @@ void frmDataView::ShowGrids(const GridCollection& Grids, const QString& SelGrid,
         if (m_grids.isEmpty())
             throw lw::Error(91, QStringLiteral("The view has no grid to show."), QStringLiteral("View Manager"));
         m_refreshSeconds = AutoRefreshSeconds;
-        show();
         int select = 0;
         if (!SelGrid.isEmpty())
             for (int i = 0; i < m_tabs->count(); ++i)
@@ -175,8 +176,13 @@ void frmDataView::ShowGrids(const GridCollection& Grids, const QString& SelGrid,
         m_selectingTab = false;
         m_pendingFind = Find;
         onTabSelected();
-        if (!m_read)
+        // Placed once its tabs, columns and records are there to be measured (after a slow
+        // first read, once its records arrive), and shown over the window it was asked from.
+        if (!m_read) {
             applyPendingFind();
+            placeWindow();
+        }
+        LWTypeLibrary::BringToFront(this);
     } catch (const std::exception& e) {
         m_selectingTab = false;
         lw::Prompter::instance().message(errorText(e), QStringLiteral("Data Source Error"), lw::PromptButtons::Ok,
@@ -202,6 +208,38 @@ void frmDataView::applyPendingFind() {
         m_grid->clearSelection();
     }
     m_grid->setFocus();
+}
+
+void frmDataView::placeWindow() {
+    if (std::exchange(m_placed, true))
+        return;
+    LWTypeLibrary::RestoreWindowPlacement(this, kWindowKey);
+}
+
+// The size its content needs: every shown column and the tabs whole, and the records up to
+// a screenful (the placement keeps it within the screen).
+QSize frmDataView::sizeHint() const {
+    const QSize hint = QMainWindow::sizeHint();
+    const QWidget* client = centralWidget();
+    if (!client)
+        return hint;
+    const QMargins margins = client->layout() ? client->layout()->contentsMargins() : QMargins();
+    const int frame = 2 * m_grid->frameWidth();
+    const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    const QHeaderView* header = m_grid->horizontalHeader();
+    constexpr int kRowsShown = 30;
+    const int rows = std::min(m_model->rowCount(), kRowsShown);
+    const int width =
+        std::max(m_grid->verticalHeader()->width() + header->length() + frame + scrollBar, m_tabs->sizeHint().width()) +
+        margins.left() + margins.right();
+    const int height = m_tabs->sizeHint().height() + header->sizeHint().height() +
+                       rows * m_grid->verticalHeader()->defaultSectionSize() + frame + scrollBar + margins.top() +
+                       margins.bottom();
+    // The menu bar, the status bar and the window's own margins come on top.
+    const QSize around = hint - client->sizeHint();
+    return QSize(width, height)
+        .grownBy(QMargins(0, 0, std::max(0, around.width()), std::max(0, around.height())))
+        .expandedTo(hint);
 }
 
 void frmDataView::onTabSelected() {

@@ -76,6 +76,7 @@ public:
     QTableView* Grid() const { return m_grid; }
     RecordsetModel* Model() const { return m_model; }
     QTabBar* Tabs() const { return m_tabs; }
+    QSize sizeHint() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,6 +101,8 @@ private:
     void stopRead();
     // Selects the row that ShowGrids was asked to find, once the rows are there.
     void applyPendingFind();
+    // Placed once, when its first records are there to be measured.
+    void placeWindow();
     void onSortItem(long position);
     void onViewItem(long position);
     void onRemoveTab();
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<lw::Timer> m_timer;
     bool m_formatting = false;
     bool m_selectingTab = false;
+    bool m_placed = false;
     ReadTicket m_read;        // the read under way on a worker, if any
     ReadTicket m_exportRead;  // an export read and written on a worker, if any
     quint64 m_generation = 0; // counts the reads started: a read's records are shown only while it is the last

@@ -268,6 +268,7 @@ void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
                 m_read.reset();
                 if (!error.isEmpty()) {
                     m_pendingFind.clear();
+                    placeWindow();
                     if (!waiting) {
                         SetPanelText(1, error);
                         return;
@@ -289,6 +290,7 @@ void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
                     auto before = std::make_shared<RecordsetModel::Rows>(ShowRows(std::move(*rows), grid));
                     QThreadPool::globalInstance()->start([before = std::move(before)]() mutable { before.reset(); });
                     applyPendingFind();
+                    placeWindow();
                 } catch (const std::exception& e) {
                     m_grid->setUpdatesEnabled(true);
                     SetPanelText(1, errorText(e));

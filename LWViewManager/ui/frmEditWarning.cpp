@@ -1,6 +1,7 @@
 #include "LWViewManager/ui/frmEditWarning.h"
 
 #include "LWDataManager/ViewLists.h"
+#include "LWTypeLibrary/ui/FormPlacement.h"
 #include "LWViewManager/cTable.h"
 #include "LWViewManager/ui/OpenWindows.h"
 #include "platform/Error.h"
@@ -112,8 +113,7 @@ frmEditWarning* frmEditWarning::AddAlert(std::shared_ptr<cViewAlerts> alerts) {
     editor->m_sql->clear();
     editor->m_name->clear();
     editor->m_enabled->setChecked(false);
-    editor->show();
-    editor->raise();
+    LWTypeLibrary::BringToFront(editor);
     return editor;
 }
 
@@ -127,8 +127,7 @@ frmEditWarning* frmEditWarning::EditAlert(std::shared_ptr<cViewAlerts> alerts) {
     editor->m_interface->setCurrentIndex(editor->m_interface->findText(alert.Interface, Qt::MatchExactly));
     editor->m_name->setText(alert.Name);
     editor->m_enabled->setChecked(alert.Enabled);
-    editor->show();
-    editor->raise();
+    LWTypeLibrary::BringToFront(editor);
     return editor;
 }
 

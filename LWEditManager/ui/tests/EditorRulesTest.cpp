@@ -399,4 +399,45 @@ TEST_F(EditorRules, OneAuctionTakesARowOfEachAccountButNotTwoOfOne) {
     }
 }
 
+TEST_F(EditorRules, AnAmountPastTheMoneyBoundIsRefusedNamingItsFieldAndNoAmountShowsWithAnExponent) {
+    addWatch(QStringLiteral("1001"));
+    exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('1001', 'alice', 1e20)"));
+    EditorForm* form = open(QStringLiteral("Snipe"), QStringLiteral(" WHERE Sni_Auction='1001'"));
+    ASSERT_TRUE(form);
+    QLineEdit* bid = child(form, "txtFields_1");
+    ASSERT_TRUE(bid);
+    EXPECT_EQ(bid->text(), QStringLiteral("100000000000000000000")); // as stored before the bound, in full
+    const auto storedBid = [&] { return scalar(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes")).toDouble(); };
+    const struct {
+        const char* typed;
+        bool stored;
+    } cases[] = {
+        {"99999999999999999999", false}, {"1e20", false},       {"100000000", false},
+        {"-100000000", false},           {"99999999.99", true}, {"12.5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 5"));
+        click(form, cEditMaster::First); // shows the row as it is now
+        prompts.prompter.clear();
+        click(form, cEditMaster::Edit);
+        bid->setText(QString::fromLatin1(c.typed));
+        if (!c.stored)
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
+        click(form, cEditMaster::Save);
+        if (c.stored) {
+            EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+            EXPECT_DOUBLE_EQ(storedBid(), QString::fromLatin1(c.typed).toDouble());
+            EXPECT_FALSE(bid->text().contains(u'e')) << bid->text().toStdString();
+        } else {
+            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+            EXPECT_TRUE(prompts.prompter.last().text.contains(
+                QStringLiteral("The Maximum Bid must not be more than 99999999.99.")))
+                << prompts.prompter.last().text.toStdString();
+            EXPECT_DOUBLE_EQ(storedBid(), 5);
+            click(form, cEditMaster::Undo);
+        }
+    }
+}
+
 } // namespace

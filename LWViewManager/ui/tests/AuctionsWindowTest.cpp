@@ -133,6 +133,15 @@ TEST_F(AuctionsWindow, ThePeriodicRefreshMovesTheTimeLeftOnWithoutAQuery) {
     EXPECT_EQ(w->SnipeRows()->rowCount(), 3);
 }
 
+// The icon columns as narrow as their icons at every opening, the first included: an empty
+// list's icon columns (at Qt's default width) are no widths to keep.
+void expectNarrowIconColumns(frmAuctions* window) {
+    for (const char* name : {"lvwAuctions", "lvwSnipes"})
+        for (int icon = 0; icon < AuctionListModel::kIconColumns; ++icon)
+            EXPECT_EQ(window->findChild<QTableView*>(name)->horizontalHeader()->sectionSize(icon), 16)
+                << name << " icon column " << icon;
+}
+
 TEST_F(AuctionsWindow, SplittersAreStoredWithAPointAndTheViewButtonsFollowTheSplit) {
     settings::Write(settings::TopSplitter, "0,25"); // as a comma locale once wrote it
     QLocale::setDefault(QLocale(QLocale::German));
@@ -170,6 +179,7 @@ TEST_F(AuctionsWindow, SplittersAreStoredWithAPointAndTheViewButtonsFollowTheSpl
     QLocale::setDefault(QLocale::c());
 
     // The next window opens with the stored split and the column widths the last one had.
+    expectNarrowIconColumns(w);
     auto* list = w->findChild<QTableView*>("lvwAuctions");
     ASSERT_TRUE(list);
     const int description = w->AuctionRows()->ColumnOf(2);
@@ -180,6 +190,7 @@ TEST_F(AuctionsWindow, SplittersAreStoredWithAPointAndTheViewButtonsFollowTheSpl
     frmAuctions* again = open();
     EXPECT_EQ(again->ViewMode(), layout::ViewMode::Auctions);
     EXPECT_EQ(again->findChild<QTableView*>("lvwAuctions")->horizontalHeader()->sectionSize(description), 210);
+    expectNarrowIconColumns(again);
 }
 
 TEST_F(AuctionsWindow, BothUpdateAllCommandsAskForTheWatchedAuctionUpdate) {
@@ -198,25 +209,38 @@ TEST_F(AuctionsWindow, BothUpdateAllCommandsAskForTheWatchedAuctionUpdate) {
     EXPECT_EQ(processes, QStringList({"WATCHAUCTIONUPDATE", "WATCHAUCTIONUPDATE"}));
 }
 
-TEST_F(AuctionsWindow, BasketDialogRefusesLimitsThatAreNoNumbers) {
+TEST_F(AuctionsWindow, BasketDialogRefusesAnEmptyNameAndLimitsThatAreNoNumbersOrTooLarge) {
     const struct {
+        const char* name;
         const char* items;
         const char* expense;
         bool stored;
         long storedItems;
         double storedExpense;
+        const char* named; // the field the refusal names
     } cases[] = {
-        {"3", "12.5", true, 3, 12.5}, {"2.5", "0", true, 2, 0},  {"3.5", " 40 ", true, 4, 40},
-        {"", "10", false, 0, 0},      {"3", "", false, 0, 0},    {"abc", "10", false, 0, 0},
-        {"3", "ten", false, 0, 0},    {"-1", "10", false, 0, 0}, {"3", "12,50", false, 0, 0},
+        {"Lamps", "3", "12.5", true, 3, 12.5, ""},
+        {"Lamps", "2.5", "0", true, 2, 0, ""},
+        {"Lamps", "3.5", " 40 ", true, 4, 40, ""},
+        {"Lamps", "3", "99999999.99", true, 3, 99999999.99, ""},
+        {"Lamps", "", "10", false, 0, 0, "Maximum Items"},
+        {"Lamps", "3", "", false, 0, 0, "Maximum Expense"},
+        {"Lamps", "abc", "10", false, 0, 0, "Maximum Items"},
+        {"Lamps", "3", "ten", false, 0, 0, "Maximum Expense"},
+        {"Lamps", "-1", "10", false, 0, 0, "Maximum Items"},
+        {"Lamps", "3", "12,50", false, 0, 0, "Maximum Expense"},
+        {"Lamps", "3", "100000000", false, 0, 0, "Maximum Expense"},
+        {"Lamps", "3", "99999999999999999999", false, 0, 0, "Maximum Expense"},
+        {"", "3", "10", false, 0, 0, "Basket Name"},
+        {"   ", "3", "10", false, 0, 0, "Basket Name"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.items) + "|" + c.expense);
+        SCOPED_TRACE(std::string(c.name) + "|" + c.items + "|" + c.expense);
         run("DELETE FROM Baskets WHERE Bas_Index <> 0");
         prompts.prompter.clear();
         frmBasketEdit* dialog = frmBasketEdit::AddBasket();
         ASSERT_TRUE(dialog);
-        dialog->findChild<QLineEdit*>("txtName")->setText("Lamps");
+        dialog->findChild<QLineEdit*>("txtName")->setText(c.name);
         dialog->findChild<QLineEdit*>("txtMaxItems")->setText(c.items);
         dialog->findChild<QLineEdit*>("txtMaxExpense")->setText(c.expense);
         if (!c.stored)
@@ -233,6 +257,8 @@ TEST_F(AuctionsWindow, BasketDialogRefusesLimitsThatAreNoNumbers) {
         } else {
             ASSERT_EQ(prompts.prompter.asked().size(), 1u);
             EXPECT_EQ(prompts.prompter.last().title, "Basket Error");
+            EXPECT_TRUE(prompts.prompter.last().text.contains(QLatin1String(c.named)))
+                << prompts.prompter.last().text.toStdString();
             EXPECT_TRUE(alive); // the dialog stays with what was typed
             EXPECT_EQ(value("SELECT COUNT(*) FROM Baskets").toInt(), 1);
             alive->close();
@@ -252,16 +278,19 @@ TEST_F(AuctionsWindow, BasketDialogRefusesLimitsThatAreNoNumbers) {
     EXPECT_DOUBLE_EQ(value("SELECT Bas_MaxExpense FROM Baskets WHERE Bas_Name = 'Clocks'").toDouble(), 12.5);
 }
 
-TEST_F(AuctionsWindow, CategoryDialogStoresItsBoxesAndRefusesATooLongNameOrNoType) {
+TEST_F(AuctionsWindow, CategoryDialogStoresItsBoxesAndRefusesAnEmptyOrTooLongNameOrNoType) {
     const struct {
         QString name;
         bool seller, bidder, watch;
         bool stored;
+        QStringList named; // the fields the refusal names
     } cases[] = {
-        {"Clocks", false, false, true, true},
-        {"", true, true, false, true},
-        {QString(51, 'x'), false, false, true, false},
-        {"No type", false, false, false, false}, // it would show nowhere, not even in the tree
+        {"Clocks", false, false, true, true, {}},
+        {"", true, true, false, false, {"Category Name"}},
+        {"   ", false, false, true, false, {"Category Name"}},
+        {QString(51, 'x'), false, false, true, false, {}},
+        {"No type", false, false, false, false, {"Category Type"}}, // it would show nowhere, not even in the tree
+        {"", false, false, false, false, {"Category Name", "Category Type"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -287,6 +316,8 @@ TEST_F(AuctionsWindow, CategoryDialogStoresItsBoxesAndRefusesATooLongNameOrNoTyp
         } else {
             ASSERT_EQ(prompts.prompter.asked().size(), 1u);
             EXPECT_EQ(prompts.prompter.last().title, "Category Error");
+            for (const QString& field : c.named)
+                EXPECT_TRUE(prompts.prompter.last().text.contains(field)) << prompts.prompter.last().text.toStdString();
             EXPECT_TRUE(frmCategoryEdit::Existing());
             EXPECT_EQ(value("SELECT COUNT(*) FROM Categories").toInt(), 1);
         }

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -173,6 +175,10 @@ TEST_F(DataViewTest, ExportsAskForTheFileFirstAndMatchTheGoldenFiles) {
     action("mnuEditExportCSV")->trigger(); // cancelled: nothing written, nothing reported
     ASSERT_EQ(prompts.prompter.asked().size(), 3u);
     EXPECT_EQ(prompts.prompter.asked()[0].filter, QStringLiteral("CSV Files (*.csv);;All Files (*.*)"));
+    // The first export starts in the user's home, the next ones where the last one went.
+    EXPECT_EQ(prompts.prompter.asked()[0].defaultText, QDir::homePath());
+    EXPECT_EQ(prompts.prompter.asked()[1].defaultText, QFileInfo(csv).absolutePath());
+    EXPECT_EQ(prompts.prompter.asked()[2].defaultText, QFileInfo(xml).absolutePath());
     QFile csvFile(csv), xmlFile(xml + QStringLiteral(".XML"));
     ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
     ASSERT_TRUE(xmlFile.open(QIODevice::ReadOnly));
