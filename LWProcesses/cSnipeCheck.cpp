@@ -8,7 +8,6 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/Errors.h"
 
 #include <algorithm>
 
@@ -132,11 +131,14 @@ void cSnipeCheck::noteNotSent(const cSnipe& entry, const QString& why, bool ende
         if (!connection)
             return;
         if (ended) {
-            if (!LWParseEngine::SendingMarks::KeepOutcome(connection,
-                                                          {entry.Auction, entry.Bidder, QStringLiteral("ERROR SENDING"),
-                                                           cEBayClock::SiteNow(), comment.left(99)}))
-                mMain::Context().Status(
-                    LWParseEngine::SendingMarks::WaitingText(entry.Auction, lw::ado::busyDescription()));
+            namespace Marks = LWParseEngine::SendingMarks;
+            const Marks::Kept kept =
+                Marks::KeepOutcome(connection, {entry.Auction, entry.Bidder, QStringLiteral("ERROR SENDING"),
+                                                cEBayClock::SiteNow(), comment.left(99)});
+            if (!kept.lost.isEmpty())
+                mMain::Context().Status(Marks::LostText(entry.Auction, kept.lost));
+            else if (!kept.written)
+                mMain::Context().Status(Marks::WaitingText(entry.Auction, kept.waiting));
             mMain::Context().RequestProcess(QStringLiteral("REFRESHSNIPES"));
             return;
         }

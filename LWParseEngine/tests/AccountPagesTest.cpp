@@ -6,6 +6,8 @@
 #include "LWParseEngine/cFeedBackSender.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 #include "platform/Secrets.h"
+#include "platform/ado/Errors.h"
+#include "tests/support/OtherProgram.h"
 
 using lw::wallTime;
 using namespace LWParseEngine;
@@ -153,6 +155,30 @@ TEST_F(AccountPagesTest, FeedbackIsSentEncodedAndItsOutcomeRecorded) {
     httpError();
     fetch(sender(QStringLiteral("tom"), 0, {}), QStringLiteral("Error Downloading FeedBack Response to tom."));
     EXPECT_EQ(row("tom"), before);
+}
+
+// The site answers while another program writes the database: the row cannot take the
+// outcome, and the status line says plainly that the site took the feedback all the same.
+TEST_F(AccountPagesTest, FeedbackTheSiteTookButItsRowCouldNotRecordIsSaidPlainly) {
+    run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('bob', 'x')"));
+    run(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('2001')"));
+    run(QStringLiteral("INSERT INTO eBayUsers (Bid_UserName) VALUES ('tom')"));
+    run(QStringLiteral("INSERT INTO FeedBacks (FBk_Auction, FBk_Recipient, FBk_Sender, FBk_FeedBackText) "
+                       "VALUES ('2001', 'tom', 'bob', 'x')"));
+    auto s = std::make_shared<cFeedBackSender>();
+    s->SetAuction(QStringLiteral("2001"));
+    s->SetUserName(QStringLiteral("bob"));
+    s->SetRecipient(QStringLiteral("tom"));
+    s->SetEncPassword(lw::test::FakeSite::encodedPassword(password));
+    lw::test::OtherProgram other(db->DataSource());
+    ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
+
+    fetch(s, cFeedBackSender::NotRecordedText(QStringLiteral("tom"), true, lw::ado::busyDescription()));
+    EXPECT_EQ(site.feedbacks().size(), 1);
+    EXPECT_TRUE(sawStatus(QStringLiteral("Feedback Message to tom sent.")));
+    other.end();
+    EXPECT_EQ(rows(QStringLiteral("SELECT FBk_Status FROM FeedBacks")).value(0).value(0).toString(),
+              QStringLiteral("Waiting Confirmation"));
 }
 
 // --- blocked bidders --------------------------------------------------------------------

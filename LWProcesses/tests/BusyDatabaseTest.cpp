@@ -55,6 +55,15 @@ protected:
         EXPECT_LE(at, due.addMSecs(2500));
     }
 
+    // Status and comment of the snipe of `item`, as another connection reads them.
+    QStringList rowOf(const QString& item) const {
+        auto c = lw::ado::Connection::create();
+        c->Open(db->DataSource());
+        auto rs = c->Execute(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes WHERE Sni_Auction = ?"),
+                             {item}, nullptr, lw::ado::adCmdText);
+        return rs->Eof() ? QStringList() : QStringList{rs->Collect(0).toString(), rs->Collect(1).toString()};
+    }
+
     std::unique_ptr<OtherProgram> other;
 };
 
@@ -96,6 +105,37 @@ TEST_F(BusyDatabase, WhatKeepsADueSnipeFromGoingOutIsToldAndReachesItsRowOnceThe
     other->end();
     tick();
     EXPECT_EQ(row(), (QStringList{QStringLiteral("ERROR SENDING"), why}));
+}
+
+// A basket that may win one item, two of its snipes due a minute apart, and another program
+// writing the database across both moments: the first success, still waiting to be saved,
+// counts toward the basket's limit, so the second snipe is cancelled and never bid.
+TEST_F(BusyDatabase, ABasketCountsASuccessStillWaitingToBeSaved) {
+    const QDateTime laterEnd = end.addSecs(60);
+    run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense) "
+                       "VALUES (5, 'one of them', 1, 1000)"));
+    addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
+    addAuction(QStringLiteral("1002"), laterEnd);
+    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
+    addSnipe(QStringLiteral("1002"), QStringLiteral("alice"));
+    run(QStringLiteral("UPDATE Snipes SET Sni_Basket = 5"));
+    other = std::make_unique<OtherProgram>(db->DataSource());
+    runUntilSite(due.addSecs(-10));
+    ASSERT_TRUE(other->run(OtherProgram::Writes));
+    runUntilSite(laterEnd.addSecs(5));
+
+    ASSERT_EQ(bids().size(), 1);
+    EXPECT_EQ(bids()[0].value(QStringLiteral("item")), QStringLiteral("1001"));
+    EXPECT_EQ(rowOf(QStringLiteral("1002")).value(0), QStringLiteral("WATCHING"));
+
+    other->end();
+    tick();
+    EXPECT_EQ(rowOf(QStringLiteral("1001")), (QStringList{QStringLiteral("SUCCESSFULLY SENT"), kPerfect}));
+    EXPECT_EQ(rowOf(QStringLiteral("1002")),
+              (QStringList{QStringLiteral("CANCELLED"),
+                           QStringLiteral("Maximum number of allowed Snipes has been reached.")}));
+    tick(4);
+    EXPECT_EQ(bids().size(), 1);
 }
 
 } // namespace
