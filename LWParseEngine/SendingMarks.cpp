@@ -35,6 +35,12 @@ QString LostText(const QString& auction, const QString& reason) {
     return QStringLiteral("The outcome of snipe %1 could not be saved: %2").arg(auction, reason);
 }
 
+QString KeptText(const QString& auction, const Kept& kept) {
+    if (kept.written)
+        return QString();
+    return kept.lost.isEmpty() ? WaitingText(auction, kept.waiting) : LostText(auction, kept.lost);
+}
+
 QString UnusableFileText(const QString& path, const QString& why) {
     return QStringLiteral("Lotwise cannot open %1, where it records the bids being sent (%2). Bids still go out at "
                           "their moment, but a bid in flight when Lotwise ends cannot be recognised at its next "

@@ -112,6 +112,9 @@ QString UnrecordedText(const QString& auction, const QString& why);
 QString WaitingText(const QString& auction, const QString& reason);
 QString SavedText(const QString& auction);
 QString LostText(const QString& auction, const QString& reason);
+// The status line of a kept outcome that did not reach its row (waiting or refused); empty
+// when it did.
+QString KeptText(const QString& auction, const Kept& kept);
 
 // What the user is told, once, when the file cannot be opened.
 QString UnusableFileText(const QString& path, const QString& why);

@@ -1,5 +1,6 @@
 #include "LWParseEngine/SendingMarksStore.h"
 
+#include "LWDataManager/Transaction.h"
 #include "platform/Error.h"
 #include "platform/Notices.h"
 #include "platform/ado/Connection.h"
@@ -51,32 +52,6 @@ QString pathOf(const LWTypeLibrary::ConnectionPtr& connection) { return FileFor(
 void run(lw::ado::Connection& c, const QString& sql, const QVariantList& params, long* changed) {
     c.Execute(sql, params, changed, lw::ado::adCmdText);
 }
-
-namespace {
-
-// Rolls back unless committed.
-class Transaction {
-public:
-    explicit Transaction(lw::ado::Connection& c) : m_c(c) { m_c.BeginTrans(); }
-    ~Transaction() {
-        if (!m_done) {
-            try {
-                m_c.RollbackTrans();
-            } catch (...) {
-            }
-        }
-    }
-    void commit() {
-        m_c.CommitTrans();
-        m_done = true;
-    }
-
-private:
-    lw::ado::Connection& m_c;
-    bool m_done = false;
-};
-
-} // namespace
 
 // The file, opened when it is not. Null, with the reason, when it cannot be: the user hears
 // once what to do about it. A new opening copies everything again, for the file may be a
@@ -135,7 +110,7 @@ QString copy(const QString& path, Store& s) {
     if (!file)
         return why;
     try {
-        Transaction transaction(*file);
+        LWDataManager::Transaction transaction(*file);
         for (const auto& [auction, bidder] : s.cleared)
             run(*file,
                 QStringLiteral("DELETE FROM Bids WHERE Auction = ? AND Bidder = ? AND (Status IS NOT NULL OR Run = ?)"),

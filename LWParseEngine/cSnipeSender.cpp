@@ -265,10 +265,8 @@ void cSnipeSender::writeOutcome(const QString& status, const QString& comment) {
         if (kept.written)
             // The row no longer reads "WATCHING": no path can send this snipe again.
             cSendGuard::Release(*this);
-        else if (!kept.lost.isEmpty())
-            m_context->Status(SendingMarks::LostText(m_auction, kept.lost));
         else
-            m_context->Status(SendingMarks::WaitingText(m_auction, kept.waiting));
+            m_context->Status(SendingMarks::KeptText(m_auction, kept));
     } catch (const lw::Error& e) {
         m_context->Status(
             QStringLiteral("The outcome of snipe %1 could not be recorded: %2").arg(m_auction, e.description()));

@@ -135,10 +135,8 @@ void cSnipeCheck::noteNotSent(const cSnipe& entry, const QString& why, bool ende
             const Marks::Kept kept =
                 Marks::KeepOutcome(connection, {entry.Auction, entry.Bidder, QStringLiteral("ERROR SENDING"),
                                                 cEBayClock::SiteNow(), comment.left(99)});
-            if (!kept.lost.isEmpty())
-                mMain::Context().Status(Marks::LostText(entry.Auction, kept.lost));
-            else if (!kept.written)
-                mMain::Context().Status(Marks::WaitingText(entry.Auction, kept.waiting));
+            if (!kept.written)
+                mMain::Context().Status(Marks::KeptText(entry.Auction, kept));
             mMain::Context().RequestProcess(QStringLiteral("REFRESHSNIPES"));
             return;
         }

@@ -37,6 +37,18 @@ protected:
         f.times = 1;
         site.setFault(QString(), f);
     }
+    // Bob's feedback on auction 2001.
+    static std::shared_ptr<cFeedBackSender> feedbackSender(const QString& recipient, int type, const QString& pass) {
+        auto s = std::make_shared<cFeedBackSender>();
+        s->SetAuction(QStringLiteral("2001"));
+        s->SetUserName(QStringLiteral("bob"));
+        s->SetRecipient(recipient);
+        s->SetEncPassword(pass);
+        s->SetFeedBackType(type);
+        s->SetComment(QStringLiteral("Great & fast, 100% 'A+'"));
+        return s;
+    }
+
     const QString password = QStringLiteral("pw&1 x");
 };
 
@@ -113,14 +125,7 @@ TEST_F(AccountPagesTest, FeedbackIsSentEncodedAndItsOutcomeRecorded) {
     run(QStringLiteral("INSERT INTO FeedBacks (FBk_Auction, FBk_Recipient, FBk_Sender, FBk_FeedBackText) "
                        "VALUES ('2001', 'tom', 'bob', 'x'), ('2001', 'zed', 'bob', 'x')"));
     auto sender = [&](const QString& recipient, int type, const QString& pass) {
-        auto s = std::make_shared<cFeedBackSender>();
-        s->SetAuction(QStringLiteral("2001"));
-        s->SetUserName(QStringLiteral("bob"));
-        s->SetRecipient(recipient);
-        s->SetEncPassword(pass);
-        s->SetFeedBackType(type);
-        s->SetComment(QStringLiteral("Great & fast, 100% 'A+'"));
-        return s;
+        return feedbackSender(recipient, type, pass);
     };
     auto row = [&](const char* recipient) {
         return rows(QStringLiteral("SELECT FBk_Status, FBk_DateSent FROM FeedBacks WHERE FBk_Recipient = ?"),
@@ -165,11 +170,7 @@ TEST_F(AccountPagesTest, FeedbackTheSiteTookButItsRowCouldNotRecordIsSaidPlainly
     run(QStringLiteral("INSERT INTO eBayUsers (Bid_UserName) VALUES ('tom')"));
     run(QStringLiteral("INSERT INTO FeedBacks (FBk_Auction, FBk_Recipient, FBk_Sender, FBk_FeedBackText) "
                        "VALUES ('2001', 'tom', 'bob', 'x')"));
-    auto s = std::make_shared<cFeedBackSender>();
-    s->SetAuction(QStringLiteral("2001"));
-    s->SetUserName(QStringLiteral("bob"));
-    s->SetRecipient(QStringLiteral("tom"));
-    s->SetEncPassword(lw::test::FakeSite::encodedPassword(password));
+    auto s = feedbackSender(QStringLiteral("tom"), 0, lw::test::FakeSite::encodedPassword(password));
     lw::test::OtherProgram other(db->DataSource());
     ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
 

@@ -2,7 +2,7 @@
 // of being-sent marks read-only, held by another program's write transaction or damaged, a
 // disk that fills up, a bid whose hand-over fails once it is on its way. The bid goes first:
 // it leaves at its moment, once, and its row gets its word once the row can be written.
-#include "SnipeFixture.h"
+#include "MomentFixture.h"
 
 #include "LWParseEngine/SendingMarks.h"
 #include "platform/Notices.h"
@@ -20,42 +20,23 @@ namespace {
 const QString kSent = QStringLiteral("SUCCESSFULLY SENT");
 const QString kPerfect = QStringLiteral("Snipe was sent perfectly.  No problems to report.");
 
-class MarksFileFaults : public SnipeFixture {
+class MarksFileFaults : public MomentFixture {
 protected:
-    // The auction ends at 12:10:30 by the site; a 30-second snipe is due at 12:10:00.
-    const QDateTime end = wallTime(2026, 3, 10, 12, 10, 30);
-    const QDateTime due = wallTime(2026, 3, 10, 12, 10, 0);
-
     void SetUp() override {
         // Before the fixture opens the database, so that its writes go through the disk.
         disk = std::make_unique<lw::test::FullDisk>(home.path());
-        SnipeFixture::SetUp();
+        MomentFixture::SetUp();
         lw::setNoticeHandler([this](const QString& text) { notices << text; });
         SendingMarks::ResolveInterrupted(db); // makes the marks file, as the start does
-        addAuction(QStringLiteral("1001"), end);
         addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
     }
     void TearDown() override {
         lw::setNoticeHandler(nullptr);
-        SnipeFixture::TearDown();
+        MomentFixture::TearDown();
     }
     QString marksFile() const { return SendingMarks::FileFor(db->DataSource()); }
-    QDateTime arrival(const lw::test::FakeRequest& r) const {
-        return wallTime(2026, 3, 10, 12, 0, 0).addMSecs(r.monotonicMs).addSecs(SiteOffset);
-    }
-    void expectOneBidAtItsMoment() {
-        ASSERT_EQ(bids().size(), 1);
-        const QDateTime at = arrival(bids()[0]);
-        EXPECT_GT(at, due);
-        EXPECT_LE(at, due.addMSecs(2500));
-    }
-    // Status and comment of a snipe, as another connection reads them.
     QStringList row(const QString& bidder = QStringLiteral("alice")) const {
-        auto c = lw::ado::Connection::create();
-        c->Open(db->DataSource());
-        auto rs = c->Execute(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes WHERE Sni_Bidder = ?"),
-                             {bidder}, nullptr, lw::ado::adCmdText);
-        return rs->Eof() ? QStringList() : QStringList{rs->Collect(0).toString(), rs->Collect(1).toString()};
+        return snipeRow(QStringLiteral("1001"), bidder);
     }
     int statusesStartingWith(const QString& start) const {
         int n = 0;
