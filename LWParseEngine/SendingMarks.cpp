@@ -1,126 +1,28 @@
 #include "LWParseEngine/SendingMarks.h"
 
+#include "LWParseEngine/SendingMarksStore.h"
 #include "LWTypeLibrary/cComponentContext.h"
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TypeMap.h"
 
-#include <QFileInfo>
-#include <QHash>
 #include <QUuid>
 
 namespace LWParseEngine::SendingMarks {
-namespace {
 
-const QString kSource = QStringLiteral("LWParseEngine.SendingMarks");
-
-// A row without a status is a mark (a bid in flight, or interrupted when its run ended);
-// a row with one is an outcome waiting for the snipe's row.
-const QString kCreate = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS Bids (Auction TEXT NOT NULL COLLATE NOCASE, Bidder TEXT NOT NULL COLLATE NOCASE, "
-    "Run TEXT NOT NULL, MarkedAt TEXT, Seq INTEGER, Status TEXT, Submitted TEXT, Comment TEXT, "
-    "PRIMARY KEY (Auction, Bidder))");
-
-const QString kWriteRow =
-    QStringLiteral("UPDATE Snipes SET Sni_Status = ?, Sni_DateSubmitted = ?, Sni_SystemComments = ? "
-                   "WHERE Sni_Auction = ? AND Sni_Bidder = ? AND Sni_Status = 'WATCHING'");
-
-bool s_waiting = false;
-
-// This run of the program: its marks are bids in flight, any other run's are interrupted.
-const QString& thisRun() {
-    static const QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    return run;
-}
-
-lw::ado::Connection& mainOf(const LWTypeLibrary::ConnectionPtr& connection) {
-    if (!connection || connection->State() != lw::ado::adStateOpen)
-        throw lw::Error(91, QStringLiteral("No database connection to mark the bid beside."), kSource);
-    return *connection;
-}
-
-// The marks' own database, kept open for the run (one per database file). It is synced at
-// every commit: a mark must survive a crash of the machine, not only of the program.
-lw::ado::Connection& marksOf(const LWTypeLibrary::ConnectionPtr& connection) {
-    static QHash<QString, lw::ado::ConnectionPtr> open;
-    const QString path = FileFor(mainOf(connection).DataSource());
-    lw::ado::ConnectionPtr& marks = open[path];
-    if (!marks || marks->State() != lw::ado::adStateOpen || !QFileInfo::exists(path)) {
-        auto fresh = lw::ado::Connection::create();
-        if (QFileInfo::exists(path))
-            fresh->Open(path);
-        else
-            fresh->Create(path);
-        fresh->Execute(QStringLiteral("PRAGMA synchronous=FULL"), {}, nullptr, lw::ado::adCmdText);
-        fresh->Execute(kCreate, {}, nullptr, lw::ado::adCmdText);
-        marks = fresh;
-    }
-    return *marks;
-}
-
-void run(lw::ado::Connection& c, const QString& sql, const QVariantList& params, long* changed = nullptr) {
-    c.Execute(sql, params, changed, lw::ado::adCmdText);
-}
-
-// Rolls back unless committed.
-class Transaction {
-public:
-    explicit Transaction(lw::ado::Connection& c) : m_c(c) { m_c.BeginTrans(); }
-    ~Transaction() {
-        if (!m_done) {
-            try {
-                m_c.RollbackTrans();
-            } catch (...) {
-            }
-        }
-    }
-    void commit() {
-        m_c.CommitTrans();
-        m_done = true;
-    }
-
-private:
-    lw::ado::Connection& m_c;
-    bool m_done = false;
-};
-
-// The outcome goes in after every one kept before it.
-void keep(lw::ado::Connection& marks, const Outcome& o) {
-    run(marks,
-        QStringLiteral("INSERT INTO Bids (Auction, Bidder, Run, Seq, Status, Submitted, Comment) VALUES "
-                       "(?, ?, ?, (SELECT IFNULL(MAX(Seq), 0) + 1 FROM Bids), ?, ?, ?) "
-                       "ON CONFLICT (Auction, Bidder) DO UPDATE SET Seq = excluded.Seq, Status = excluded.Status, "
-                       "Submitted = excluded.Submitted, Comment = excluded.Comment"),
-        {o.auction, o.bidder, thisRun(), o.status, lw::ado::dateText(o.submitted), o.comment});
-}
-
-// Earlier versions kept the marks in a table of the database itself: the marks a run that
-// ended left there move beside it, and the table goes (once the database takes a write).
-void takeOverMarksInDatabase(lw::ado::Connection& db, lw::ado::Connection& marks) {
-    const QString legacy = QStringLiteral("LW_SendingBids");
-    if (!db.objectExists(legacy, QStringLiteral("table")))
-        return;
-    for (auto rs = db.Execute(QStringLiteral("SELECT Auction, Bidder, Run, MarkedAt FROM ") + legacy, {}, nullptr,
-                              lw::ado::adCmdText);
-         !rs->Eof(); rs->MoveNext())
-        run(marks, QStringLiteral("INSERT OR IGNORE INTO Bids (Auction, Bidder, Run, MarkedAt) VALUES (?, ?, ?, ?)"),
-            {rs->Collect(0), rs->Collect(1), rs->Collect(2), rs->Collect(3)});
-    try {
-        run(db, QStringLiteral("DROP TABLE ") + legacy, {});
-        db.invalidateSchemaCache();
-    } catch (const lw::Error&) {
-        // Busy: the marks are safe beside it; the table goes at a later opening.
-    }
-}
-
-} // namespace
+using namespace detail;
 
 QString FileFor(const QString& databasePath) { return databasePath + QStringLiteral(".sending"); }
 
 QString InterruptedComment() {
     return QStringLiteral("The program ended while this bid was sent; its outcome is unknown. Check the auction.");
+}
+
+QString UnrecordedText(const QString& auction, const QString& why) {
+    return QStringLiteral("The bid on %1 goes out unrecorded: its being-sent mark could not be saved (%2). It is "
+                          "kept in memory for this run.")
+        .arg(auction, why);
 }
 
 QString WaitingText(const QString& auction, const QString& reason) {
@@ -129,84 +31,124 @@ QString WaitingText(const QString& auction, const QString& reason) {
 
 QString SavedText(const QString& auction) { return QStringLiteral("The outcome of snipe %1 is saved.").arg(auction); }
 
-void Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder,
-          const QDateTime& siteTime) {
-    lw::ado::Connection& marks = marksOf(connection);
-    try {
-        run(marks, QStringLiteral("INSERT INTO Bids (Auction, Bidder, Run, MarkedAt) VALUES (?, ?, ?, ?)"),
-            {auction, bidder, thisRun(), lw::ado::dateText(siteTime)});
-    } catch (const lw::Error& e) {
-        if (IsMarked(connection, auction, bidder))
-            throw lw::Error(e.number(), QStringLiteral("A bid of %1 by %2 is being sent already.").arg(auction, bidder),
-                            kSource);
-        throw;
+QString LostText(const QString& auction, const QString& reason) {
+    return QStringLiteral("The outcome of snipe %1 could not be saved: %2").arg(auction, reason);
+}
+
+QString KeptText(const QString& auction, const Kept& kept) {
+    if (kept.written)
+        return QString();
+    return kept.lost.isEmpty() ? WaitingText(auction, kept.waiting) : LostText(auction, kept.lost);
+}
+
+QString UnusableFileText(const QString& path, const QString& why) {
+    return QStringLiteral("Lotwise cannot open %1, where it records the bids being sent (%2). Bids still go out at "
+                          "their moment, but a bid in flight when Lotwise ends cannot be recognised at its next "
+                          "start. Close any program that has this file open. If it stays unusable, move it away "
+                          "while no bid is being sent: Lotwise then makes a new one.")
+        .arg(path, why);
+}
+
+MarkResult Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder,
+                const QDateTime& siteTime) {
+    const QString path = pathOf(connection);
+    Store& s = stores()[path];
+    const QString pair = pairOf(auction, bidder);
+    const auto twin = [&] {
+        return lw::Error(MarkedAlready, QStringLiteral("A bid of %1 by %2 is being sent already.").arg(auction, bidder),
+                         kSource);
+    };
+    if (s.holds(pair))
+        throw twin();
+    // What the file cannot tell (it failed just now) is not waited for again: the bid goes.
+    QString why = copy(path, s);
+    lw::ado::Connection* file = why.isEmpty() ? fileOf(path, s, &why) : nullptr;
+    if (file) {
+        bool there = false;
+        try {
+            there = fileHas(*file, auction, bidder) && !s.isCleared(pair);
+        } catch (const lw::Error& e) {
+            why = failed(s, e);
+            file = nullptr;
+        }
+        if (there)
+            throw twin();
     }
+    s.marks.insert(pair, {auction, bidder, siteTime, false});
+    if (file)
+        why = copy(path, s);
+    return {why.isEmpty(), why};
 }
 
 bool IsMarked(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder) {
-    const auto rs = marksOf(connection)
-                        .Execute(QStringLiteral("SELECT 1 FROM Bids WHERE Auction = ? AND Bidder = ?"),
-                                 {auction, bidder}, nullptr, lw::ado::adCmdText);
-    return !rs->Eof();
+    const QString path = pathOf(connection);
+    Store& s = stores()[path];
+    const QString pair = pairOf(auction, bidder);
+    if (s.holds(pair))
+        return true;
+    QString why;
+    lw::ado::Connection* file = fileOf(path, s, &why);
+    if (!file)
+        return false;
+    try {
+        return fileHas(*file, auction, bidder) && !s.isCleared(pair);
+    } catch (const lw::Error& e) {
+        failed(s, e);
+        return false;
+    }
 }
 
-bool KeepOutcome(const LWTypeLibrary::ConnectionPtr& connection, const Outcome& outcome) {
-    keep(marksOf(connection), outcome);
-    WriteWaiting(connection);
-    return !IsMarked(connection, outcome.auction, outcome.bidder);
+Kept KeepOutcome(const LWTypeLibrary::ConnectionPtr& connection, const Outcome& outcome) {
+    const QString path = pathOf(connection);
+    Store& s = stores()[path];
+    const QString pair = pairOf(outcome);
+    s.marks.remove(pair); // the outcome takes its place, also in the file
+    if (const int i = s.waitingIndex(pair); i >= 0)
+        s.waiting.removeAt(i);
+    s.lost.removeIf([&](const WaitingEntry& w) { return pairOf(w.outcome) == pair; });
+    s.waiting.append({outcome, false});
+    copy(path, s);
+    Kept kept;
+    const QList<Outcome> handled = writeRows(mainOf(connection), s, &kept.waiting);
+    copy(path, s);
+    for (const Outcome& o : handled)
+        if (pairOf(o) == pair) {
+            kept.lost = o.lost;
+            kept.written = o.lost.isEmpty();
+            kept.waiting.clear();
+        }
+    return kept;
 }
 
 QList<Outcome> WriteWaiting(const LWTypeLibrary::ConnectionPtr& connection) {
-    lw::ado::Connection& marks = marksOf(connection);
-    lw::ado::Connection& db = mainOf(connection);
-    QList<Outcome> waiting;
-    {
-        const auto rs = marks.Execute(QStringLiteral("SELECT Auction, Bidder, Status, Submitted, Comment FROM Bids "
-                                                     "WHERE Status IS NOT NULL ORDER BY Seq"),
-                                      {}, nullptr, lw::ado::adCmdText);
-        for (; !rs->Eof(); rs->MoveNext())
-            waiting.append(Outcome(rs->Collect(0).toString(), rs->Collect(1).toString(), rs->Collect(2).toString(),
-                                   lw::ado::parseDateText(rs->Collect(3).toString()), rs->Collect(4).toString()));
-    }
-    QList<Outcome> written;
-    s_waiting = false;
-    for (Outcome& o : waiting) {
-        long changed = 0;
-        try {
-            run(db, kWriteRow, {o.status, lw::ado::dateText(o.submitted), o.comment.left(99), o.auction, o.bidder},
-                &changed);
-        } catch (const lw::Error& e) {
-            // It and the rest wait (tried again at the next tick), none written out of turn.
-            s_waiting = true;
-            if (!lw::ado::isBusy(e))
-                throw;
-            break;
-        }
-        // Written: a crash from here on leaves an outcome that only a watching row takes,
-        // and the row no longer watches.
-        run(marks, QStringLiteral("DELETE FROM Bids WHERE Auction = ? AND Bidder = ? AND Status IS NOT NULL"),
-            {o.auction, o.bidder});
-        o.written = changed > 0;
-        written.append(o);
-    }
-    return written;
+    const QString path = pathOf(connection);
+    Store& s = stores()[path];
+    QString why;
+    const QList<Outcome> handled = writeRows(mainOf(connection), s, &why);
+    copy(path, s);
+    return handled;
 }
 
-bool AnyWaiting() { return s_waiting; }
+QList<Outcome> Waiting(const LWTypeLibrary::ConnectionPtr& connection) {
+    QList<Outcome> out;
+    for (const WaitingEntry& w : stores()[pathOf(connection)].waiting)
+        out.append(w.outcome);
+    return out;
+}
+
+bool AnyWaiting() {
+    for (const Store& s : stores())
+        if (!s.waiting.isEmpty() || s.needsCopy())
+            return true;
+    return false;
+}
 
 void WriteWaiting(const LWTypeLibrary::cComponentContext& context) {
     const auto connection = context.Connection();
-    if (!connection)
+    if (!connection || connection->State() != lw::ado::adStateOpen)
         return;
-    QList<Outcome> written;
-    try {
-        written = WriteWaiting(connection);
-    } catch (const lw::Error& e) {
-        context.Status(QStringLiteral("Waiting snipe outcomes could not be saved: ") + e.description());
-        return;
-    }
-    for (const Outcome& o : written) {
-        context.Status(SavedText(o.auction));
+    for (const Outcome& o : WriteWaiting(connection)) {
+        context.Status(o.lost.isEmpty() ? SavedText(o.auction) : LostText(o.auction, o.lost));
         context.RequestProcess(QStringLiteral("REFRESHSNIPES"));
         if (o.written && o.status == QLatin1String("SUCCESSFULLY SENT"))
             context.RequestProcess(QStringLiteral("SNIPEBASKETUPDATE"));
@@ -214,21 +156,77 @@ void WriteWaiting(const LWTypeLibrary::cComponentContext& context) {
 }
 
 int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection) {
-    lw::ado::Connection& marks = marksOf(connection);
-    takeOverMarksInDatabase(mainOf(connection), marks);
-    {
-        Transaction transaction(marks);
-        run(marks,
-            QStringLiteral("UPDATE Bids SET Status = 'ERROR SENDING', Comment = ?, Submitted = MarkedAt, "
-                           "Seq = (SELECT IFNULL(MAX(Seq), 0) FROM Bids) + rowid "
-                           "WHERE Status IS NULL AND Run <> ?"),
-            {InterruptedComment(), thisRun()});
-        transaction.commit();
+    lw::ado::Connection& db = mainOf(connection);
+    const QString path = pathOf(connection);
+    Store& s = stores()[path];
+    QList<WaitingEntry> found; // left by runs that ended: their outcomes, then their marks
+    QList<WaitingEntry> marks;
+    const auto known = [&](const QString& pair) {
+        for (const QList<WaitingEntry>* list : {&found, &marks})
+            for (const WaitingEntry& w : *list)
+                if (pairOf(w.outcome) == pair)
+                    return true;
+        return s.holds(pair) || s.isCleared(pair);
+    };
+    const auto take = [&](const QString& auction, const QString& bidder, const QVariant& markedAt) {
+        if (!known(pairOf(auction, bidder)))
+            marks.append({Outcome(auction, bidder, QStringLiteral("ERROR SENDING"),
+                                  lw::ado::parseDateText(markedAt.toString()), InterruptedComment()),
+                          false});
+    };
+    QString why;
+    if (lw::ado::Connection* file = fileOf(path, s, &why)) {
+        try {
+            const auto rs = file->Execute(QStringLiteral("SELECT Auction, Bidder, Run, MarkedAt, Status, Submitted, "
+                                                         "Comment FROM Bids ORDER BY Status IS NULL, Seq, rowid"),
+                                          {}, nullptr, lw::ado::adCmdText);
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const QString auction = rs->Collect(0).toString();
+                const QString bidder = rs->Collect(1).toString();
+                if (rs->Collect(4).isNull()) {
+                    if (rs->Collect(2).toString() != thisRun())
+                        take(auction, bidder, rs->Collect(3));
+                } else if (!known(pairOf(auction, bidder))) {
+                    found.append({Outcome(auction, bidder, rs->Collect(4).toString(),
+                                          lw::ado::parseDateText(rs->Collect(5).toString()), rs->Collect(6).toString()),
+                                  true});
+                }
+            }
+        } catch (const lw::Error& e) {
+            failed(s, e);
+        }
     }
+    // Earlier versions kept the marks in a table of the database itself: those a run that
+    // ended left there are resolved like the file's, and the table goes once they are safe.
+    const QString legacy = QStringLiteral("LW_SendingBids");
+    const bool hadLegacy = db.objectExists(legacy, QStringLiteral("table"));
+    if (hadLegacy)
+        for (auto rs = db.Execute(QStringLiteral("SELECT Auction, Bidder, MarkedAt FROM ") + legacy, {}, nullptr,
+                                  lw::ado::adCmdText);
+             !rs->Eof(); rs->MoveNext())
+            take(rs->Collect(0).toString(), rs->Collect(1).toString(), rs->Collect(2));
+    s.waiting.append(found);
+    s.waiting.append(marks);
+    const bool copied = copy(path, s).isEmpty();
     int interrupted = 0;
-    for (const Outcome& o : WriteWaiting(connection))
+    const QList<Outcome> handled = writeRows(db, s, &why);
+    for (const Outcome& o : handled)
         interrupted += o.written && o.comment == InterruptedComment();
+    copy(path, s);
+    if (hadLegacy && (copied || s.waiting.isEmpty())) {
+        try {
+            run(db, QStringLiteral("DROP TABLE ") + legacy, {});
+            db.invalidateSchemaCache();
+        } catch (const lw::Error&) {
+            // Busy: what it holds is safe; the table goes at a later opening.
+        }
+    }
     return interrupted;
+}
+
+void ForgetForTesting() {
+    stores().clear();
+    thisRun() = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 } // namespace LWParseEngine::SendingMarks

@@ -10,40 +10,52 @@ namespace LWTypeLibrary {
 class cComponentContext;
 }
 
-// The durable mark of a bid whose confirmation is leaving, and the outcomes of bids that
-// wait to be written into their snipe rows. A mark that outlives the run that made it (the
-// program crashed or was killed with the confirmation in flight) means that nobody knows
-// whether the site placed the bid: such a snipe is never sent again, and its row says so.
+// The mark of a bid whose confirmation is leaving, and the outcomes of bids that wait to be
+// written into their snipe rows. A mark that outlives the run that made it (the program
+// crashed or was killed with the confirmation in flight) means that nobody knows whether the
+// site placed the bid: such a snipe is never sent again, and its row says so.
 //
-// They live in a small database of the program's own beside the main one (FileFor), which
-// no other program has open: a browser or tool holding the main database, reading or
-// writing, never holds back the mark, so the bid leaves at its moment. The mark is
-// committed and synced there before the confirmation leaves.
+// This run's marks and waiting outcomes are held in memory, and a copy goes into a small
+// database of the program's own beside the main one (FileFor), committed and synced before
+// the confirmation leaves. No other program needs that file, so a browser or tool holding
+// the main database never holds back the mark. When the file cannot take the copy (a full
+// disk, the file read-only, held by another program or damaged), the bid leaves anyway: the
+// mark lives in memory for this run, and the copy is made once the file takes it. A second
+// bid would then need this rare fault and a crash within the same bid.
 //
-// An outcome is kept there first, then written into the snipe's row (only while that row
-// is "WATCHING", so a snipe cancelled meanwhile stays cancelled). While the main database
-// is busy it waits there, and WriteWaiting writes the waiting outcomes in the order they
-// came once the database is free. A kept outcome or a mark blocks every new bid of its
-// auction and account: the row does not yet tell what happened.
+// An outcome is written into the snipe's row only while that row is "WATCHING", so a snipe
+// cancelled meanwhile stays cancelled. While the main database cannot take it (another
+// program holds it, the disk is full) it waits in memory, and WriteWaiting writes the
+// waiting outcomes in the order they came once it can. A mark or a waiting outcome blocks
+// every new bid of its auction and account: the row does not yet tell what happened.
 //
 // The stored tables of the main database keep their form.
 namespace LWParseEngine::SendingMarks {
 
-// The file beside the database file `databasePath` that holds the marks.
+// The file beside the database file `databasePath` that holds the copies.
 QString FileFor(const QString& databasePath);
 
 // What the row of a snipe interrupted this way says.
 QString InterruptedComment();
 
-// Commits the mark of this auction and account, made by this run at `siteTime`, beside the
-// database of `connection`. Throws lw::Error when it cannot be committed, or when the snipe
-// is marked already (by this run's twin of the bid, by a run that ended, or by an outcome
-// that waits): the confirmation must not leave then.
-void Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder,
-          const QDateTime& siteTime);
+// The error number Mark throws when this snipe is marked already.
+constexpr long MarkedAlready = 31020;
+
+// What became of a mark.
+struct MarkResult {
+    bool recorded = true; // the file holds it; else it is in memory only, for this run
+    QString why;          // why the file did not take it
+};
+
+// Marks the bid of this auction and account, made by this run at `siteTime`, beside the
+// database of `connection`. Throws lw::Error MarkedAlready when the snipe is marked already
+// (by this run's twin of the bid, by a run that ended, or by an outcome that waits): the
+// confirmation must not leave then. Any other lw::Error (no connection) leaves no mark.
+MarkResult Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder,
+                const QDateTime& siteTime);
 
 // Whether a bid of this auction and account is marked as leaving (by any run), or its
-// outcome waits to be written.
+// outcome waits to be written. What the file cannot tell is taken from memory.
 bool IsMarked(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder);
 
 // An outcome as it goes into the snipe's row.
@@ -55,22 +67,33 @@ struct Outcome {
     QString auction;
     QString bidder;
     QString status;       // Sni_Status
-    QDateTime submitted;  // Sni_DateSubmitted, site time
+    QDateTime submitted;  // Sni_DateSubmitted, site time; null leaves the column as it is
     QString comment;      // Sni_SystemComments (cut to the column)
     bool written = false; // the row was still "WATCHING" and took it
+    QString lost;         // the database refused it for good (not a passing fault): why
 };
 
-// Keeps `outcome` beside the database (in place of the mark of its bid, if any), then writes
-// it and every outcome waiting before it. True when it is written (or its row is no longer
-// watching); false when the database is busy and it waits. Throws lw::Error when it cannot
-// even be kept.
-bool KeepOutcome(const LWTypeLibrary::ConnectionPtr& connection, const Outcome& outcome);
+// What became of a kept outcome.
+struct Kept {
+    bool written = false; // it reached its row (or the row no longer watches)
+    QString waiting;      // else why it waits (the main database's failure)
+    QString lost;         // else why the database refused it for good
+};
 
-// Writes the waiting outcomes beside the database of `connection` in the order they came,
-// stopping at the first that meets a busy database. Gives those written.
+// Keeps `outcome` (in place of the mark of its bid, if any), then writes it and every
+// outcome waiting before it.
+Kept KeepOutcome(const LWTypeLibrary::ConnectionPtr& connection, const Outcome& outcome);
+
+// Writes the waiting outcomes of the database of `connection` in the order they came,
+// stopping at the first that meets a passing fault (busy, full disk); one the database
+// refuses for good is given back with `lost` set and is dropped. Gives those handled.
+// Copies the file could not take are made now where it takes them.
 QList<Outcome> WriteWaiting(const LWTypeLibrary::ConnectionPtr& connection);
 
-// Whether an outcome of this run was left waiting (WriteWaiting has work).
+// The outcomes of the database of `connection` that wait, in order.
+QList<Outcome> Waiting(const LWTypeLibrary::ConnectionPtr& connection);
+
+// Whether something waits: an outcome, or a copy the file has not taken yet.
 bool AnyWaiting();
 
 // WriteWaiting on the connection of `context`, each written outcome told on its status line
@@ -78,13 +101,25 @@ bool AnyWaiting();
 void WriteWaiting(const LWTypeLibrary::cComponentContext& context);
 
 // Marks left by runs that ended become outcomes: each snipe still "WATCHING" becomes "ERROR
-// SENDING" with InterruptedComment and the mark's time. Outcomes left waiting are written
-// too. Returns how many watching rows said so. Marks of this run (bids in flight) are left
-// alone, so it may run at every connection.
+// SENDING" with InterruptedComment and the mark's time. Outcomes that runs which ended left
+// waiting are taken over and written too. Returns how many watching rows said so now. Marks
+// of this run (bids in flight) are left alone, so it may run at every connection.
 int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection);
 
-// The status line of an outcome that waits, and of one written later.
+// The status line of a bid that leaves without its mark in the file, of an outcome that
+// waits, of one written later, and of one the database refused.
+QString UnrecordedText(const QString& auction, const QString& why);
 QString WaitingText(const QString& auction, const QString& reason);
 QString SavedText(const QString& auction);
+QString LostText(const QString& auction, const QString& reason);
+// The status line of a kept outcome that did not reach its row (waiting or refused); empty
+// when it did.
+QString KeptText(const QString& auction, const Kept& kept);
+
+// What the user is told, once, when the file cannot be opened.
+QString UnusableFileText(const QString& path, const QString& why);
+
+// Forgets what is held in memory (tests that play a run that ended).
+void ForgetForTesting();
 
 } // namespace LWParseEngine::SendingMarks

@@ -2,6 +2,7 @@
 
 #include "LWParseEngine/ReaderStore.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 #include "platform/Secrets.h"
 
 namespace LWParseEngine {
@@ -15,6 +16,14 @@ QString cFeedBackSender::TypeWord(int type) {
     default:
         return QStringLiteral("positive");
     }
+}
+
+QString cFeedBackSender::NotRecordedText(const QString& recipient, bool sent, const QString& why) {
+    return (sent ? QStringLiteral("The site took the feedback to %1, but it was not recorded: its row keeps its "
+                                  "earlier status (%2).")
+                 : QStringLiteral("The site did not take the feedback to %1, and this was not recorded: its row "
+                                  "keeps its earlier status (%2)."))
+        .arg(recipient, why);
 }
 
 QString cFeedBackSender::url(bool forReport) const {
@@ -57,14 +66,16 @@ void cFeedBackSender::Complete(const QString& fileName) {
         m_context->Status(QStringLiteral("Feedback Message to ") + m_recipient + QStringLiteral(" sent."));
     else
         m_context->Status(QStringLiteral("Error Sending Feedback Message to ") + m_recipient + u'.');
+    const QString words = sent ? QStringLiteral("Successfully Sent") : QStringLiteral("Error Sending");
     try {
         store::Run(store::RequireConnection(*m_context),
                    QStringLiteral("UPDATE FeedBacks SET FBk_Status = ?, FBk_DateSent = ? "
                                   "WHERE FBk_Auction = ? AND FBk_Recipient = ?"),
-                   {sent ? QStringLiteral("Successfully Sent") : QStringLiteral("Error Sending"),
-                    lw::Clock::instance().now(), m_auction, m_recipient});
-    } catch (...) {
-        // The status line has told the outcome; the row keeps its earlier state.
+                   {words, lw::Clock::instance().now(), m_auction, m_recipient});
+    } catch (const lw::Error& e) {
+        // The row keeps its earlier state: said plainly, so that the feedback is not
+        // sent again because the row still waits.
+        m_context->Status(NotRecordedText(m_recipient, sent, e.description()));
     }
 }
 

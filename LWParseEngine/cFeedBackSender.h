@@ -33,6 +33,8 @@ public:
 
     // "negative" for 2, "neutral" for 1, "positive" for any other value.
     static QString TypeWord(int type);
+    // The status line of an answer whose outcome its row could not take.
+    static QString NotRecordedText(const QString& recipient, bool sent, const QString& why);
 
     LWTypeLibrary::DownloadItemType ItemData() const override;
     void Error(const QString& description) override;

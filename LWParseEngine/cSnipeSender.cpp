@@ -10,7 +10,6 @@
 #include "platform/Error.h"
 #include "platform/Secrets.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 
 #include <cmath>
@@ -232,30 +231,29 @@ void cSnipeSender::askFormAgain() {
 
 // The mark is committed beside the database before the confirmation leaves: a run that
 // ends before the outcome is kept leaves it behind, and the snipe is then never sent again.
-// No other program holds that file, so a browser holding the database never stops the bid.
+// No other program holds that file, so a browser holding the database never stops the bid;
+// and when the file itself fails, the mark is kept in memory and the bid still leaves.
 bool cSnipeSender::markSending() {
-    const auto connection = m_context->Connection();
     try {
-        SendingMarks::Mark(connection, m_auction, m_bidder, cEBayClock().Time());
+        const SendingMarks::MarkResult mark =
+            SendingMarks::Mark(m_context->Connection(), m_auction, m_bidder, cEBayClock().Time());
+        if (!mark.recorded)
+            m_context->Status(SendingMarks::UnrecordedText(m_auction, mark.why));
         m_marked = true;
-        return true;
     } catch (const lw::Error& e) {
-        bool twin = false;
-        try {
-            twin = SendingMarks::IsMarked(connection, m_auction, m_bidder);
-        } catch (...) {
-        }
-        if (twin) {
+        if (e.number() == SendingMarks::MarkedAlready) {
             // Another bid of this snipe is leaving: its outcome is the row's.
             m_context->Status(QStringLiteral("Snipe %1 was not sent again: %2").arg(m_auction, e.description()));
             return false;
         }
+        // No database at all: neither a mark nor the outcome would have a place.
         m_comment =
             QStringLiteral("The bid could not be recorded as being sent, so it was not sent: ") + e.description();
         m_context->Status(m_comment);
         writeOutcome(kFailed, m_comment);
         return false;
     }
+    return true;
 }
 
 void cSnipeSender::writeOutcome(const QString& status, const QString& comment) {
@@ -265,14 +263,14 @@ void cSnipeSender::writeOutcome(const QString& status, const QString& comment) {
         const auto connection = store::RequireConnection(*m_context);
         // Kept beside the database first (in place of the mark), so that a busy database,
         // held by another program, delays the outcome and never loses it.
-        const bool written =
+        const SendingMarks::Kept kept =
             SendingMarks::KeepOutcome(connection, {m_auction, m_bidder, status, cEBayClock().Time(), stored.left(99)});
         m_marked = false;
-        if (written)
+        if (kept.written)
             // The row no longer reads "WATCHING": no path can send this snipe again.
             cSendGuard::Release(*this);
         else
-            m_context->Status(SendingMarks::WaitingText(m_auction, lw::ado::busyDescription()));
+            m_context->Status(SendingMarks::KeptText(m_auction, kept));
     } catch (const lw::Error& e) {
         m_context->Status(
             QStringLiteral("The outcome of snipe %1 could not be recorded: %2").arg(m_auction, e.description()));

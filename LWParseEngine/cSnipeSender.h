@@ -28,8 +28,10 @@ namespace LWParseEngine {
 // have reached the site; it is never asked for again, and its row says so. Before the
 // confirmation leaves, a durable mark is committed beside the database (SendingMarks); the
 // outcome takes its place there, and a run that ends in between leaves the snipe marked,
-// never to be sent again. An outcome the database cannot take at once (another program
-// holds it) waits there, and the status line says so. A request the
+// never to be sent again. A mark that file cannot take (full disk, file read-only, held or
+// damaged) is kept in memory and the bid leaves anyway; the status line says so. An
+// outcome the database cannot take at once (another program holds it, the disk is full)
+// waits in memory, and the status line says so and why. A request the
 // download manager turned away unstarted (a twin of this bid is in flight) leaves the row
 // to the twin.
 //

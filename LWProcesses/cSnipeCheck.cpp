@@ -8,7 +8,6 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/Errors.h"
 
 #include <algorithm>
 
@@ -132,11 +131,12 @@ void cSnipeCheck::noteNotSent(const cSnipe& entry, const QString& why, bool ende
         if (!connection)
             return;
         if (ended) {
-            if (!LWParseEngine::SendingMarks::KeepOutcome(connection,
-                                                          {entry.Auction, entry.Bidder, QStringLiteral("ERROR SENDING"),
-                                                           cEBayClock::SiteNow(), comment.left(99)}))
-                mMain::Context().Status(
-                    LWParseEngine::SendingMarks::WaitingText(entry.Auction, lw::ado::busyDescription()));
+            namespace Marks = LWParseEngine::SendingMarks;
+            const Marks::Kept kept =
+                Marks::KeepOutcome(connection, {entry.Auction, entry.Bidder, QStringLiteral("ERROR SENDING"),
+                                                cEBayClock::SiteNow(), comment.left(99)});
+            if (!kept.written)
+                mMain::Context().Status(Marks::KeptText(entry.Auction, kept));
             mMain::Context().RequestProcess(QStringLiteral("REFRESHSNIPES"));
             return;
         }

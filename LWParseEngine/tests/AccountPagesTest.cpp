@@ -6,6 +6,8 @@
 #include "LWParseEngine/cFeedBackSender.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 #include "platform/Secrets.h"
+#include "platform/ado/Errors.h"
+#include "tests/support/OtherProgram.h"
 
 using lw::wallTime;
 using namespace LWParseEngine;
@@ -35,6 +37,18 @@ protected:
         f.times = 1;
         site.setFault(QString(), f);
     }
+    // Bob's feedback on auction 2001.
+    static std::shared_ptr<cFeedBackSender> feedbackSender(const QString& recipient, int type, const QString& pass) {
+        auto s = std::make_shared<cFeedBackSender>();
+        s->SetAuction(QStringLiteral("2001"));
+        s->SetUserName(QStringLiteral("bob"));
+        s->SetRecipient(recipient);
+        s->SetEncPassword(pass);
+        s->SetFeedBackType(type);
+        s->SetComment(QStringLiteral("Great & fast, 100% 'A+'"));
+        return s;
+    }
+
     const QString password = QStringLiteral("pw&1 x");
 };
 
@@ -111,14 +125,7 @@ TEST_F(AccountPagesTest, FeedbackIsSentEncodedAndItsOutcomeRecorded) {
     run(QStringLiteral("INSERT INTO FeedBacks (FBk_Auction, FBk_Recipient, FBk_Sender, FBk_FeedBackText) "
                        "VALUES ('2001', 'tom', 'bob', 'x'), ('2001', 'zed', 'bob', 'x')"));
     auto sender = [&](const QString& recipient, int type, const QString& pass) {
-        auto s = std::make_shared<cFeedBackSender>();
-        s->SetAuction(QStringLiteral("2001"));
-        s->SetUserName(QStringLiteral("bob"));
-        s->SetRecipient(recipient);
-        s->SetEncPassword(pass);
-        s->SetFeedBackType(type);
-        s->SetComment(QStringLiteral("Great & fast, 100% 'A+'"));
-        return s;
+        return feedbackSender(recipient, type, pass);
     };
     auto row = [&](const char* recipient) {
         return rows(QStringLiteral("SELECT FBk_Status, FBk_DateSent FROM FeedBacks WHERE FBk_Recipient = ?"),
@@ -153,6 +160,26 @@ TEST_F(AccountPagesTest, FeedbackIsSentEncodedAndItsOutcomeRecorded) {
     httpError();
     fetch(sender(QStringLiteral("tom"), 0, {}), QStringLiteral("Error Downloading FeedBack Response to tom."));
     EXPECT_EQ(row("tom"), before);
+}
+
+// The site answers while another program writes the database: the row cannot take the
+// outcome, and the status line says plainly that the site took the feedback all the same.
+TEST_F(AccountPagesTest, FeedbackTheSiteTookButItsRowCouldNotRecordIsSaidPlainly) {
+    run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('bob', 'x')"));
+    run(QStringLiteral("INSERT INTO Auctions (Auc_Item) VALUES ('2001')"));
+    run(QStringLiteral("INSERT INTO eBayUsers (Bid_UserName) VALUES ('tom')"));
+    run(QStringLiteral("INSERT INTO FeedBacks (FBk_Auction, FBk_Recipient, FBk_Sender, FBk_FeedBackText) "
+                       "VALUES ('2001', 'tom', 'bob', 'x')"));
+    auto s = feedbackSender(QStringLiteral("tom"), 0, lw::test::FakeSite::encodedPassword(password));
+    lw::test::OtherProgram other(db->DataSource());
+    ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
+
+    fetch(s, cFeedBackSender::NotRecordedText(QStringLiteral("tom"), true, lw::ado::busyDescription()));
+    EXPECT_EQ(site.feedbacks().size(), 1);
+    EXPECT_TRUE(sawStatus(QStringLiteral("Feedback Message to tom sent.")));
+    other.end();
+    EXPECT_EQ(rows(QStringLiteral("SELECT FBk_Status FROM FeedBacks")).value(0).value(0).toString(),
+              QStringLiteral("Waiting Confirmation"));
 }
 
 // --- blocked bidders --------------------------------------------------------------------

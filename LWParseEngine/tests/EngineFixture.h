@@ -3,6 +3,7 @@
 // The parse engine wired as the host wires it, against the fake site: a relay routed to
 // the real download manager, the site's seven hosts and the connection test pointed at
 // the fake site, a fake clock, and a private data folder. Every relay event is recorded.
+#include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cErrHandler.h"
 #include "LWParseEngine/cNetManager.h"
@@ -47,6 +48,7 @@ protected:
         LWParseEngine::mMain::Context().SetLinker(nullptr);
         LWParseEngine::mMain::Context().SetConnection(nullptr);
         LWParseEngine::cNetManager::ResetForTesting();
+        LWParseEngine::SendingMarks::ForgetForTesting();
     }
 
     static void setSetting(const QString& key, const QString& value,

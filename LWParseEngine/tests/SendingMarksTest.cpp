@@ -5,7 +5,11 @@
 #include "platform/Error.h"
 #include "tests/support/QtPrinters.h"
 
+#include "platform/ado/Errors.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/OtherProgram.h"
+
+#include <functional>
 
 namespace SendingMarks = LWParseEngine::SendingMarks;
 
@@ -17,6 +21,7 @@ class SendingMarksTest : public lw::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        disk = std::make_unique<lw::test::FullDisk>(home.path()); // before the database opens
         openDatabase();
         for (const char* item : {"100", "200", "300"}) {
             addAuctionAndAccount(QLatin1String(item), QStringLiteral("ann"));
@@ -43,6 +48,8 @@ protected:
             items << rs->Collect(0).toString();
         return items;
     }
+
+    std::unique_ptr<lw::test::FullDisk> disk;
 };
 
 } // namespace
@@ -78,11 +85,13 @@ TEST_F(SendingMarksTest, OutcomesMeetingABusyDatabaseWaitAndAreWrittenOnceItIsFr
     ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
 
     EXPECT_NO_THROW(SendingMarks::Mark(db, QStringLiteral("100"), QStringLiteral("ann"), clock.clock.now()));
-    EXPECT_FALSE(SendingMarks::KeepOutcome(
-        db, {QStringLiteral("100"), QStringLiteral("ann"), kSent, clock.clock.now(), QStringLiteral("first")}));
+    EXPECT_FALSE(SendingMarks::KeepOutcome(db, {QStringLiteral("100"), QStringLiteral("ann"), kSent, clock.clock.now(),
+                                                QStringLiteral("first")})
+                     .written);
     EXPECT_FALSE(
         SendingMarks::KeepOutcome(db, {QStringLiteral("300"), QStringLiteral("ann"), QStringLiteral("ERROR SENDING"),
-                                       clock.clock.now(), QStringLiteral("second")}));
+                                       clock.clock.now(), QStringLiteral("second")})
+            .written);
     EXPECT_TRUE(SendingMarks::AnyWaiting());
     EXPECT_THROW(SendingMarks::Mark(db, QStringLiteral("100"), QStringLiteral("ann"), clock.clock.now()), lw::Error);
     EXPECT_EQ(markedInFile(), (QStringList{QStringLiteral("100"), QStringLiteral("300")}));
@@ -101,4 +110,82 @@ TEST_F(SendingMarksTest, OutcomesMeetingABusyDatabaseWaitAndAreWrittenOnceItIsFr
     EXPECT_EQ(row(QStringLiteral("300")), (QStringList{QStringLiteral("CANCELLED"), QStringLiteral("by hand")}));
     EXPECT_TRUE(markedInFile().isEmpty());
     EXPECT_FALSE(SendingMarks::AnyWaiting());
+}
+
+// What runs that ended left is resolved each by what it is: a waiting outcome (the bid was
+// placed, the database was busy, then the program crashed) is written as it was kept; a
+// mark, in the file or in the table earlier versions kept in the database, says the
+// outcome is unknown. Nothing of it is taken for this run's.
+TEST_F(SendingMarksTest, WhatAnEndedRunLeftIsResolvedEachByWhatItIs) {
+    ASSERT_FALSE(SendingMarks::IsMarked(db, QStringLiteral("100"), QStringLiteral("ann"))); // makes the file
+    {
+        auto marks = lw::ado::Connection::create();
+        marks->Open(SendingMarks::FileFor(db->DataSource()));
+        marks->Execute(QStringLiteral(
+            "INSERT INTO Bids (Auction, Bidder, Run, MarkedAt, Seq, Status, Submitted, Comment) VALUES "
+            "('100', 'ann', 'a run that ended', '2026-01-15 10:59:58', 1, 'SUCCESSFULLY SENT', '2026-01-15 11:00:00', "
+            "'placed'), ('200', 'ann', 'a run that ended', '2026-01-15 11:00:00', NULL, NULL, NULL, NULL)"));
+    }
+    run(QStringLiteral("CREATE TABLE LW_SendingBids (Auction TEXT NOT NULL COLLATE NOCASE, Bidder TEXT NOT NULL "
+                       "COLLATE NOCASE, Run TEXT NOT NULL, MarkedAt TEXT, PRIMARY KEY (Auction, Bidder))"));
+    run(QStringLiteral("INSERT INTO LW_SendingBids VALUES ('300', 'ann', 'an older run', '2026-01-14 09:00:00')"));
+    db->invalidateSchemaCache();
+
+    EXPECT_EQ(SendingMarks::ResolveInterrupted(db), 2);
+
+    EXPECT_EQ(row(QStringLiteral("100")), (QStringList{kSent, QStringLiteral("placed")}));
+    for (const char* item : {"200", "300"})
+        EXPECT_EQ(row(QLatin1String(item)),
+                  (QStringList{QStringLiteral("ERROR SENDING"), SendingMarks::InterruptedComment()}))
+            << item;
+    EXPECT_TRUE(markedInFile().isEmpty());
+    EXPECT_FALSE(db->objectExists(QStringLiteral("LW_SendingBids"), QStringLiteral("table")));
+    EXPECT_FALSE(SendingMarks::AnyWaiting());
+}
+
+// An outcome its row cannot take waits only for a fault that passes, and says which; one the
+// database refuses for good is not tried again and again, yet still keeps a second bid off.
+TEST_F(SendingMarksTest, AnOutcomeWaitsOnlyForAFaultThatPasses) {
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        std::function<void()> mend;
+        QString waiting; // the reason it waits; empty: refused for good
+    };
+    std::unique_ptr<lw::test::OtherProgram> other;
+    const Case cases[] = {
+        {"another program writes the database",
+         [&] {
+             other = std::make_unique<lw::test::OtherProgram>(db->DataSource());
+             ASSERT_TRUE(other->run(lw::test::OtherProgram::Writes));
+         },
+         [&] { other.reset(); }, lw::ado::busyDescription()},
+        {"the disk is full", [&] { disk->fill(); }, [&] { disk->makeRoom(); },
+         QStringLiteral("database or disk is full")},
+        {"a rule of the database refuses it",
+         [&] {
+             run(QStringLiteral("CREATE TEMP TRIGGER Refuse BEFORE UPDATE ON Snipes "
+                                "BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END"));
+         },
+         [&] { run(QStringLiteral("DROP TRIGGER Refuse")); }, QString()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = QString::number(100 * ++n);
+        c.fault();
+        const SendingMarks::Kept kept = SendingMarks::KeepOutcome(
+            db, {item, QStringLiteral("ann"), kSent, clock.clock.now(), QStringLiteral("placed")});
+        EXPECT_FALSE(kept.written);
+        EXPECT_EQ(kept.waiting, c.waiting);
+        EXPECT_EQ(kept.lost.isEmpty(), !c.waiting.isEmpty()) << kept.lost.toStdString();
+        EXPECT_EQ(SendingMarks::AnyWaiting(), !c.waiting.isEmpty());
+        EXPECT_TRUE(SendingMarks::IsMarked(db, item, QStringLiteral("ann")));
+        c.mend();
+
+        const QList<SendingMarks::Outcome> written = SendingMarks::WriteWaiting(db);
+        EXPECT_EQ(written.size(), c.waiting.isEmpty() ? 0 : 1);
+        EXPECT_EQ(row(item).value(0), c.waiting.isEmpty() ? QStringLiteral("WATCHING") : kSent);
+        EXPECT_FALSE(SendingMarks::AnyWaiting());
+    }
 }

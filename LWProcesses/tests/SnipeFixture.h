@@ -6,6 +6,7 @@
 // component's three processes and the parse engine's two ("SYNCHCLOCK" and the basket
 // limits, which every successful bid asks for) are registered with the scheduler. Every relay event is recorded with
 // the local time it came at.
+#include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cNetManager.h"
 #include "LWParseEngine/cSendGuard.h"
@@ -99,6 +100,7 @@ protected:
         LWParseEngine::cNetManager::ResetForTesting();
         LWParseEngine::cEBayClock::ResetForTesting();
         LWParseEngine::cSendGuard::ResetForTesting();
+        LWParseEngine::SendingMarks::ForgetForTesting();
     }
 
     static void setSetting(const QString& section, const QString& key, const QString& value) {

@@ -84,6 +84,18 @@ QString busyDescription() { return QStringLiteral("The database is in use by ano
 
 bool isBusy(const lw::Error& e) { return e.number() == err::kProviderError && e.description() == busyDescription(); }
 
+bool mayPass(const lw::Error& e) {
+    if (isBusy(e))
+        return true;
+    if (e.number() != err::kProviderError)
+        return false;
+    // These failures keep the database's own words (sqliteError), also inside an opening's.
+    for (const int rc : {SQLITE_FULL, SQLITE_IOERR, SQLITE_READONLY, SQLITE_CANTOPEN})
+        if (e.description().contains(QLatin1String(sqlite3_errstr(rc))))
+            return true;
+    return false;
+}
+
 lw::Error objectClosed(const char* what, const QString& source) {
     return lw::Error(
         err::kObjectClosed,

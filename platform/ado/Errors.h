@@ -55,6 +55,10 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source);
 QString busyDescription();
 // Whether `e` is that failure.
 bool isBusy(const lw::Error& e);
+// Whether `e` is a fault of the machine that may pass: another program's lock (isBusy), a
+// full disk, an I/O error, a file made read-only or one that cannot be opened. Work that met
+// it can be done again later; a refused value or a statement the database cannot run cannot.
+bool mayPass(const lw::Error& e);
 
 // err::kObjectClosed for the operation `what` on a closed object.
 lw::Error objectClosed(const char* what, const QString& source);

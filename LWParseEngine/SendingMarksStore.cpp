@@ -1,0 +1,177 @@
+#include "LWParseEngine/SendingMarksStore.h"
+
+#include "LWDataManager/Transaction.h"
+#include "platform/Error.h"
+#include "platform/Notices.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Errors.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/TypeMap.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace LWParseEngine::SendingMarks::detail {
+namespace {
+
+// A row without a status is a mark (a bid in flight, or interrupted when its run ended);
+// a row with one is an outcome waiting for the snipe's row.
+const QString kCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS Bids (Auction TEXT NOT NULL COLLATE NOCASE, Bidder TEXT NOT NULL COLLATE NOCASE, "
+    "Run TEXT NOT NULL, MarkedAt TEXT, Seq INTEGER, Status TEXT, Submitted TEXT, Comment TEXT, "
+    "PRIMARY KEY (Auction, Bidder))");
+
+const QString kWriteRow = QStringLiteral(
+    "UPDATE Snipes SET Sni_Status = ?, Sni_DateSubmitted = COALESCE(?, Sni_DateSubmitted), Sni_SystemComments = ? "
+    "WHERE Sni_Auction = ? AND Sni_Bidder = ? AND Sni_Status = 'WATCHING'");
+
+} // namespace
+
+const QString kSource = QStringLiteral("LWParseEngine.SendingMarks");
+
+QString& thisRun() {
+    static QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return run;
+}
+
+QString pairOf(const QString& auction, const QString& bidder) { return auction.toLower() + u'\n' + bidder.toLower(); }
+
+QHash<QString, Store>& stores() {
+    static auto* s = new QHash<QString, Store>;
+    return *s;
+}
+
+lw::ado::Connection& mainOf(const LWTypeLibrary::ConnectionPtr& connection) {
+    if (!connection || connection->State() != lw::ado::adStateOpen)
+        throw lw::Error(91, QStringLiteral("No database connection to mark the bid beside."), kSource);
+    return *connection;
+}
+
+QString pathOf(const LWTypeLibrary::ConnectionPtr& connection) { return FileFor(mainOf(connection).DataSource()); }
+
+void run(lw::ado::Connection& c, const QString& sql, const QVariantList& params, long* changed) {
+    c.Execute(sql, params, changed, lw::ado::adCmdText);
+}
+
+// The file, opened when it is not. Null, with the reason, when it cannot be: the user hears
+// once what to do about it. A new opening copies everything again, for the file may be a
+// new one (the old moved away).
+lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
+    if (s.file && s.file->State() == lw::ado::adStateOpen && QFileInfo::exists(path))
+        return s.file.get();
+    s.file.reset();
+    try {
+        auto fresh = lw::ado::Connection::create();
+        if (QFileInfo::exists(path))
+            fresh->Open(path);
+        else
+            fresh->Create(path);
+        // A mark must survive a crash of the machine, not only of the program.
+        run(*fresh, QStringLiteral("PRAGMA synchronous=FULL"), {});
+        run(*fresh, kCreate, {});
+        s.file = fresh;
+    } catch (const lw::Error& e) {
+        *why = e.description();
+        if (!s.told) {
+            s.told = true;
+            lw::postNotice(UnusableFileText(path, e.description()));
+        }
+        return nullptr;
+    }
+    for (MarkEntry& m : s.marks)
+        m.inFile = false;
+    for (QList<WaitingEntry>* list : {&s.waiting, &s.lost})
+        for (WaitingEntry& w : *list)
+            w.inFile = false;
+    return s.file.get();
+}
+
+// A file that failed for more than a moment's lock is opened afresh next time: one opened
+// read-only stays so, and one moved away or mended is another file.
+QString failed(Store& s, const lw::Error& e) {
+    if (!lw::ado::isBusy(e))
+        s.file.reset();
+    return e.description();
+}
+
+bool fileHas(lw::ado::Connection& file, const QString& auction, const QString& bidder) {
+    return !file.Execute(QStringLiteral("SELECT 1 FROM Bids WHERE Auction = ? AND Bidder = ?"), {auction, bidder},
+                         nullptr, lw::ado::adCmdText)
+                ->Eof();
+}
+
+// Brings the file in line with memory, in one transaction: cleared copies go, waiting
+// outcomes (each after every one kept before it) and marks go in. The reason when it failed.
+QString copy(const QString& path, Store& s) {
+    if (!s.needsCopy())
+        return QString();
+    QString why;
+    lw::ado::Connection* file = fileOf(path, s, &why);
+    if (!file)
+        return why;
+    try {
+        LWDataManager::Transaction transaction(*file);
+        for (const auto& [auction, bidder] : s.cleared)
+            run(*file,
+                QStringLiteral("DELETE FROM Bids WHERE Auction = ? AND Bidder = ? AND (Status IS NOT NULL OR Run = ?)"),
+                {auction, bidder, thisRun()});
+        for (const WaitingEntry& w : s.waiting + s.lost) {
+            if (w.inFile)
+                continue;
+            const Outcome& o = w.outcome;
+            run(*file,
+                QStringLiteral("INSERT INTO Bids (Auction, Bidder, Run, Seq, Status, Submitted, Comment) VALUES "
+                               "(?, ?, ?, (SELECT IFNULL(MAX(Seq), 0) + 1 FROM Bids), ?, ?, ?) "
+                               "ON CONFLICT (Auction, Bidder) DO UPDATE SET Seq = excluded.Seq, "
+                               "Status = excluded.Status, Submitted = excluded.Submitted, Comment = excluded.Comment"),
+                {o.auction, o.bidder, thisRun(), o.status, lw::ado::dateText(o.submitted), o.comment});
+        }
+        for (const MarkEntry& m : s.marks)
+            if (!m.inFile)
+                run(*file,
+                    QStringLiteral("INSERT OR IGNORE INTO Bids (Auction, Bidder, Run, MarkedAt) VALUES (?, ?, ?, ?)"),
+                    {m.auction, m.bidder, thisRun(), lw::ado::dateText(m.at)});
+        transaction.commit();
+    } catch (const lw::Error& e) {
+        return failed(s, e);
+    }
+    s.cleared.clear();
+    for (MarkEntry& m : s.marks)
+        m.inFile = true;
+    for (QList<WaitingEntry>* list : {&s.waiting, &s.lost})
+        for (WaitingEntry& w : *list)
+            w.inFile = true;
+    return QString();
+}
+
+// Writes the waiting outcomes into their rows in order; `why` says what stopped it.
+QList<Outcome> writeRows(lw::ado::Connection& db, Store& s, QString* why) {
+    QList<Outcome> handled;
+    while (!s.waiting.isEmpty()) {
+        Outcome o = s.waiting.first().outcome;
+        long changed = 0;
+        try {
+            run(db, kWriteRow,
+                {o.status, o.submitted.isValid() ? QVariant(lw::ado::dateText(o.submitted)) : QVariant(),
+                 o.comment.left(99), o.auction, o.bidder},
+                &changed);
+        } catch (const lw::Error& e) {
+            // A passing fault: it and the rest wait, none written out of turn. Anything else
+            // would fail as often as it is tried.
+            if (lw::ado::mayPass(e)) {
+                *why = e.description();
+                break;
+            }
+            o.lost = e.description();
+        }
+        o.written = o.lost.isEmpty() && changed > 0;
+        if (o.lost.isEmpty())
+            s.cleared.append({o.auction, o.bidder});
+        else
+            s.lost.append(s.waiting.first());
+        s.waiting.removeFirst();
+        handled.append(o);
+    }
+    return handled;
+}
+} // namespace LWParseEngine::SendingMarks::detail

@@ -1,0 +1,120 @@
+#pragma once
+
+// The memory and the file behind SendingMarks: what this run holds for each marks file, and
+// the steps that bring the file and the snipe rows in line with it. For SendingMarks only.
+#include "LWParseEngine/SendingMarks.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <utility>
+
+namespace lw {
+class Error;
+}
+namespace lw::ado {
+class Connection;
+}
+
+namespace LWParseEngine::SendingMarks::detail {
+
+extern const QString kSource;
+
+// This run of the program: its marks are bids in flight, any other run's are interrupted.
+QString& thisRun();
+
+// The file compares names without regard to case; so does memory.
+QString pairOf(const QString& auction, const QString& bidder);
+inline QString pairOf(const Outcome& o) { return pairOf(o.auction, o.bidder); }
+
+struct MarkEntry {
+    QString auction;
+    QString bidder;
+    QDateTime at;
+    bool inFile = false;
+};
+
+struct WaitingEntry {
+    Outcome outcome;
+    bool inFile = false;
+};
+
+// What this run holds for one marks file: memory is what counts for this run, the file is
+// the copy a later run finds.
+struct Store {
+    LWTypeLibrary::ConnectionPtr file; // kept open for the run; null while it cannot be opened
+    QHash<QString, MarkEntry> marks;
+    QList<WaitingEntry> waiting; // in the order they came
+    // Outcomes the database refused for good: not tried again in this run, yet the bid went,
+    // so they keep their snipes from another bid, and the file keeps them for a later run.
+    QList<WaitingEntry> lost;
+    QList<std::pair<QString, QString>> cleared; // outcomes in their rows whose copy the file still holds
+    bool told = false;                          // the user heard that the file cannot be opened
+
+    int waitingIndex(const QString& pair) const {
+        for (int i = 0; i < waiting.size(); ++i)
+            if (pairOf(waiting[i].outcome) == pair)
+                return i;
+        return -1;
+    }
+    // Marked by this run, waiting, or refused: a bid of it is out.
+    bool holds(const QString& pair) const {
+        if (marks.contains(pair) || waitingIndex(pair) >= 0)
+            return true;
+        for (const WaitingEntry& w : lost)
+            if (pairOf(w.outcome) == pair)
+                return true;
+        return false;
+    }
+    bool isCleared(const QString& pair) const {
+        for (const auto& [auction, bidder] : cleared)
+            if (pairOf(auction, bidder) == pair)
+                return true;
+        return false;
+    }
+    bool needsCopy() const {
+        if (!cleared.isEmpty())
+            return true;
+        for (const QList<WaitingEntry>* list : {&waiting, &lost})
+            for (const WaitingEntry& w : *list)
+                if (!w.inFile)
+                    return true;
+        for (const MarkEntry& m : marks)
+            if (!m.inFile)
+                return true;
+        return false;
+    }
+};
+
+// Every marks file's store, by path; never destroyed, so a sender let go at the end of the
+// run still finds it.
+QHash<QString, Store>& stores();
+
+// The open main database of `connection`; lw::Error 91 without one.
+lw::ado::Connection& mainOf(const LWTypeLibrary::ConnectionPtr& connection);
+// The marks file beside it.
+QString pathOf(const LWTypeLibrary::ConnectionPtr& connection);
+
+void run(lw::ado::Connection& c, const QString& sql, const QVariantList& params, long* changed = nullptr);
+
+// The file, opened when it is not. Null, with the reason, when it cannot be: the user hears
+// once what to do about it. A new opening copies everything again, for the file may be a
+// new one (the old moved away).
+lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why);
+
+// A failure of the file: its description. The file is opened afresh next time unless the
+// failure was a moment's lock.
+QString failed(Store& s, const lw::Error& e);
+
+bool fileHas(lw::ado::Connection& file, const QString& auction, const QString& bidder);
+
+// Brings the file in line with memory, in one transaction: cleared copies go, waiting
+// outcomes (each after every one kept before it) and marks go in. The reason when it failed.
+QString copy(const QString& path, Store& s);
+
+// Writes the waiting outcomes into their rows in order; `why` says what stopped it. Those
+// handled (written, or refused for good) are given back.
+QList<Outcome> writeRows(lw::ado::Connection& db, Store& s, QString* why);
+
+} // namespace LWParseEngine::SendingMarks::detail
