@@ -2,6 +2,7 @@
 
 #include "LWTypeLibrary/cComponentContext.h"
 #include "platform/Error.h"
+#include "platform/Notices.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
@@ -123,6 +124,12 @@ QString InterruptedComment() {
     return QStringLiteral("The program ended while this bid was sent; its outcome is unknown. Check the auction.");
 }
 
+QString InterruptedNotice(int count) {
+    return QStringLiteral("%1 snipe(s) were being sent when Lotwise last ended; their outcome is unknown. Check those "
+                          "auctions on the site.")
+        .arg(count);
+}
+
 QString WaitingText(const QString& auction, const QString& reason) {
     return QStringLiteral("The outcome of snipe %1 is waiting to be saved: %2").arg(auction, reason);
 }
@@ -205,12 +212,18 @@ void WriteWaiting(const LWTypeLibrary::cComponentContext& context) {
         context.Status(QStringLiteral("Waiting snipe outcomes could not be saved: ") + e.description());
         return;
     }
+    int interrupted = 0;
     for (const Outcome& o : written) {
         context.Status(SavedText(o.auction));
         context.RequestProcess(QStringLiteral("REFRESHSNIPES"));
         if (o.written && o.status == QLatin1String("SUCCESSFULLY SENT"))
             context.RequestProcess(QStringLiteral("SNIPEBASKETUPDATE"));
+        interrupted += o.written && o.comment == InterruptedComment();
     }
+    // Resolved at the connection but kept waiting by a busy database: the start could not
+    // tell of them.
+    if (interrupted)
+        lw::postNotice(InterruptedNotice(interrupted));
 }
 
 int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection) {

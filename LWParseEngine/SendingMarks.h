@@ -34,6 +34,8 @@ QString FileFor(const QString& databasePath);
 
 // What the row of a snipe interrupted this way says.
 QString InterruptedComment();
+// What the user is told of `count` such rows once they say so.
+QString InterruptedNotice(int count);
 
 // Commits the mark of this auction and account, made by this run at `siteTime`, beside the
 // database of `connection`. Throws lw::Error when it cannot be committed, or when the snipe
@@ -74,7 +76,9 @@ QList<Outcome> WriteWaiting(const LWTypeLibrary::ConnectionPtr& connection);
 bool AnyWaiting();
 
 // WriteWaiting on the connection of `context`, each written outcome told on its status line
-// and followed by "REFRESHSNIPES" (and "SNIPEBASKETUPDATE" after a success). For the tick.
+// and followed by "REFRESHSNIPES" (and "SNIPEBASKETUPDATE" after a success); rows that now
+// say a bid was interrupted by an earlier run's end are told as at the start (InterruptedNotice,
+// through lw::postNotice). For the tick.
 void WriteWaiting(const LWTypeLibrary::cComponentContext& context);
 
 // Marks left by runs that ended become outcomes: each snipe still "WATCHING" becomes "ERROR
