@@ -111,6 +111,9 @@ public:
         for (QWidget* window : QApplication::topLevelWidgets())
             window->close();
     }
+    bool EndRequested() const override { return endRequested && *endRequested; }
+
+    const bool* endRequested = nullptr;
 
 private:
     ProgramParts& m_parts;
@@ -188,6 +191,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
     ShellHost host(parts, engine);
     bool starting = true;
     bool endRequested = false;
+    host.endRequested = &endRequested;
     const auto notifier = watchEndSignals([&] {
         endRequested = true;
         if (!starting && host.MainWindow()) {
@@ -203,6 +207,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
     int exitCode = 0;
     {
         StartUpSequence startUp(host, std::move(parts.fixedComponents), mode, engine.SharedLinker());
+        startUp.SetDatabaseWaitMs(parts.databaseWaitMs);
         const StartUpSequence::Outcome outcome = startUp.Start();
         starting = false;
         if (outcome == StartUpSequence::Outcome::Running) {
