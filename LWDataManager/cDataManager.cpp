@@ -11,7 +11,6 @@
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Procedures.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 
 #include <QFile>
@@ -72,9 +71,6 @@ void probeWritable(lw::ado::Connection& connection, const QString& path) {
         } catch (...) {
         }
         connection.Close();
-        // Another program's write transaction ends; a file that cannot be written stays so.
-        if (lw::ado::isBusy(e))
-            throw;
         throw lw::Error(cDataManager::UnwritableDatabaseError,
                         QStringLiteral("Lotwise cannot write to its database %1 (%2), so it could neither send snipes "
                                        "nor record them. Make the file and its folder writable, then start Lotwise "
