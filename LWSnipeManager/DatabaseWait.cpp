@@ -52,6 +52,16 @@ bool heldOnce(const QString& path, std::atomic<bool>* stop) {
 
 bool DatabaseHeld(const QString& path) { return heldOnce(path, nullptr); }
 
+void QuitFromWorker(const QPointer<QEventLoop>& loop) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [loop] {
+            if (loop)
+                loop->quit();
+        },
+        Qt::QueuedConnection);
+}
+
 DatabaseWait WaitForDatabase(const QString& path, int limitMs, const std::function<bool()>& abandon) {
     if (!QCoreApplication::instance())
         return DatabaseHeld(path) ? DatabaseWait::StillHeld : DatabaseWait::Free;
@@ -75,13 +85,7 @@ DatabaseWait WaitForDatabase(const QString& path, int limitMs, const std::functi
             QThread::msleep(RetryMs);
         }
         shared->done.release();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [waiting] {
-                if (waiting)
-                    waiting->quit();
-            },
-            Qt::QueuedConnection);
+        QuitFromWorker(waiting);
     });
     bool abandoned = false;
     const auto deadline = lw::Clock::instance().createTimer([&loop] { loop.quit(); });

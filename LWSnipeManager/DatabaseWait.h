@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -27,5 +29,9 @@ enum class DatabaseWait {
 DatabaseWait WaitForDatabase(const QString& path, int limitMs, const std::function<bool()>& abandon = {});
 
 inline constexpr int AbandonCheckMs = 100;
+
+// Quits `loop`, from any thread, in the application's thread and only while it is still
+// there: how a worker ends the wait of the thread that started it.
+void QuitFromWorker(const QPointer<QEventLoop>& loop);
 
 } // namespace LWSnipeManager

@@ -10,19 +10,29 @@ using LWParseEngine::SendNow::Result;
 
 namespace {
 
-using SendNowTest = lw::test::EngineFixture;
+// A relay of its own that only counts what is handed to it: nothing reaches the site.
+class SendNowTest : public lw::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        openDatabase();
+        addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
+        context.SetLinker(&relay);
+        context.SetConnection(db);
+        QObject::connect(relay.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
+                         [this](const LWTypeLibrary::IDownloadablePtr&) { ++handed; });
+    }
+    void TearDown() override {
+        LWParseEngine::cSendGuard::ResetForTesting();
+        EngineFixture::TearDown();
+    }
 
-TEST_F(SendNowTest, SendsExactlyTheStatusesTheSchedulerAccepts) {
-    openDatabase();
-    addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
-    // A relay of its own that only counts what is handed to it: nothing reaches the site.
     LWTypeLibrary::cLinker relay;
     LWTypeLibrary::cComponentContext context;
-    context.SetLinker(&relay);
-    context.SetConnection(db);
     int handed = 0;
-    QObject::connect(relay.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
-                     [&](const LWTypeLibrary::IDownloadablePtr&) { ++handed; });
+};
+
+TEST_F(SendNowTest, SendsExactlyTheStatusesTheSchedulerAccepts) {
     const struct {
         const char* status;
         bool sent;
@@ -58,16 +68,7 @@ TEST_F(SendNowTest, SendsExactlyTheStatusesTheSchedulerAccepts) {
 // What was shown may be old: an editor left open while the scheduled send went out, a
 // snipe deleted meanwhile. The stored row decides, by auction and account.
 TEST_F(SendNowTest, TheStoredRowDecidesNotWhatTheCallerShows) {
-    openDatabase();
-    addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
     addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("alice"));
-    LWTypeLibrary::cLinker relay;
-    LWTypeLibrary::cComponentContext context;
-    context.SetLinker(&relay);
-    context.SetConnection(db);
-    int handed = 0;
-    QObject::connect(relay.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
-                     [&](const LWTypeLibrary::IDownloadablePtr&) { ++handed; });
     const struct {
         const char* what;
         const char* shown;  // the status the caller read earlier

@@ -25,12 +25,11 @@ namespace SendingMarks = LWParseEngine::SendingMarks;
 
 class BusyStart : public LWSnipeManager::test::ProgramRun {
 protected:
-    static QString splashText() {
+    static QLabel* splashStatus() {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget->objectName() == QLatin1String("frmSplash") && widget->isVisible())
-                if (const auto* status = widget->findChild<QLabel*>(QStringLiteral("lblStatus")))
-                    return status->text();
-        return QString();
+                return widget->findChild<QLabel*>(QStringLiteral("lblStatus"));
+        return nullptr;
     }
     QString database() const { return home.file(QStringLiteral("database.mdb")); }
 };
@@ -61,11 +60,14 @@ TEST_F(BusyStart, TheProgramComesUpOnceAnotherProgramLetsGoAndTellsOfTheBidTheLa
     ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
     QString shownWhileHeld;
     QTimer letGo; // the user closes the other program once the splash says why Lotwise waits
+    bool shownWhole = false;
     QObject::connect(&letGo, &QTimer::timeout, [&] {
-        const QString text = splashText();
-        if (!text.contains(QLatin1String("in use by another program")))
+        QLabel* status = splashStatus();
+        if (!status || !status->text().contains(QLatin1String("in use by another program")))
             return;
-        shownWhileHeld = text;
+        shownWhileHeld = status->text();
+        shownWhole = status->width() >= status->sizeHint().width();
+        status->window()->grab().save(QStringLiteral("busy-start-splash.png"));
         other.end();
         letGo.stop();
     });
@@ -74,6 +76,7 @@ TEST_F(BusyStart, TheProgramComesUpOnceAnotherProgramLetsGoAndTellsOfTheBidTheLa
     const int code = runProgram([&](frmBrowser& window) {
         EXPECT_EQ(shownWhileHeld, QStringLiteral(" ") + LWSnipeManager::DatabaseWaitText(
                                                             LWSnipeManager::StartUpSequence::DatabaseWaitMs));
+        EXPECT_TRUE(shownWhole) << "the splash cuts its status text";
         ASSERT_TRUE(window.StatusWindow());
         EXPECT_TRUE(window.StatusWindow()->Status().contains(SendingMarks::InterruptedNotice(1)))
             << window.StatusWindow()->Status().toStdString();
