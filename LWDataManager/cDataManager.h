@@ -40,7 +40,9 @@ public:
     // left unchanged. Passwords stored in clear by an earlier version are protected at the
     // opening, all in one transaction.
     LWTypeLibrary::ConnectionPtr getConnection(const QString& sDataBase);
-    // A database that cannot be written is refused too (UnwritableDatabaseError).
+    // A database that cannot be written is refused too (UnwritableDatabaseError); one that
+    // another program holds in a write transaction fails with the data layer's busy error
+    // (lw::ado::isBusy), so that its caller may wait for it.
     static constexpr long ForeignDatabaseError = 3343;    // Jet's "Unrecognized database format"
     static constexpr long UnwritableDatabaseError = 3027; // Jet's "Database or object is read-only"
 

@@ -1,16 +1,29 @@
 #include "LWParseEngine/SendNow.h"
 
+#include "LWParseEngine/ReaderStore.h"
 #include "LWParseEngine/cSendGuard.h"
 #include "LWParseEngine/cSnipeSender.h"
 #include "LWTypeLibrary/cComponentContext.h"
 #include "platform/Error.h"
 #include "platform/Secrets.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 namespace LWParseEngine::SendNow {
 namespace {
 
 const QString kWatching = QStringLiteral("WATCHING");
 const QString kSource = QStringLiteral("LWParseEngine.SendNow");
+
+// The status of the stored row of the bid's auction and account; none when there is none.
+std::optional<QString> StoredStatus(const SnipeBid& bid, const LWTypeLibrary::cComponentContext& context) {
+    const auto rs = store::RequireConnection(context)->Execute(
+        QStringLiteral("SELECT Sni_Status FROM Snipes WHERE Sni_Auction = ? AND Sni_Bidder = ?"),
+        {bid.auction, bid.bidder}, nullptr, lw::ado::adCmdText);
+    if (rs->Eof())
+        return std::nullopt;
+    return rs->Collect(0).toString();
+}
 
 } // namespace
 
@@ -28,7 +41,11 @@ std::optional<Result> Refuse(const SnipeBid& bid) {
     return std::nullopt;
 }
 
-Result Send(const SnipeBid& bid, const LWTypeLibrary::cComponentContext& context) {
+Result Send(SnipeBid& bid, const LWTypeLibrary::cComponentContext& context) {
+    const std::optional<QString> stored = StoredStatus(bid, context);
+    if (!stored)
+        return Result::Gone;
+    bid.status = *stored;
     if (const std::optional<Result> refused = Refuse(bid))
         return *refused;
     // Opened now, so an account whose password cannot be read sends nothing at all; the
@@ -71,6 +88,10 @@ QString Refusal(Result result, const SnipeBid& bid) {
         return QStringLiteral("The snipe was not sent: only a snipe with the status WATCHING can be sent, since its "
                               "outcome is recorded there.  It is %1.")
             .arg(bid.status.isEmpty() ? QStringLiteral("without a status") : bid.status);
+    case Result::Gone:
+        return QStringLiteral("The snipe was not sent: the snipe of %1 on auction %2 no longer exists.  It was deleted "
+                              "since it was shown.")
+            .arg(bid.bidder, bid.auction);
     case Result::InFlight:
         return QStringLiteral("A bid of %1 on auction %2 is already on its way.  Nothing more was sent.")
             .arg(bid.bidder, bid.auction);

@@ -18,7 +18,7 @@ struct SnipeBid {
     QString bidder;
     double maxBid = 0;
     int quantity = 1;
-    QString status;   // only a snipe still "WATCHING" is sent
+    QString status;   // only a snipe still "WATCHING" is sent (Send reads the stored one)
     QString password; // as table Users keeps it (protected or plain)
 };
 
@@ -26,6 +26,7 @@ enum class Result {
     HandedOver,  // the sender is on its way
     NotWatching, // sent, won, failed or cancelled: a second bid could cost the user money
     InFlight,    // a bid of this auction and account is already on its way
+    Gone,        // the snipe was deleted since it was shown
 };
 
 // The question both commands ask before anything goes out, and its title.
@@ -36,11 +37,14 @@ QString Title();
 // when it may go. Reads nothing but the bid and the send guard.
 std::optional<Result> Refuse(const SnipeBid& bid);
 
-// Refuses a snipe that is not "WATCHING" (its outcome is recorded only on such a row) and a
-// bid already on its way; otherwise hands a sender of `context` to the send guard and says
-// so on the status line. Raises lw::Error, with nothing sent, when the account's password is
-// empty or cannot be opened, or when the component has no relay.
-Result Send(const SnipeBid& bid, const LWTypeLibrary::cComponentContext& context);
+// Reads the snipe's stored row first, through the connection of `context`: what was shown
+// may be old (an editor left open while the scheduled send went out, a snipe deleted
+// elsewhere), so `bid.status` becomes the stored status, and a snipe no longer stored is
+// Gone. Refuses a snipe that is not "WATCHING" (its outcome is recorded only on such a row)
+// and a bid already on its way; otherwise hands a sender of `context` to the send guard and
+// says so on the status line. Raises lw::Error, with nothing sent, when the row cannot be
+// read, the account's password is empty or cannot be opened, or the component has no relay.
+Result Send(SnipeBid& bid, const LWTypeLibrary::cComponentContext& context);
 
 // Why nothing was sent, for the user; empty for HandedOver.
 QString Refusal(Result result, const SnipeBid& bid);

@@ -3,6 +3,7 @@
 #include "LWParseEngine/SendingMarksStore.h"
 #include "LWTypeLibrary/cComponentContext.h"
 #include "platform/Error.h"
+#include "platform/Notices.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TypeMap.h"
@@ -23,6 +24,12 @@ QString UnrecordedText(const QString& auction, const QString& why) {
     return QStringLiteral("The bid on %1 goes out unrecorded: its being-sent mark could not be saved (%2). It is "
                           "kept in memory for this run.")
         .arg(auction, why);
+}
+
+QString InterruptedNotice(int count) {
+    return QStringLiteral("%1 snipe(s) were being sent when Lotwise last ended; their outcome is unknown. Check those "
+                          "auctions on the site.")
+        .arg(count);
 }
 
 QString WaitingText(const QString& auction, const QString& reason) {
@@ -147,12 +154,25 @@ void WriteWaiting(const LWTypeLibrary::cComponentContext& context) {
     const auto connection = context.Connection();
     if (!connection || connection->State() != lw::ado::adStateOpen)
         return;
-    for (const Outcome& o : WriteWaiting(connection)) {
+    QList<Outcome> written;
+    try {
+        written = WriteWaiting(connection);
+    } catch (const lw::Error& e) {
+        context.Status(QStringLiteral("Waiting snipe outcomes could not be saved: ") + e.description());
+        return;
+    }
+    int interrupted = 0;
+    for (const Outcome& o : written) {
         context.Status(o.lost.isEmpty() ? SavedText(o.auction) : LostText(o.auction, o.lost));
         context.RequestProcess(QStringLiteral("REFRESHSNIPES"));
         if (o.written && o.status == QLatin1String("SUCCESSFULLY SENT"))
             context.RequestProcess(QStringLiteral("SNIPEBASKETUPDATE"));
+        interrupted += o.written && o.comment == InterruptedComment();
     }
+    // Resolved at the connection but kept waiting by a busy database: the start could not
+    // tell of them.
+    if (interrupted)
+        lw::postNotice(InterruptedNotice(interrupted));
 }
 
 int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection) {

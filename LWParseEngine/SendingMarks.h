@@ -37,6 +37,8 @@ QString FileFor(const QString& databasePath);
 
 // What the row of a snipe interrupted this way says.
 QString InterruptedComment();
+// What the user is told of `count` such rows once they say so.
+QString InterruptedNotice(int count);
 
 // The error number Mark throws when this snipe is marked already.
 constexpr long MarkedAlready = 31020;
@@ -97,7 +99,9 @@ QList<Outcome> Waiting(const LWTypeLibrary::ConnectionPtr& connection);
 bool AnyWaiting();
 
 // WriteWaiting on the connection of `context`, each written outcome told on its status line
-// and followed by "REFRESHSNIPES" (and "SNIPEBASKETUPDATE" after a success). For the tick.
+// and followed by "REFRESHSNIPES" (and "SNIPEBASKETUPDATE" after a success); rows that now
+// say a bid was interrupted by an earlier run's end are told as at the start (InterruptedNotice,
+// through lw::postNotice). For the tick.
 void WriteWaiting(const LWTypeLibrary::cComponentContext& context);
 
 // Marks left by runs that ended become outcomes: each snipe still "WATCHING" becomes "ERROR

@@ -1,5 +1,6 @@
 #include "LWSnipeManager/DatabaseCommands.h"
 
+#include "LWSnipeManager/DatabaseWait.h"
 #include "LWSnipeManager/DeferredWork.h"
 #include "LWSnipeManager/RestartGate.h"
 #include "LWSnipeManager/mMain.h"
@@ -90,13 +91,7 @@ DatabaseCheck checkOffThisThread(const QString& fileName, QString& why) {
     QThreadPool::globalInstance()->start([fileName, outcome, waiting] {
         outcome->check = CheckProgramDatabase(fileName, &outcome->why);
         outcome->done.release();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [waiting] {
-                if (waiting)
-                    waiting->quit();
-            },
-            Qt::QueuedConnection);
+        QuitFromWorker(waiting);
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     // The program may be ending (its loop quit ends this one too): the answer is awaited.

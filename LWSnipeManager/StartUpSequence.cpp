@@ -1,14 +1,17 @@
 #include "LWSnipeManager/StartUpSequence.h"
 
 #include "LWDataManager/cDataManager.h"
+#include "LWSnipeManager/DatabaseWait.h"
 #include "LWSnipeManager/DeferredWork.h"
 #include "LWSnipeManager/cShareManager.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Error.h"
+#include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/Notices.h"
 #include "platform/Prompter.h"
+#include "platform/ado/Errors.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -32,7 +35,25 @@ std::optional<QString> cannotWriteIn(const QString& folder) {
     return std::nullopt;
 }
 
+// After an opening that met another program's lock for a moment.
+constexpr int RetryOpeningMs = 250;
+
+QString seconds(int ms) { return QString::number((ms + 999) / 1000); }
+
 } // namespace
+
+QString DatabaseWaitText(int waitMs) {
+    return lw::ado::busyDescription() +
+           QStringLiteral(".  Waiting up to %1 seconds for it to finish...").arg(seconds(waitMs));
+}
+
+QString DatabaseHeldText(const QString& path, int waitMs) {
+    return QStringLiteral("Another program holds the Lotwise database %1 and has not let go of it for %2 seconds: a "
+                          "database tool with changes that are not saved, or a program writing to it.  Close that "
+                          "program (or save or undo its changes), then choose Retry.  Cancel ends Lotwise; the "
+                          "database is not changed.")
+        .arg(QDir::toNativeSeparators(path), seconds(waitMs));
+}
 
 void CheckDataFolderWritable() {
     // Nobody may believe snipes are armed while their outcome, the pages of a bid or the
@@ -71,6 +92,8 @@ StartUpSequence::Outcome StartUpSequence::Start() {
             return Outcome::AnotherInstance;
         }
         run();
+        if (m_databaseHeld)
+            return Outcome::DatabaseHeld;
         return Outcome::Running;
     } catch (const std::exception& e) {
         failure(e);
@@ -103,17 +126,10 @@ void StartUpSequence::run() {
     report(RestoreDatabaseAtStart());
 
     CheckDataFolderWritable();
-    try {
-        Context().SetConnection(shareManager.Connection());
-    } catch (const lw::Error& e) {
-        // A database that is another program's, or that cannot be written, is named as such.
-        if (e.number() == LWDataManager::cDataManager::ForeignDatabaseError ||
-            e.number() == LWDataManager::cDataManager::UnwritableDatabaseError)
-            throw lw::Error(e.number(), e.description(), ProjectName);
-        qWarning("Opening the database failed: %s", qPrintable(e.description()));
-    } catch (const std::exception& e) {
-        // The user is told where the database is; the cause goes to the log.
-        qWarning("Opening the database failed: %s", qPrintable(DescriptionOf(e)));
+    if (!openDatabase(shareManager)) {
+        m_databaseHeld = true;
+        m_host.UnloadAllWindows();
+        return;
     }
     if (!Context().Connection())
         throw lw::Error(121,
@@ -173,6 +189,72 @@ void StartUpSequence::run() {
     if (m_loader.RestartNeeded)
         m_linker->RestartRequested();
     m_host.UnloadSplash();
+}
+
+bool StartUpSequence::openDatabase(cShareManager& shareManager) {
+    const QString path = DatabasePath();
+    qint64 deadline = lw::Clock::instance().monotonicMs() + m_databaseWaitMs;
+    for (;;) {
+        if (!waitWhileHeld(path, deadline))
+            return false;
+        try {
+            Context().SetConnection(shareManager.Connection());
+            return true;
+        } catch (const lw::Error& e) {
+            // Taken by another program between the look and the opening: waited for again.
+            if (lw::ado::isBusy(e) || DatabaseHeld(path)) {
+                if (!DatabaseHeld(path)) {
+                    if (lw::Clock::instance().monotonicMs() < deadline)
+                        m_host.Wait(RetryOpeningMs);
+                    else if (!askToRetry(path))
+                        return false;
+                    else
+                        deadline = lw::Clock::instance().monotonicMs() + m_databaseWaitMs;
+                }
+                continue;
+            }
+            // A database that is another program's, or that cannot be written, is named as such.
+            if (e.number() == LWDataManager::cDataManager::ForeignDatabaseError ||
+                e.number() == LWDataManager::cDataManager::UnwritableDatabaseError)
+                throw lw::Error(e.number(), e.description(), ProjectName);
+            qWarning("Opening the database failed: %s", qPrintable(e.description()));
+        } catch (const std::exception& e) {
+            // The user is told where the database is; the cause goes to the log.
+            qWarning("Opening the database failed: %s", qPrintable(DescriptionOf(e)));
+        }
+        return true;
+    }
+}
+
+bool StartUpSequence::waitWhileHeld(const QString& path, qint64& deadline) {
+    while (DatabaseHeld(path)) {
+        const qint64 left = deadline - lw::Clock::instance().monotonicMs();
+        if (left > 0) {
+            m_host.SetStatus(DatabaseWaitText(m_databaseWaitMs));
+            switch (WaitForDatabase(path, static_cast<int>(left), [this] { return m_host.EndRequested(); })) {
+            case DatabaseWait::Free:
+                continue;
+            case DatabaseWait::Abandoned:
+                return false;
+            case DatabaseWait::StillHeld:
+                break;
+            }
+        }
+        if (!askToRetry(path))
+            return false;
+        deadline = lw::Clock::instance().monotonicMs() + m_databaseWaitMs;
+    }
+    return true;
+}
+
+bool StartUpSequence::askToRetry(const QString& path) {
+    // Ended by a signal, nobody may be there to answer.
+    if (m_host.EndRequested())
+        return false;
+    const QString text = DatabaseHeldText(path, m_databaseWaitMs);
+    qWarning("%s", qPrintable(text));
+    return lw::Prompter::instance().message(text, ProgramTitle, lw::PromptButtons::RetryCancel,
+                                            lw::PromptIcon::Warning) == lw::PromptAnswer::Retry;
 }
 
 void StartUpSequence::failure(const std::exception& e) {

@@ -20,6 +20,8 @@ class cLinker;
 
 namespace LWSnipeManager {
 
+class cShareManager;
+
 // What the start-up needs of the windows: the splash, the main window and the tray.
 class StartUpHost {
 public:
@@ -52,6 +54,11 @@ public:
 // TEMP cannot be written in.
 void CheckDataFolderWritable();
 
+// What the splash says while another program holds the database, and what the user is
+// told when it still holds it after `waitMs`.
+QString DatabaseWaitText(int waitMs);
+QString DatabaseHeldText(const QString& path, int waitMs);
+
 // A fixed component of the program, created by its maker in the share order.
 struct ComponentFactory {
     QString progId; // e.g. "LWProcessManager.cSharer"
@@ -63,15 +70,21 @@ struct ComponentFactory {
 // what they offer to the windows, shows the main window (or the tray), runs every
 // component's start-up hook and the update check.
 //
+// A database that another program holds in a write transaction is waited for, off the
+// user-interface thread and at most DatabaseWaitMs at a time, with the splash saying so;
+// when it is still held the user is asked to close that program (Retry) or to end.
+//
 // Any failure ends the start with a message and the crash marker errlog.txt; only an
-// instance that is still running after ten checks ends it without the marker.
+// instance that is still running after ten checks, or a database another program keeps
+// holding, ends it without the marker: neither is a fault of this program or its updates.
 class StartUpSequence {
 public:
     // Ended: the program was asked to end while it waited for an earlier instance.
-    enum class Outcome { Running, AnotherInstance, Failed, Ended };
+    enum class Outcome { Running, AnotherInstance, DatabaseHeld, Failed, Ended };
 
     static constexpr int InstanceChecks = 10;
     static constexpr int InstanceWaitMs = 1000;
+    static constexpr int DatabaseWaitMs = 30000;
 
     // `linker` is the relay the components are given (the engine's); without one the share
     // manager makes one.
@@ -87,11 +100,20 @@ public:
     const std::shared_ptr<LWTypeLibrary::cLinker>& Linker() const { return m_linker; }
     // The lock that marks this instance as running; held from the start on.
     lw::InstanceLock& Lock() { return m_lock; }
+    // How long one wait for a database held by another program lasts (tests make it short).
+    void SetDatabaseWaitMs(int ms) { m_databaseWaitMs = ms; }
 
 private:
     void run();
     enum class Previous { Gone, Running, EndRequested };
     Previous waitForPreviousInstance();
+    // Gives the connection to the shell (null when the database cannot be opened); false when
+    // the start ends because another program keeps holding the database.
+    bool openDatabase(cShareManager& shareManager);
+    // Waits while another program holds the database; false when the start is to end.
+    bool waitWhileHeld(const QString& path, qint64& deadline);
+    // Tells the user that another program keeps holding the database; true for Retry.
+    bool askToRetry(const QString& path);
     void failure(const std::exception& e);
 
     StartUpHost& m_host;
@@ -100,6 +122,8 @@ private:
     cComponentLoader m_loader;
     std::shared_ptr<LWTypeLibrary::cLinker> m_linker;
     lw::InstanceLock m_lock;
+    int m_databaseWaitMs = DatabaseWaitMs;
+    bool m_databaseHeld = false; // the start ended because of it
 };
 
 } // namespace LWSnipeManager

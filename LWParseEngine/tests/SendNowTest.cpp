@@ -10,18 +10,29 @@ using LWParseEngine::SendNow::Result;
 
 namespace {
 
-using SendNowTest = lw::test::EngineFixture;
+// A relay of its own that only counts what is handed to it: nothing reaches the site.
+class SendNowTest : public lw::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        openDatabase();
+        addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
+        context.SetLinker(&relay);
+        context.SetConnection(db);
+        QObject::connect(relay.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
+                         [this](const LWTypeLibrary::IDownloadablePtr&) { ++handed; });
+    }
+    void TearDown() override {
+        LWParseEngine::cSendGuard::ResetForTesting();
+        EngineFixture::TearDown();
+    }
 
-TEST_F(SendNowTest, SendsExactlyTheStatusesTheSchedulerAccepts) {
-    openDatabase();
-    addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("bob"));
-    // A relay of its own that only counts what is handed to it: nothing reaches the site.
     LWTypeLibrary::cLinker relay;
     LWTypeLibrary::cComponentContext context;
-    context.SetLinker(&relay);
     int handed = 0;
-    QObject::connect(relay.events(), &LWTypeLibrary::cLinkerEvents::DownloadRequested,
-                     [&](const LWTypeLibrary::IDownloadablePtr&) { ++handed; });
+};
+
+TEST_F(SendNowTest, SendsExactlyTheStatusesTheSchedulerAccepts) {
     const struct {
         const char* status;
         bool sent;
@@ -50,6 +61,49 @@ TEST_F(SendNowTest, SendsExactlyTheStatusesTheSchedulerAccepts) {
         handed = 0;
         EXPECT_EQ(LWParseEngine::SendNow::Send(bid, context), c.sent ? Result::HandedOver : Result::NotWatching);
         EXPECT_EQ(handed, c.sent ? 1 : 0);
+    }
+    LWParseEngine::cSendGuard::ResetForTesting();
+}
+
+// What was shown may be old: an editor left open while the scheduled send went out, a
+// snipe deleted meanwhile. The stored row decides, by auction and account.
+TEST_F(SendNowTest, TheStoredRowDecidesNotWhatTheCallerShows) {
+    addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("alice"));
+    const struct {
+        const char* what;
+        const char* shown;  // the status the caller read earlier
+        const char* stored; // bob's row now; null: there is none (alice's is "WATCHING")
+        Result result;
+        const char* told; // in the refusal
+    } cases[] = {
+        {"sent by its schedule meanwhile", "WATCHING", "SUCCESSFULLY SENT", Result::NotWatching,
+         "It is SUCCESSFULLY SENT."},
+        {"cancelled meanwhile", "WATCHING", "CANCELLED", Result::NotWatching, "It is CANCELLED."},
+        {"deleted meanwhile", "WATCHING", nullptr, Result::Gone, "no longer exists"},
+        {"set watching again meanwhile", "ERROR SENDING", "WATCHING", Result::HandedOver, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LWParseEngine::cSendGuard::ResetForTesting();
+        run(QStringLiteral("DELETE FROM Snipes"));
+        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
+                           "VALUES ('1001', 'alice', 9, 'WATCHING')"));
+        if (c.stored)
+            run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
+                               "VALUES ('1001', 'bob', 12.5, ?)"),
+                {QString::fromLatin1(c.stored)});
+        LWParseEngine::SendNow::SnipeBid bid;
+        bid.auction = QStringLiteral("1001");
+        bid.bidder = QStringLiteral("bob");
+        bid.maxBid = 12.5;
+        bid.status = QString::fromLatin1(c.shown);
+        bid.password = lw::protectSecret(QStringLiteral("pw"));
+        handed = 0;
+        const Result result = LWParseEngine::SendNow::Send(bid, context);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(handed, c.result == Result::HandedOver ? 1 : 0);
+        EXPECT_TRUE(LWParseEngine::SendNow::Refusal(result, bid).contains(QLatin1String(c.told)))
+            << LWParseEngine::SendNow::Refusal(result, bid).toStdString();
     }
     LWParseEngine::cSendGuard::ResetForTesting();
 }

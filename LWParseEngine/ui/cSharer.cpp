@@ -20,9 +20,7 @@ void cSharer::SetConnection(LWTypeLibrary::ConnectionPtr connection) {
     try {
         if (connection && connection->State() == lw::ado::adStateOpen)
             if (const int interrupted = SendingMarks::ResolveInterrupted(connection))
-                lw::postNotice(QStringLiteral("%1 snipe(s) were being sent when Lotwise last ended; their outcome is "
-                                              "unknown. Check those auctions on the site.")
-                                   .arg(interrupted));
+                lw::postNotice(SendingMarks::InterruptedNotice(interrupted));
     } catch (const std::exception& e) {
         lw::postNotice(QStringLiteral("Snipes interrupted while being sent could not be looked at: ") +
                        QString::fromLocal8Bit(e.what()));

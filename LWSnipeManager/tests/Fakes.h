@@ -174,13 +174,20 @@ public:
     CallLog& log;
     QStringList statuses;
     std::function<void(int)> onWait;
+    std::function<void(const QString&)> onStatus;
+    bool endRequested = false;
     std::function<void()> onShowForm;
     std::function<void(LWTypeLibrary::cLinker&)> onLoadData;
     QStringList loadedProcesses, loadedDisplays, loadedViewMenus;
     LWTypeLibrary::cLinker* linker = nullptr;
 
     void ShowSplash() override { log.add(QStringLiteral("ShowSplash")); }
-    void SetStatus(const QString& text) override { statuses << text; }
+    void SetStatus(const QString& text) override {
+        statuses << text;
+        if (onStatus)
+            onStatus(text);
+    }
+    bool EndRequested() const override { return endRequested; }
     void Wait(int ms) override {
         log.add(QStringLiteral("Wait %1").arg(ms));
         if (onWait)

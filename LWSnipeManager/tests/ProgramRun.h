@@ -13,6 +13,7 @@
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Folders.h"
+#include "platform/Notices.h"
 #include "tests/support/FakeSite.h"
 #include "tests/support/ProgramOnSite.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -37,6 +38,8 @@ inline frmBrowser* MainWindow() {
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Notices of this start wait for its own status line, not an earlier run's.
+        lw::setNoticeHandler(nullptr);
         ASSERT_NO_FATAL_FAILURE(lw::test::PrepareProgramOnSite(site, QStringLiteral(LW_BIN_DIR)));
         // Tests reach nothing beyond this machine: no update check at the start.
         LWTypeLibrary::LWSetSetting(QStringLiteral("GenProcesses"), QStringLiteral("UpdateNone"),

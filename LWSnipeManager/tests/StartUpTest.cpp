@@ -8,10 +8,14 @@
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Folders.h"
 #include "platform/InstanceLock.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FreshDatabase.h"
 #include "tests/support/LockHolder.h"
+#include "tests/support/OtherProgram.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <optional>
 
 using namespace LWSnipeManager;
@@ -312,5 +316,106 @@ TEST_F(StartUpTest, ADatabaseRefusedForWhatItIsIsNamedAsSuch) {
         EXPECT_EQ(prompts.prompter.last().text, "Lotwise cannot write to its database x.");
         EXPECT_EQ(prompts.prompter.last().title, "LWSnipeManager");
         EXPECT_EQ(log.indexOf("LoadData"), -1);
+    }
+}
+
+// Another program (a database tool with unsaved changes) holds the database in a write
+// transaction as the program starts, or starts again after an update: the start waits for it
+// while its events go on, with the splash saying so, and comes up once it lets go.
+TEST_F(StartUpTest, AStartMeetingAnotherProgramsWriteTransactionWaitsForItThenComesUp) {
+    SetDatabaseOpener({}); // the data manager itself
+    ASSERT_TRUE(lw::test::writeFreshDatabase(DatabasePath()));
+    lw::test::OtherProgram other(DatabasePath());
+    ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
+    component("One");
+    bool released = false;
+    host.onStatus = [&](const QString& text) {
+        if (text == DatabaseWaitText(StartUpSequence::DatabaseWaitMs))
+            // Runs only if this thread's events go on while the start waits.
+            QTimer::singleShot(0, [&] { released = other.run("ROLLBACK;"); });
+    };
+
+    ASSERT_EQ(start(), StartUpSequence::Outcome::Running);
+
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(host.statuses.contains("The database is in use by another program.  Waiting up to 30 seconds for it "
+                                       "to finish..."))
+        << host.statuses.join(u'\n').toStdString();
+    ASSERT_TRUE(Context().Connection());
+    EXPECT_EQ(Context().Connection()->State(), lw::ado::adStateOpen);
+    EXPECT_GE(log.indexOf("One.Execute"), 0);
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+    EXPECT_TRUE(crashMarker().isNull());
+}
+
+// Still held after the wait: the user is told that another program holds the database and to
+// close it, never to delete it; Retry waits again, Cancel (or an end asked by a signal, with
+// nothing asked) ends the start without the crash marker, so no roll-back is offered.
+TEST_F(StartUpTest, ADatabaseStillHeldAfterTheWaitIsNamedAndEndsTheStartWithoutACrashMarker) {
+    SetDatabaseOpener({});
+    ASSERT_TRUE(lw::test::writeFreshDatabase(DatabasePath()));
+    const struct {
+        const char* what;
+        std::vector<lw::PromptAnswer> answers;
+        bool signalled; // SIGTERM during the first wait
+        StartUpSequence::Outcome outcome;
+    } cases[] = {
+        {"cancelled", {lw::PromptAnswer::Cancel}, false, StartUpSequence::Outcome::DatabaseHeld},
+        {"retried, and it lets go during the second wait",
+         {lw::PromptAnswer::Retry},
+         false,
+         StartUpSequence::Outcome::Running},
+        {"ended by a signal", {}, true, StartUpSequence::Outcome::DatabaseHeld},
+    };
+    component("One");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lw::test::ScopedFakeClock clock;
+        prompts.prompter.clear();
+        log.calls.clear();
+        host.statuses.clear();
+        host.endRequested = false;
+        ResetProgramState();
+        lw::test::OtherProgram other(DatabasePath());
+        ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
+        for (const lw::PromptAnswer answer : c.answers)
+            prompts.prompter.answer(answer);
+        int waits = 0;
+        host.onStatus = [&](const QString& text) {
+            if (text != DatabaseWaitText(StartUpSequence::DatabaseWaitMs))
+                return;
+            ++waits;
+            QTimer::singleShot(0, [&, first = waits == 1] {
+                if (!first)
+                    other.end();
+                else if (c.signalled)
+                    host.endRequested = true;
+                else
+                    clock.clock.advance(StartUpSequence::DatabaseWaitMs); // the whole wait, by the clock
+            });
+        };
+
+        EXPECT_EQ(start(), c.outcome);
+
+        EXPECT_TRUE(crashMarker().isNull());
+        ASSERT_EQ(prompts.prompter.asked().size(), c.answers.size());
+        if (!c.answers.empty()) {
+            const auto& told = prompts.prompter.asked().front();
+            EXPECT_EQ(told.buttons, lw::PromptButtons::RetryCancel);
+            EXPECT_TRUE(told.text.startsWith("Another program holds the Lotwise database " +
+                                             QDir::toNativeSeparators(DatabasePath())))
+                << told.text.toStdString();
+            EXPECT_FALSE(told.text.contains("delete", Qt::CaseInsensitive));
+        }
+        if (c.outcome == StartUpSequence::Outcome::Running) {
+            EXPECT_EQ(waits, 2);
+            EXPECT_GE(log.indexOf("One.Execute"), 0);
+        } else {
+            EXPECT_EQ(log.indexOf("LoadData"), -1);
+            EXPECT_GE(log.indexOf("UnloadAllWindows"), 0);
+            // The other program's changes are its own to keep.
+            EXPECT_TRUE(other.run("COMMIT;"));
+        }
+        Context().SetConnection(nullptr);
     }
 }

@@ -124,7 +124,6 @@ public:
         for (QWidget* window : QApplication::topLevelWidgets())
             window->close();
     }
-
 private:
     ProgramParts& m_parts;
     Engine& m_engine;
@@ -220,6 +219,7 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
     int exitCode = 0;
     {
         StartUpSequence startUp(host, std::move(parts.fixedComponents), mode, engine.SharedLinker());
+        startUp.SetDatabaseWaitMs(parts.databaseWaitMs);
         const StartUpSequence::Outcome outcome = startUp.Start();
         starting = false;
         if (outcome == StartUpSequence::Outcome::Running) {

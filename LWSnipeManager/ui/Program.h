@@ -19,6 +19,8 @@ struct ProgramParts {
     std::function<LWTypeLibrary::IClockPtr()> clock;
     // The fixed components in share order; empty: FixedComponents().
     std::vector<ComponentFactory> fixedComponents;
+    // How long the start waits at a time for a database another program holds.
+    int databaseWaitMs = StartUpSequence::DatabaseWaitMs;
 };
 
 // The fixed components of the program, in the order they are shared: the shell's own, the

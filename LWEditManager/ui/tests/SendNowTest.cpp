@@ -101,6 +101,57 @@ TEST_F(SendNow, PressedWhileTheScheduledSendIsInFlightSendsNothingMore) {
     EXPECT_EQ(status(snipe.item, snipe.bidder), "SUCCESSFULLY SENT");
 }
 
+// An editor left open shows the snipe as it was stored when it opened. Since then its bid
+// went out at its moment, or it was deleted elsewhere: "Send Now" reads the stored snipe,
+// tells the user, and no request reaches the site.
+TEST_F(SendNow, AnEditorLeftOpenSendsNothingForASnipeSentOrDeletedSinceItOpened) {
+    const struct {
+        const char* what;
+        bool sentOnSchedule; // else deleted
+        const char* told;
+    } cases[] = {
+        {"deleted elsewhere meanwhile", false, "no longer exists"},
+        {"sent at its moment meanwhile", true, "It is SUCCESSFULLY SENT."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lw::test::SnipeOnSite shown = snipe;
+        if (!c.sentOnSchedule) {
+            shown.item = QStringLiteral("5151");
+            shown.bidder = QStringLiteral("erin");
+            shown.password = QStringLiteral("e-pass");
+        }
+        lw::test::addSnipeOnSite(db, site, shown);
+        engine->Linker().ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
+        openSnipe(shown.item);
+        ASSERT_TRUE(editor());
+        if (c.sentOnSchedule) {
+            runPastTheEnd();
+            ASSERT_EQ(bids().size(), 1);
+            ASSERT_EQ(status(shown.item, shown.bidder), "SUCCESSFULLY SENT");
+        } else {
+            db->Execute(QStringLiteral("DELETE FROM Snipes WHERE Sni_Auction = ?"), {shown.item}, nullptr,
+                        lw::ado::adCmdText);
+        }
+        ASSERT_TRUE(editor());
+        EXPECT_EQ(child<QComboBox>("cboFields_102")->currentText(), "WATCHING"); // as it was shown
+        site.clearRequests();
+
+        prompts.prompter.answer(lw::PromptAnswer::Yes).answer(lw::PromptAnswer::Ok);
+        click("cmdSendNow");
+        EXPECT_EQ(prompts.prompter.last().title, "Snipe Update Error");
+        EXPECT_TRUE(prompts.prompter.last().text.contains(QLatin1String(c.told)))
+            << prompts.prompter.last().text.toStdString();
+        EXPECT_TRUE(editor()); // nothing was handed over: the window stays
+        settle();
+        EXPECT_TRUE(site.requests(QStringLiteral("MakeBid")).isEmpty());
+        EXPECT_TRUE(bids().isEmpty());
+        EXPECT_EQ(prompts.prompter.pending(), 0);
+        LWEditManager::EditorForms::CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(SendNow, SendsNothingWhenNotConfirmedNotSavedOrThePasswordCannotBeRead) {
     lw::test::addSnipeOnSite(db, site, snipe);
     const struct {

@@ -1,0 +1,70 @@
+// Bids an earlier run left in flight are told to the user once their rows say so, also when
+// another program held the database as they were resolved and they were written later.
+#include "LWParseEngine/SendingMarks.h"
+#include "LWParseEngine/tests/EngineFixture.h"
+#include "LWTypeLibrary/cComponentContext.h"
+#include "platform/Notices.h"
+#include "tests/support/OtherProgram.h"
+
+namespace SendingMarks = LWParseEngine::SendingMarks;
+
+namespace {
+
+class InterruptedNotice : public lw::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        lw::setNoticeHandler([this](const QString& text) { notices << text; });
+        openDatabase();
+        for (const char* item : {"100", "200"}) {
+            addAuctionAndAccount(QLatin1String(item), QStringLiteral("ann"));
+            run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES (?, 'ann', 5)"),
+                {QLatin1String(item)});
+        }
+        // Marks a run that ended left: both confirmations were on their way.
+        SendingMarks::IsMarked(db, QStringLiteral("100"), QStringLiteral("ann")); // makes the file
+        auto marks = lw::ado::Connection::create();
+        marks->Open(SendingMarks::FileFor(db->DataSource()));
+        marks->Execute(QStringLiteral("INSERT INTO Bids (Auction, Bidder, Run, MarkedAt) VALUES "
+                                      "('100', 'ann', 'a run that ended', '2026-01-15 11:00:00'), "
+                                      "('200', 'ann', 'a run that ended', '2026-01-15 11:00:01')"));
+    }
+    void TearDown() override {
+        lw::setNoticeHandler(nullptr);
+        EngineFixture::TearDown();
+    }
+    QString status(const QString& item) {
+        return rows(QStringLiteral("SELECT Sni_Status FROM Snipes WHERE Sni_Auction = ?"), {item})
+            .value(0)
+            .value(0)
+            .toString();
+    }
+
+    QStringList notices;
+};
+
+} // namespace
+
+TEST_F(InterruptedNotice, IsToldWhenTheRowsAreWrittenAfterABusyStart) {
+    LWTypeLibrary::cComponentContext context;
+    context.SetConnection(db);
+    {
+        lw::test::OtherProgram other(db->DataSource());
+        ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
+        // The connection of the start: nothing can be written yet, so nothing is told.
+        EXPECT_EQ(SendingMarks::ResolveInterrupted(db), 0);
+        EXPECT_EQ(status(QStringLiteral("100")), QStringLiteral("WATCHING"));
+        SendingMarks::WriteWaiting(context); // a tick while it still holds the database
+        EXPECT_TRUE(notices.isEmpty()) << notices.join(u'\n').toStdString();
+        other.end();
+    }
+
+    SendingMarks::WriteWaiting(context); // the first tick after it let go
+
+    EXPECT_EQ(status(QStringLiteral("100")), QStringLiteral("ERROR SENDING"));
+    EXPECT_EQ(status(QStringLiteral("200")), QStringLiteral("ERROR SENDING"));
+    EXPECT_EQ(notices, QStringList{SendingMarks::InterruptedNotice(2)});
+    // Told once: nothing waits any longer.
+    SendingMarks::WriteWaiting(context);
+    EXPECT_EQ(notices.size(), 1);
+}
