@@ -218,8 +218,8 @@ TEST_F(Desktop, AWindowThatEndedMaximisedComesBackMaximisedAndUnmaximisesToItsNo
             ASSERT_EQ(window.size(), normal.size());
             byTheDesktop(window, Maximise);
             const QRect screen = window.screen()->availableGeometry();
-            ASSERT_TRUE(waitFor(
-                [&] { return window.isMaximized() && window.width() >= screen.width() - 16; }, XEventWaitMs))
+            ASSERT_TRUE(
+                waitFor([&] { return window.isMaximized() && window.width() >= screen.width() - 16; }, XEventWaitMs))
                 << describe(window);
             e.end(window);
             ASSERT_TRUE(waitFor([&] { return window.IsUnloaded(); }, XEventWaitMs));
@@ -236,8 +236,7 @@ TEST_F(Desktop, AWindowThatEndedMaximisedComesBackMaximisedAndUnmaximisesToItsNo
             };
             EXPECT_TRUE(waitFor(fillsTheScreen, XEventWaitMs)) << "came back " << describe(window);
             window.showNormal();
-            EXPECT_TRUE(waitFor([&] { return !window.isMaximized() && window.size() == normal.size(); },
-                                XEventWaitMs))
+            EXPECT_TRUE(waitFor([&] { return !window.isMaximized() && window.size() == normal.size(); }, XEventWaitMs))
                 << "un-maximised to " << describe(window);
         });
         forgetRun();
