@@ -123,9 +123,17 @@ TEST_F(Desktop, TheAuctionsWindowOpensWholeOnTheScreen) {
     });
 }
 
+std::string describe(const QWidget& window) {
+    return std::to_string(window.width()) + "x" + std::to_string(window.height()) +
+           (window.isMaximized() ? " maximised" : "");
+}
+
 TEST_F(Desktop, SleepAndRestoreFromTheTrayKeepAMaximisedWindowMaximised) {
     runProgram([&](frmBrowser& window) {
         window.SetTray(std::make_unique<TrayThere>());
+        // Maximised as a user does it, once the window manager shows the window.
+        ASSERT_TRUE(waitFor([&] { return exposed(&window); }, XEventWaitMs));
+        const QSize normal = window.size();
         window.showMaximized();
         const QRect screen = window.screen()->availableGeometry();
         const auto fillsTheScreen = [&] {
@@ -141,6 +149,9 @@ TEST_F(Desktop, SleepAndRestoreFromTheTrayKeepAMaximisedWindowMaximised) {
         EXPECT_TRUE(waitFor(fillsTheScreen, XEventWaitMs))
             << "came back " << window.width() << "x" << window.height() << (window.isMaximized() ? " maximised" : "");
         EXPECT_EQ(window.Sleeper().state(), LWSnipeManager::frmSleep::State::Awake);
+        window.showNormal();
+        EXPECT_TRUE(waitFor([&] { return !window.isMaximized() && window.size() == normal; }, XEventWaitMs))
+            << "un-maximised to " << describe(window);
     });
 }
 
@@ -154,10 +165,6 @@ std::pair<QRect, bool> storedPlacement() {
             form.Maximized};
 }
 
-std::string describe(const QWidget& window) {
-    return std::to_string(window.width()) + "x" + std::to_string(window.height()) +
-           (window.isMaximized() ? " maximised" : "");
-}
 
 enum DesktopAction { Maximise, Close };
 
