@@ -165,7 +165,6 @@ std::pair<QRect, bool> storedPlacement() {
             form.Maximized};
 }
 
-
 enum DesktopAction { Maximise, Close };
 
 // What the user does through the window manager: a double click on the title bar, or Alt+F4
