@@ -11,7 +11,12 @@
 #include "LWEditManager/ui/cEditMaster.h"
 #include "LWSnipeManager/SleepMode.h"
 #include "LWSnipeManager/ui/ShellCommands.h"
+#include "LWSnipeManager/ui/WebEngineBrowser.h"
 #include "LWSnipeManager/ui/frmConfigMan.h"
+#include "LWTypeLibrary/cForm.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "LWTypeLibrary/ui/FormPlacement.h"
+#include "tests/support/RecordingProgramStarter.h"
 #include "tests/support/WaitFor.h"
 
 #include <QComboBox>
@@ -118,9 +123,17 @@ TEST_F(Desktop, TheAuctionsWindowOpensWholeOnTheScreen) {
     });
 }
 
+std::string describe(const QWidget& window) {
+    return std::to_string(window.width()) + "x" + std::to_string(window.height()) +
+           (window.isMaximized() ? " maximised" : "");
+}
+
 TEST_F(Desktop, SleepAndRestoreFromTheTrayKeepAMaximisedWindowMaximised) {
     runProgram([&](frmBrowser& window) {
         window.SetTray(std::make_unique<TrayThere>());
+        // Maximised as a user does it, once the window manager shows the window.
+        ASSERT_TRUE(waitFor([&] { return exposed(&window); }, XEventWaitMs));
+        const QSize normal = window.size();
         window.showMaximized();
         const QRect screen = window.screen()->availableGeometry();
         const auto fillsTheScreen = [&] {
@@ -136,7 +149,104 @@ TEST_F(Desktop, SleepAndRestoreFromTheTrayKeepAMaximisedWindowMaximised) {
         EXPECT_TRUE(waitFor(fillsTheScreen, XEventWaitMs))
             << "came back " << window.width() << "x" << window.height() << (window.isMaximized() ? " maximised" : "");
         EXPECT_EQ(window.Sleeper().state(), LWSnipeManager::frmSleep::State::Awake);
+        window.showNormal();
+        EXPECT_TRUE(waitFor([&] { return !window.isMaximized() && window.size() == normal; }, XEventWaitMs))
+            << "un-maximised to " << describe(window);
     });
+}
+
+// The main window's placement as stored, in pixels, and whether it was stored maximised.
+std::pair<QRect, bool> storedPlacement() {
+    LWTypeLibrary::cForm form;
+    form.GetPosition(QStringLiteral("BROWSERWINDOW"));
+    using LWTypeLibrary::TwipsPerPixel;
+    return {QRect(form.Left / TwipsPerPixel, form.Top / TwipsPerPixel, form.Width / TwipsPerPixel,
+                  form.Height / TwipsPerPixel),
+            form.Maximized};
+}
+
+enum DesktopAction { Maximise, Close };
+
+// What the user does through the window manager: a double click on the title bar, or Alt+F4
+// on the active window; without xdotool, as the window manager would ask it of the program.
+void byTheDesktop(QWidget& window, DesktopAction action) {
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty()) {
+        if (action == Maximise)
+            window.showMaximized();
+        else
+            window.close();
+        return;
+    }
+    if (action == Maximise) {
+        const QRect frame = window.frameGeometry();
+        const QPoint title(frame.center().x(), frame.top() + (window.geometry().top() - frame.top()) / 2);
+        QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y()),
+                                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                    QStringLiteral("1")});
+    } else {
+        window.activateWindow();
+        ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }, XEventWaitMs));
+        QProcess::execute(xdotool, {QStringLiteral("key"), QStringLiteral("alt+F4")});
+    }
+}
+
+TEST_F(Desktop, AWindowThatEndedMaximisedComesBackMaximisedAndUnmaximisesToItsNormalSize) {
+    lw::test::ScopedProgramStarter starter;
+    // The web view itself: its first page makes Qt create the window's native window anew.
+    browserFactory = &LWSnipeManager::WebEngineBrowser::create;
+    const QRect normal(120, 90, 900, 600); // the window's inside
+    struct End {
+        const char* what;
+        std::function<void(frmBrowser&)> end;
+    };
+    const End ends[] = {
+        {"closed", [](frmBrowser& window) { byTheDesktop(window, Close); }},
+        {"restarted",
+         [](frmBrowser&) {
+             ASSERT_TRUE(LWSnipeManager::Context().Linker());
+             LWSnipeManager::Context().Linker()->RestartRequested();
+         }},
+        {"closed from the tray while asleep",
+         [](frmBrowser& window) {
+             window.SetTray(std::make_unique<TrayThere>());
+             window.mnuSleep_Click();
+             ASSERT_TRUE(waitFor([&] { return !window.isVisible(); }, XEventWaitMs));
+             window.Sleeper().mnuClose_Click();
+         }},
+    };
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.what);
+        LWTypeLibrary::cForm().SetPosition(normal.x() * 15, normal.y() * 15, normal.width() * 15, normal.height() * 15,
+                                           0, QStringLiteral("BROWSERWINDOW"));
+        runProgram([&](frmBrowser& window) {
+            ASSERT_TRUE(waitFor([&] { return exposed(&window); }, XEventWaitMs));
+            ASSERT_EQ(window.size(), normal.size());
+            byTheDesktop(window, Maximise);
+            const QRect screen = window.screen()->availableGeometry();
+            ASSERT_TRUE(
+                waitFor([&] { return window.isMaximized() && window.width() >= screen.width() - 16; }, XEventWaitMs))
+                << describe(window);
+            e.end(window);
+            ASSERT_TRUE(waitFor([&] { return window.IsUnloaded(); }, XEventWaitMs));
+        });
+        const auto [stored, maximised] = storedPlacement();
+        EXPECT_TRUE(maximised);
+        EXPECT_EQ(stored.size(), normal.size());
+        forgetRun();
+
+        runProgram([&](frmBrowser& window) {
+            const QRect screen = window.screen()->availableGeometry();
+            const auto fillsTheScreen = [&] {
+                return exposed(&window) && window.isMaximized() && window.width() >= screen.width() - 16;
+            };
+            EXPECT_TRUE(waitFor(fillsTheScreen, XEventWaitMs)) << "came back " << describe(window);
+            window.showNormal();
+            EXPECT_TRUE(waitFor([&] { return !window.isMaximized() && window.size() == normal.size(); }, XEventWaitMs))
+                << "un-maximised to " << describe(window);
+        });
+        forgetRun();
+    }
 }
 
 TEST_F(Desktop, EnterTypedIntoTheAddressBarNavigates) {

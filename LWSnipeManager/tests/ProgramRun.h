@@ -46,11 +46,17 @@ protected:
                                     QStringLiteral("TRUE"));
     }
     void TearDown() override {
+        forgetRun();
+        lw::setProgramFolderForTesting(QString());
+    }
+
+    // What a run left in this process goes, as between two starts of the program: the
+    // settings and files it stored stay for the next runProgram.
+    void forgetRun() {
         ResetProgramState();
         LWParseEngine::mMain::Context().Reset();
         LWParseEngine::cNetManager::ResetForTesting();
         LWParseEngine::cEBayClock::ResetForTesting();
-        lw::setProgramFolderForTesting(QString());
     }
 
     // Runs the program with "RUN"; `whileRunning` runs once inside its event loop after the
@@ -64,7 +70,7 @@ protected:
     // after it whatever it found.
     int runProgram(const QStringList& arguments, const std::function<void(frmBrowser&)>& whileRunning) {
         ProgramParts parts;
-        parts.browser = FakeWebBrowser::factory(browser);
+        parts.browser = browserFactory ? browserFactory : FakeWebBrowser::factory(browser);
         const bool shows = arguments.contains(QStringLiteral("RUN"));
         bool ran = false;
         QTimer started;
@@ -89,6 +95,8 @@ protected:
     lw::test::ScopedPrompter prompts;
     lw::test::FakeSite site;
     FakeWebBrowser* browser = nullptr;
+    // The browser the program is made with; unset, the fake one above (`browser`).
+    WebBrowserFactory browserFactory;
 };
 
 } // namespace LWSnipeManager::test

@@ -126,11 +126,12 @@ public:
     // Sleep mode of the window (frmBrowserCommands.cpp), in the desktop's tray unless
     // another tray was set before its first use.
     frmSleep& Sleeper();
-    // Notes the window's state (maximised or not) before it is hidden or minimised for
-    // sleep: a window manager may drop it from a window that is withdrawn.
+    // Notes the window's state (maximised or not) and the rectangle it returns to from it
+    // before it is hidden or minimised for sleep: a window manager may drop the state from a
+    // window that is withdrawn.
     void RememberStateForSleep();
     // Shows the window in the state it had before it was minimised or hidden (maximised or
-    // not), no longer minimised.
+    // not), no longer minimised, with the normal rectangle it had.
     void ShowUnminimized();
     void SetTray(std::unique_ptr<TraySeam> tray);
 
@@ -147,6 +148,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -240,7 +242,15 @@ private:
     bool m_restartLauncher = false;
     std::unique_ptr<TraySeam> m_tray;
     std::unique_ptr<SleepWindowHost> m_sleepHost;
-    Qt::WindowStates m_stateBeforeSleep; // maximised or full screen, as it went to sleep
+    // Maximised or full screen, and the normal rectangle: what a withdrawn or remade native
+    // window is given back (frmBrowserCommands.cpp).
+    struct KeptState {
+        Qt::WindowStates state;
+        QRect normal;
+    };
+    KeptState keptState() const;
+    KeptState m_stateBeforeSleep;   // as it went to sleep
+    KeptState m_stateAcrossSurface; // while Qt makes its native window anew
     std::unique_ptr<frmSleep> m_sleep;
 };
 

@@ -9,6 +9,9 @@
 #include "LWTypeLibrary/cLinker.h"
 
 #include <QEvent>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
+#include <utility>
 
 namespace LWSnipeManager {
 
@@ -58,16 +61,59 @@ frmSleep& frmBrowser::Sleeper() {
 
 void frmBrowser::mnuSleep_Click() { Sleeper().Sleep(); }
 
-void frmBrowser::RememberStateForSleep() {
-    m_stateBeforeSleep = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+namespace {
+
+constexpr Qt::WindowStates SizeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+} // namespace
+
+frmBrowser::KeptState frmBrowser::keptState() const {
+    const Qt::WindowStates state = windowState() & SizeStates;
+    return {state, state && normalGeometry().isValid() ? normalGeometry() : geometry()};
 }
+
+void frmBrowser::RememberStateForSleep() { m_stateBeforeSleep = keptState(); }
 
 void frmBrowser::ShowUnminimized() {
     // Back as it was before it slept: a maximised window stays maximised, even where the
     // window manager took that state from the hidden window.
-    setWindowState((windowState() & ~Qt::WindowMinimized) | m_stateBeforeSleep);
-    m_stateBeforeSleep = {};
+    const KeptState kept = std::exchange(m_stateBeforeSleep, {});
+    const Qt::WindowStates wanted = (windowState() | kept.state) & SizeStates;
+    if (isVisible() || !wanted) {
+        setWindowState((windowState() & ~Qt::WindowMinimized) | kept.state);
+        show();
+        return;
+    }
+    // A state written on a withdrawn window before it is mapped again is wiped by a window
+    // manager that finishes withdrawing it only then (openbox, when it is slow), and nothing
+    // tells the program when it has finished. So the window is mapped in its normal rectangle
+    // and then asked for the state, which the window manager handles after the mapping
+    // whenever it gets to them, and it keeps that rectangle to return to.
+    const QRect normal = kept.normal.isValid() ? kept.normal : keptState().normal;
+    setWindowState(windowState() & ~(Qt::WindowMinimized | SizeStates));
+    setGeometry(normal);
     show();
+    setWindowState(windowState() | wanted);
+}
+
+bool frmBrowser::event(QEvent* event) {
+    // Qt makes the native window anew when a child first draws through the GPU (the web
+    // view's first page), and the new one starts in no state: it is given the old one's
+    // state, in its normal rectangle, before it is mapped.
+    if (event->type() == QEvent::PlatformSurface) {
+        if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+            m_stateAcrossSurface = isVisible() && !m_unloaded ? keptState() : KeptState{};
+        } else if (const KeptState kept = std::exchange(m_stateAcrossSurface, {});
+                   kept.state && windowHandle() && !(windowHandle()->windowStates() & kept.state)) {
+            // Already maximised by the window manager, it would be made at the full size, and
+            // go back to that size from the maximised state.
+            if (size() != kept.normal.size())
+                setGeometry(kept.normal);
+            windowHandle()->setWindowStates(windowHandle()->windowStates() | kept.state);
+        }
+    }
+    return QMainWindow::event(event);
 }
 
 void frmBrowser::onWindowStateChange() {
