@@ -1,6 +1,6 @@
 // The snipe engine over time: the scheduler ticks every 2.5 s on the fake clock, bids go
 // through the real download manager to the fake site.
-#include "SnipeFixture.h"
+#include "MomentFixture.h"
 
 #include "LWProcesses/SnipeSummary.h"
 
@@ -15,21 +15,11 @@ const QString kAnnounce =
     QStringLiteral("At least one Snipe is about to execute.  Monitoring internet and program status...");
 const QString kEnd = QStringLiteral("No Snipes due to be executed soon.  Continuing normal operation.");
 
-class SnipeTimeline : public SnipeFixture {
+class SnipeTimeline : public MomentFixture {
 protected:
-    // The auction ends at 12:10:30 by the site; a 30-second snipe is due at 12:10:00.
-    const QDateTime end = wallTime(2026, 3, 10, 12, 10, 30);
-    const QDateTime due = wallTime(2026, 3, 10, 12, 10, 0);
-
     void SetUp() override {
-        SnipeFixture::SetUp();
+        MomentFixture::SetUp();
         addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
-        addAuction(QStringLiteral("1001"), end);
-    }
-    // The site time a request reached the site at, to the millisecond (the local clock is
-    // not set in these tests, so it follows the monotonic one).
-    QDateTime arrival(const lw::test::FakeRequest& r) const {
-        return wallTime(2026, 3, 10, 12, 0, 0).addMSecs(r.monotonicMs).addSecs(SiteOffset);
     }
     QStringList monitoringTexts() const {
         QStringList out;
