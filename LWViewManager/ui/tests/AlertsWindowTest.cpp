@@ -179,9 +179,10 @@ TEST_F(AlertsWindowTest, ComponentOffersTheCheckerThePageAndTheAlertsDisplay) {
 
 TEST_F(AlertsWindowTest, TheWindowCountsASlowAlertApartAndShowsItsTrueCount) {
     run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
-    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) "
                        "INSERT INTO N SELECT x FROM c"));
-    // Some tens of milliseconds or more: past what the tick may spend, well within the editor's bound.
+    // A hundred milliseconds or so: past what the tick may spend, and far within the editor's bound
+    // also on a loaded machine (3,000 rows took over a second there).
     add(QStringLiteral("Slowish"), QStringLiteral("SELECT COUNT(*) FROM N a, N b WHERE a.v >= b.v"));
     cAlertViewer().Show();
     ASSERT_TRUE(frmAlerts::Existing());
