@@ -18,10 +18,13 @@ struct FreeReply {
 } // namespace
 
 bool WindowManagerStillHolds(const QWindow* window) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window || !window->handle())
+    // Other platforms (offscreen among them) may offer the X interface without a connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window || !window->handle())
         return false;
-    xcb_connection_t* connection = x11->connection();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
     static constexpr char name[] = "WM_STATE";
     const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr));
