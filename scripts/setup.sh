@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-multimedia-dev qt6-qpa-plugins libgl-dev
-  libsqlite3-dev sqlite3 libzip-dev libsodium-dev libcurl4-openssl-dev
+  libsqlite3-dev sqlite3 libxcb1-dev libzip-dev libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   openbox x11-utils xdotool trayer

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <array>
 #include <memory>
 #include <functional>
@@ -133,6 +134,10 @@ public:
     // Shows the window in the state it had before it was minimised or hidden (maximised or
     // not), no longer minimised, with the normal rectangle it had.
     void ShowUnminimized();
+    // Runs `then` once the window manager has finished withdrawing the hidden window (at
+    // once where it has, or the window is shown), or after a bounded wait.
+    static constexpr int WithdrawalPollMs = 20;
+    void AfterWithdrawal(std::function<void()> then, int triesLeft = 2000 / WithdrawalPollMs);
     void SetTray(std::unique_ptr<TraySeam> tray);
 
 public slots:

@@ -6,10 +6,12 @@
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/SleepWindowHost.h"
 #include "LWSnipeManager/ui/SystemTray.h"
+#include "LWSnipeManager/ui/WindowManagerState.h"
 #include "LWTypeLibrary/cLinker.h"
 
 #include <QEvent>
 #include <QPlatformSurfaceEvent>
+#include <QTimer>
 #include <QWindow>
 #include <utility>
 
@@ -30,8 +32,10 @@ void SleepWindowHost::MinimizeWindow() {
 }
 
 void SleepWindowHost::ShowForm() {
-    m_window.ShowUnminimized();
-    m_window.ShowForm();
+    m_window.AfterWithdrawal([this] {
+        m_window.ShowUnminimized();
+        m_window.ShowForm();
+    });
 }
 
 void SleepWindowHost::ShutDown() {
@@ -60,6 +64,21 @@ frmSleep& frmBrowser::Sleeper() {
 }
 
 void frmBrowser::mnuSleep_Click() { Sleeper().Sleep(); }
+
+void frmBrowser::AfterWithdrawal(std::function<void()> then, int triesLeft) {
+    // A hidden window mapped again before the window manager has finished withdrawing it is
+    // mapped inside the frame the window manager is about to take away: it can stay on the
+    // desktop unmanaged, at its normal size, its maximise request ignored. The window manager
+    // says when it has finished (the window's WM_STATE); it is given a bounded time.
+    if (!m_unloaded && !isVisible() && triesLeft > 0 && WindowManagerStillHolds(windowHandle())) {
+        QTimer::singleShot(WithdrawalPollMs, this, [this, then = std::move(then), triesLeft]() mutable {
+            AfterWithdrawal(std::move(then), triesLeft - 1);
+        });
+        return;
+    }
+    if (!m_unloaded)
+        then();
+}
 
 namespace {
 

@@ -1,0 +1,43 @@
+#include "LWSnipeManager/ui/WindowManagerState.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace LWSnipeManager {
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+
+} // namespace
+
+bool WindowManagerStillHolds(const QWindow* window) {
+    // Other platforms (offscreen among them) may offer the X interface without a connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window || !window->handle())
+        return false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    static constexpr char name[] = "WM_STATE";
+    const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> state(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()), atom->atom, XCB_ATOM_ANY, 0, 1),
+        nullptr));
+    if (!state || state->format != 32 || xcb_get_property_value_length(state.get()) < 4)
+        return false;
+    // 0 is the withdrawn state; 1 normal, 3 iconic.
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(state.get())) != 0;
+}
+
+} // namespace LWSnipeManager
