@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
+#include <QSemaphore>
 #include <QThreadPool>
 
 using namespace LWViewManager;
@@ -391,6 +392,26 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
     EXPECT_FALSE(window->AutoRefreshing());
 }
 
+// Keeps every worker of the global thread pool busy while it lives: work handed to a worker
+// meanwhile waits behind it.
+class HeldWorkers {
+public:
+    HeldWorkers() {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([gate = m_gate] {
+                gate->acquire();
+                gate->release();
+            });
+    }
+    ~HeldWorkers() { m_gate->release(); }
+    HeldWorkers(const HeldWorkers&) = delete;
+    HeldWorkers& operator=(const HeldWorkers&) = delete;
+
+private:
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>(0);
+};
+
 TEST_F(DataViewTest, ANoticeReQueriesOnlyAViewOfTheStoredTableAndOnAWorker) {
     ASSERT_TRUE(open());
     QSignalSpy resets(window->Model(), &QAbstractItemModel::modelReset);
@@ -401,10 +422,15 @@ TEST_F(DataViewTest, ANoticeReQueriesOnlyAViewOfTheStoredTableAndOnAWorker) {
     EXPECT_EQ(resets.size(), 0);
 
     run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 77 WHERE Sni_Auction = '1003'"));
-    LWTypeLibrary::NotifyRecordsStored(QStringLiteral("snipes"));
-    QCoreApplication::processEvents(); // the notice comes from the event loop
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(window->AutoRefreshing()) << "read on the window's thread";
+    {
+        // Every worker is kept busy meanwhile: a read handed to one cannot have ended when the
+        // window is looked at, however quick it is, and one read on this thread has.
+        const HeldWorkers held;
+        LWTypeLibrary::NotifyRecordsStored(QStringLiteral("snipes"));
+        QCoreApplication::processEvents(); // the notice comes from the event loop
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->AutoRefreshing()) << "read on the window's thread";
+    }
     ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }));
     EXPECT_EQ(resets.size(), 1);
     EXPECT_EQ(window->Model()->Text(int(column(0).indexOf("1003")), 5), QStringLiteral("77.00"));
