@@ -12,12 +12,25 @@ set -uo pipefail
 # the program, end the window manager.
 if [ "${1:-}" = "--inside-wm" ]; then
   shift
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
+  # A window manager that could not take the display (rare, on a loaded machine) is started
+  # again: a test of the desktop run without one would fail, or pass, for the wrong reason.
+  wm=
+  for _ in 1 2 3; do
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    for _ in $(seq 1 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break 2
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$wm" 2>/dev/null
+    wait "$wm" 2>/dev/null
+    wm=
   done
+  if [ -z "$wm" ]; then
+    echo "the window manager (openbox) did not start on the virtual X server" >&2
+    exit 1
+  fi
   "$@"
   rc=$?
   kill "$wm" 2>/dev/null

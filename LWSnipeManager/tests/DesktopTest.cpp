@@ -19,6 +19,7 @@
 #include "tests/support/RecordingProgramStarter.h"
 #include "tests/support/WaitFor.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,12 +31,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+#include <optional>
 #include <sqlite3.h>
+#include <xcb/xcb.h>
 
 namespace {
 
-using LWSnipeManager::frmBrowser;
 using lw::test::waitFor;
+using LWSnipeManager::frmBrowser;
 
 constexpr int XEventWaitMs = 30000;
 
@@ -128,31 +131,66 @@ std::string describe(const QWidget& window) {
            (window.isMaximized() ? " maximised" : "");
 }
 
+// Leaves out the sizes the X server reports for a window until it reports one at least
+// `width` wide: what Qt does when it reads several reports at once and keeps only the last,
+// as a program busy (or starved of the processor) while its window was withdrawn, mapped
+// and maximised does.
+class ReportsReadAllAtOnce : public QAbstractNativeEventFilter {
+public:
+    ReportsReadAllAtOnce(WId window, int width) : m_window(static_cast<xcb_window_t>(window)), m_width(width) {
+        qApp->installNativeEventFilter(this);
+    }
+    ~ReportsReadAllAtOnce() override { qApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (m_through || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
+            return false;
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (configure->window != m_window)
+            return false;
+        m_through = configure->width >= m_width;
+        return !m_through;
+    }
+
+private:
+    xcb_window_t m_window;
+    int m_width;
+    bool m_through = false;
+};
+
 TEST_F(Desktop, SleepAndRestoreFromTheTrayKeepAMaximisedWindowMaximised) {
-    runProgram([&](frmBrowser& window) {
-        window.SetTray(std::make_unique<TrayThere>());
-        // Maximised as a user does it, once the window manager shows the window.
-        ASSERT_TRUE(waitFor([&] { return exposed(&window); }, XEventWaitMs));
-        const QSize normal = window.size();
-        window.showMaximized();
-        const QRect screen = window.screen()->availableGeometry();
-        const auto fillsTheScreen = [&] {
-            return exposed(&window) && window.isMaximized() && window.width() >= screen.width() - 16;
-        };
-        ASSERT_TRUE(waitFor(fillsTheScreen, XEventWaitMs));
+    for (const bool allAtOnce : {false, true}) {
+        SCOPED_TRACE(allAtOnce ? "the desktop's reports read all at once" : "the desktop's reports read as they come");
+        runProgram([&](frmBrowser& window) {
+            window.SetTray(std::make_unique<TrayThere>());
+            // Maximised as a user does it, once the window manager shows the window.
+            ASSERT_TRUE(waitFor([&] { return exposed(&window); }, XEventWaitMs));
+            const QSize normal = window.size();
+            window.showMaximized();
+            const QRect screen = window.screen()->availableGeometry();
+            const auto fillsTheScreen = [&] {
+                return exposed(&window) && window.isMaximized() && window.width() >= screen.width() - 16;
+            };
+            ASSERT_TRUE(waitFor(fillsTheScreen, XEventWaitMs));
 
-        window.mnuSleep_Click();
-        ASSERT_EQ(window.Sleeper().state(), LWSnipeManager::frmSleep::State::InTray);
-        ASSERT_TRUE(waitFor([&] { return !window.isVisible(); }, XEventWaitMs));
+            std::optional<ReportsReadAllAtOnce> busy;
+            if (allAtOnce)
+                busy.emplace(window.winId(), screen.width() - 16);
+            window.mnuSleep_Click();
+            ASSERT_EQ(window.Sleeper().state(), LWSnipeManager::frmSleep::State::InTray);
+            ASSERT_TRUE(waitFor([&] { return !window.isVisible(); }, XEventWaitMs));
 
-        window.Sleeper().mnuRestore_Click();
-        EXPECT_TRUE(waitFor(fillsTheScreen, XEventWaitMs))
-            << "came back " << window.width() << "x" << window.height() << (window.isMaximized() ? " maximised" : "");
-        EXPECT_EQ(window.Sleeper().state(), LWSnipeManager::frmSleep::State::Awake);
-        window.showNormal();
-        EXPECT_TRUE(waitFor([&] { return !window.isMaximized() && window.size() == normal; }, XEventWaitMs))
-            << "un-maximised to " << describe(window);
-    });
+            window.Sleeper().mnuRestore_Click();
+            EXPECT_TRUE(waitFor(fillsTheScreen, XEventWaitMs)) << "came back " << describe(window);
+            EXPECT_EQ(window.Sleeper().state(), LWSnipeManager::frmSleep::State::Awake);
+            busy.reset();
+            window.showNormal();
+            EXPECT_TRUE(waitFor([&] { return !window.isMaximized() && window.size() == normal; }, XEventWaitMs))
+                << "un-maximised to " << describe(window);
+        });
+    }
 }
 
 // The main window's placement as stored, in pixels, and whether it was stored maximised.
@@ -267,8 +305,9 @@ TEST_F(Desktop, EnterTypedIntoTheAddressBarNavigates) {
             QProcess::execute(xdotool, {QStringLiteral("key"), QStringLiteral("Return")});
         else
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(waitFor(
-            [&] { return browser->log.contains(QStringLiteral("navigate http://example.invalid/typed")); }, XEventWaitMs))
+        EXPECT_TRUE(
+            waitFor([&] { return browser->log.contains(QStringLiteral("navigate http://example.invalid/typed")); },
+                    XEventWaitMs))
             << browser->log.join(u'\n').toStdString();
     });
 }
@@ -311,8 +350,8 @@ TEST_F(Desktop, CreateNewAccountOpensTheAccountEditorAndTheSavedAccountShowsOnTh
         editor->close();
         window->activateWindow();
         EXPECT_TRUE(waitFor([&] { return one->isVisible() && !none->isVisible(); }, XEventWaitMs))
-            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none")
-            ;
+            << "active: "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
     });
 }
 

@@ -256,6 +256,13 @@ private:
     KeptState keptState() const;
     KeptState m_stateBeforeSleep;   // as it went to sleep
     KeptState m_stateAcrossSurface; // while Qt makes its native window anew
+    // Gives the window its native window's size once that is no longer `normal`, for a
+    // bounded time (frmBrowserCommands.cpp).
+    static constexpr int FollowSizeMs = 10000;
+    void FollowNativeSize(QSize normal);
+    // Runs `then` once `waiting` says no more (polled), or after a bounded wait.
+    void WhenSettled(std::function<bool()> waiting, std::function<void()> then,
+                     int triesLeft = 2000 / WithdrawalPollMs);
     std::unique_ptr<frmSleep> m_sleep;
 };
 

@@ -9,8 +9,10 @@
 #include "LWSnipeManager/ui/WindowManagerState.h"
 #include "LWTypeLibrary/cLinker.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPlatformSurfaceEvent>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QWindow>
 #include <utility>
@@ -69,11 +71,17 @@ void frmBrowser::AfterWithdrawal(std::function<void()> then, int triesLeft) {
     // A hidden window mapped again before the window manager has finished withdrawing it is
     // mapped inside the frame the window manager is about to take away: it can stay on the
     // desktop unmanaged, at its normal size, its maximise request ignored. The window manager
-    // says when it has finished (the window's WM_STATE); it is given a bounded time.
-    if (!m_unloaded && !isVisible() && triesLeft > 0 && WindowManagerStillHolds(windowHandle())) {
-        QTimer::singleShot(WithdrawalPollMs, this, [this, then = std::move(then), triesLeft]() mutable {
-            AfterWithdrawal(std::move(then), triesLeft - 1);
-        });
+    // says when it has finished (the window's WM_STATE, and the window back on the root); it
+    // is given a bounded time.
+    WhenSettled([this] { return !isVisible() && WindowManagerStillHolds(windowHandle()); }, std::move(then), triesLeft);
+}
+
+void frmBrowser::WhenSettled(std::function<bool()> waiting, std::function<void()> then, int triesLeft) {
+    if (!m_unloaded && triesLeft > 0 && waiting()) {
+        QTimer::singleShot(WithdrawalPollMs, this,
+                           [this, waiting = std::move(waiting), then = std::move(then), triesLeft]() mutable {
+                               WhenSettled(std::move(waiting), std::move(then), triesLeft - 1);
+                           });
         return;
     }
     if (!m_unloaded)
@@ -113,6 +121,24 @@ void frmBrowser::ShowUnminimized() {
     setGeometry(normal);
     show();
     setWindowState(windowState() | wanted);
+    FollowNativeSize(normal.size());
+}
+
+void frmBrowser::FollowNativeSize(QSize normal) {
+    // Qt keeps only the last of the sizes the X server reports at once. When that is the
+    // size Qt knew the window at before it slept (a busy program reading the window
+    // manager's withdrawal, mapping and maximising in one go), the window is told of no
+    // change and its contents stay at the normal size just set, inside a maximised frame.
+    // So once the native window has its new size, the window is given it.
+    WhenSettled([this, normal] { return isVisible() && windowHandle() && windowHandle()->size() == normal; },
+                [this] {
+                    QWindow* native = windowHandle();
+                    if (!isVisible() || !native || native->size() == size())
+                        return;
+                    QResizeEvent resize(native->size(), size());
+                    QCoreApplication::sendEvent(native, &resize);
+                },
+                FollowSizeMs / WithdrawalPollMs);
 }
 
 bool frmBrowser::event(QEvent* event) {
