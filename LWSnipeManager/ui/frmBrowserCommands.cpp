@@ -112,10 +112,10 @@ void frmBrowser::ShowUnminimized() {
         return;
     }
     // A state written on a withdrawn window before it is mapped again is wiped by a window
-    // manager that finishes withdrawing it only then (openbox, when it is slow), and nothing
-    // tells the program when it has finished. So the window is mapped in its normal rectangle
-    // and then asked for the state, which the window manager handles after the mapping
-    // whenever it gets to them, and it keeps that rectangle to return to.
+    // manager that finishes withdrawing it only then (openbox, when it is slow). So the
+    // window is mapped in its normal rectangle and then asked for the state, which the window
+    // manager handles after the mapping whenever it gets to them, and it keeps that rectangle
+    // to return to.
     const QRect normal = kept.normal.isValid() ? kept.normal : keptState().normal;
     setWindowState(windowState() & ~(Qt::WindowMinimized | SizeStates));
     setGeometry(normal);
