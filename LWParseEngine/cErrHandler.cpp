@@ -3,8 +3,8 @@
 #include "LWParseEngine/SettingKeys.h"
 #include "LWParseEngine/mMain.h"
 #include "platform/Folders.h"
+#include "platform/SaveFile.h"
 
-#include <QSaveFile>
 #include <QUrl>
 
 namespace LWParseEngine {
@@ -40,14 +40,14 @@ void cErrHandler::ReportError(long Number, const QString& Description, const QSt
     if (!mMain::SettingIsTrue(Keys::ErrReporting))
         return;
     m_context->Status(QStringLiteral("Error information saved in ") + ErrorFile());
-    QSaveFile file(ErrorFile());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
     const QString lines = QString::number(Number) + QStringLiteral("\r\n") + description + QStringLiteral("\r\n") +
                           source + QStringLiteral("\r\n") + url + QStringLiteral("\r\n") + response +
                           QStringLiteral("\r\n");
-    file.write(lines.toUtf8());
-    file.commit();
+    // The line above has already said the file was saved: one that was not is said too, and
+    // the previous report stays whole rather than cut short.
+    QString why;
+    if (!lw::saveWhole(ErrorFile(), lines.toUtf8(), &why))
+        m_context->Status(QStringLiteral("Error information could not be saved in %1: %2").arg(ErrorFile(), why));
 }
 
 LWTypeLibrary::DownloadItemType cErrHandler::ItemData() const {

@@ -13,7 +13,8 @@ namespace LWParseEngine {
 // The error report of a page getter: shows the failure in the status line, keeps its
 // details in error.htm in the data folder when the setting ProcessManager/ErrReporting is
 // on, and prepares a report request to the product's support site (sent only by a caller
-// that hands the handler to the downloader). No password reaches any of them.
+// that hands the handler to the downloader). No password reaches any of them. Details that
+// cannot be written are said in the status line, and the earlier error.htm stays whole.
 class cErrHandler : public LWTypeLibrary::IDownloadable {
 public:
     cErrHandler();                                                         // the parse engine's status line

@@ -119,7 +119,7 @@ void cSnipeSender::completeBidForm(const QString& fileName) {
     m_context->Status(m_comment);
     if (auto* linker = m_context->Linker())
         linker->NavigateText(page);
-    mMain::WriteReportFile(page, m_auction + QStringLiteral(".htm"));
+    mMain::WriteReportFile(page, m_auction + QStringLiteral(".htm"), *m_context);
     writeOutcome(kFailed, m_comment);
 }
 
@@ -158,7 +158,7 @@ void cSnipeSender::showAnswer(const QString& page, bool success) const {
     if (auto* linker = m_context->Linker())
         linker->NavigateText(shown);
     if (!success)
-        mMain::WriteReportFile(shown, m_auction + QStringLiteral(".htm"));
+        mMain::WriteReportFile(shown, m_auction + QStringLiteral(".htm"), *m_context);
 }
 
 void cSnipeSender::Error(const QString& description) {

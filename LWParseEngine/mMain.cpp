@@ -6,13 +6,13 @@
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace LWParseEngine::mMain {
@@ -109,7 +109,7 @@ bool EnsureFolder(const QString& path) { return QDir().mkpath(path); }
 
 QString ReportsFolder() { return lw::dataPath(QStringLiteral("Reports")); }
 
-void WriteReportFile(const QString& text, const QString& fileName) {
+void WriteReportFile(const QString& text, const QString& fileName, const LWTypeLibrary::cComponentContext& context) {
     // The name comes from an item number: keep it a plain name inside Reports.
     QString name = QFileInfo(fileName).fileName();
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
@@ -118,11 +118,11 @@ void WriteReportFile(const QString& text, const QString& fileName) {
     const QString folder = ReportsFolder();
     if (!EnsureFolder(folder))
         return;
-    QSaveFile file(folder + u'/' + name);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write((text + QStringLiteral("\r\n")).toUtf8());
-    file.commit();
+    // A page cut short would pass for the whole answer: the earlier report stays instead.
+    const QString path = folder + u'/' + name;
+    QString why;
+    if (!lw::saveWhole(path, (text + QStringLiteral("\r\n")).toUtf8(), &why))
+        context.Status(QStringLiteral("The page could not be kept in %1: %2").arg(path, why));
 }
 
 void ReportPageError(long number, const QString& description, const QString& source, const QString& response,

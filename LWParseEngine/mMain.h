@@ -59,8 +59,10 @@ bool EnsureFolder(const QString& path);
 // The folder pages that failed to parse are kept in: "Reports" in the data folder.
 QString ReportsFolder();
 // Writes the text and a line end to Reports/<fileName>, replacing an earlier file of that
-// name. The name is reduced to a plain file name first; failures are ignored.
-void WriteReportFile(const QString& text, const QString& fileName);
+// name. The name is reduced to a plain file name first. A file that cannot be written whole
+// is said in a status line to `context` and leaves the earlier one as it was; nothing raises.
+void WriteReportFile(const QString& text, const QString& fileName,
+                     const LWTypeLibrary::cComponentContext& context = Context());
 // Reports a failure through a cErrHandler whose status lines go to `context`. Never raises.
 void ReportPageError(long number, const QString& description, const QString& source, const QString& response,
                      const QString& url, const LWTypeLibrary::cComponentContext& context = Context());

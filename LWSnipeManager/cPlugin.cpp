@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/ProgramStarter.h"
 #include "platform/Prompter.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,13 +19,16 @@ namespace {
 
 const QString Source = QStringLiteral("cPlugin");
 
-// Copies `from` to `to` through a temporary file beside `to`, renamed into place at the end.
+// Copies `from` to `to` through a temporary file beside `to`, renamed into place at the end
+// only when all of it was written: a library cut short would fail to load at the next start.
 void placeFile(const QString& from, const QString& to, QFile::Permissions permissions) {
     QFile in(from);
     QSaveFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != in.size() ||
-        !out.setPermissions(permissions) || !out.commit())
-        throw lw::Error(75, QStringLiteral("%1 could not be written: %2").arg(to, out.errorString()), Source);
+    const bool written = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
+                         out.write(in.readAll()) == in.size() && out.setPermissions(permissions);
+    QString why = out.errorString();
+    if (!written || !lw::commitWhole(out, &why))
+        throw lw::Error(75, QStringLiteral("%1 could not be written: %2").arg(to, why), Source);
 }
 
 const QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |

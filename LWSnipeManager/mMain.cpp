@@ -4,6 +4,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,7 +120,9 @@ bool CopyFile(const QString& source, const QString& destination) {
         if (out.write(buffer, got) != got)
             return false;
     }
-    return out.commit();
+    // The last bytes are still buffered here: a copy cut short there must not take the place
+    // of the file (a restored database's log would lose its last rows unnoticed).
+    return lw::commitWhole(out);
 }
 
 QStringList TerminateComponents() {
@@ -136,6 +139,8 @@ QStringList TerminateComponents() {
 }
 
 void WriteCrashMarker() {
+    // Only the marker's presence matters to the launcher: one cut short by a full disk still
+    // does its work, so unlike other files it is put in place whatever the write gave.
     QSaveFile file(CrashMarkerPath());
     if (!file.open(QIODevice::WriteOnly))
         return;

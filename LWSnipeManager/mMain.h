@@ -79,7 +79,8 @@ QString SourceOf(const std::exception& e);
 QStringList TerminateComponents();
 
 // Copies a file, replacing `destination` only once the copy is complete and creating its
-// folder when missing. Copying a file onto itself copies nothing and succeeds.
+// folder when missing; false, with `destination` as it was, when it could not be copied
+// whole (a full disk too). Copying a file onto itself copies nothing and succeeds.
 bool CopyFile(const QString& source, const QString& destination);
 
 // Writes the crash marker the launcher looks for, replacing an older one. Errors are ignored.

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/Prompter.h"
+#include "platform/SaveFile.h"
 #include "platform/ado/Recordset.h"
 
 #include <QDir>
@@ -125,15 +126,10 @@ void SaveRecordsetCSV(lw::ado::Recordset& rst, const QString& path) {
         if (file.write(line.toUtf8()) < 0)
             writeFailed(path, file.errorString());
     }
-    // Buffered writes fail in the flush (a full disk), which commit does not look at: the old
-    // file stays as it was.
-    if (!file.flush()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    // The old file stays as it was when the disk fills up, in the last buffered bytes too.
+    QString why;
+    if (!lw::commitWhole(file, &why))
         writeFailed(path, why);
-    }
-    if (!file.commit())
-        writeFailed(path, file.errorString());
     rst.Close();
 }
 

@@ -1,10 +1,15 @@
 #include "LWParseEngine/cErrHandler.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 using LWParseEngine::cErrHandler;
 using LWParseEngine::cNetManager;
@@ -193,6 +198,45 @@ TEST_F(PageFilesTest, ReportFilesStayInsideReportsAndReplaceEarlierOnes) {
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("escape.htm"))));
     EXPECT_TRUE(QFile::exists(ReportsFolder() + QStringLiteral("/escape.htm")));
     EXPECT_EQ(QDir(ReportsFolder()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(PageFilesTest, AFileThatRunsOutOfRoomKeepsTheEarlierOneAndSaysWhy) {
+    using LWParseEngine::mMain::ReportsFolder;
+    using LWParseEngine::mMain::WriteReportFile;
+    const struct {
+        const char* name;
+        QString path;
+        std::function<void(const QString& page)> write;
+        QString said;
+    } cases[] = {
+        {"error report", cErrHandler::ErrorFile(),
+         [](const QString& page) {
+             cErrHandler().ReportError(13, QStringLiteral("boom"), QStringLiteral("src"), page, QStringLiteral("u"));
+         },
+         QStringLiteral("Error information could not be saved in ")},
+        {"page report", ReportsFolder() + QStringLiteral("/1001.htm"),
+         [](const QString& page) { WriteReportFile(page, QStringLiteral("1001.htm")); },
+         QStringLiteral("The page could not be kept in ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write(QStringLiteral("the earlier page"));
+        QFile file(c.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray earlier = file.readAll();
+        file.close();
+        statuses.clear();
+        {
+            const lw::test::FileSizeLimit limit(64);
+            c.write(QString(3000, u'x'));
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier);
+        EXPECT_EQ(statuses.value(statuses.size() - 1),
+                  c.said + c.path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)));
+        EXPECT_EQ(QDir(QFileInfo(c.path).path()).entryList({QFileInfo(c.path).fileName() + u'*'}, QDir::Files),
+                  QStringList{QFileInfo(c.path).fileName()});
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using LWSnipeManager::cDatabaseBackup;
@@ -139,14 +138,6 @@ TEST_F(BackupTest, ADiskThatFillsUpMidwayReportsTheErrorKeepsTheOldTargetAndLeav
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("the previous backup");
     old.close();
-    // A file may grow to 256 KiB only: the copy of the 1.2 MB database runs out of room.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 256 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-
     cDatabaseBackup backup(db);
     QString error, reported;
     bool finished = false, ok = true;
@@ -155,11 +146,14 @@ TEST_F(BackupTest, ADiskThatFillsUpMidwayReportsTheErrorKeepsTheOldTargetAndLeav
         ok = done;
         reported = text;
     });
-    const bool started = backup.Start(target, &error);
-    for (int steps = 0; started && backup.IsRunning() && steps < 10000; ++steps)
-        time.clock.advance(cDatabaseBackup::StepIntervalMs);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool started = false;
+    {
+        // A file may grow to 256 KiB only: the copy of the 1.2 MB database runs out of room.
+        const lw::test::FileSizeLimit limit(256 * 1024);
+        started = backup.Start(target, &error);
+        for (int steps = 0; started && backup.IsRunning() && steps < 10000; ++steps)
+            time.clock.advance(cDatabaseBackup::StepIntervalMs);
+    }
 
     ASSERT_TRUE(started) << error.toStdString();
     EXPECT_TRUE(finished);

@@ -3,9 +3,12 @@
 #include "LWSnipeManager/DeferredWork.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 using namespace LWSnipeManager;
 using LWTypeLibrary::LWGetSetting;
@@ -173,6 +176,40 @@ TEST_F(DeferredWorkTest, ARefusedRestoreIsReportedOnceAndLeavesTheDatabaseAlone)
         EXPECT_EQ(LWGetSetting("Application", "RestoreDatabase", ""), "NONE");
         EXPECT_FALSE(RestoreDatabaseAtStart()); // the request is gone: no second report
         RemoveDatabaseFiles(DatabasePath());
+    }
+}
+
+// The restore's copies: the database's own is checked by its size afterwards, its log's
+// only by the copy.
+TEST_F(DeferredWorkTest, ACopyThatRunsOutOfRoomFailsAndLeavesTheDestinationAsItWas) {
+    const struct {
+        const char* name;
+        qsizetype size;
+        rlim_t room; // 0: no limit
+        bool copied;
+    } cases[] = {
+        {"room enough", 3000, 0, true},
+        {"no room for the last bytes, still buffered", 3000, 64, false},
+        {"no room part way through a large file", 300 * 1024, 100 * 1024, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = data("backup.mdb-wal"), copy = data("database.restore-wal");
+        write(source, QByteArray(c.size, 'w'));
+        write(copy, "the earlier copy");
+        bool copied = false;
+        {
+            std::optional<lw::test::FileSizeLimit> limit;
+            if (c.room)
+                limit.emplace(c.room);
+            copied = CopyFile(source, copy);
+        }
+        EXPECT_EQ(copied, c.copied);
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.copied ? QByteArray(c.size, 'w') : QByteArray("the earlier copy"));
+        EXPECT_EQ(QDir(home.path()).entryList({"database.restore*"}, QDir::Files | QDir::Hidden),
+                  QStringList{"database.restore-wal"});
     }
 }
 

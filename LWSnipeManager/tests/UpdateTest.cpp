@@ -14,12 +14,16 @@
 #include "platform/InstallRecord.h"
 #include "LWParseEngine/cNetManager.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/WaitFor.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -261,6 +265,28 @@ TEST_F(PackageTest, APackageWithAnEntryLeavingItsFolderIsRefusedAlikeAsUpdateAnd
         EXPECT_FALSE(QFile::exists(components() + "/Widget.so"));
         EXPECT_FALSE(QFile::exists(home.file("Widget.so")));
     }
+}
+
+TEST_F(PackageTest, APlugInFileThatRunsOutOfRoomKeepsTheInstalledOneAndSaysWhy) {
+    const QString installed = components() + "/Plug.so";
+    ASSERT_TRUE(writeFile(installed, "the installed library"));
+    ASSERT_TRUE(writeZip(home.file("plug.lwx"), {{"Plug.so", QByteArray(3000, 'L')}}));
+    // The package unpacks with room to spare; the disk is full once the user has agreed.
+    std::optional<lw::test::FileSizeLimit> full;
+    prompts.prompter.onQuestion([&](const lw::test::PromptQuestion& q) {
+        if (q.buttons == lw::PromptButtons::YesNo)
+            full.emplace(64);
+    });
+    prompts.prompter.answer(lw::PromptAnswer::Yes).answer(lw::PromptAnswer::Ok);
+    const cPlugin::Result result = cPlugin().Install(home.file("plug.lwx"));
+    full.reset();
+
+    EXPECT_EQ(result, cPlugin::Result::Failed);
+    EXPECT_EQ(prompts.prompter.last().title, "Error Installing Component: 75");
+    EXPECT_EQ(prompts.prompter.last().text,
+              installed + " could not be written: " + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(readAll(installed), "the installed library");
+    EXPECT_EQ(QDir(components()).entryList(QDir::Files | QDir::Hidden), QStringList{"Plug.so"});
 }
 
 TEST_F(UpdateTest, InstallRecordsAreNamedAfterTheDestinationAndNeverShared) {

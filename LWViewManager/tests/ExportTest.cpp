@@ -3,36 +3,12 @@
 #include "ViewFixture.h"
 #include "platform/Error.h"
 #include "platform/ado/Recordset.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QFileInfo>
 #include <QLocale>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace LWViewManager;
-
-// Lowers the size of the largest file this process may write for its lifetime; a write past it
-// fails (EFBIG) instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        rlimit lower = m_before;
-        lower.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_handler)(int) = nullptr;
-};
 
 class ExportTest : public lw::test::ViewFixture {
 protected:
@@ -229,7 +205,7 @@ TEST_F(ExportTest, AFailedExportReportsAndLeavesTheOldFile) {
         auto rst = OpenViewQuery(conn, query);
         bool failed = false;
         {
-            const FileSizeLimit limit(64);
+            const lw::test::FileSizeLimit limit(64);
             try {
                 xml ? SaveRecordsetXML(*rst, path) : SaveRecordsetCSV(*rst, path);
             } catch (const lw::Error& e) {

@@ -2,10 +2,10 @@
 
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cctype>
 
 namespace lw::ado {
@@ -24,12 +24,10 @@ void RecordsetPersist::save(Recordset& rs, const QString& path, PersistFormatEnu
     for (int r : rs.m_view)
         image.rows.push_back(rs.m_rows[size_t(r)].values);
     const QByteArray data = format == adPersistXML ? toXml(image) : toBinary(image);
-    QSaveFile file(path);
-    // The write is buffered: a disk that fills up shows in the flush, which commit does not look at.
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() || !file.commit())
+    QString why;
+    if (!lw::saveWhole(path, data, &why))
         throw lw::Error(err::kProviderError,
-                        QStringLiteral("The recordset could not be saved to '%1': %2").arg(path, file.errorString()),
-                        kSource);
+                        QStringLiteral("The recordset could not be saved to '%1': %2").arg(path, why), kSource);
 }
 
 void RecordsetPersist::load(Recordset& rs, const QString& path) {

@@ -55,6 +55,11 @@ ScriptedPrompter& ScriptedPrompter::answerFile(const QString& path, int selected
     return *this;
 }
 
+ScriptedPrompter& ScriptedPrompter::onQuestion(std::function<void(const PromptQuestion&)> hook) {
+    m_onQuestion = std::move(hook);
+    return *this;
+}
+
 void ScriptedPrompter::clear() {
     m_script.clear();
     m_asked.clear();
@@ -62,6 +67,8 @@ void ScriptedPrompter::clear() {
 
 const ScriptedPrompter::Scripted* ScriptedPrompter::next(const PromptQuestion& q, Scripted::Kind kind) {
     m_asked.push_back(q);
+    if (m_onQuestion)
+        m_onQuestion(q);
     if (m_script.empty()) {
         ADD_FAILURE() << "Unscripted " << describe(q);
         return nullptr;

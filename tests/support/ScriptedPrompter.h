@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     ScriptedPrompter& answerFile(const QString& path, int selectedFilter);
     // Next colour answer.
     ScriptedPrompter& answerColor(std::optional<quint32> rgb);
+    // Called with every question as it is put, before it is answered: for a test whose world
+    // changes at that moment (a disk that fills up once the user has confirmed).
+    ScriptedPrompter& onQuestion(std::function<void(const PromptQuestion&)> hook);
 
     const std::vector<PromptQuestion>& asked() const { return m_asked; }
     const PromptQuestion& last() const { return m_asked.back(); }
@@ -78,6 +82,7 @@ private:
     std::deque<Scripted> m_script;
     Scripted m_current{Scripted::Button, PromptAnswer::Ok, {}, {}, {}};
     std::vector<PromptQuestion> m_asked;
+    std::function<void(const PromptQuestion&)> m_onQuestion;
 };
 
 // Installs a ScriptedPrompter for its lifetime; fails the test if scripted answers are left.

@@ -1,0 +1,44 @@
+#include "platform/SaveFile.h"
+
+#include <QSaveFile>
+
+namespace lw {
+namespace {
+
+bool failed(QSaveFile& file, QString* error) {
+    // Taken first: cancelling puts its own words in place of the system's reason.
+    if (error)
+        *error = file.errorString();
+    file.cancelWriting();
+    return false;
+}
+
+// A write cut short (the disk filled up part way) fails without a reason of its own: the
+// rest is tried again, which gives the system's reason, or goes on once there is room.
+bool writeAll(QSaveFile& file, const QByteArray& data) {
+    for (qint64 done = 0; done < data.size();) {
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+bool commitWhole(QSaveFile& file, QString* error) {
+    // Flushed twice for the same reason as writeAll writes again.
+    if ((!file.flush() && !file.flush()) || !file.commit())
+        return failed(file, error);
+    return true;
+}
+
+bool saveWhole(const QString& path, const QByteArray& data, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !writeAll(file, data))
+        return failed(file, error);
+    return commitWhole(file, error);
+}
+
+} // namespace lw

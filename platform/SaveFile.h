@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QSaveFile;
+
+namespace lw {
+
+// Ends a write through `file` so that the file is replaced whole or not at all. The bytes
+// still buffered are flushed first: a write that runs out of room (a full disk, a file-size
+// limit) often fails only there, and QSaveFile::commit does not look at that failure, so it
+// would put a cut-short file in place and report success. On any failure the write is
+// cancelled, the file keeps what it held before, and false comes back with the system's
+// reason in `error`.
+bool commitWhole(QSaveFile& file, QString* error = nullptr);
+
+// Replaces the file `path` with `data` whole, or leaves it as it was and gives false with
+// the reason in `error`.
+bool saveWhole(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+} // namespace lw
