@@ -90,14 +90,15 @@ void cAlertChecker::Check() {
         }
     }
     // Every check that finds a triggered alert shows the window, also when the user closed it
-    // and the alert still stands.
+    // and the alert still stands; a window still open is left where the user has it, not
+    // brought forward over their work at every check.
     if (!found || !m_alertViewer)
         return;
     // The window lists and counts every alert when it is made: never inside the scheduler's tick.
     const std::function<LWTypeLibrary::IDisplayPtr()> viewer = m_alertViewer;
     const auto show = [viewer] {
         try {
-            if (const LWTypeLibrary::IDisplayPtr display = viewer())
+            if (const LWTypeLibrary::IDisplayPtr display = viewer(); display && !display->IsVisible())
                 display->Show();
         } catch (...) {
             // The next check that finds the alert shows the window again.

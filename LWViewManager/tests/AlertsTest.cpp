@@ -59,12 +59,13 @@ public:
     QString Key() const override { return QStringLiteral("AlertViewer"); }
     QString Name() const override { return QStringLiteral("Alerts"); }
     QString Icon() const override { return QString(); }
-    bool IsVisible() const override { return false; }
+    bool IsVisible() const override { return visible; }
     void Show() override { ++shown; }
     void Unload() override {}
     void Move(int, int, int, int) override {}
     void Hide() override {}
     int shown = 0;
+    bool visible = false; // closed by the user after each showing, unless a test says otherwise
 };
 
 } // namespace
@@ -222,6 +223,11 @@ TEST_F(AlertsTest, AStandingAlertShowsTheWindowAgainAtEveryCheckThatFindsIt) {
     run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING' WHERE Sni_Auction = '1001'"));
     check();
     EXPECT_EQ(display->shown, 4);
+    // Still open: left where the user put it, never brought forward over their work again.
+    display->visible = true;
+    check();
+    EXPECT_EQ(display->shown, 4);
+    display->visible = false;
     // Switched off: found, but not shown.
     settings::Write(settings::AlertCheckerExecute, QStringLiteral("False"));
     check();
@@ -268,7 +274,8 @@ protected:
 TEST_F(SharedCheckTest, AQuickTriggeredAlertAfterSlowOnesShowsWithinOneCheckPerAlertAndOnlySlowOnesAreNamed) {
     storeAlert(alert(QStringLiteral("a slow"), slowSql()));
     storeAlert(alert(QStringLiteral("b slow"), slowSql()));
-    storeAlert(alert(QStringLiteral("c watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'")));
+    storeAlert(
+        alert(QStringLiteral("c watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'")));
     int checks = 0;
     while (display->shown == 0 && checks < 3) { // three enabled alerts: three checks at most
         check();
@@ -367,9 +374,11 @@ TEST_F(AlertsTest, PragmasAreRefusedAndAlertSqlLeavesTheDatabaseWritableForOther
     run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'CANCELLED' WHERE Sni_Auction = '1001'"));
     auto other = lw::ado::Connection::create();
     other->Open(conn->DataSource());
-    EXPECT_NO_THROW(other->Execute(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING' WHERE Sni_Auction = '1003'")));
-    EXPECT_EQ(conn->Execute(QStringLiteral("SELECT COUNT(*) FROM Snipes WHERE Sni_Status = 'WATCHING'"))->Collect(0).toInt(),
-              1);
+    EXPECT_NO_THROW(
+        other->Execute(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING' WHERE Sni_Auction = '1003'")));
+    EXPECT_EQ(
+        conn->Execute(QStringLiteral("SELECT COUNT(*) FROM Snipes WHERE Sni_Status = 'WATCHING'"))->Collect(0).toInt(),
+        1);
     // User SQL reads through a connection of its own that cannot write.
     const lw::ado::ConnectionPtr reader = ReaderFor(conn);
     ASSERT_TRUE(reader);
