@@ -258,7 +258,6 @@ void frmDataView::RefreshGrid(bool quiet) {
     const cGridPtr grid = CurrentGrid();
     // Whatever a read under way brings is older than what this one reads.
     stopRead();
-    ++m_generation;
     try {
         if (!grid)
             throw lw::Error(91, QStringLiteral("No grid is selected."), QStringLiteral("View Manager"));
@@ -275,6 +274,7 @@ void frmDataView::RefreshGrid(bool quiet) {
             return;
         }
         ShowRows(RecordsetModel::ReadRows(*rst), grid);
+        placeWindow(); // a slow first tab left for a quick one: placed with these records
     } catch (const std::exception& e) {
         m_grid->setUpdatesEnabled(true);
         if (quiet) {
@@ -430,8 +430,11 @@ void frmDataView::closeEvent(QCloseEvent* event) {
         m_resizedTables.clear();
     } catch (...) {
     }
+    // A window closed before its first records came was never placed: what it would store is
+    // not the user's placement.
     try {
-        LWTypeLibrary::SaveWindowPlacement(this, kWindowKey);
+        if (m_placed)
+            LWTypeLibrary::SaveWindowPlacement(this, kWindowKey);
     } catch (...) {
     }
     m_clock.reset();

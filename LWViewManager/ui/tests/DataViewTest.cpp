@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WaitFor.h"
 #include "LWTypeLibrary/RecordNotices.h"
+#include "LWTypeLibrary/cForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -356,8 +357,9 @@ TEST_F(DataViewTest, AViewTooSlowForTheWindowIsReadOnAWorkerAndFindsItsRowWhenTh
     EXPECT_TRUE(prompts.prompter.asked().empty());
 }
 
-TEST_F(DataViewTest, ClosingAViewStopsItsRead) {
+TEST_F(DataViewTest, ClosingAViewStopsItsReadAndKeepsThePlacementItNeverTook) {
     fillN(3000); // a four-way join of 3,000 rows: hours of work unless stopped
+    LWTypeLibrary::cForm().SetPosition(1500, 1200, 9000, 6000, 2, QStringLiteral("DATAVIEWWINDOW"));
     cViewWindow view;
     view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b, N c, N d) > 0"), 1,
                  QStringLiteral("Endless"), QStringLiteral("Snipe"));
@@ -368,6 +370,29 @@ TEST_F(DataViewTest, ClosingAViewStopsItsRead) {
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(prompts.prompter.asked().empty()) << "a stopped read is no failure to tell";
+    // Closed before its records came, it was never placed: the user's stored placement stays.
+    LWTypeLibrary::cForm stored;
+    stored.GetPosition(QStringLiteral("DATAVIEWWINDOW"));
+    EXPECT_EQ(QRect(stored.Left, stored.Top, stored.Width, stored.Height), QRect(1500, 1200, 9000, 6000));
+    EXPECT_TRUE(stored.Maximized);
+}
+
+TEST_F(DataViewTest, AViewLeftForAQuickTabBeforeItsSlowFirstTabIsReadTakesItsStoredPlacement) {
+    fillN(3000); // hours of work unless stopped
+    LWTypeLibrary::cForm().SetPosition(1500, 1200, 9000, 6000, 2, QStringLiteral("DATAVIEWWINDOW"));
+    cViewWindow view;
+    view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b, N c, N d) > 0"), 1,
+                 QStringLiteral("Endless"), QStringLiteral("Snipe"));
+    view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes]"), 2, QStringLiteral("All"), QStringLiteral("Snipe"));
+    window = view.Show(QString(), QString());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->AutoRefreshing());
+    EXPECT_FALSE(window->isMaximized());
+    window->findChild<QTabBar*>()->setCurrentIndex(1);
+    EXPECT_EQ(window->Model()->rowCount(), 3);
+    EXPECT_TRUE(window->isMaximized()) << "the stored placement was never taken";
+    window->close();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
 }
 
 TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
