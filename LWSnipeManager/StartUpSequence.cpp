@@ -91,10 +91,7 @@ StartUpSequence::Outcome StartUpSequence::Start() {
             m_host.UnloadSplash();
             return Outcome::AnotherInstance;
         }
-        run();
-        if (m_databaseHeld)
-            return Outcome::DatabaseHeld;
-        return Outcome::Running;
+        return run() ? Outcome::Running : Outcome::DatabaseHeld;
     } catch (const std::exception& e) {
         failure(e);
         return Outcome::Failed;
@@ -113,7 +110,7 @@ StartUpSequence::Previous StartUpSequence::waitForPreviousInstance() {
     return m_host.EndRequested() ? Previous::EndRequested : Previous::Running;
 }
 
-void StartUpSequence::run() {
+bool StartUpSequence::run() {
     cShareManager shareManager(m_linker);
     QObject::connect(&shareManager, &cShareManager::StatusChange,
                      [this](const QString& text) { m_host.SetStatus(text); });
@@ -127,9 +124,8 @@ void StartUpSequence::run() {
 
     CheckDataFolderWritable();
     if (!openDatabase(shareManager)) {
-        m_databaseHeld = true;
         m_host.UnloadAllWindows();
-        return;
+        return false;
     }
     if (!Context().Connection())
         throw lw::Error(121,
@@ -189,21 +185,25 @@ void StartUpSequence::run() {
     if (m_loader.RestartNeeded)
         m_linker->RestartRequested();
     m_host.UnloadSplash();
+    return true;
 }
 
 bool StartUpSequence::openDatabase(cShareManager& shareManager) {
     const QString path = DatabasePath();
     qint64 deadline = lw::Clock::instance().monotonicMs() + m_databaseWaitMs;
-    for (;;) {
-        if (!waitWhileHeld(path, deadline))
+    // Looked at only once an opening has failed: a free database, as nearly always, is opened
+    // at once, without a look of its own at every start.
+    for (bool first = true;; first = false) {
+        if (!first && !waitWhileHeld(path, deadline))
             return false;
         try {
             Context().SetConnection(shareManager.Connection());
             return true;
         } catch (const lw::Error& e) {
-            // Taken by another program between the look and the opening: waited for again.
-            if (lw::ado::isBusy(e) || DatabaseHeld(path)) {
-                if (!DatabaseHeld(path)) {
+            // Held by another program: waited for.
+            const bool held = DatabaseHeld(path);
+            if (lw::ado::isBusy(e) || held) {
+                if (!held) {
                     if (lw::Clock::instance().monotonicMs() < deadline)
                         m_host.Wait(RetryOpeningMs);
                     else if (!askToRetry(path))

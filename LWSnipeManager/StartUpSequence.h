@@ -104,7 +104,8 @@ public:
     void SetDatabaseWaitMs(int ms) { m_databaseWaitMs = ms; }
 
 private:
-    void run();
+    // The start past the instance check; false when it ended on a database another program holds.
+    bool run();
     enum class Previous { Gone, Running, EndRequested };
     Previous waitForPreviousInstance();
     // Gives the connection to the shell (null when the database cannot be opened); false when
@@ -123,7 +124,6 @@ private:
     std::shared_ptr<LWTypeLibrary::cLinker> m_linker;
     lw::InstanceLock m_lock;
     int m_databaseWaitMs = DatabaseWaitMs;
-    bool m_databaseHeld = false; // the start ended because of it
 };
 
 } // namespace LWSnipeManager

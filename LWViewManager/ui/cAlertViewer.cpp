@@ -1,5 +1,6 @@
 #include "LWViewManager/ui/cAlertViewer.h"
 
+#include "LWTypeLibrary/ui/FormPlacement.h"
 #include "LWViewManager/ui/frmAlerts.h"
 
 namespace LWViewManager {
@@ -9,12 +10,7 @@ bool cAlertViewer::IsVisible() const {
     return window && window->isVisible();
 }
 
-void cAlertViewer::Show() {
-    frmAlerts* window = frmAlerts::Instance();
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
+void cAlertViewer::Show() { LWTypeLibrary::BringToFront(frmAlerts::Instance()); }
 
 void cAlertViewer::Unload() {
     if (frmAlerts* window = frmAlerts::Existing())

@@ -1,6 +1,7 @@
 #include "LWViewManager/ui/cAuctionWindow.h"
 
 #include "LWViewManager/ui/AuctionsWindow.h"
+#include "LWTypeLibrary/ui/FormPlacement.h"
 #include "platform/Error.h"
 
 #include <QWidget>
@@ -17,12 +18,6 @@ IAuctionsWindow* loaded() {
     return window;
 }
 
-void bringUp(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 } // namespace
 
 bool cAuctionWindow::IsVisible() const {
@@ -30,7 +25,7 @@ bool cAuctionWindow::IsVisible() const {
     return window && window->Widget()->isVisible();
 }
 
-void cAuctionWindow::Show() { bringUp(loaded()->Widget()); }
+void cAuctionWindow::Show() { LWTypeLibrary::BringToFront(loaded()->Widget()); }
 
 void cAuctionWindow::Show(const QString& auction) {
     IAuctionsWindow* window = AuctionsWindowRegistry::Existing();
@@ -39,11 +34,11 @@ void cAuctionWindow::Show(const QString& auction) {
         window->FindAuction(auction);
         // Open behind the window the user works in (the browser's main window), it would
         // show nothing of what was just chosen.
-        bringUp(window->Widget());
+        LWTypeLibrary::BringToFront(window->Widget());
         return;
     }
     window = loaded();
-    bringUp(window->Widget());
+    LWTypeLibrary::BringToFront(window->Widget());
     // The lists are filled here: a window manager activates the window when it pleases, after
     // this returns, and the activation's re-query keeps the row chosen now.
     window->ShowAllAuctions();

@@ -56,12 +56,7 @@ frmAuctions* frmAuctions::Instance() {
     return instance();
 }
 
-void ShowAuctionsWindow() {
-    frmAuctions* window = frmAuctions::Instance();
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
+void ShowAuctionsWindow() { LWTypeLibrary::BringToFront(frmAuctions::Instance()); }
 
 frmAuctions::frmAuctions(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmAuctions"));

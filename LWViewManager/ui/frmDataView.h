@@ -132,10 +132,9 @@ private:
     bool m_formatting = false;
     bool m_selectingTab = false;
     bool m_placed = false;
-    ReadTicket m_read;        // the read under way on a worker, if any
-    ReadTicket m_exportRead;  // an export read and written on a worker, if any
-    quint64 m_generation = 0; // counts the reads started: a read's records are shown only while it is the last
-    cGridPtr m_shownGrid;     // the grid whose records the model holds
+    ReadTicket m_read;       // the read under way on a worker, if any
+    ReadTicket m_exportRead; // an export read and written on a worker, if any
+    cGridPtr m_shownGrid;    // the grid whose records the model holds
     QString m_pendingFind;
     QList<cTablePtr> m_resizedTables; // tables whose widths the user dragged since the last save
 };

@@ -245,7 +245,6 @@ bool frmDataView::ShowsTable(const QString& table) const {
 
 void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
     stopRead();
-    const quint64 generation = ++m_generation;
     try {
         if (waiting)
             SetPanelText(1, QStringLiteral("Reading Records... (closing the window stops the read)"));
@@ -261,10 +260,9 @@ void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
                 if (rows->hash == shown) // the records shown already: let them go here, not on the window's thread
                     *rows = RecordsetModel::Rows{{}, {}, 0, shown};
             },
-            [this, grid, rows, shown, generation, waiting](const QString& error) {
-                // A refresh, a sort or another read started since: these records are older.
-                if (generation != m_generation)
-                    return;
+            // A refresh, a sort or another read started since stopped this one: its records,
+            // older, never come here.
+            [this, grid, rows, shown, waiting](const QString& error) {
                 m_read.reset();
                 if (!error.isEmpty()) {
                     m_pendingFind.clear();
