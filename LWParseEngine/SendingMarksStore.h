@@ -66,7 +66,6 @@ struct Store {
                 return i;
         return -1;
     }
-    // Marked by this run, waiting, or refused: a bid of it is out.
     // Whether a copy of the pair may be in a file: its mark or outcome reached one.
     bool reachedFile(const QString& pair) const {
         if (const auto m = marks.constFind(pair); m != marks.cend() && m->reachedFile)
@@ -77,6 +76,7 @@ struct Store {
                     return true;
         return false;
     }
+    // Marked by this run, waiting, or refused: a bid of it is out.
     bool holds(const QString& pair) const {
         if (marks.contains(pair) || waitingIndex(pair) >= 0)
             return true;
@@ -129,7 +129,8 @@ bool fileHas(lw::ado::Connection& file, const QString& auction, const QString& b
 
 // Brings the file in line with memory, in one transaction: cleared copies go, waiting
 // outcomes (each after every one kept before it) and marks go in. The reason when it failed.
-// While the file rests after a failure nothing is tried (an empty reason) unless `atOnce`.
+// While the file rests after a failure it is not tried, unless `atOnce`: the reason of that
+// failure then.
 QString copy(const QString& path, Store& s, bool atOnce = false);
 
 // Writes the waiting outcomes into their rows in order; `why` says what stopped it. Those
