@@ -68,7 +68,8 @@ MarkResult Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& a
     if (s.holds(pair))
         throw twin();
     // What the file cannot tell (it failed just now) is not waited for again: the bid goes.
-    QString why = copy(path, s);
+    // The bid's own mark tries the file even while copies leave it alone after a failure.
+    QString why = copy(path, s, true);
     lw::ado::Connection* file = why.isEmpty() ? fileOf(path, s, &why) : nullptr;
     if (file) {
         bool there = false;
@@ -83,7 +84,7 @@ MarkResult Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& a
     }
     s.marks.insert(pair, {auction, bidder, siteTime, false});
     if (file)
-        why = copy(path, s);
+        why = copy(path, s, true);
     return {why.isEmpty(), why};
 }
 
@@ -109,12 +110,14 @@ Kept KeepOutcome(const LWTypeLibrary::ConnectionPtr& connection, const Outcome& 
     const QString path = pathOf(connection);
     Store& s = stores()[path];
     const QString pair = pairOf(outcome);
+    const bool reachedFile = s.reachedFile(pair);
     s.marks.remove(pair); // the outcome takes its place, also in the file
     if (const int i = s.waitingIndex(pair); i >= 0)
         s.waiting.removeAt(i);
     s.lost.removeIf([&](const WaitingEntry& w) { return pairOf(w.outcome) == pair; });
-    s.waiting.append({outcome, false});
-    copy(path, s);
+    s.waiting.append({outcome, false, reachedFile});
+    // Once for each bid, so tried at once; after it failed, the copy below rests like any other.
+    copy(path, s, true);
     Kept kept;
     const QList<Outcome> handled = writeRows(mainOf(connection), s, &kept.waiting);
     copy(path, s);
@@ -188,11 +191,11 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection) {
                     return true;
         return s.holds(pair) || s.isCleared(pair);
     };
-    const auto take = [&](const QString& auction, const QString& bidder, const QVariant& markedAt) {
+    const auto take = [&](const QString& auction, const QString& bidder, const QVariant& markedAt, bool inFile) {
         if (!known(pairOf(auction, bidder)))
             marks.append({Outcome(auction, bidder, QStringLiteral("ERROR SENDING"),
                                   lw::ado::parseDateText(markedAt.toString()), InterruptedComment()),
-                          false});
+                          false, inFile});
     };
     QString why;
     if (lw::ado::Connection* file = fileOf(path, s, &why)) {
@@ -205,11 +208,11 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection) {
                 const QString bidder = rs->Collect(1).toString();
                 if (rs->Collect(4).isNull()) {
                     if (rs->Collect(2).toString() != thisRun())
-                        take(auction, bidder, rs->Collect(3));
+                        take(auction, bidder, rs->Collect(3), true);
                 } else if (!known(pairOf(auction, bidder))) {
                     found.append({Outcome(auction, bidder, rs->Collect(4).toString(),
                                           lw::ado::parseDateText(rs->Collect(5).toString()), rs->Collect(6).toString()),
-                                  true});
+                                  true, true});
                 }
             }
         } catch (const lw::Error& e) {
@@ -224,15 +227,16 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection) {
         for (auto rs = db.Execute(QStringLiteral("SELECT Auction, Bidder, MarkedAt FROM ") + legacy, {}, nullptr,
                                   lw::ado::adCmdText);
              !rs->Eof(); rs->MoveNext())
-            take(rs->Collect(0).toString(), rs->Collect(1).toString(), rs->Collect(2));
+            take(rs->Collect(0).toString(), rs->Collect(1).toString(), rs->Collect(2), false);
     s.waiting.append(found);
     s.waiting.append(marks);
-    const bool copied = copy(path, s).isEmpty();
+    // At the start, once: whether the file took them decides whether the old table may go.
+    const bool copied = copy(path, s, true).isEmpty();
     int interrupted = 0;
     const QList<Outcome> handled = writeRows(db, s, &why);
     for (const Outcome& o : handled)
         interrupted += o.written && o.comment == InterruptedComment();
-    copy(path, s);
+    copy(path, s, true);
     if (hadLegacy && (copied || s.waiting.isEmpty())) {
         try {
             run(db, QStringLiteral("DROP TABLE ") + legacy, {});

@@ -1,6 +1,7 @@
 #include "LWParseEngine/SendingMarksStore.h"
 
 #include "LWDataManager/Transaction.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Notices.h"
 #include "platform/ado/Connection.h"
@@ -24,6 +25,18 @@ const QString kCreate = QStringLiteral(
 const QString kWriteRow = QStringLiteral(
     "UPDATE Snipes SET Sni_Status = ?, Sni_DateSubmitted = COALESCE(?, Sni_DateSubmitted), Sni_SystemComments = ? "
     "WHERE Sni_Auction = ? AND Sni_Bidder = ? AND Sni_Status = 'WATCHING'");
+
+// How long copies leave a file alone after it failed: a file that is read-only, damaged or
+// held by another program seldom mends within a few ticks.
+constexpr qint64 kRestMs = 30'000;
+
+QString rest(Store& s, const QString& why) {
+    s.restUntilMs = lw::Clock::instance().monotonicMs() + kRestMs;
+    s.restWhy = why;
+    return why;
+}
+
+bool resting(const Store& s) { return s.restUntilMs >= 0 && lw::Clock::instance().monotonicMs() < s.restUntilMs; }
 
 } // namespace
 
@@ -71,7 +84,7 @@ lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
         run(*fresh, kCreate, {});
         s.file = fresh;
     } catch (const lw::Error& e) {
-        *why = e.description();
+        *why = rest(s, e.description());
         if (!s.told) {
             s.told = true;
             lw::postNotice(UnusableFileText(path, e.description()));
@@ -91,7 +104,8 @@ lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
 QString failed(Store& s, const lw::Error& e) {
     if (!lw::ado::isBusy(e))
         s.file.reset();
-    return e.description();
+    // Even a lock: it outlasted the busy wait, which each try would spend again.
+    return rest(s, e.description());
 }
 
 bool fileHas(lw::ado::Connection& file, const QString& auction, const QString& bidder) {
@@ -102,9 +116,11 @@ bool fileHas(lw::ado::Connection& file, const QString& auction, const QString& b
 
 // Brings the file in line with memory, in one transaction: cleared copies go, waiting
 // outcomes (each after every one kept before it) and marks go in. The reason when it failed.
-QString copy(const QString& path, Store& s) {
+QString copy(const QString& path, Store& s, bool atOnce) {
     if (!s.needsCopy())
         return QString();
+    if (!atOnce && resting(s))
+        return s.restWhy;
     QString why;
     lw::ado::Connection* file = fileOf(path, s, &why);
     if (!file)
@@ -137,10 +153,11 @@ QString copy(const QString& path, Store& s) {
     }
     s.cleared.clear();
     for (MarkEntry& m : s.marks)
-        m.inFile = true;
+        m.inFile = m.reachedFile = true;
     for (QList<WaitingEntry>* list : {&s.waiting, &s.lost})
         for (WaitingEntry& w : *list)
-            w.inFile = true;
+            w.inFile = w.reachedFile = true;
+    s.restUntilMs = -1;
     return QString();
 }
 
@@ -165,10 +182,12 @@ QList<Outcome> writeRows(lw::ado::Connection& db, Store& s, QString* why) {
             o.lost = e.description();
         }
         o.written = o.lost.isEmpty() && changed > 0;
-        if (o.lost.isEmpty())
-            s.cleared.append({o.auction, o.bidder});
-        else
+        // Only a copy that some file took can be there to clear: one made while the file failed
+        // would keep the file wanted for good.
+        if (!o.lost.isEmpty())
             s.lost.append(s.waiting.first());
+        else if (s.waiting.first().reachedFile)
+            s.cleared.append({o.auction, o.bidder});
         s.waiting.removeFirst();
         handled.append(o);
     }

@@ -28,16 +28,20 @@ QString& thisRun();
 QString pairOf(const QString& auction, const QString& bidder);
 inline QString pairOf(const Outcome& o) { return pairOf(o.auction, o.bidder); }
 
+// `inFile`: the open file holds it now; `reachedFile`: some file took it in this run, so
+// its copy may be there still and has to go once the outcome is in its row.
 struct MarkEntry {
     QString auction;
     QString bidder;
     QDateTime at;
     bool inFile = false;
+    bool reachedFile = false;
 };
 
 struct WaitingEntry {
     Outcome outcome;
     bool inFile = false;
+    bool reachedFile = false;
 };
 
 // What this run holds for one marks file: memory is what counts for this run, the file is
@@ -51,12 +55,26 @@ struct Store {
     QList<WaitingEntry> lost;
     QList<std::pair<QString, QString>> cleared; // outcomes in their rows whose copy the file still holds
     bool told = false;                          // the user heard that the file cannot be opened
+    // After a failure of the file, copies leave it alone until then (monotonic ms), so a file
+    // that stays faulty is not reopened and written at every tick of the run.
+    qint64 restUntilMs = -1;
+    QString restWhy; // the failure it rests after
 
     int waitingIndex(const QString& pair) const {
         for (int i = 0; i < waiting.size(); ++i)
             if (pairOf(waiting[i].outcome) == pair)
                 return i;
         return -1;
+    }
+    // Whether a copy of the pair may be in a file: its mark or outcome reached one.
+    bool reachedFile(const QString& pair) const {
+        if (const auto m = marks.constFind(pair); m != marks.cend() && m->reachedFile)
+            return true;
+        for (const QList<WaitingEntry>* list : {&waiting, &lost})
+            for (const WaitingEntry& w : *list)
+                if (w.reachedFile && pairOf(w.outcome) == pair)
+                    return true;
+        return false;
     }
     // Marked by this run, waiting, or refused: a bid of it is out.
     bool holds(const QString& pair) const {
@@ -104,14 +122,16 @@ void run(lw::ado::Connection& c, const QString& sql, const QVariantList& params,
 lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why);
 
 // A failure of the file: its description. The file is opened afresh next time unless the
-// failure was a moment's lock.
+// failure was a moment's lock, and copies rest a while before they try it again.
 QString failed(Store& s, const lw::Error& e);
 
 bool fileHas(lw::ado::Connection& file, const QString& auction, const QString& bidder);
 
 // Brings the file in line with memory, in one transaction: cleared copies go, waiting
 // outcomes (each after every one kept before it) and marks go in. The reason when it failed.
-QString copy(const QString& path, Store& s);
+// While the file rests after a failure it is not tried, unless `atOnce`: the reason of that
+// failure then.
+QString copy(const QString& path, Store& s, bool atOnce = false);
 
 // Writes the waiting outcomes into their rows in order; `why` says what stopped it. Those
 // handled (written, or refused for good) are given back.

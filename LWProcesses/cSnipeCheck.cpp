@@ -29,10 +29,25 @@ void cSnipeCheck::failure(const QString& description) {
     mMain::Context().CompleteProcess(Key());
 }
 
+// The waiting outcomes and the marks file's repair come after the walk, whichever way it
+// ends: a bid of a snipe whose outcome waits is held off by the marks in memory, not by the
+// file or the rows, so the order is safe and nothing of the file's trouble comes before a bid.
 void cSnipeCheck::check() {
+    try {
+        walk();
+    } catch (...) {
+        writeWaiting();
+        throw;
+    }
+    writeWaiting();
+}
+
+void cSnipeCheck::writeWaiting() {
     if (LWParseEngine::SendingMarks::AnyWaiting())
         LWParseEngine::SendingMarks::WriteWaiting(mMain::Context());
+}
 
+void cSnipeCheck::walk() {
     // A local clock set back past the last refresh would hold the next one off by as much,
     // and a snipe entering the hour meanwhile would not be in the list at its moment.
     const qint64 sinceRefresh = mMain::MinuteBoundaries(mMain::LastRefresh(), lw::Clock::instance().now());

@@ -55,6 +55,8 @@ public:
 
 private:
     void check();
+    void walk();
+    void writeWaiting();
     void send(cSnipe& entry, const QDateTime& now);
     void noteNotSent(const cSnipe& entry, const QString& why, bool ended);
     void netCheck();

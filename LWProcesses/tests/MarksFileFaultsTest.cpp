@@ -197,3 +197,72 @@ TEST_F(MarksFileFaults, ABidOnItsWayIsNeverReportedAsNotSent) {
     EXPECT_EQ(row(), (QStringList{kSent, kPerfect}));
     EXPECT_EQ(statusesStartingWith(QStringLiteral("The snipe was not sent")), 0);
 }
+
+// The file took a bid's mark, then fails as its outcome comes and mends at once: the copy
+// that clears the mark leaves the file alone for a while rather than reopening and writing it
+// at every tick, then tries it once, and nothing is left to copy.
+TEST_F(MarksFileFaults, AFailedMarksFileIsLeftAloneAWhileThenTriedAgain) {
+    enum Fault { Held, Full };
+    const struct {
+        Fault fault;
+        const char* name;
+    } cases[] = {{Held, "held by another program's write transaction"}, {Full, "on a full disk"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = QString::number(3000 + int(c.fault));
+        ASSERT_TRUE(SendingMarks::Mark(db, item, QStringLiteral("alice"), siteNow()).recorded);
+        lw::test::OtherProgram other(marksFile());
+        const QByteArray inFile = QStringLiteral("SELECT count(*) FROM Bids WHERE Auction = '%1'").arg(item).toUtf8();
+        ASSERT_EQ(other.number(inFile.constData()), 1);
+
+        if (c.fault == Held)
+            ASSERT_TRUE(other.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;"));
+        else
+            disk->fill();
+        SendingMarks::KeepOutcome(db, {item, QStringLiteral("alice"), kSent, siteNow(), kPerfect});
+        if (c.fault == Held)
+            other.end();
+        else
+            disk->makeRoom();
+        SendingMarks::WriteWaiting(db); // the outcome into its row, if the full disk held it
+
+        tick(11); // 27.5 s: the file is usable again, yet left alone
+        EXPECT_EQ(other.number(inFile.constData()), 1);
+        EXPECT_TRUE(SendingMarks::AnyWaiting());
+        tick(2);
+        EXPECT_EQ(other.number(inFile.constData()), 0);
+        EXPECT_FALSE(SendingMarks::AnyWaiting());
+    }
+}
+
+// A mark made while the file cannot take it is kept in memory only; once its outcome is in
+// the row, nothing of it is left for the file, though the file stays unusable.
+TEST_F(MarksFileFaults, AMarkTheFileNeverTookLeavesNothingToCopy) {
+    enum Fault { ReadOnly, Damaged };
+    const struct {
+        Fault fault;
+        const char* name;
+    } cases[] = {{ReadOnly, "read-only"}, {Damaged, "damaged"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = QString::number(4000 + int(c.fault));
+        SendingMarks::ForgetForTesting(); // lets the file go, as the run's end does
+        std::unique_ptr<lw::test::ReadOnlyFile> readOnly;
+        if (c.fault == ReadOnly) {
+            readOnly = std::make_unique<lw::test::ReadOnlyFile>(marksFile());
+            ASSERT_TRUE(readOnly->ok());
+        } else {
+            QFile file(marksFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, 'x'));
+        }
+
+        EXPECT_FALSE(SendingMarks::Mark(db, item, QStringLiteral("alice"), siteNow()).recorded);
+        const SendingMarks::Kept kept =
+            SendingMarks::KeepOutcome(db, {item, QStringLiteral("alice"), kSent, siteNow(), kPerfect});
+        EXPECT_TRUE(kept.lost.isEmpty() && kept.waiting.isEmpty());
+        EXPECT_FALSE(SendingMarks::AnyWaiting());
+        tick(14); // past any rest of the file
+        EXPECT_FALSE(SendingMarks::AnyWaiting());
+    }
+}

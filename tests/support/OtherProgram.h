@@ -25,6 +25,15 @@ public:
     bool run(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     // Lets go without keeping anything.
     void end() { run("ROLLBACK;"); }
+    // The first value `sql` gives as a number; -1 when it fails.
+    long long number(const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        long long n = -1;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    }
 
 private:
     sqlite3* m_db = nullptr;
