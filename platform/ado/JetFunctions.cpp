@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ado/JetFormat.h"
+#include "platform/ado/JetOperators.h"
 #include "platform/ado/TypeMap.h"
 
 #include <sqlite3.h>
@@ -491,6 +492,7 @@ void registerJetFunctions(sqlite3* db) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, d.name, d.args, flags, nullptr, d.fn, nullptr, nullptr, nullptr);
     }
+    registerJetOperators(db);
 }
 
 } // namespace lw::ado

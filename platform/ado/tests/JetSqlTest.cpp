@@ -75,9 +75,9 @@ TEST_F(JetSqlTest, StatementsFromFilesAndUsersAreTranslated) {
         {"SELECT * From ISnipes WHERE WAuc_EndTime > #*EBAYTIME*#",
          "SELECT * From ISnipes WHERE WAuc_EndTime > '2002-12-10 15:33:03'"},
         {"SELECT * FROM [IWatchAuctions] WHERE a < #12/10/2002 15:33:03# AND b = \"it's\"",
-         "SELECT * FROM [IWatchAuctions] WHERE a < '2002-12-10 15:33:03' AND b = 'it''s'"},
+         "SELECT * FROM [IWatchAuctions] WHERE a < '2002-12-10 15:33:03' AND b COLLATE NOCASE = 'it''s'"},
         {"SELECT Left(a, 2) & Right(b,1), [T]![c] FROM T WHERE d LIKE 'x%'",
-         "SELECT JetLeft(a, 2) || JetRight(b,1), [T].[c] FROM T WHERE d LIKE 'x%'"},
+         "SELECT JetConcat(JetLeft(a, 2), JetRight(b, 1)), [T].[c] FROM T WHERE d LIKE 'x%'"},
         {"SELECT * FROM a LEFT JOIN b ON a.x = b.x", "SELECT * FROM a LEFT JOIN b ON a.x = b.x"},
         {"SELECT '#not a date#', \"*EBAYTIME*\"", "SELECT '#not a date#', '2002-12-10 15:33:03'"},
     };
