@@ -1,9 +1,8 @@
-// Jet expressions read with Jet's operator precedence and written for SQLite. Where SQLite's
-// operator means something else (/, +, &, Not, And, Or on numbers) or has no counterpart (\,
-// Mod, ^) the registered operator functions (JetOperators.h) stand in; text comparisons are
-// made case-blind, and a Yes/No column is read as Jet's -1/0.
+// Jet expressions read with Jet's operator precedence and written for SQLite (their operands
+// are in JetOperand.cpp). Where SQLite's operator means something else (/, +, &, Not, And, Or
+// on numbers) or has no counterpart (\, Mod, ^) the registered operator functions
+// (JetOperators.h) stand in; text comparisons are made case-blind.
 
-#include "platform/ado/JetSql.h"
 #include "platform/ado/JetTranslate.h"
 
 namespace lw::ado::jet {
@@ -14,7 +13,31 @@ namespace {
 // minus, ^. A COLLATE (SQLite's) binds to what stands before it.
 enum Bp { BOr = 4, BAnd, BNot, BCompare, BConcat, BAdd, BMod, BIntDiv, BMul, BNeg, BPow, BCollate };
 
+Expr native(const Expr& l, const QString& op, const Expr& r, int prec, Kind kind) {
+    Expr e = atom(Parser::wrap(l, prec) + QLatin1Char(' ') + op + QLatin1Char(' ') + Parser::wrap(r, prec + 1), kind);
+    e.prec = prec;
+    return e;
+}
+
+bool numeric(const Expr& e) { return e.kind == Kind::Number || e.kind == Kind::Bool; }
+
+// Values for which SQLite's logical AND, OR and NOT give what Jet's bitwise ones give.
+bool logical(const Expr& e) { return e.kind == Kind::Condition || e.kind == Kind::Bool || e.kind == Kind::Null; }
+
+// The left operand of a comparison, case-blind when the comparison is between texts.
+QString leftOperand(const Expr& l, bool nocase, int prec) {
+    return nocase ? Parser::wrap(l, PCollate) + QStringLiteral(" COLLATE NOCASE") : Parser::wrap(l, prec);
+}
+
+// Stored text columns compare without case already, and a collation of the comparison's own
+// would keep SQLite from the index of a column of numbers: two columns are left as they are.
+bool textComparison(const Expr& l, const Expr& r) {
+    return !l.caseless && !r.caseless && !l.collated && !r.collated && (l.column.isEmpty() || r.column.isEmpty());
+}
+
 bool caselessKind(Kind k) { return k != Kind::Unknown && k != Kind::Text; }
+
+} // namespace
 
 Expr atom(const QString& sql, Kind kind) {
     Expr e;
@@ -30,56 +53,6 @@ Expr call(const QString& name, const QList<Expr>& args, Kind kind) {
         parts << a.sql;
     return atom(name + QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')'), kind);
 }
-
-Expr native(const Expr& l, const QString& op, const Expr& r, int prec, Kind kind) {
-    Expr e = atom(Parser::wrap(l, prec) + QLatin1Char(' ') + op + QLatin1Char(' ') + Parser::wrap(r, prec + 1), kind);
-    e.prec = prec;
-    return e;
-}
-
-bool numeric(const Expr& e) { return e.kind == Kind::Number || e.kind == Kind::Bool; }
-
-// Values for which SQLite's logical AND, OR and NOT give what Jet's bitwise ones give.
-bool logical(const Expr& e) { return e.kind == Kind::Condition || e.kind == Kind::Bool || e.kind == Kind::Null; }
-
-bool hasLetter(const QString& s) {
-    for (QChar c : s)
-        if (c.isLetter())
-            return true;
-    return false;
-}
-
-// The left operand of a comparison, case-blind when the comparison is between texts.
-QString leftOperand(const Expr& l, bool nocase, int prec) {
-    return nocase ? Parser::wrap(l, PCollate) + QStringLiteral(" COLLATE NOCASE") : Parser::wrap(l, prec);
-}
-
-// Stored text columns compare without case already, and a collation of the comparison's own
-// would keep SQLite from the index of a column of numbers: two columns are left as they are.
-bool textComparison(const Expr& l, const Expr& r) {
-    return !l.caseless && !r.caseless && !l.collated && !r.collated && (l.column.isEmpty() || r.column.isEmpty());
-}
-
-// What the translated function gives, for the operators around it.
-Kind functionKind(const QString& lower) {
-    static const QSet<QString> dates{"now", "date", "dateadd", "dateserial", "datevalue", "cdate"};
-    static const QSet<QString> numbers{"len",  "instr", "year", "month",    "day",      "hour", "minute",
-                                       "second", "weekday", "datediff", "datepart", "val",  "clng", "cint",
-                                       "cdbl", "csng", "ccur", "int",     "fix",      "sgn",  "count", "abs"};
-    static const QSet<QString> texts{"left", "right", "mid", "ucase", "lcase", "trim",
-                                     "ltrim", "rtrim", "space", "format", "cstr"};
-    if (dates.contains(lower))
-        return Kind::Date;
-    if (numbers.contains(lower))
-        return Kind::Number;
-    if (texts.contains(lower))
-        return Kind::Text;
-    if (lower == QLatin1String("isnull") || lower == QLatin1String("cbool"))
-        return Kind::Condition; // 1 for true, as SQLite's comparisons give
-    return Kind::Unknown;
-}
-
-} // namespace
 
 Expr Parser::value(const Expr& e) {
     if (e.kind != Kind::Condition)
@@ -166,190 +139,6 @@ Expr Parser::prefix() {
         return e;
     }
     return operand();
-}
-
-Expr Parser::operand() {
-    const SqlToken* t = peek();
-    if (!t)
-        syntaxError();
-    switch (t->kind) {
-    case SqlToken::Number: {
-        const QString raw = take().raw;
-        Expr e = atom(raw, Kind::Number);
-        e.ordinal = !raw.contains(u'.') && !raw.contains(u'e', Qt::CaseInsensitive);
-        return e;
-    }
-    case SqlToken::String: {
-        const QString text = take().text;
-        Expr e = atom(quoteSqlString(text), Kind::Text);
-        e.caseless = !hasLetter(text);
-        return e;
-    }
-    case SqlToken::DateLiteral:
-        return atom(quoteSqlString(jetDateLiteralToIso(take().text)), Kind::Date);
-    case SqlToken::Parameter:
-        return atom(take().raw, Kind::Unknown);
-    case SqlToken::Identifier:
-        return columnRef();
-    case SqlToken::Punct:
-        if (t->isPunct("("))
-            return group();
-        syntaxError();
-    default:
-        break;
-    }
-    if (t->isWord("Null")) {
-        take();
-        return atom(QStringLiteral("NULL"), Kind::Null);
-    }
-    if (t->isWord("True") || t->isWord("Yes") || t->isWord("False") || t->isWord("No")) {
-        const bool truth = t->isWord("True") || t->isWord("Yes");
-        take();
-        return atom(truth ? QStringLiteral("-1") : QStringLiteral("0"), Kind::Bool);
-    }
-    if (t->isWord("Case"))
-        return caseExpr();
-    if (t->isWord("Cast") && atPunct("(", 1))
-        return castExpr();
-    if (t->isWord("Exists")) {
-        take();
-        expectPunct("(");
-        if (!startsStatement())
-            syntaxError();
-        const QString inner = statement(false);
-        expectPunct(")");
-        return atom(QStringLiteral("EXISTS (") + inner + QLatin1Char(')'), Kind::Condition);
-    }
-    if (atPunct("(", 1))
-        return function();
-    if (isReserved(*t))
-        syntaxError();
-    return columnRef();
-}
-
-Expr Parser::columnRef() {
-    QStringList parts{take().raw};
-    QString last = m_tokens[m_at - 1].text;
-    while ((atPunct(".") || atPunct("!")) && peek(1) &&
-           (peek(1)->kind == SqlToken::Word || peek(1)->kind == SqlToken::Identifier || peek(1)->isPunct("*"))) {
-        take(); // Table!Field is Table.Field
-        const SqlToken& part = take();
-        parts << part.raw;
-        last = part.text;
-        if (part.isPunct("*"))
-            break;
-    }
-    const QString sql = parts.join(u'.');
-    Expr e = atom(sql, Kind::Unknown);
-    e.column = sql;
-    if (m_booleans.contains(last.toLower())) {
-        // Stored Yes/No is 0/1; Jet's True is -1, and a query compares and sorts by that.
-        e.sql = QStringLiteral("(-") + sql + QLatin1Char(')');
-        e.kind = Kind::Bool;
-        e.caseless = true;
-    }
-    return e;
-}
-
-Expr Parser::function() {
-    const QString name = take().text;
-    expectPunct("(");
-    const bool dollar = name.endsWith(u'$');
-    const QString base = dollar ? name.chopped(1) : name;
-    const QString lower = base.toLower();
-    // The $ forms give text, never Null: a Null argument is an error.
-    static const QSet<QString> dollarForms{"left", "right", "mid",   "ucase", "lcase",
-                                           "trim", "ltrim", "rtrim", "space"};
-    if (dollar && !dollarForms.contains(lower))
-        refuse(name);
-    QString quantifier;
-    if (atWord("Distinct") || atWord("All"))
-        quantifier = take().raw + QLatin1Char(' ');
-    QStringList args;
-    if (atPunct("*")) {
-        args << take().raw;
-    } else if (!atPunct(")")) {
-        args << value(expression()).sql;
-        while (atPunct(",")) {
-            take();
-            args << value(expression()).sql;
-        }
-    }
-    expectPunct(")");
-    if (atWord("Over") || atWord("Filter"))
-        refuse(peek()->raw);
-    // SQLite reserves Left, Right and IsNull: the registered functions carry another name.
-    QString called = base;
-    if (lower == QLatin1String("left") || lower == QLatin1String("right") || lower == QLatin1String("isnull"))
-        called = QStringLiteral("Jet") + base;
-    Expr e = atom(called + QLatin1Char('(') + quantifier + args.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                  functionKind(lower));
-    if (dollar)
-        e = call(QStringLiteral("JetNotNull"), {e}, Kind::Text);
-    return e;
-}
-
-Expr Parser::group() {
-    expectPunct("(");
-    if (startsStatement()) {
-        const QString inner = statement(false);
-        expectPunct(")");
-        return atom(QLatin1Char('(') + inner + QLatin1Char(')'), Kind::Unknown);
-    }
-    Expr first = expression();
-    if (atPunct(",")) { // a row value
-        QStringList parts{value(first).sql};
-        while (atPunct(",")) {
-            take();
-            parts << value(expression()).sql;
-        }
-        expectPunct(")");
-        return atom(QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')'), Kind::Unknown);
-    }
-    expectPunct(")");
-    first.sql = QLatin1Char('(') + first.sql + QLatin1Char(')');
-    first.prec = PAtom;
-    first.column.clear();
-    first.ordinal = false;
-    return first;
-}
-
-Expr Parser::caseExpr() {
-    QString sql = take().raw;
-    bool hasBase = false;
-    if (!atWord("When")) {
-        sql += QLatin1Char(' ') + value(expression()).sql;
-        hasBase = true;
-    }
-    while (atWord("When")) {
-        take();
-        const Expr when = expression();
-        sql += QStringLiteral(" WHEN ") + (hasBase ? value(when) : when).sql;
-        expectWord("Then");
-        sql += QStringLiteral(" THEN ") + value(expression()).sql;
-    }
-    if (atWord("Else")) {
-        take();
-        sql += QStringLiteral(" ELSE ") + value(expression()).sql;
-    }
-    expectWord("End");
-    return atom(sql + QStringLiteral(" END"), Kind::Unknown);
-}
-
-Expr Parser::castExpr() {
-    take();
-    expectPunct("(");
-    const Expr x = value(expression());
-    expectWord("As");
-    QStringList type;
-    int depth = 0;
-    while (!atEnd() && !(depth == 0 && atPunct(")"))) {
-        depth += atPunct("(") ? 1 : atPunct(")") ? -1 : 0;
-        type << take().raw;
-    }
-    expectPunct(")");
-    return atom(QStringLiteral("CAST(") + x.sql + QStringLiteral(" AS ") + type.join(u' ') + QLatin1Char(')'),
-                Kind::Unknown);
 }
 
 Expr Parser::infix(const Expr& lhs, int bp) {

@@ -287,16 +287,10 @@ void fnNotNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_value(ctx, argv[0]);
 }
 
-struct Operator {
-    const char* name;
-    int args;
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-};
-
 } // namespace
 
-void registerJetOperators(sqlite3* db) {
-    static const Operator operators[] = {
+std::span<const JetFunction> jetOperators() {
+    static const JetFunction operators[] = {
         {"JetAdd", 2, fnAdd},
         {"JetSub", 2, fnSub},
         {"JetDiv", 2, fnDiv},
@@ -309,9 +303,7 @@ void registerJetOperators(sqlite3* db) {
         {"JetOr", 2, fnAndOr<true>},
         {"JetNotNull", 1, fnNotNull},
     };
-    for (const Operator& o : operators)
-        sqlite3_create_function_v2(db, o.name, o.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, o.fn, nullptr,
-                                   nullptr, nullptr);
+    return operators;
 }
 
 } // namespace lw::ado

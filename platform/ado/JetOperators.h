@@ -17,10 +17,22 @@
 // counts from 30 December 1899 as Jet's dates do, to the second. Text that is neither a date
 // nor a number where a number is needed is a type mismatch, as in Jet.
 
+#include <span>
+
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace lw::ado {
 
-void registerJetOperators(sqlite3* db);
+// One function to register on a connection (registerJetFunctions registers them all).
+struct JetFunction {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic = true;
+};
+
+std::span<const JetFunction> jetOperators();
 
 } // namespace lw::ado

@@ -2,7 +2,7 @@
 
 // The parser behind translateJetSql (JetSql.h): reads one Jet SELECT statement and writes it
 // in SQLite's dialect with Jet's results. Statements and clauses are in JetTranslate.cpp,
-// expressions in JetExpression.cpp. Internal to the data layer.
+// expressions in JetExpression.cpp and JetOperand.cpp. Internal to the data layer.
 
 #include "platform/ado/SqlLexer.h"
 
@@ -106,6 +106,10 @@ private:
     const QSet<QString>& m_booleans;
     qsizetype m_at = 0;
 };
+
+// An expression that needs no parentheses, and a function call with `args` as its arguments.
+Expr atom(const QString& sql, Kind kind);
+Expr call(const QString& name, const QList<Expr>& args, Kind kind);
 
 // Words that end an expression or a name: they are never read as a column or an alias.
 bool isReserved(const SqlToken& t);

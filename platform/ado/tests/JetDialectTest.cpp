@@ -9,6 +9,13 @@
 namespace lw::ado::test {
 namespace {
 
+// Each row: a user's Jet SQL over the fixture below and the rows Jet gives for it.
+struct JetCase {
+    const char* jet;
+    QStringList jetGives;
+    bool ordered = true; // false: Jet promises no order among these rows
+};
+
 class JetDialectTest : public AdoTest {
 protected:
     void SetUp() override {
@@ -36,16 +43,28 @@ protected:
         return values;
     }
 
+    template <std::size_t N> void expectJetResults(const JetCase (&cases)[N]) {
+        for (const JetCase& c : cases) {
+            SCOPED_TRACE(c.jet);
+            QStringList got;
+            try {
+                got = run(QString::fromUtf8(c.jet));
+            } catch (const lw::Error& e) {
+                ADD_FAILURE() << "refused: " << e.description().toStdString();
+                continue;
+            }
+            QStringList expected = c.jetGives;
+            if (!c.ordered) {
+                got.sort();
+                expected.sort();
+            }
+            EXPECT_EQ(got, expected);
+        }
+    }
+
     // The site clock reads 12:00 and so does the machine's.
     const QDateTime site = lw::wallTime(2026, 1, 15, 12, 0, 0);
     lw::test::ScopedFakeClock clock{site};
-};
-
-// Each row: a user's Jet SQL over the fixture above and the rows Jet gives for it.
-struct JetCase {
-    const char* jet;
-    QStringList jetGives;
-    bool ordered = true; // false: Jet promises no order among these rows
 };
 
 TEST_F(JetDialectTest, UserSqlGivesWhatJetGives) {
@@ -79,22 +98,7 @@ TEST_F(JetDialectTest, UserSqlGivesWhatJetGives) {
         {"SELECT Item FROM Auctions WHERE EndTime > #15-Jan-2026# AND EndTime < #Jan 16, 2026#", {"A1"}},
         {"SELECT #15-Dec-2026#", {"2026-12-15 00:00:00"}},
     };
-    for (const JetCase& c : cases) {
-        SCOPED_TRACE(c.jet);
-        QStringList got;
-        try {
-            got = run(QString::fromUtf8(c.jet));
-        } catch (const lw::Error& e) {
-            ADD_FAILURE() << "refused: " << e.description().toStdString();
-            continue;
-        }
-        QStringList expected = c.jetGives;
-        if (!c.ordered) {
-            got.sort();
-            expected.sort();
-        }
-        EXPECT_EQ(got, expected);
-    }
+    expectJetResults(cases);
 }
 
 // Operators keep Jet's meaning and precedence where SQLite's differ.
@@ -122,22 +126,7 @@ TEST_F(JetDialectTest, OperatorsKeepJetsMeaning) {
         {"SELECT Item FROM Auctions WHERE Relist = (SELECT Max(Relist) FROM Auctions)", {"A2", "A3", "A4"}, false},
         {"SELECT Relist FROM Auctions ORDER BY Relist, Item", {"true", "false", "false", "false"}},
     };
-    for (const JetCase& c : cases) {
-        SCOPED_TRACE(c.jet);
-        QStringList got;
-        try {
-            got = run(QString::fromUtf8(c.jet));
-        } catch (const lw::Error& e) {
-            ADD_FAILURE() << "refused: " << e.description().toStdString();
-            continue;
-        }
-        QStringList expected = c.jetGives;
-        if (!c.ordered) {
-            got.sort();
-            expected.sort();
-        }
-        EXPECT_EQ(got, expected);
-    }
+    expectJetResults(cases);
 }
 
 // What is not taken is refused with its name, before anything runs; Jet's own errors stay errors.
