@@ -88,6 +88,8 @@ Expr Parser::operand() {
         expectPunct(")");
         return atom(QStringLiteral("EXISTS (") + inner + QLatin1Char(')'), Kind::Condition);
     }
+    if ((t->isWord("Any") || t->isWord("Some") || t->isWord("All")) && atPunct("(", 1))
+        refuse(t->raw + QStringLiteral(" (a subquery)"));
     if (atPunct("(", 1))
         return function();
     if (isReserved(*t))

@@ -144,6 +144,8 @@ TEST_F(JetDialectTest, FormsNotTakenAreRefusedByName) {
          "The query uses TRANSFORM: this form of Jet SQL is not taken here."},
         {"SELECT * FROM Auctions IN 'other.mdb'", "The query uses IN with another database: this form of Jet SQL is not taken here."},
         {"SELECT Item INTO Copy FROM Auctions", "The query uses SELECT ... INTO: this form of Jet SQL is not taken here."},
+        {"SELECT Item FROM Auctions WHERE Price > ALL (SELECT Bid_Amount FROM Bids)",
+         "The query uses ALL (a subquery): this form of Jet SQL is not taken here."},
         {"SELECT Item FROM Auctions WHERE Price >", "Syntax error: the query ends too early."},
         {"SELECT Item FROM Auctions WHERE Price > 1 Status", "Syntax error in query expression near 'Status'."},
     };
