@@ -58,10 +58,16 @@ TEST_F(JetSqlTest, DateLiteralsBecomeIsoText) {
         {"10 Dec 2002", "2002-12-10 00:00:00"},
         {"December 10, 2002 12:00 AM", "2002-12-10 00:00:00"},
         {"15:33:03", "1899-12-30 15:33:03"},
+        {"15-Dec-2026", "2026-12-15 00:00:00"},
+        {"15-Dec-26 10:30", "2026-12-15 10:30:00"},
+        {"Dec-15-2026", "2026-12-15 00:00:00"},
+        {"2026-Dec-15", "2026-12-15 00:00:00"},
+        {"15 December 2026", "2026-12-15 00:00:00"},
+        {"Sept. 1, 2026", "2026-09-01 00:00:00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(jetDateLiteralToIso(QLatin1String(c.jet)), QLatin1String(c.iso)) << c.jet;
-    for (const char* bad : {"13/45/2002", "2/30/2002", "*EBAYTIME*", "soon", "25:00"})
+    for (const char* bad : {"13/45/2002", "2/30/2002", "*EBAYTIME*", "soon", "25:00", "15-Decimal-2026", "31-Nov-2026"})
         EXPECT_EQ(errorNumber([&] { jetDateLiteralToIso(QLatin1String(bad)); }), err::kCommandError) << bad;
 }
 
