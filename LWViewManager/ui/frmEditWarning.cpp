@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -62,7 +63,16 @@ frmEditWarning::frmEditWarning(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
 
+    // Which SQL the box takes: Jet's, as the stored views and the record-view tree write it.
+    auto* dialect = new QLabel(QStringLiteral("Write the query in Jet SQL, as Microsoft Access does: #12/10/2002# is "
+                                              "a date, *EBAYTIME* the auction site's time. A form of Jet SQL that "
+                                              "cannot be run here is refused with its name."),
+                               this);
+    dialect->setObjectName(QStringLiteral("lblDialect"));
+    dialect->setWordWrap(true);
+
     auto* source = frame("Record Datasource", m_sql);
+    source->layout()->addWidget(dialect);
     source->layout()->addWidget(m_enabled);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

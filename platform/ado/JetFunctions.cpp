@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ado/JetFormat.h"
+#include "platform/ado/JetOperators.h"
 #include "platform/ado/TypeMap.h"
 
 #include <sqlite3.h>
@@ -430,17 +431,10 @@ void fnFormat(sqlite3_context* ctx, int argc, Args argv) {
     result(ctx, jetFormat(arg(argv, 0), argc > 1 ? textArg(argv, 1) : QString()));
 }
 
-struct Definition {
-    const char* name;
-    int args;
-    void (*fn)(sqlite3_context*, int, sqlite3_value**);
-    bool deterministic = true;
-};
-
 } // namespace
 
 void registerJetFunctions(sqlite3* db) {
-    static const Definition definitions[] = {
+    static const JetFunction functions[] = {
         {"IIf", 3, fnIIf},
         {"Nz", 1, fnNz},
         {"Nz", 2, fnNz},
@@ -487,10 +481,10 @@ void registerJetFunctions(sqlite3* db) {
         {"Format", 1, fnFormat},
         {"Format", 2, fnFormat},
     };
-    for (const Definition& d : definitions) {
-        const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(db, d.name, d.args, flags, nullptr, d.fn, nullptr, nullptr, nullptr);
-    }
+    for (const std::span<const JetFunction> list : {std::span<const JetFunction>(functions), jetOperators()})
+        for (const JetFunction& f : list)
+            sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
+                                       nullptr, f.fn, nullptr, nullptr, nullptr);
 }
 
 } // namespace lw::ado

@@ -8,6 +8,8 @@
 //   InStr with a start (and compare) argument, Space; Val, CStr, CLng, CInt, CDbl, CSng, CCur, CBool, Int, Fix, Sgn;
 //   Format (JetFormat.h).
 //
+// Jet's operators where SQLite's differ are registered with them (JetOperators.h).
+//
 // Left, Right and IsNull are registered as JetLeft, JetRight and JetIsNull: SQLite reserves the
 // words, and translateJetSql renames the calls. Text compares without regard to case unless a compare argument of 0
 // asks otherwise, as the database compares text. A built-in SQLite function keeps its meaning for the argument counts

@@ -1,6 +1,7 @@
 #include "platform/ado/JetSql.h"
 
 #include "platform/ado/Errors.h"
+#include "platform/ado/JetTranslate.h"
 #include "platform/ado/SqlLexer.h"
 #include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
@@ -8,6 +9,9 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <mutex>
+
+#include <QHash>
 
 #include <QLocale>
 #include <QStringList>
@@ -25,15 +29,16 @@ namespace {
     fail(QStringLiteral("Syntax error in date in query expression '#%1#'.").arg(inner));
 }
 
+// A month by its English name or its three-letter abbreviation ("Sept" too); 0 for anything else.
 int monthFromName(const QString& name) {
-    static const char* const names[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                        "jul", "aug", "sep", "oct", "nov", "dec"};
+    static const char* const names[] = {"january", "february", "march",     "april",   "may",      "june",
+                                        "july",    "august",   "september", "october", "november", "december"};
     const QString n = name.toLower();
-    if (n.size() < 3)
-        return 0;
-    for (int i = 0; i < 12; ++i)
-        if (n.startsWith(QLatin1String(names[i])))
+    for (int i = 0; i < 12; ++i) {
+        const QLatin1String full(names[i]);
+        if (n == full || n == full.left(3) || (i == 8 && n == QLatin1String("sept")))
             return i + 1;
+    }
     return 0;
 }
 
@@ -155,10 +160,14 @@ QString jetDateLiteralToIso(const QString& inner) {
     const QString s = inner.trimmed();
     if (const QDateTime t = parseDateText(s); t.isValid())
         return dateText(t);
-    static const QRegularExpression dayMonth(
-        QStringLiteral("^(\\d{1,2})[ -]([A-Za-z]+)[ -,]+(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
-    static const QRegularExpression monthDay(
-        QStringLiteral("^([A-Za-z]+)[ -](\\d{1,2}),?[ -](\\d{4}|\\d{2})(?:\\s+(.*))?$"));
+    // The day before or after the month's name, or the year first; '-', '/', blanks and a comma
+    // between them, a point after an abbreviation.
+    static const QRegularExpression dayMonth(QStringLiteral(
+        "^(\\d{1,2})[-/ ]+([A-Za-z]+)\\.?(?:[-/ ]+|\\s*,\\s*)(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
+    static const QRegularExpression monthDay(QStringLiteral(
+        "^([A-Za-z]+)\\.?[-/ ]+(\\d{1,2})(?:[-/ ]+|\\s*,\\s*)(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
+    static const QRegularExpression yearMonthDay(
+        QStringLiteral("^(\\d{4})[-/ ]+([A-Za-z]+)\\.?[-/ ]+(\\d{1,2})(?:\\s+(.*))?$"));
     int y = 0, mo = 0, d = 0;
     QRegularExpressionMatch m;
     if ((m = dayMonth.match(s)).hasMatch()) {
@@ -169,6 +178,10 @@ QString jetDateLiteralToIso(const QString& inner) {
         mo = monthFromName(m.captured(1));
         d = m.captured(2).toInt();
         y = fullYear(m.captured(3));
+    } else if ((m = yearMonthDay.match(s)).hasMatch()) {
+        y = m.captured(1).toInt();
+        mo = monthFromName(m.captured(2));
+        d = m.captured(3).toInt();
     } else {
         QTime time;
         if (!s.contains(QLatin1Char(':')) || !readTime(s, &time))
@@ -182,47 +195,55 @@ QString jetDateLiteralToIso(const QString& inner) {
     return dateText(QDateTime(date, time, Qt::UTC));
 }
 
-QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime) {
+QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime,
+                        const QSet<QString>& booleanColumns) {
     QString source = jetSql;
     if (siteTime)
         source.replace(QLatin1String("*EBAYTIME*"), dateText(*siteTime));
     const QList<SqlToken> tokens = tokenizeSql(source, SqlDialect::Jet);
+    const QList<SqlToken> significant = significantTokens(tokens);
+    if (!significant.isEmpty() && (significant.first().isWord("Transform") || significant.first().isWord("Parameters")))
+        fail(QStringLiteral("The query uses %1: this form of Jet SQL is not taken here.").arg(significant.first().raw));
+    if (const QString query = jet::Parser(significant, booleanColumns).translate(); !query.isEmpty())
+        return query;
+    // No query: only its literals are made SQLite's, and the read-only check refuses it.
     QString out;
-    out.reserve(source.size() + 16);
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const SqlToken& t = tokens[i];
-        auto nextIsOpenParen = [&] {
-            for (qsizetype j = i + 1; j < tokens.size(); ++j) {
-                if (tokens[j].kind == SqlToken::Space)
-                    continue;
-                return tokens[j].isPunct("(");
-            }
-            return false;
-        };
-        switch (t.kind) {
-        case SqlToken::String:
-        case SqlToken::DateLiteral:
-            out += literalToSql(t);
-            break;
-        case SqlToken::Word:
-            if ((t.isWord("Left") || t.isWord("Right") || t.isWord("IsNull")) && nextIsOpenParen())
-                out += QLatin1String("Jet") + t.text;
-            else
-                out += t.raw;
-            break;
-        case SqlToken::Punct:
-            if (t.text == QLatin1String("&"))
-                out += QLatin1String("||");
-            else if (t.text == QLatin1String("!"))
-                out += QLatin1Char('.');
-            else
-                out += t.raw;
-            break;
-        default:
-            out += t.raw;
+    for (const SqlToken& t : tokens)
+        out += t.kind == SqlToken::String || t.kind == SqlToken::DateLiteral ? literalToSql(t) : t.raw;
+    return out;
+}
+
+QSet<QString> booleanColumns(sqlite3* db) {
+    static std::mutex mutex;
+    static QHash<QString, QSet<QString>> cache; // by file and schema version
+    Statement version(db, QStringLiteral("PRAGMA schema_version"), QStringLiteral("ADODB.Connection"));
+    version.step();
+    const char* file = sqlite3_db_filename(db, "main");
+    const QString key = (file && *file ? QString::fromUtf8(file) : QString::number(quintptr(db))) +
+                        QLatin1Char('|') + version.column(0).toString();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const auto found = cache.constFind(key); found != cache.constEnd())
+            return *found;
+    }
+    QSet<QString> yes, other;
+    Statement objects(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"),
+                      QStringLiteral("ADODB.Connection"));
+    while (objects.step()) {
+        try { // a view that no longer compiles has no columns to read
+            Statement columns(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"),
+                              QStringLiteral("ADODB.Connection"));
+            columns.bindAll({objects.column(0)});
+            while (columns.step())
+                (parseDeclType(columns.column(1).toString()).type == adBoolean ? yes : other)
+                    << columns.column(0).toString().toLower();
+        } catch (const lw::Error&) {
         }
     }
-    return out;
+    yes.subtract(other);
+    const std::lock_guard<std::mutex> lock(mutex);
+    cache.insert(key, yes);
+    return yes;
 }
 
 namespace {
@@ -293,7 +314,7 @@ QStringList tablesRead(sqlite3* db, const QString& sql) {
 }
 
 QString readOnlyQuery(sqlite3* db, const QString& jetSql, const std::optional<QDateTime>& siteTime) {
-    const QString sql = translateJetSql(jetSql, siteTime);
+    const QString sql = translateJetSql(jetSql, siteTime, booleanColumns(db));
     requireReadOnly(db, sql);
     return sql;
 }

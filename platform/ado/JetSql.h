@@ -8,6 +8,7 @@
 #include "platform/ado/Types.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,17 +18,32 @@ struct sqlite3;
 
 namespace lw::ado {
 
-// Translates a Jet statement: "text" literals become 'text', #...# date literals ISO text,
-// & concatenation ||, Table!Field Table.Field, and Left(, Right( and IsNull( the registered
-// JetLeft, JetRight and JetIsNull (SQLite reserves the three words). When `siteTime` is given, every "*EBAYTIME*"
-// (exact case) first becomes that time, so "#*EBAYTIME*#" is a date literal; without it the placeholder stays and a
-// date literal around it is an error, as the database reports for it. Throws lw::Error (err::kCommandError) for a
-// malformed date literal or quote.
-QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime = std::nullopt);
+// Translates a Jet statement so that SQLite gives Jet's results: "text" literals become 'text',
+// #...# date literals ISO text, Table!Field Table.Field; &, +, -, /, \, Mod, ^, Not, And and Or
+// keep Jet's meaning and precedence (through the functions of JetOperators.h where SQLite's
+// differ), True/Yes and False/No are -1 and 0, TOP n keeps the rows that tie with the n-th,
+// DISTINCTROW over one table is dropped, the $ forms of the text functions refuse Null, and
+// text compares and sorts without regard to case. Left(, Right( and IsNull( call the registered
+// JetLeft, JetRight and JetIsNull (SQLite reserves the three words). A column whose lower-case
+// name is in `booleanColumns` is a Yes/No column, stored 0/1: it is read as Jet's -1/0 except
+// where the outer query shows it as it is. When `siteTime` is given, every "*EBAYTIME*" (exact
+// case) first becomes that time, so "#*EBAYTIME*#" is a date literal; without it the
+// placeholder stays and a date literal around it is an error, as the database reports for it.
+// Throws lw::Error (err::kCommandError) for a malformed date literal or quote, a syntax error,
+// and a Jet form that is not taken (naming it), so that none runs with another meaning. A
+// statement that is no query is only cleared of its literals, for the read-only check to refuse.
+QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime = std::nullopt,
+                        const QSet<QString>& booleanColumns = {});
+
+// The lower-case names of the Yes/No columns of the tables and views of `db`, for
+// translateJetSql; a name that is not Yes/No everywhere is left out. Kept per database file
+// until its schema changes.
+QSet<QString> booleanColumns(sqlite3* db);
 
 // The ISO text of what stands between the # signs of a Jet date literal: US month/day/year
-// (#12/10/2002 15:33:03#), ISO (#2002-12-10#), a month name (#10 Dec 2002#), a time alone
-// (on 1899-12-30), with AM/PM. Throws lw::Error for anything else or an impossible date.
+// (#12/10/2002 15:33:03#), ISO (#2002-12-10#), a month named or abbreviated with the day before
+// or after it (#10 Dec 2002#, #15-Dec-2026#, #December 10, 2002#, #Dec-15-26#, #2026-Dec-15#),
+// a time alone (on 1899-12-30), with AM/PM. Throws lw::Error for anything else or an impossible date.
 QString jetDateLiteralToIso(const QString& inner);
 
 // Refuses, with lw::Error, SQL that is not one statement that only reads: it is prepared on
@@ -41,7 +57,8 @@ void requireReadOnly(sqlite3* db, const QString& sql);
 // through to their tables. Throws lw::Error where `sql` does not prepare.
 QStringList tablesRead(sqlite3* db, const QString& sql);
 
-// SQL from a file or a user made ready to run: translated, then checked by requireReadOnly.
+// SQL from a file or a user made ready to run: translated with the Yes/No columns of `db`, then
+// checked by requireReadOnly.
 QString readOnlyQuery(sqlite3* db, const QString& jetSql, const std::optional<QDateTime>& siteTime = std::nullopt);
 
 // A column default written as a Jet expression ("WATCHING" with its quotes, 0, True, Null,

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -101,10 +102,21 @@ TEST_F(AlertsWindowTest, EditorSubmitsThroughItsControlsAndReportsRefusals) {
         0);
     EXPECT_FALSE(cViewAlerts().Find(QStringLiteral("Mine")));
     EXPECT_TRUE(editor->isVisible()); // the typed values stay
+    // The box takes Jet SQL, says so, and names a form of it that is not taken.
+    auto* dialect = editor->findChild<QLabel*>(QStringLiteral("lblDialect"));
+    ASSERT_TRUE(dialect);
+    EXPECT_TRUE(dialect->text().contains(QStringLiteral("Jet SQL"))) << dialect->text().toStdString();
+    sql->setPlainText(QStringLiteral("SELECT TOP 10 PERCENT * FROM [ISnipes]"));
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    submit->click();
+    EXPECT_EQ(prompts.prompter.asked().size(), 3u);
+    EXPECT_TRUE(prompts.prompter.last().text.contains(QStringLiteral("TOP 10 PERCENT")))
+        << prompts.prompter.last().text.toStdString();
+    EXPECT_FALSE(cViewAlerts().Find(QStringLiteral("Mine")));
     sql->setPlainText(QStringLiteral("SELECT * FROM [ISnipes] WHERE WAuc_EndTime > '*EBAYTIME*'"));
     enabled->setChecked(true);
     submit->click();
-    EXPECT_EQ(prompts.prompter.asked().size(), 2u);
+    EXPECT_EQ(prompts.prompter.asked().size(), 3u);
     cViewAlerts stored;
     ASSERT_TRUE(stored.Find(QStringLiteral("Mine")));
     EXPECT_TRUE(stored.Current().Enabled);

@@ -25,7 +25,7 @@ TEST_F(JetFunctionsTest, TextConditionalAndConversionFunctions) {
         {"IIf(Null, 1, 2)", qlonglong(2)},
         {"Nz(Null, 5)", qlonglong(5)},
         {"Nz(Null)", QStringLiteral("")},
-        {"IsNull(Null)", qlonglong(1)},
+        {"IsNull(Null)", qlonglong(-1)}, // Jet's True
         {"Left(\"Lotwise\", 3) & Right(\"Lotwise\", 4)", QStringLiteral("Lotwise")},
         {"Mid(\"Lotwise\", 4)", QStringLiteral("wise")},
         {"Mid(\"Lotwise\", 2, 2)", QStringLiteral("ot")},
@@ -42,7 +42,7 @@ TEST_F(JetFunctionsTest, TextConditionalAndConversionFunctions) {
         {"CLng(3.5)", qlonglong(4)},
         {"CInt(\"-1.5\")", qlonglong(-2)},
         {"CCur(1.23456)", 1.2346},
-        {"CBool(\"True\")", qlonglong(1)},
+        {"CBool(\"True\")", qlonglong(-1)},
         {"Int(-2.5)", qlonglong(-3)},
         {"Fix(-2.5)", qlonglong(-2)},
         {"Sgn(-3)", qlonglong(-1)},

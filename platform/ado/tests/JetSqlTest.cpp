@@ -58,10 +58,16 @@ TEST_F(JetSqlTest, DateLiteralsBecomeIsoText) {
         {"10 Dec 2002", "2002-12-10 00:00:00"},
         {"December 10, 2002 12:00 AM", "2002-12-10 00:00:00"},
         {"15:33:03", "1899-12-30 15:33:03"},
+        {"15-Dec-2026", "2026-12-15 00:00:00"},
+        {"15-Dec-26 10:30", "2026-12-15 10:30:00"},
+        {"Dec-15-2026", "2026-12-15 00:00:00"},
+        {"2026-Dec-15", "2026-12-15 00:00:00"},
+        {"15 December 2026", "2026-12-15 00:00:00"},
+        {"Sept. 1, 2026", "2026-09-01 00:00:00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(jetDateLiteralToIso(QLatin1String(c.jet)), QLatin1String(c.iso)) << c.jet;
-    for (const char* bad : {"13/45/2002", "2/30/2002", "*EBAYTIME*", "soon", "25:00"})
+    for (const char* bad : {"13/45/2002", "2/30/2002", "*EBAYTIME*", "soon", "25:00", "15-Decimal-2026", "31-Nov-2026"})
         EXPECT_EQ(errorNumber([&] { jetDateLiteralToIso(QLatin1String(bad)); }), err::kCommandError) << bad;
 }
 
@@ -75,9 +81,9 @@ TEST_F(JetSqlTest, StatementsFromFilesAndUsersAreTranslated) {
         {"SELECT * From ISnipes WHERE WAuc_EndTime > #*EBAYTIME*#",
          "SELECT * From ISnipes WHERE WAuc_EndTime > '2002-12-10 15:33:03'"},
         {"SELECT * FROM [IWatchAuctions] WHERE a < #12/10/2002 15:33:03# AND b = \"it's\"",
-         "SELECT * FROM [IWatchAuctions] WHERE a < '2002-12-10 15:33:03' AND b = 'it''s'"},
+         "SELECT * FROM [IWatchAuctions] WHERE a < '2002-12-10 15:33:03' AND b COLLATE NOCASE = 'it''s'"},
         {"SELECT Left(a, 2) & Right(b,1), [T]![c] FROM T WHERE d LIKE 'x%'",
-         "SELECT JetLeft(a, 2) || JetRight(b,1), [T].[c] FROM T WHERE d LIKE 'x%'"},
+         "SELECT JetConcat(JetLeft(a, 2), JetRight(b, 1)), [T].[c] FROM T WHERE d LIKE 'x%'"},
         {"SELECT * FROM a LEFT JOIN b ON a.x = b.x", "SELECT * FROM a LEFT JOIN b ON a.x = b.x"},
         {"SELECT '#not a date#', \"*EBAYTIME*\"", "SELECT '#not a date#', '2002-12-10 15:33:03'"},
     };
