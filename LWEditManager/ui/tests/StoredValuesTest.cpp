@@ -137,6 +137,7 @@ TEST_F(StoredValues, AWholeNumberOrMoneyIsStoredAsTypedOrRefusedAndSendNowSendsN
             return scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(c.column), table));
         };
         const QVariant before = stored();
+        handed = 0;
         EditorForm* form = open(c.kind, c.where);
         ASSERT_TRUE(form);
         const QString refusal = typeAndSave(form, c.control, QString::fromLatin1(c.typed));
@@ -157,12 +158,16 @@ TEST_F(StoredValues, AWholeNumberOrMoneyIsStoredAsTypedOrRefusedAndSendNowSendsN
                     .answer(lw::PromptAnswer::Ok)
                     .answer(lw::PromptAnswer::Ok);
                 sendNow(form);
-                ASSERT_EQ(prompts.prompter.asked().size(), 3u);
-                EXPECT_TRUE(prompts.prompter.asked()[1].text.contains(QLatin1String(c.refusal)));
-                EXPECT_EQ(prompts.prompter.last().title, "Snipe Update Error");
+                EXPECT_EQ(prompts.prompter.asked().size(), 3u);
+                if (prompts.prompter.asked().size() == 3u) {
+                    EXPECT_TRUE(prompts.prompter.asked()[1].text.contains(QLatin1String(c.refusal)));
+                    EXPECT_EQ(prompts.prompter.last().title, "Snipe Update Error");
+                }
                 EXPECT_EQ(stored(), before);
+                prompts.prompter.clear();
             }
-            click(form, cEditMaster::Undo);
+            if (form->isVisible()) // a window that sent its bid has closed
+                click(form, cEditMaster::Undo);
         }
         EXPECT_EQ(handed, 0);
         exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, QLatin1String(c.column)), {before});
@@ -189,7 +194,7 @@ TEST_F(StoredValues, SendNowHandsOverNoStoredBidThatComesToNothing) {
         prompts.prompter.clear();
         prompts.prompter.answer(lw::PromptAnswer::Yes).answer(lw::PromptAnswer::Ok);
         sendNow(form);
-        ASSERT_EQ(prompts.prompter.asked().size(), 2u);
+        EXPECT_EQ(prompts.prompter.asked().size(), 2u);
         EXPECT_EQ(prompts.prompter.last().title, "Snipe Update Error");
         EXPECT_TRUE(prompts.prompter.last().text.contains(QLatin1String(c.told)))
             << prompts.prompter.last().text.toStdString();
