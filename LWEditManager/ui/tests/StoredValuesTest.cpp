@@ -24,6 +24,22 @@ using namespace LWEditManager;
 
 namespace {
 
+// One field of one editor, and where its value is stored.
+struct Field {
+    const char* kind;
+    const char* where;
+    const char* table;
+    const char* control;
+    const char* column;
+};
+const Field kSnipeSeconds{"Snipe", " WHERE Sni_Auction='1001'", "Snipes", "txtFields_2", "Sni_SnipeTime"};
+const Field kSnipeQuantity{"Snipe", " WHERE Sni_Auction='1001'", "Snipes", "txtFields_0", "Sni_Quantity"};
+const Field kMaximumBid{"Snipe", " WHERE Sni_Auction='1001'", "Snipes", "txtFields_1", "Sni_MaximumBid"};
+const Field kWatchQuantity{"WatchAuction", " WHERE WAuc_Item='1001'", "WatchAuctions", "txtFields_9", "WAuc_Quantity"};
+const Field kDescription{"WatchAuction", " WHERE WAuc_Item='1001'", "WatchAuctions", "txtFields_3",
+                         "WAuc_Description"};
+const Field kFirstName{"eBayUser", " WHERE Bid_UserName='mary'", "eBayUsers", "txtFields_5", "Bid_FirstName"};
+
 class StoredValues : public lw::test::EditFixture {
 protected:
     void SetUp() override {
@@ -83,75 +99,57 @@ protected:
 
 TEST_F(StoredValues, AWholeNumberOrMoneyIsStoredAsTypedOrRefusedAndSendNowSendsNothingRefused) {
     const struct {
-        const char* kind;
-        const char* where;
-        const char* control;
-        const char* column;
+        const Field& field;
         const char* typed;
         const char* refusal; // null: stored exactly as typed
     } cases[] = {
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_2", "Sni_SnipeTime", "0.4",
-         "The Snipe Seconds must be a whole number."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_2", "Sni_SnipeTime", "1.5",
-         "The Snipe Seconds must be a whole number."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_2", "Sni_SnipeTime", "2.5",
-         "The Snipe Seconds must be a whole number."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_2", "Sni_SnipeTime", "0",
-         "The Snipe Seconds must be more than 0."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_2", "Sni_SnipeTime", "-1",
-         "The Snipe Seconds must be more than 0."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_2", "Sni_SnipeTime", "45", nullptr},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_0", "Sni_Quantity", "0.4",
-         "The Quantity must be a whole number."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_0", "Sni_Quantity", "1.5",
-         "The Quantity must be a whole number."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_0", "Sni_Quantity", "2.5",
-         "The Quantity must be a whole number."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_0", "Sni_Quantity", "0", "The Quantity must be at least 1."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_0", "Sni_Quantity", "-1", "The Quantity must be at least 1."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_0", "Sni_Quantity", "3", nullptr},
+        {kSnipeSeconds, "0.4", "The Snipe Seconds must be a whole number."},
+        {kSnipeSeconds, "1.5", "The Snipe Seconds must be a whole number."},
+        {kSnipeSeconds, "2.5", "The Snipe Seconds must be a whole number."},
+        {kSnipeSeconds, "0", "The Snipe Seconds must be more than 0."},
+        {kSnipeSeconds, "-1", "The Snipe Seconds must be more than 0."},
+        {kSnipeSeconds, "45", nullptr},
+        {kSnipeQuantity, "0.4", "The Quantity must be a whole number."},
+        {kSnipeQuantity, "1.5", "The Quantity must be a whole number."},
+        {kSnipeQuantity, "2.5", "The Quantity must be a whole number."},
+        {kSnipeQuantity, "0", "The Quantity must be at least 1."},
+        {kSnipeQuantity, "-1", "The Quantity must be at least 1."},
+        {kSnipeQuantity, "3", nullptr},
         // The site gets the bid in whole cents: 0.001 and 0.004 would be a bid of 0.00, and
         // 0.005 a bid of 0.01, more than the snipe's maximum.
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_1", "Sni_MaximumBid", "0.001",
-         "The Maximum Bid must be more than 0."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_1", "Sni_MaximumBid", "0.004",
-         "The Maximum Bid must be more than 0."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_1", "Sni_MaximumBid", "0.005",
-         "The Maximum Bid must have at most 2 decimals."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_1", "Sni_MaximumBid", "0.01", nullptr},
-        {"WatchAuction", " WHERE WAuc_Item='1001'", "txtFields_9", "WAuc_Quantity", "0.4",
-         "The Quantity must be a whole number."},
-        {"WatchAuction", " WHERE WAuc_Item='1001'", "txtFields_9", "WAuc_Quantity", "1.5",
-         "The Quantity must be a whole number."},
-        {"WatchAuction", " WHERE WAuc_Item='1001'", "txtFields_9", "WAuc_Quantity", "2.5",
-         "The Quantity must be a whole number."},
-        {"WatchAuction", " WHERE WAuc_Item='1001'", "txtFields_9", "WAuc_Quantity", "0", nullptr},
-        {"WatchAuction", " WHERE WAuc_Item='1001'", "txtFields_9", "WAuc_Quantity", "-1", nullptr},
+        {kMaximumBid, "0.001", "The Maximum Bid must be more than 0."},
+        {kMaximumBid, "0.004", "The Maximum Bid must be more than 0."},
+        {kMaximumBid, "0.005", "The Maximum Bid must have at most 2 decimals."},
+        {kMaximumBid, "0.01", nullptr},
+        {kWatchQuantity, "0.4", "The Quantity must be a whole number."},
+        {kWatchQuantity, "1.5", "The Quantity must be a whole number."},
+        {kWatchQuantity, "2.5", "The Quantity must be a whole number."},
+        {kWatchQuantity, "0", nullptr},
+        {kWatchQuantity, "-1", nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(c.kind), QLatin1String(c.column),
+        const Field& f = c.field;
+        SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(f.kind), QLatin1String(f.column),
                                                         QLatin1String(c.typed)).toStdString());
-        const QString table = QLatin1String(c.kind) == QLatin1String("Snipe") ? QStringLiteral("Snipes")
-                                                                              : QStringLiteral("WatchAuctions");
         const auto stored = [&] {
-            return scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(c.column), table));
+            return scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(f.column), QLatin1String(f.table)));
         };
         const QVariant before = stored();
         handed = 0;
-        EditorForm* form = open(c.kind, c.where);
+        EditorForm* form = open(f.kind, f.where);
         ASSERT_TRUE(form);
-        const QString refusal = typeAndSave(form, c.control, QString::fromLatin1(c.typed));
+        const QString refusal = typeAndSave(form, f.control, QString::fromLatin1(c.typed));
         if (!c.refusal) {
             EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
             EXPECT_EQ(ValueText(stored()), QLatin1String(c.typed));
-            EXPECT_EQ(box(form, c.control)->text(), QLatin1String(c.typed)); // shown as stored
+            EXPECT_EQ(box(form, f.control)->text(), QLatin1String(c.typed)); // shown as stored
         } else {
             EXPECT_TRUE(refusal.contains(QLatin1String(c.refusal))) << refusal.toStdString();
             // The heading and one reason.
             EXPECT_EQ(refusal.split(u'\n', Qt::SkipEmptyParts).size(), 2) << refusal.toStdString();
             EXPECT_EQ(stored(), before);
             EXPECT_TRUE(form->Engine()->Editing()); // the typed value stays for the user to mend
-            if (QLatin1String(c.kind) == QLatin1String("Snipe")) {
+            if (&f != &kWatchQuantity) {
                 // Sent from the screen, the refused value is not saved and so not sent.
                 prompts.prompter.clear();
                 prompts.prompter.answer(lw::PromptAnswer::Yes)
@@ -170,7 +168,7 @@ TEST_F(StoredValues, AWholeNumberOrMoneyIsStoredAsTypedOrRefusedAndSendNowSendsN
                 click(form, cEditMaster::Undo);
         }
         EXPECT_EQ(handed, 0);
-        exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, QLatin1String(c.column)), {before});
+        exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QLatin1String(f.table), QLatin1String(f.column)), {before});
         closeAll();
     }
 }
@@ -240,43 +238,34 @@ TEST_F(StoredValues, ALengthCountsCharactersAndEveryRefusalNamesTheFieldByItsCap
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
     const QString accented = QStringLiteral("e\u0301");          // one letter written as two characters
     const struct {
-        const char* kind;
-        const char* where;
-        const char* control;
-        const char* column;
+        const Field& field;
         QString typed;
         const char* refusal; // null: stored exactly as typed
     } cases[] = {
-        {"WatchAuction", " WHERE WAuc_Item='1001'", "txtFields_3", "WAuc_Description", emoji.repeated(30), nullptr},
-        {"WatchAuction", " WHERE WAuc_Item='1001'", "txtFields_3", "WAuc_Description", emoji.repeated(50), nullptr},
-        {"WatchAuction", " WHERE WAuc_Item='1001'", "txtFields_3", "WAuc_Description", emoji.repeated(51),
-         "The Description must not be longer than 50 characters; it has 51."},
-        {"WatchAuction", " WHERE WAuc_Item='1001'", "txtFields_3", "WAuc_Description", accented.repeated(26),
+        {kDescription, emoji.repeated(30), nullptr},
+        {kDescription, emoji.repeated(50), nullptr},
+        {kDescription, emoji.repeated(51), "The Description must not be longer than 50 characters; it has 51."},
+        {kDescription, accented.repeated(26),
          "The Description must not be longer than 50 characters; it has 52 (some accented letters and emoji count "
          "as more than one)."},
-        {"eBayUser", " WHERE Bid_UserName='mary'", "txtFields_5", "Bid_FirstName", QString(51, u'x'),
-         "The First Name must not be longer than 50 characters; it has 51."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_0", "Sni_Quantity", QStringLiteral("40000"),
-         "The Quantity must not be more than 32767."},
-        {"Snipe", " WHERE Sni_Auction='1001'", "txtFields_2", "Sni_SnipeTime", QStringLiteral("3000000000"),
-         "The Snipe Seconds must not be more than 2147483647."},
+        {kFirstName, QString(51, u'x'), "The First Name must not be longer than 50 characters; it has 51."},
+        {kSnipeQuantity, QStringLiteral("40000"), "The Quantity must not be more than 32767."},
+        {kSnipeSeconds, QStringLiteral("3000000000"), "The Snipe Seconds must not be more than 2147483647."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 (%2 units)").arg(QLatin1String(c.column)).arg(c.typed.size()).toStdString());
-        EditorForm* form = open(c.kind, c.where);
+        const Field& f = c.field;
+        SCOPED_TRACE(QStringLiteral("%1 (%2 units)").arg(QLatin1String(f.column)).arg(c.typed.size()).toStdString());
+        EditorForm* form = open(f.kind, f.where);
         ASSERT_TRUE(form);
-        const QString refusal = typeAndSave(form, c.control, c.typed);
-        const QString table = QLatin1String(c.column).startsWith(QLatin1String("Bid_")) ? QStringLiteral("eBayUsers")
-                              : QLatin1String(c.column).startsWith(QLatin1String("Sni_"))
-                                  ? QStringLiteral("Snipes")
-                                  : QStringLiteral("WatchAuctions");
-        const QString stored = scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(c.column), table)).toString();
+        const QString refusal = typeAndSave(form, f.control, c.typed);
+        const QString stored =
+            scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(f.column), QLatin1String(f.table))).toString();
         if (!c.refusal) {
             EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
             EXPECT_EQ(stored, c.typed);
         } else {
             EXPECT_TRUE(refusal.contains(QLatin1String(c.refusal))) << refusal.toStdString();
-            EXPECT_FALSE(refusal.contains(QLatin1String(c.column))) << refusal.toStdString();
+            EXPECT_FALSE(refusal.contains(QLatin1String(f.column))) << refusal.toStdString();
             EXPECT_NE(stored, c.typed);
             click(form, cEditMaster::Undo);
         }
