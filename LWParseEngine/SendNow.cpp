@@ -48,6 +48,7 @@ Result Send(SnipeBid& bid, const LWTypeLibrary::cComponentContext& context) {
     bid.status = *stored;
     if (const std::optional<Result> refused = Refuse(bid))
         return *refused;
+    cSendGuard::Check(bid.maxBid, bid.quantity);
     // Opened now, so an account whose password cannot be read sends nothing at all; the
     // sender keeps it as stored until the confirmation is built.
     const auto refuse = [&](const QString& why) {

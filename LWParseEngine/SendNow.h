@@ -43,7 +43,9 @@ std::optional<Result> Refuse(const SnipeBid& bid);
 // Gone. Refuses a snipe that is not "WATCHING" (its outcome is recorded only on such a row)
 // and a bid already on its way; otherwise hands a sender of `context` to the send guard and
 // says so on the status line. Raises lw::Error, with nothing sent, when the row cannot be
-// read, the account's password is empty or cannot be opened, or the component has no relay.
+// read, the bid cannot go out as it stands (cSendGuard::Check: fewer than 1 item, or an
+// amount that comes to nothing in cents), the account's password is empty or cannot be
+// opened, or the component has no relay.
 Result Send(SnipeBid& bid, const LWTypeLibrary::cComponentContext& context);
 
 // Why nothing was sent, for the user; empty for HandedOver.

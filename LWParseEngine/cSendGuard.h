@@ -22,11 +22,23 @@ class cSnipeSender;
 // its outcome keeps the pair claimed for the run: the row still reads "WATCHING", and
 // another bid would go out twice.
 //
+// No path hands over a bid the site would take as nothing: one for fewer than 1 item, or
+// whose maximum bid comes to 0.00 or less in the whole cents the sender writes.
+//
 // Used on the user-interface thread only, like the relay.
 class cSendGuard {
 public:
+    // Error number of a bid that cannot go out as it stands.
+    static constexpr long UnsendableBid = 31011;
+
+    // Why a bid of `maxBid` for `quantity` items cannot go out; empty when it can.
+    static QString Unsendable(double maxBid, int quantity);
+    // Raises lw::Error UnsendableBid, saying why, for a bid that cannot go out.
+    static void Check(double maxBid, int quantity);
+
     // Hands `sender` to `linker` (DownloadRequested) unless a bid for its auction and bidder
-    // is in flight; true when handed over. The pair is claimed before the hand-over, so a
+    // is in flight; true when handed over. A bid that cannot go out (Check) raises before
+    // anything is claimed or handed over. The pair is claimed before the hand-over, so a
     // hand-over that raises leaves it claimed.
     static bool HandOver(const std::shared_ptr<cSnipeSender>& sender, LWTypeLibrary::cLinker& linker);
     static bool InFlight(const QString& auction, const QString& bidder);

@@ -6,6 +6,7 @@
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cSendGuard.h"
 #include "LWParseEngine/mMain.h"
+#include "LWTypeLibrary/NumberText.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Error.h"
 #include "platform/Secrets.h"
@@ -33,15 +34,13 @@ cSnipeSender::~cSnipeSender() {
 }
 
 QString cSnipeSender::AmountText(double amount) {
-    // Money is kept to four decimals: rounded to those first, a half cent such as 1.005,
-    // whose nearest double lies just below it, still goes up. Halves away from zero.
-    const qint64 tenThousandths = std::llround(amount * 10000.0);
-    const qint64 cents = tenThousandths >= 0 ? (tenThousandths + 50) / 100 : -((50 - tenThousandths) / 100);
-    const qint64 whole = std::llabs(cents) / 100;
+    const std::optional<qint64> cents = LWTypeLibrary::MoneyCents(amount);
+    if (!cents) // the send guard lets no such bid go out
+        return QString::number(amount, 'f', 2);
     return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(whole)
-        .arg(std::llabs(cents) % 100, 2, 10, QLatin1Char('0'));
+        .arg(*cents < 0 ? QStringLiteral("-") : QString())
+        .arg(std::llabs(*cents) / 100)
+        .arg(std::llabs(*cents) % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString cSnipeSender::plainPassword() const { return lw::unprotectSecret(m_password); }

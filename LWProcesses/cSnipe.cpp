@@ -69,6 +69,9 @@ cSnipe::SendResult cSnipe::SendSnipe(const QDateTime& currentTime) {
     LWTypeLibrary::cLinker* linker = mMain::Context().Linker();
     if (!linker)
         throw lw::Error(91, QStringLiteral("No relay to hand snipe %1 to.").arg(Auction), kSource);
+    // A row whose bid the guard would refuse is not sent, and says so while the user can
+    // still mend it; nothing is on its way.
+    LWParseEngine::cSendGuard::Check(sender->MaxBid(), sender->Quantity());
     // From here on the bid may be on its way, even if the call below fails: it is never
     // handed over a second time. A bid sent meanwhile by another path ("send now") is on
     // its way as well.

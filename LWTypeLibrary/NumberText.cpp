@@ -7,6 +7,14 @@ namespace LWTypeLibrary {
 
 QString MaxMoneyText() { return PlainNumberText(MaxMoneyAmount, 15); }
 
+std::optional<qint64> MoneyCents(double amount) {
+    // Far enough past the bound for every refusal, and still exact in ten-thousandths.
+    if (!std::isfinite(amount) || std::fabs(amount) > 1e11)
+        return std::nullopt;
+    const qint64 tenThousandths = std::llround(amount * 10000.0);
+    return tenThousandths >= 0 ? (tenThousandths + 50) / 100 : -((50 - tenThousandths) / 100);
+}
+
 QString PlainNumberText(double value, int precision) {
     const QString text = QString::number(value, 'g', precision);
     if (!std::isfinite(value) || !text.contains(QLatin1Char('e')))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace LWTypeLibrary {
 
@@ -9,6 +10,12 @@ namespace LWTypeLibrary {
 inline constexpr double MaxMoneyAmount = 99999999.99;
 // The bound as the refusals write it.
 QString MaxMoneyText();
+
+// An amount in whole cents, as it is stored and sent to the site: rounded to the four
+// decimals money is kept to first, so that a half cent whose nearest double lies just below
+// it (1.005) still goes up; halves away from zero. Nothing for an amount that is no finite
+// number or lies far past the bound (where no cent is exact any more).
+std::optional<qint64> MoneyCents(double amount);
 
 // A number as people read it: at most `precision` significant digits (or the fewest that read
 // back the same, for QLocale::FloatingPointShortest), a point as decimal separator, and never

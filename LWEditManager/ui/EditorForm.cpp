@@ -111,6 +111,7 @@ void EditorForm::EditRecords(const RecordSelection& selection, std::shared_ptr<c
     m_engine->onDisplayed = [this] { OnDisplayed(); };
     m_engine->onSaved = [this](bool added) { OnSaved(added); };
     m_engine->extraValidation = [this] { return ExtraValidation(); };
+    m_engine->lowestOf = [this](const QString& column) { return LowestOf(column); };
     m_engine->Load(m_spec, selection, this, std::move(events), row, ShowAddMessage(selection));
     watchHelp();
     // The question whether to add a record belongs to the window that was active when it was

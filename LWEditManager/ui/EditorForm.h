@@ -47,6 +47,8 @@ protected:
     virtual void OnNavigated(int /*index*/) {}
     // Reasons of the editor's own that keep a record from being saved, each a full line.
     virtual QStringList ExtraValidation() const { return {}; }
+    // The least a number column takes in this editor, beyond the column's own range.
+    virtual std::optional<Lowest> LowestOf(const QString& /*column*/) const { return std::nullopt; }
     // Why the current record must not be deleted; empty: it may be.
     virtual QString DeleteRefusal() const { return {}; }
     void SetStatusText(const QString& text);

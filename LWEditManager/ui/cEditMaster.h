@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LWEditManager/RecordStore.h"
+#include "LWEditManager/ValueRules.h"
 #include "LWEditManager/ui/Bindings.h"
 #include "LWEditManager/ui/IEditor.h"
 
@@ -66,12 +67,16 @@ public:
     std::function<void(bool added)> onSaved;
     // Further reasons of the editor's own, checked after the field definitions'.
     std::function<QStringList()> extraValidation;
+    // The least the editor takes in a number column beyond the column's own range; judged
+    // like the column's rules, on the value as it will be stored.
+    std::function<std::optional<Lowest>(const QString& column)> lowestOf;
 
     static void ShowProcedureError(const QString& procName, long number, const QString& description);
 
 private:
-    // Whether the column holds an amount (a real number), which the money bound holds to.
-    bool isMoney(const QString& column) const;
+    // Whether the field's value is judged by the column's and the editor's rules: every
+    // value of a new record, only a changed one of a stored record.
+    bool judged(const FieldBinding& binding) const;
     void bindControls();
     void loadColumnDefaults(const QString& tables);
     std::optional<QString> columnDefault(const QString& column) const;

@@ -2,12 +2,8 @@
 #include "LWEditManager/TextValues.h"
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/cEditMaster.h"
-#include "LWTypeLibrary/NumberText.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
-#include "platform/ado/Types.h"
-
-#include <cmath>
 
 namespace LWEditManager {
 namespace {
@@ -19,12 +15,11 @@ void errorBox(long number, const QString& text) {
 
 } // namespace
 
-bool cEditMaster::isMoney(const QString& column) const {
-    const int at = m_records.ColumnIndex(column);
-    if (at < 0)
-        return false;
-    const int type = m_records.Columns()[at].type;
-    return type == lw::ado::adCurrency || type == lw::ado::adSingle || type == lw::ado::adDouble;
+bool cEditMaster::judged(const FieldBinding& binding) const {
+    if (m_adding)
+        return true;
+    const int at = m_records.ColumnIndex(binding.tag().column);
+    return m_editing && m_shown && at >= 0 && binding.EditValue(m_shown->values.value(at)).has_value();
 }
 
 QString cEditMaster::RecValidateTag() {
@@ -60,15 +55,19 @@ QString cEditMaster::RecValidateTag() {
             b->IsEmpty())
             reasons << the(" cannot be empty.");
         if (b->TypedText() && !b->Text().trimmed().isEmpty()) {
-            const std::optional<double> number = f.type == FieldType::Num ? ParseNumber(b->Text()) : std::nullopt;
-            if (f.type == FieldType::Num && !number)
+            if (f.type == FieldType::Num && !ParseNumber(b->Text()))
                 reasons << the(" must be numeric.");
-            // Beyond the bound an amount would be kept inexactly, shown with an exponent and
-            // sent to the site as such.
-            if (number && std::fabs(*number) > LWTypeLibrary::MaxMoneyAmount && isMoney(f.column))
-                reasons << the(" must not be more than ") + LWTypeLibrary::MaxMoneyText() + QLatin1Char('.');
             if (f.type == FieldType::Date && !ParseDate(b->Text()))
                 reasons << the(" must be a proper date.");
+            // What the user typed is judged as the column will keep it. A value stored
+            // before (by the program, from the site, under an older rule) is kept as it is
+            // when another field is saved.
+            const int at = m_records.ColumnIndex(f.column);
+            if (at >= 0 && judged(*b)) {
+                const RecordStore::Column& column = m_records.Columns()[at];
+                reasons += ValueRefusals(f.caption, f.type, column.type, column.size, b->Text(),
+                                         lowestOf ? lowestOf(f.column) : std::nullopt);
+            }
         }
     }
     if (extraValidation)

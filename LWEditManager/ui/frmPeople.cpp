@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/TypeMap.h"
 
 namespace LWEditManager {
 
@@ -86,7 +87,7 @@ void frmUsersEdit::OnNavigated(int index) {
 
 QStringList frmUsersEdit::ExtraValidation() const {
     const auto* secret = Fields()->findChild<SecretEdit*>(QStringLiteral("txtFields_8"));
-    if (!secret || secret->text().size() <= SecretEdit::MaxLength)
+    if (!secret || lw::ado::characterCount(secret->text()) <= SecretEdit::MaxLength)
         return {};
     return {QStringLiteral("The Password cannot be longer than %1 characters.").arg(SecretEdit::MaxLength)};
 }

@@ -152,26 +152,20 @@ void frmSnipeEdit::OnSaved(bool) {
     mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
 }
 
+std::optional<Lowest> frmSnipeEdit::LowestOf(const QString& column) const {
+    // A bid of nothing, for nothing, or after the end is no snipe.
+    if (column == QLatin1String("Sni_MaximumBid") || column == QLatin1String("Sni_SnipeTime"))
+        return Lowest{0, false};
+    if (column == QLatin1String("Sni_Quantity"))
+        return Lowest{1, true};
+    return std::nullopt;
+}
+
 QStringList frmSnipeEdit::ExtraValidation() const {
     cEditMaster* engine = Engine();
     if (!engine || !(engine->Adding() || engine->Editing()))
         return {};
     QStringList reasons;
-    // A bid of nothing, for nothing, or after the end is no snipe. Texts that are no number
-    // have their own reason already.
-    const struct {
-        const char* control;
-        const char* reason;
-    } positive[] = {
-        {"txtFields_1", "The Maximum Bid must be more than 0."},
-        {"txtFields_0", "The Quantity must be at least 1."},
-        {"txtFields_2", "The Snipe Seconds must be more than 0."},
-    };
-    for (const auto& p : positive) {
-        const auto* edit = Fields()->findChild<QLineEdit*>(QString::fromLatin1(p.control));
-        if (const auto n = edit ? ParseNumber(edit->text()) : std::nullopt; n && *n <= 0)
-            reasons << QString::fromLatin1(p.reason);
-    }
     const QString item = m_auction->text().trimmed();
     const QString bidder = m_bidder->currentText();
     auto connection = mMain::Connection();

@@ -44,6 +44,7 @@ protected:
     void OnDisplayed() override;
     void OnSaved(bool added) override;
     QStringList ExtraValidation() const override;
+    std::optional<Lowest> LowestOf(const QString& column) const override;
 
 private:
     void addCommands(QGridLayout* grid, int row);

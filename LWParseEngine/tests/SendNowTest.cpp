@@ -2,9 +2,13 @@
 // the engine selects a snipe by its stored status compared as the database compares text.
 #include "LWParseEngine/SendNow.h"
 #include "LWParseEngine/cSendGuard.h"
+#include "LWParseEngine/cSnipeSender.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 #include "LWTypeLibrary/cComponentContext.h"
+#include "platform/Error.h"
 #include "platform/Secrets.h"
+
+#include <limits>
 
 using LWParseEngine::SendNow::Result;
 
@@ -104,6 +108,62 @@ TEST_F(SendNowTest, TheStoredRowDecidesNotWhatTheCallerShows) {
         EXPECT_EQ(handed, c.result == Result::HandedOver ? 1 : 0);
         EXPECT_TRUE(LWParseEngine::SendNow::Refusal(result, bid).contains(QLatin1String(c.told)))
             << LWParseEngine::SendNow::Refusal(result, bid).toStdString();
+    }
+    LWParseEngine::cSendGuard::ResetForTesting();
+}
+
+// The guard is the last line: whichever path asks, a bid for fewer than 1 item or one that
+// comes to 0.00 in the whole cents the sender writes is not handed over, and nothing of it
+// is claimed.
+TEST_F(SendNowTest, NoBidThatComesToNothingIsHandedOverWhicheverPathAsks) {
+    run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
+                       "VALUES ('1001', 'bob', 12.5, 'WATCHING')"));
+    const struct {
+        double maxBid;
+        int quantity;
+        bool sent;
+    } cases[] = {
+        {12.5, 0, false},   {12.5, -1, false},  {0.001, 1, false}, {0.004, 1, false},
+        {0, 1, false},      {-5, 1, false},     {std::numeric_limits<double>::quiet_NaN(), 1, false},
+        {1e300, 1, false},  {0.005, 1, true},   {0.01, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maxBid << " for " << c.quantity);
+        for (const bool sendNow : {true, false}) {
+            SCOPED_TRACE(sendNow ? "send now" : "a sender handed to the guard");
+            LWParseEngine::cSendGuard::ResetForTesting();
+            handed = 0;
+            bool handedOver = false;
+            long refusedWith = 0;
+            std::shared_ptr<LWParseEngine::cSnipeSender> sender; // kept, so its claim stays
+            try {
+                if (sendNow) {
+                    LWParseEngine::SendNow::SnipeBid bid;
+                    bid.auction = QStringLiteral("1001");
+                    bid.bidder = QStringLiteral("bob");
+                    bid.maxBid = c.maxBid;
+                    bid.quantity = c.quantity;
+                    bid.password = lw::protectSecret(QStringLiteral("pw"));
+                    handedOver = LWParseEngine::SendNow::Send(bid, context) == Result::HandedOver;
+                } else {
+                    sender = std::make_shared<LWParseEngine::cSnipeSender>(context);
+                    sender->SetAuction(QStringLiteral("1001"));
+                    sender->SetBidder(QStringLiteral("bob"));
+                    sender->SetMaxBid(c.maxBid);
+                    sender->SetQuantity(c.quantity);
+                    sender->SetPassword(lw::protectSecret(QStringLiteral("pw")));
+                    handedOver = LWParseEngine::cSendGuard::HandOver(sender, relay);
+                }
+            } catch (const lw::Error& e) {
+                refusedWith = e.number();
+            }
+            EXPECT_EQ(handedOver, c.sent);
+            EXPECT_EQ(refusedWith, c.sent ? 0 : LWParseEngine::cSendGuard::UnsendableBid);
+            EXPECT_EQ(handed, c.sent ? 1 : 0);
+            if (!sendNow) { // a refused bid claims nothing
+                EXPECT_EQ(LWParseEngine::cSendGuard::InFlight(QStringLiteral("1001"), QStringLiteral("bob")), c.sent);
+            }
+        }
     }
     LWParseEngine::cSendGuard::ResetForTesting();
 }

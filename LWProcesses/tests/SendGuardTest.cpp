@@ -104,4 +104,45 @@ TEST_F(SendGuard, ABidWhoseOutcomeCouldNotBeRecordedKeepsItsSnipeFromASecondBid)
     EXPECT_EQ(senders, 1);
 }
 
+// A due snipe whose row the guard would refuse (stored by an older version or another
+// program) is not handed over: nothing is on its way, the row says why while the auction
+// runs, and once the user mends it the next check sends it.
+TEST_F(SendGuard, ADueSnipeWhoseBidComesToNothingIsNotSentUntilItsRowIsMended) {
+    const struct {
+        const char* item;
+        const char* set;
+        const char* told;
+    } cases[] = {
+        {"1001", "Sni_Quantity = 0", "A bid for 0 items cannot go out"},
+        {"1002", "Sni_MaximumBid = 0.004", "in whole cents it comes to 0.00"},
+    };
+    QDateTime caseEnd = end;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        const QString item = QLatin1String(c.item);
+        caseEnd = caseEnd.addSecs(1200);
+        addAuction(item, caseEnd);
+        addSnipe(item, bidder, 30, 25.0);
+        run(QStringLiteral("UPDATE Snipes SET %1 WHERE Sni_Auction = ?").arg(QLatin1String(c.set)), {item});
+        linker.ExecuteProcess(QStringLiteral("REFRESHSNIPES"));
+        site.clearRequests();
+        runUntilSite(caseEnd.addSecs(-30 + 5)); // five seconds past its moment
+        EXPECT_EQ(count(QStringLiteral("MakeBid")), 0);
+        EXPECT_FALSE(cSendGuard::InFlight(item, bidder));
+        EXPECT_EQ(status(item, bidder), QStringLiteral("WATCHING"));
+        const QString comment = value(QStringLiteral("SELECT Sni_SystemComments FROM Snipes WHERE Sni_Auction = ?"),
+                                      {item})
+                                    .toString();
+        EXPECT_TRUE(comment.startsWith(QLatin1String("The snipe was not sent: ")) &&
+                    comment.contains(QLatin1String(c.told)))
+            << comment.toStdString();
+
+        run(QStringLiteral("UPDATE Snipes SET Sni_Quantity = 1, Sni_MaximumBid = 25 WHERE Sni_Auction = ?"), {item});
+        tick(2);
+        EXPECT_EQ(bids().size(), 1);
+        EXPECT_EQ(status(item, bidder), QStringLiteral("SUCCESSFULLY SENT"));
+        site.clearRequests();
+    }
+}
+
 } // namespace

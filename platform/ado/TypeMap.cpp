@@ -226,6 +226,27 @@ bool isIntegerType(DataTypeEnum t) {
     return t == adSmallInt || t == adInteger || t == adUnsignedTinyInt || t == adBigInt;
 }
 
+WholeRange wholeRange(DataTypeEnum type) {
+    switch (type) {
+    case adSmallInt:
+        return {-32768, 32767};
+    case adUnsignedTinyInt:
+        return {0, 255};
+    case adBigInt:
+        return {-9.2e18, 9.2e18};
+    default:
+        return {double(std::numeric_limits<qint32>::min()), double(std::numeric_limits<qint32>::max())};
+    }
+}
+
+qsizetype characterCount(const QString& text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return count;
+}
+
 bool isNumericType(DataTypeEnum t) { return isIntegerType(t) || t == adSingle || t == adDouble || t == adCurrency; }
 
 QString dateText(const QDateTime& t) {
@@ -278,16 +299,17 @@ QVariant toStorage(const QVariant& value, DataTypeEnum type, long size, const QS
         return QVariant();
     if (isTextType(type)) {
         QString s = textOf(value);
-        if (size > 0 && type != adLongVarWChar && s.size() > size)
+        const qsizetype length = characterCount(s);
+        if (size > 0 && type != adLongVarWChar && length > size)
             throw lw::Error(err::kIntegrityViolation,
                             QStringLiteral("The field '%1' is too small to accept the amount of data you "
                                            "attempted to add (%2 characters, at most %3).")
                                 .arg(field)
-                                .arg(s.size())
+                                .arg(length)
                                 .arg(size),
                             kSource);
-        if (type == adWChar && s.size() < size)
-            s = s.leftJustified(int(size), QLatin1Char(' '));
+        if (type == adWChar && length < size)
+            s += QString(size - length, QLatin1Char(' '));
         return s;
     }
     if (isIntegerType(type)) {
@@ -299,19 +321,7 @@ QVariant toStorage(const QVariant& value, DataTypeEnum type, long size, const QS
             throw conversionError(value, field, "a whole number");
         }
         n = std::nearbyint(n);
-        double lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
-        if (type == adSmallInt) {
-            lo = -32768;
-            hi = 32767;
-        }
-        if (type == adUnsignedTinyInt) {
-            lo = 0;
-            hi = 255;
-        }
-        if (type == adBigInt) {
-            lo = -9.2e18;
-            hi = 9.2e18;
-        }
+        const auto [lo, hi] = wholeRange(type);
         if (n < lo || n > hi)
             throw conversionError(value, field, "a number in the field's range");
         if (type == adBigInt && isIntegral(value))

@@ -40,6 +40,16 @@ DataTypeEnum dataTypeFromName(const QString& name);
 bool isTextType(DataTypeEnum type);
 bool isIntegerType(DataTypeEnum type);
 bool isNumericType(DataTypeEnum type); // integers, reals, currency
+// The range of whole numbers a column of integer `type` keeps.
+struct WholeRange {
+    double lowest;
+    double highest;
+};
+WholeRange wholeRange(DataTypeEnum type);
+
+// The length of a text as a text column's size counts it: in characters (Unicode code
+// points), as SQLite's length() does, so an emoji is one character, never two.
+qsizetype characterCount(const QString& text);
 
 // 'YYYY-MM-DD HH:MM:SS' for a wall-clock time (milliseconds dropped).
 QString dateText(const QDateTime& t);
