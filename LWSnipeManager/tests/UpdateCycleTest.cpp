@@ -11,6 +11,7 @@
 #include "platform/InstallRecord.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingProgramStarter.h"
+#include "tests/support/StandInProgram.h"
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -49,6 +50,8 @@ TEST_F(UpdateCycleTest, ASignedPackageEndsInItsInstallRecordOneRestartAndTheLaun
 
 TEST_F(UpdateCycleTest, AnInstallerListedUnderALoadedComponentsNameIsStartedOnceWithoutARestart) {
     lw::test::ScopedProgramStarter started;
+    lw::test::StandInProgram running; // the started installer
+    started.starter.processIdGiven = running.processId();
     // An installer entry as signed lists offer one: named after the loaded plug-in, started at once.
     ASSERT_TRUE(writeZip(home.file("setup.zip"), {{"setup/install.sh", "#!/bin/sh\n"}, {"readme.txt", "read me"}}));
     const QByteArray setup = readAll(home.file("setup.zip"));
@@ -84,8 +87,10 @@ TEST_F(UpdateCycleTest, AnInstallerListedUnderALoadedComponentsNameIsStartedOnce
             EXPECT_EQ(packageFolders().size(), 1);
             EXPECT_EQ(LWGetSetting("GenProcesses", "LastUpdateCheck", ""),
                       lw::Clock::instance().now().date().toString(Qt::ISODate));
+            running.end();
         } else {
-            // ...and is gone from the next check on, which finds nothing new.
+            // ...and, the program having ended, is gone from the next check on, which finds
+            // nothing new.
             EXPECT_TRUE(window.statuses.contains("No New Components Available."));
             EXPECT_TRUE(packageFolders().isEmpty()) << packageFolders().join(' ').toStdString();
         }
