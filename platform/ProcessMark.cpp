@@ -48,9 +48,10 @@ ProcessState processState(const QString& mark) {
     const QStringList parts = mark.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     bool ok = false;
     const qint64 id = parts.value(0).toLongLong(&ok);
-    if (parts.size() != 3 || !ok || id <= 0)
+    const QString boot = bootId();
+    if (parts.size() != 3 || !ok || id <= 0 || boot.isEmpty())
         return ProcessState::Unknown;
-    if (parts[1] != bootId())
+    if (parts[1] != boot)
         return ProcessState::Ended;
     const auto stat = statOf(id);
     if (!stat || stat->startTicks != parts[2].toLatin1() || stat->state == 'Z' || stat->state == 'X')
