@@ -95,11 +95,7 @@ TEST_F(ProcessManagerCoreTest, TimedProcessRunsOneIntervalAfterAddThenOneInterva
 // a 5-minute process still runs every 5 minutes, neither held back for the hour nor run at
 // once, while its row keeps the wall-clock time of its last run.
 TEST_F(ProcessManagerCoreTest, AWallClockSetBackOrForwardRunsATimedProcessAtItsInterval) {
-    const struct {
-        const char* what;
-        qint64 setBySecs;
-    } cases[] = {{"set back an hour", -3600}, {"set forward a day", 86400}};
-    for (const auto& c : cases) {
+    for (const auto& c : lw::test::WallClockChanges) {
         SCOPED_TRACE(c.what);
         ProcessManagerCore scheduler;
         auto p = std::make_shared<FakeProcess>("SYNCHCLOCK", Timed, &log);
@@ -113,7 +109,7 @@ TEST_F(ProcessManagerCoreTest, AWallClockSetBackOrForwardRunsATimedProcessAtItsI
             scheduler.ProcessComplete("SYNCHCLOCK"); // done at once
         };
         fake.clock.advance(100 * 1000);
-        fake.clock.setNow(fake.clock.now().addSecs(c.setBySecs));
+        fake.clock.setNow(fake.clock.now().addSecs(c.bySecs));
         const QDateTime setAt = fake.clock.now();
         fake.clock.advance(qint64(30 * 60 - 100) * 1000); // 30 minutes in all
 

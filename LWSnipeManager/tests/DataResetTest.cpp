@@ -66,17 +66,13 @@ TEST_F(DataResetTest, RenewsOnlyOnceMoreThan25MinuteBoundariesHavePassed) {
 // the connection is still renewed 26 minute boundaries after the start, neither an hour late
 // nor at once.
 TEST_F(DataResetTest, AWallClockSetBackOrForwardRenewsAtTheInterval) {
-    const struct {
-        const char* what;
-        qint64 setBySecs;
-    } cases[] = {{"set back an hour", -3600}, {"set forward a day", 86400}};
-    for (const auto& c : cases) {
+    for (const auto& c : lw::test::WallClockChanges) {
         SCOPED_TRACE(c.what);
         openedPaths.clear();
         clock.clock.setNow(wallTime(2026, 3, 1, 10, 0, 0));
         auto reset = std::make_shared<cDataReset>();
         clock.clock.advance(10 * 60 * 1000);
-        clock.clock.setNow(clock.clock.now().addSecs(c.setBySecs));
+        clock.clock.setNow(clock.clock.now().addSecs(c.bySecs));
         tick(*reset);
         clock.clock.advance((15 * 60 + 59) * 1000); // 25:59 after the start
         tick(*reset);

@@ -53,18 +53,9 @@ TEST_F(UpdateCycleTest, AnInstallerListedUnderALoadedComponentsNameIsStartedOnce
     lw::test::StandInProgram running; // the started installer
     started.starter.processIdGiven = running.processId();
     // An installer entry as signed lists offer one: named after the loaded plug-in, started at once.
-    ASSERT_TRUE(writeZip(home.file("setup.zip"), {{"setup/install.sh", "#!/bin/sh\n"}, {"readme.txt", "read me"}}));
-    const QByteArray setup = readAll(home.file("setup.zip"));
-    ListedComponent installer;
-    installer.Name = "Standard Processes";
-    installer.Major = 9;
-    installer.Destination = "install.sh";
-    installer.Execute = true;
-    installer.Source = server.url("/download/components/setup.zip");
-    installer.FileSize = static_cast<qint32>(setup.size());
+    ListedComponent installer = serveInstaller("Standard Processes", 9, "install.sh",
+                                               {{"setup/install.sh", "#!/bin/sh\n"}, {"readme.txt", "read me"}});
     serveList({installer});
-    serve("/download/components/setup.zip", setup);
-    serve("/download/components/setup.zip.sig", keys.sign(setup));
     const QDir updates(lw::dataPath("TEMP/Updates"));
     auto packageFolders = [&] { return updates.entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
 

@@ -31,18 +31,8 @@ class UpdateStartedTest : public UpdateCycleTest {
 protected:
     // "Setup Helper": a script started at once, whose package holds the payload it reads.
     ListedComponent serveSetupHelper() {
-        EXPECT_TRUE(writeZip(home.file("setup.zip"), {{"setup/setup.sh", "#!/bin/sh\n"}, {"payload.bin", "payload"}}));
-        const QByteArray setup = readAll(home.file("setup.zip"));
-        ListedComponent helper;
-        helper.Name = "Setup Helper";
-        helper.Major = 1;
-        helper.Destination = "setup.sh";
-        helper.Execute = true;
-        helper.Source = server.url("/download/components/setup.zip");
-        helper.FileSize = static_cast<qint32>(setup.size());
-        serve("/download/components/setup.zip", setup);
-        serve("/download/components/setup.zip.sig", keys.sign(setup));
-        return helper;
+        return serveInstaller("Setup Helper", 1, "setup.sh",
+                              {{"setup/setup.sh", "#!/bin/sh\n"}, {"payload.bin", "payload"}});
     }
     // The update check of a start (the launcher has run in between).
     static void nextStart() { cAutoUpdater().RunUpdateCheck(); }
