@@ -4,16 +4,22 @@
 
 namespace LWProcessManager {
 
+void cProcessDetail::restartCountdown() {
+    const lw::Clock& clock = lw::Clock::instance();
+    m_dueMs = clock.monotonicMs() + qint64(m_delay) * 1000;
+    NextExecution = clock.now().addSecs(m_delay);
+}
+
 void cProcessDetail::SetSecondsDelay(int seconds) {
     m_delay = seconds;
-    NextExecution = lw::Clock::instance().now().addSecs(seconds);
+    restartCountdown();
 }
 
 void cProcessDetail::Executed() {
     m_executing = false;
     LastExecution = lw::Clock::instance().now();
     Save();
-    NextExecution = lw::Clock::instance().now().addSecs(m_delay);
+    restartCountdown();
 }
 
 // Counted in milliseconds, so that a run falls due at its moment and not up to a second
@@ -21,13 +27,13 @@ void cProcessDetail::Executed() {
 bool cProcessDetail::IsTimedOut() const {
     if (m_delay == 0)
         return false;
-    return lw::Clock::instance().now().msecsTo(NextExecution) <= 0;
+    return m_dueMs - lw::Clock::instance().monotonicMs() <= 0;
 }
 
 int cProcessDetail::SecondsLeft() const {
     if (m_delay == 0)
         return 999999;
-    return static_cast<int>(lw::Clock::instance().now().secsTo(NextExecution));
+    return static_cast<int>((m_dueMs - lw::Clock::instance().monotonicMs()) / 1000);
 }
 
 } // namespace LWProcessManager

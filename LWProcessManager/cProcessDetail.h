@@ -8,13 +8,19 @@ namespace LWProcessManager {
 // The scheduler's record of one timed process: its row of table Processes (whether the
 // timer may queue it, its interval, its child and its last completion) plus, in memory,
 // the countdown to its next timed run and a mark set while the timer's run is pending.
-// Times are local wall-clock times from lw::Clock.
+//
+// The countdown runs on lw::Clock's monotonic time: a wall clock set back (the end of
+// daylight-saving time, a synchronisation, the user) or forward neither holds a process back
+// nor runs it early. LastExecution, which the row keeps and the tree and editor show, is the
+// local wall-clock time of the last completion.
 class cProcessDetail {
 public:
     QString Key;
     QString ChildProcess;    // empty: none
     QDateTime LastExecution; // null: never run
     bool Enabled = true;
+    // The local wall-clock time the countdown pointed at when it last started; shown only,
+    // the countdown itself does not read it.
     QDateTime NextExecution;
 
     // Interval in seconds (0: no timer). Writing it restarts the countdown from now.
@@ -36,8 +42,12 @@ public:
     void Save();
 
 private:
+    // Starts the countdown of the interval from now.
+    void restartCountdown();
+
     int m_delay = 0;
     bool m_executing = false;
+    qint64 m_dueMs = 0; // monotonic
 };
 
 } // namespace LWProcessManager

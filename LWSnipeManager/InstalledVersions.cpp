@@ -1,11 +1,14 @@
 #include "LWSnipeManager/InstalledVersions.h"
 
+#include "LWSnipeManager/PackagePreparer.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/InstallRecord.h"
 #include "platform/PathConfinement.h"
+#include "platform/ProcessMark.h"
 #include "platform/Registry.h"
 
 #include <QCryptographicHash>
@@ -28,6 +31,10 @@ const QString kSha256 = QStringLiteral("UpdateSha256");
 const QString kRecord = QStringLiteral("UpdateRecord");
 const QString kStartedVersion = QStringLiteral("StartedVersion");
 const QString kStartedFolder = QStringLiteral("StartedFolder");
+const QString kStartedProcess = QStringLiteral("StartedProcess");
+const QString kStartedAt = QStringLiteral("StartedAt");
+// How long the package of a program whose process is not known is kept.
+constexpr qint64 kUnknownProgramKeptSecs = 24 * 60 * 60;
 
 ComponentVersion versionFromText(const QString& text) {
     const QStringList parts = text.trimmed().split(QLatin1Char('.'));
@@ -122,26 +129,80 @@ bool WasStarted(const ListedComponent& listed) {
     return !started.trimmed().isEmpty() && !listed.Version().isNewerThan(versionFromText(started));
 }
 
-void NoteStartedComponent(const ListedComponent& listed, const QString& packageFolder) {
+void NoteStartedComponent(const ListedComponent& listed, const QString& packageFolder, qint64 processId) {
     const QString section = UpdateSettings::VersionsSection(listed.Name);
     LWSetSetting(section, kStartedVersion, listed.Version().text());
     LWSetSetting(section, kStartedFolder, packageFolder);
+    LWSetSetting(section, kStartedProcess, lw::processMark(processId).value_or(QString()));
+    LWSetSetting(section, kStartedAt, lw::Clock::instance().now().toString(Qt::ISODate));
 }
 
+namespace {
+
+// The package folder `folder` names, when it is one the update made for the entry `name`
+// directly in TEMP/Updates and no pending install record uses it; otherwise nothing. A setting
+// edited by hand (TEMP/Updates itself, with or without a trailing slash, a folder outside,
+// another entry's package) must never cost a pending install or anything else.
+QString ownPackageFolder(const QString& folder, const QString& name) {
+    const QString clean = QDir::cleanPath(folder.trimmed());
+    const QFileInfo info(clean);
+    const QString updates = QFileInfo(lw::dataPath(QStringLiteral("TEMP/Updates"))).canonicalFilePath();
+    if (clean.isEmpty() || !info.isAbsolute() || info.isSymLink() || !info.isDir() || updates.isEmpty() ||
+        QFileInfo(info.absolutePath()).canonicalFilePath() != updates ||
+        !info.fileName().startsWith(PackageFolderPrefix(name)))
+        return {};
+    const QString inside = info.canonicalFilePath() + QLatin1Char('/');
+    const QDir temp(lw::dataPath(QStringLiteral("TEMP")));
+    for (const QString& record : temp.entryList({QStringLiteral("*.dat")}, QDir::Files)) {
+        const std::optional<lw::InstallRecord> pending = lw::readInstallRecord(temp.filePath(record));
+        if (pending && QDir::cleanPath(pending->location.trimmed()).startsWith(inside))
+            return {};
+    }
+    return info.canonicalFilePath();
+}
+
+// Whether the program started from a package has ended (or, not known, was started a day ago).
+bool startedProgramEnded(const QString& section) {
+    switch (lw::processState(LWGetSetting(section, kStartedProcess, QString()))) {
+    case lw::ProcessState::Running:
+        return false;
+    case lw::ProcessState::Ended:
+        return true;
+    case lw::ProcessState::Unknown:
+        break;
+    }
+    const QDateTime now = lw::Clock::instance().now();
+    QDateTime startedAt = QDateTime::fromString(LWGetSetting(section, kStartedAt, QString()).trimmed(), Qt::ISODate);
+    if (!startedAt.isValid()) {
+        // Noted before the time was: the day counts from now.
+        LWSetSetting(section, kStartedAt, now.toString(Qt::ISODate));
+        return false;
+    }
+    startedAt.setTimeSpec(now.timeSpec());
+    return startedAt.secsTo(now) >= kUnknownProgramKeptSecs;
+}
+
+void forgetStartedPackage(const QString& section) {
+    for (const QString& key : {kStartedFolder, kStartedProcess, kStartedAt})
+        LWSetSetting(section, key, QString());
+}
+
+} // namespace
+
 void RemoveStartedPackages() {
-    const QString updates = QDir(lw::dataPath(QStringLiteral("TEMP/Updates"))).absolutePath();
-    eachVersionsSection([&updates](const QString&, const QString& section) {
+    eachVersionsSection([](const QString& name, const QString& section) {
         const QString folder = LWGetSetting(section, kStartedFolder, QString());
-        if (folder.isEmpty())
+        if (folder.trimmed().isEmpty())
             return;
-        // Only a package's own folder of this data folder is ever removed, whatever the
-        // setting came to hold.
-        const QFileInfo info(folder);
-        const bool packageFolder = info.absolutePath() == updates && !info.isSymLink();
-        if (packageFolder && info.isDir())
-            QDir(info.absoluteFilePath()).removeRecursively();
-        if (!packageFolder || !QFileInfo::exists(folder))
-            LWSetSetting(section, kStartedFolder, QString());
+        const QString own = ownPackageFolder(folder, name);
+        if (own.isEmpty()) {
+            forgetStartedPackage(section); // gone already, or never one to remove
+            return;
+        }
+        if (!startedProgramEnded(section))
+            return;
+        QDir(own).removeRecursively();
+        forgetStartedPackage(section);
     });
 }
 

@@ -31,6 +31,8 @@ QString fileSafe(const QString& name) {
 
 } // namespace
 
+QString PackageFolderPrefix(const QString& name) { return fileSafe(name) + QLatin1Char('-'); }
+
 QString NotVerifiedText(const QString& name) {
     return QStringLiteral("Downloaded Component ") + name + QStringLiteral(" could not be verified.");
 }
@@ -47,7 +49,7 @@ PackageResult PreparePackage(const PackageJob& job) {
 
     if (!QDir().mkpath(job.unpackParent))
         return failed(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(job.unpackParent));
-    QTemporaryDir folder(job.unpackParent + QLatin1Char('/') + fileSafe(job.name) + QStringLiteral("-XXXXXX"));
+    QTemporaryDir folder(job.unpackParent + QLatin1Char('/') + PackageFolderPrefix(job.name) + QStringLiteral("XXXXXX"));
     if (!folder.isValid())
         return failed(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(job.unpackParent));
 

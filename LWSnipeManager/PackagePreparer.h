@@ -31,6 +31,9 @@ struct PackageResult {
 // A failure after the folder was made removes the folder again.
 PackageResult PreparePackage(const PackageJob& job);
 
+// How the name of the folder a package of the component `name` is unpacked into begins.
+QString PackageFolderPrefix(const QString& name);
+
 // The text of the failure of a package that is not the maker's.
 QString NotVerifiedText(const QString& name);
 

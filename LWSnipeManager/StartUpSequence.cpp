@@ -115,6 +115,8 @@ bool StartUpSequence::run() {
     QObject::connect(&shareManager, &cShareManager::StatusChange,
                      [this](const QString& text) { m_host.SetStatus(text); });
     m_linker = shareManager.Linker();
+    // Whatever an earlier start left, this one has not brought its components up yet.
+    RemoveStartPassedMark();
 
     report(RemovePluginFileAtStart());
     m_host.SetStatus(QStringLiteral("Loading Application Window..."));
@@ -181,6 +183,10 @@ bool StartUpSequence::run() {
         }
     }
 
+    // The components are up: what the last installation replaced is no longer wanted. Ended
+    // by a signal meanwhile, the start is not taken as one that passed.
+    if (!m_host.EndRequested())
+        WriteStartPassedMark();
     m_host.RunUpdateCheck();
     if (m_loader.RestartNeeded)
         m_linker->RestartRequested();

@@ -77,6 +77,8 @@ struct ComponentFactory {
 // Any failure ends the start with a message and the crash marker errlog.txt; only an
 // instance that is still running after ten checks, or a database another program keeps
 // holding, ends it without the marker: neither is a fault of this program or its updates.
+// Only a start that brought every component up leaves the mark that lets the launcher drop
+// the backups of the last installation (WriteStartPassedMark).
 class StartUpSequence {
 public:
     // Ended: the program was asked to end while it waited for an earlier instance.

@@ -170,12 +170,13 @@ void cComponent::onPrepared(const PackageResult& result) {
 void cComponent::install(const QString& unpackedFile, const QByteArray& sha256) {
     if (m_listed.Execute) {
         QFile::setPermissions(unpackedFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (!lw::ProgramStarter::instance().startDetached(unpackedFile, {}))
+        qint64 processId = 0;
+        if (!lw::ProgramStarter::instance().startDetached(unpackedFile, {}, &processId))
             throw lw::Error(53, QStringLiteral("File not found: ") + QDir::toNativeSeparators(unpackedFile),
                             QStringLiteral("cComponent"));
         // The verified file was started: this version is handled, or it would be fetched and
-        // started at every check. Its folder goes once the program had time to read it.
-        NoteStartedComponent(m_listed, QFileInfo(unpackedFile).absolutePath());
+        // started at every check. Its folder stays while the program started from it runs.
+        NoteStartedComponent(m_listed, QFileInfo(unpackedFile).absolutePath(), processId);
         return;
     }
     WriteComponentRecord(m_listed, unpackedFile, sha256);

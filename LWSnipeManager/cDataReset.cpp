@@ -19,7 +19,12 @@ qint64 minuteNumber(const QDateTime& t) {
 
 } // namespace
 
-cDataReset::cDataReset() : m_lastReset(lw::Clock::instance().now()) {}
+cDataReset::cDataReset() { markReset(); }
+
+void cDataReset::markReset() {
+    m_lastReset = lw::Clock::instance().now();
+    m_lastResetMs = lw::Clock::instance().monotonicMs();
+}
 
 qint64 cDataReset::MinuteBoundaries(const QDateTime& from, const QDateTime& to) {
     return minuteNumber(to) - minuteNumber(from);
@@ -28,10 +33,11 @@ qint64 cDataReset::MinuteBoundaries(const QDateTime& from, const QDateTime& to) 
 void cDataReset::Execute() {
     if (m_pending)
         return;
-    const QDateTime now = lw::Clock::instance().now();
+    // The wall-clock time it would be had nobody set the clock since the last renewal.
+    const QDateTime now = m_lastReset.addMSecs(lw::Clock::instance().monotonicMs() - m_lastResetMs);
     if (MinuteBoundaries(m_lastReset, now) <= IntervalMinutes)
         return;
-    m_lastReset = now;
+    markReset();
     m_pending = true;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {

@@ -11,6 +11,9 @@ namespace LWSnipeManager {
 // times since the start or the last renewal, it obtains a fresh connection from the data
 // manager and hands it to every shared component.
 //
+// The minutes are counted on the monotonic clock, from the wall-clock time of the last
+// renewal: a wall clock set back or forward neither holds the renewal back nor brings it on.
+//
 // The renewal checks the schema and rebuilds the view lists, which takes a while; so the
 // tick that finds the interval passed only books the renewal, and it runs as soon as that
 // tick has returned. The snipe check, a primary process of the same tick shared after
@@ -42,7 +45,11 @@ public:
     static qint64 MinuteBoundaries(const QDateTime& from, const QDateTime& to);
 
 private:
+    // Notes the renewal (or the start) as having happened now.
+    void markReset();
+
     QDateTime m_lastReset;
+    qint64 m_lastResetMs = 0; // monotonic
     bool m_pending = false;
 };
 

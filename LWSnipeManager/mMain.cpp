@@ -5,7 +5,10 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/SaveFile.h"
+#include "platform/StartPassedMark.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +61,8 @@ void SetDatabaseOpener(DatabaseOpener opener) { installedOpener() = std::move(op
 QString DatabasePath() { return lw::dataPath(QStringLiteral("database.mdb")); }
 
 QString CrashMarkerPath() { return lw::dataPath(QStringLiteral("errlog.txt")); }
+
+QString StartPassedMarkPath() { return lw::startPassedMarkPath(lw::dataFolder()); }
 
 QString ComponentsFolder() { return lw::programFolder() + QStringLiteral("/Components/"); }
 
@@ -148,6 +153,20 @@ void WriteCrashMarker() {
                "Lotwise Summit, this file will be examined.\r\n");
     file.commit();
 }
+
+void WriteStartPassedMark() {
+    QString why;
+    if (!lw::saveWhole(StartPassedMarkPath(),
+                       QStringLiteral("Lotwise started at %1 (process %2).\n")
+                           .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
+                           .arg(QCoreApplication::applicationPid())
+                           .toUtf8(),
+                       &why))
+        // The launcher then keeps the backups of the last installation a start longer.
+        qWarning("The mark of a passed start could not be written: %s", qPrintable(why));
+}
+
+void RemoveStartPassedMark() { QFile::remove(StartPassedMarkPath()); }
 
 void PlaySoundFile(const QString& sWavFile) {
     try {

@@ -52,6 +52,8 @@ void SetDatabaseOpener(DatabaseOpener opener);
 QString DatabasePath();
 // The crash marker errlog.txt in the data folder.
 QString CrashMarkerPath();
+// The mark of a start that brought the components up (platform/StartPassedMark.h).
+QString StartPassedMarkPath();
 // The plug-in folder Components/ of the program folder, with its trailing slash.
 QString ComponentsFolder();
 // The launcher beside the main program.
@@ -85,6 +87,11 @@ bool CopyFile(const QString& source, const QString& destination);
 
 // Writes the crash marker the launcher looks for, replacing an older one. Errors are ignored.
 void WriteCrashMarker();
+// The mark that this start brought the components up, for the launcher's next start; a
+// failure to write it is logged (the launcher then keeps BACKUP/ a start longer).
+void WriteStartPassedMark();
+// Removes the mark an earlier start left: this start has not passed yet.
+void RemoveStartPassedMark();
 
 // Plays Sounds/<sWavFile> of the program folder in the background; errors are ignored.
 void PlaySoundFile(const QString& sWavFile);

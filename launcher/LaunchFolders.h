@@ -14,6 +14,8 @@ struct LaunchFolders {
 
     QString mainProgram() const { return program + QStringLiteral("/main"); }
     QString errorLog() const { return data + QStringLiteral("/errlog.txt"); }
+    // Left by a start of the main program that brought its components up.
+    QString startPassedMark() const;
     QString temp() const { return data + QStringLiteral("/TEMP"); }
     // Install records that were refused or kept failing, moved out of the way of the next start.
     QString aside() const { return temp() + QStringLiteral("/Aside"); }

@@ -61,6 +61,15 @@ bool libzipLoads() {
     return lib.load() && lib.resolve("zip_open") && lib.resolve("zip_fopen_index");
 }
 
+// The passwords and the signatures of component updates depend on it.
+bool sodiumWorks() {
+    QLibrary lib(QStringLiteral("sodium"), 23);
+    if (!lib.load())
+        return false;
+    auto init = reinterpret_cast<int (*)()>(lib.resolve("sodium_init"));
+    return init && lib.resolve("crypto_sign_verify_detached") && lib.resolve("crypto_secretbox_easy") && init() >= 0;
+}
+
 cReqComponent row(const char* key, const QString& name, const QString& package, const QString& what) {
     cReqComponent c;
     c.Key = QString::fromLatin1(key);
@@ -86,6 +95,8 @@ bool probePrerequisite(Prerequisite prerequisite) {
         return webEngineInstalled();
     case Prerequisite::LibZip:
         return libzipLoads();
+    case Prerequisite::Sodium:
+        return sodiumWorks();
     }
     return false;
 }
@@ -101,13 +112,17 @@ cReqComponent requiredComponent(Prerequisite prerequisite) {
     case Prerequisite::LibZip:
         return row("LIBZIP", QStringLiteral("libzip"), QStringLiteral("libzip4"),
                    QStringLiteral("libzip unpacks the component updates that Lotwise downloads."));
+    case Prerequisite::Sodium:
+        return row("SODIUM", QStringLiteral("libsodium"), QStringLiteral("libsodium23"),
+                   QStringLiteral("libsodium protects the passwords of your accounts and checks that component "
+                                  "updates come from their maker."));
     }
     return {};
 }
 
 std::vector<cReqComponent> missingPrerequisites(const PrerequisiteProbe& probe) {
     std::vector<cReqComponent> rows;
-    for (Prerequisite p : {Prerequisite::SQLite, Prerequisite::WebEngine, Prerequisite::LibZip}) {
+    for (Prerequisite p : {Prerequisite::SQLite, Prerequisite::WebEngine, Prerequisite::LibZip, Prerequisite::Sodium}) {
         bool found = false;
         try {
             found = probe(p);

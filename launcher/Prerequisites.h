@@ -8,13 +8,14 @@
 namespace lwlaunch {
 
 // What the program needs at run time beyond itself.
-enum class Prerequisite { SQLite, WebEngine, LibZip };
+enum class Prerequisite { SQLite, WebEngine, LibZip, Sodium };
 
 // Tells whether a prerequisite is present and usable. Tests inject their own answers.
 using PrerequisiteProbe = std::function<bool(Prerequisite)>;
 
 // Looks on this machine: SQLite must load and run SQL, Qt WebEngine's library, helper
-// program and resources must be installed, libzip must load. Nothing is run or fetched.
+// program and resources must be installed, libzip and libsodium must load. Nothing is run or
+// fetched. The launcher itself needs none of them, so it starts without them to name them.
 bool probePrerequisite(Prerequisite prerequisite);
 
 // The row the prerequisites window shows for a missing prerequisite.

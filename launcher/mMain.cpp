@@ -77,6 +77,10 @@ bool mMain::CheckPrerequisites() {
         SaveLauncherSetting(QStringLiteral("Launcher"), QStringLiteral("Confirmed"), QStringLiteral("True"));
         return true;
     }
+    // Also for whoever started the launcher from a terminal, or without a screen to see it.
+    for (const cReqComponent& row : missing)
+        qWarning("Lotwise cannot start without %s: install the Debian package %s.", qPrintable(row.Name),
+                 qPrintable(row.Package));
     m_options.windows->showPrerequisites(*this, missing);
     return false;
 }
@@ -112,17 +116,22 @@ void mMain::WaitForMain() {
 void mMain::ErrorLogCheck() {
     try {
         const QString marker = m_options.folders.errorLog();
+        const QString passed = m_options.folders.startPassedMark();
         if (FileExists(marker)) {
             try {
                 m_options.windows->showErrorWindow(*this);
             } catch (...) {
             }
             QFile::remove(marker);
-        } else {
-            // A start passed without a crash: the backups of the last installation are no
-            // longer wanted.
+        } else if (FileExists(passed)) {
+            // The last start brought the components up: the backups of the last installation
+            // are no longer wanted.
             EmptyFolder(m_options.folders.backup());
         }
+        // Without either, the last start ended before its components were up (a database held
+        // by another program, another instance, a signal): nothing tells yet whether the
+        // installed files work, so their backups and the roll-back stay.
+        QFile::remove(passed);
     } catch (...) {
     }
 }

@@ -44,7 +44,8 @@ public:
     // 122 when it still runs after 15 tries one second apart.
     void WaitForMain();
     // After a failed start (crash marker present) shows the error window, then removes the
-    // marker; otherwise empties BACKUP/. Never fails.
+    // marker; after a start that brought the components up (its mark present) empties
+    // BACKUP/; after any other end keeps BACKUP/. Never fails.
     void ErrorLogCheck();
     // Installs every install record in TEMP/. A record that is refused or fails is moved
     // aside and reported; the sequence goes on.

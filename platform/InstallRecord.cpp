@@ -1,9 +1,11 @@
 #include "platform/InstallRecord.h"
 
 #include "platform/Error.h"
-#include "platform/ado/Recordset.h"
+#include "platform/SaveFile.h"
+#include "platform/ado/RowsetXml.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace lw {
 
@@ -13,6 +15,9 @@ const QString kName = QStringLiteral("Com_Name");
 const QString kDestination = QStringLiteral("Com_Destination");
 const QString kLocation = QStringLiteral("Com_Location");
 const QString kRegister = QStringLiteral("Com_Register");
+const QString kSource = QStringLiteral("InstallRecord");
+// A record is one short row; anything much larger is not one.
+constexpr qint64 kMaxRecordBytes = 1 << 20;
 
 QString padded(const QString& value, int width, const QString& column) {
     if (value.size() > width)
@@ -21,24 +26,41 @@ QString padded(const QString& value, int width, const QString& column) {
                         .arg(column)
                         .arg(width)
                         .arg(value),
-                    QStringLiteral("InstallRecord"));
+                    kSource);
     return value.leftJustified(width, QLatin1Char(' '));
+}
+
+ado::FieldInfo field(const QString& name, ado::DataTypeEnum type, long size = 0) {
+    ado::FieldInfo f;
+    f.name = name;
+    f.type = type;
+    f.definedSize = size;
+    f.attributes = ado::adFldUpdatable | ado::adFldIsNullable | ado::adFldMayBeNull | ado::adFldFixed;
+    return f;
 }
 
 } // namespace
 
 std::optional<InstallRecord> readInstallRecord(const QString& path) {
     try {
-        auto rs = ado::Recordset::create();
-        rs->Open(path);
-        if (rs->Eof())
+        QFile file(path);
+        if (!QFileInfo(path).isFile() || file.size() > kMaxRecordBytes || !file.open(QIODevice::ReadOnly))
             return std::nullopt;
+        const ado::RecordsetImage image = ado::rowsetFromXml(file.readAll());
+        if (image.rows.empty())
+            return std::nullopt;
+        const auto& row = image.rows.front();
+        const auto value = [&](const QString& name) {
+            for (int i = 0; i < image.fields.size(); ++i)
+                if (image.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                    return row.value(i);
+            throw Error(3265, QStringLiteral("Item cannot be found in the collection: %1").arg(name), kSource);
+        };
         InstallRecord record;
-        record.name = rs->Collect(kName).toString();
-        record.destination = rs->Collect(kDestination).toString();
-        record.location = rs->Collect(kLocation).toString();
-        record.registerFlag = rs->Collect(kRegister).toBool();
-        rs->Close();
+        record.name = value(kName).toString();
+        record.destination = value(kDestination).toString();
+        record.location = value(kLocation).toString();
+        record.registerFlag = value(kRegister).toBool();
         return record;
     } catch (const std::exception&) {
         return std::nullopt;
@@ -46,26 +68,16 @@ std::optional<InstallRecord> readInstallRecord(const QString& path) {
 }
 
 void writeInstallRecord(const QString& path, const InstallRecord& record) {
-    using namespace ado;
-    const QString name = padded(record.name, InstallRecordNameWidth, kName);
-    const QString destination = padded(record.destination, InstallRecordPathWidth, kDestination);
-    const QString location = padded(record.location, InstallRecordPathWidth, kLocation);
-    auto rs = Recordset::create();
-    rs->Fields().Append(kName, adWChar, InstallRecordNameWidth);
-    rs->Fields().Append(kDestination, adWChar, InstallRecordPathWidth);
-    rs->Fields().Append(kLocation, adWChar, InstallRecordPathWidth);
-    rs->Fields().Append(kRegister, adBoolean);
-    rs->Open();
-    rs->AddNew();
-    rs->setCollect(kName, name);
-    rs->setCollect(kDestination, destination);
-    rs->setCollect(kLocation, location);
-    rs->setCollect(kRegister, record.registerFlag);
-    rs->Update();
-    if (QFile::exists(path) && !QFile::remove(path))
-        throw Error(75, QStringLiteral("Path/File access error: %1").arg(path), QStringLiteral("InstallRecord"));
-    rs->Save(path, adPersistXML);
-    rs->Close();
+    ado::RecordsetImage image;
+    image.fields = {field(kName, ado::adWChar, InstallRecordNameWidth),
+                    field(kDestination, ado::adWChar, InstallRecordPathWidth),
+                    field(kLocation, ado::adWChar, InstallRecordPathWidth), field(kRegister, ado::adBoolean)};
+    image.rows.push_back({padded(record.name, InstallRecordNameWidth, kName),
+                          padded(record.destination, InstallRecordPathWidth, kDestination),
+                          padded(record.location, InstallRecordPathWidth, kLocation), record.registerFlag});
+    QString why;
+    if (!saveWhole(path, ado::rowsetToXml(image), &why))
+        throw Error(75, QStringLiteral("Path/File access error: %1 (%2)").arg(path, why), kSource);
 }
 
 } // namespace lw

@@ -12,12 +12,14 @@ namespace {
 
 class RealProgramStarter final : public ProgramStarter {
 public:
-    bool startDetached(const QString& absolutePath, const QStringList& args) override {
+    bool startDetached(const QString& absolutePath, const QStringList& args, qint64* processId) override {
+        if (processId)
+            *processId = 0;
         if (!QDir::isAbsolutePath(absolutePath)) {
             qWarning().noquote() << "Refused to start a program by a relative path:" << absolutePath;
             return false;
         }
-        return QProcess::startDetached(absolutePath, args);
+        return QProcess::startDetached(absolutePath, args, QString(), processId);
     }
     bool openUrl(const QString& url) override {
         // QDesktopServices would pull QtGui into a non-GUI library; xdg-open is what it uses.

@@ -2,6 +2,7 @@
 
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "platform/PromptEnding.h"
 #include "platform/Prompter.h"
 
 #include <QCloseEvent>
@@ -78,6 +79,15 @@ bool EditorForm::settleChanges(bool programEnding) {
     if (!HoldsUnsavedChanges())
         return true;
     if (programEnding) {
+        if (lw::endingWithoutAsking()) {
+            // Ended by a signal, nobody is there to answer and the typed changes are lost:
+            // the log says which editor and which record held them.
+            qWarning("Lotwise is ending without asking: the changes typed in the editor \"%s\" (%s) to %s were "
+                     "not saved.",
+                     qPrintable(windowTitle()), qPrintable(objectName()),
+                     qPrintable(m_engine->UnsavedChangesDescription()));
+            return true;
+        }
         // Nothing can stay open: the changes are saved or dropped as the user says, and a
         // save that is refused asks again rather than dropping them.
         for (;;) {

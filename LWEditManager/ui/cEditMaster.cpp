@@ -241,6 +241,26 @@ bool cEditMaster::HasUnsavedChanges() const {
     return false;
 }
 
+QString cEditMaster::UnsavedChangesDescription() const {
+    QString record = QStringLiteral("a new record");
+    if (!m_adding) {
+        QStringList key;
+        for (const QString& column : m_spec.keyColumns) {
+            const int at = m_records.ColumnIndex(column);
+            const QVariant value = m_shown && at >= 0 ? m_shown->values.value(at) : QVariant();
+            key << QStringLiteral("%1 '%2'").arg(column, value.isNull() ? QStringLiteral("Null") : value.toString());
+        }
+        record = QStringLiteral("the record ") + key.join(QStringLiteral(", "));
+    }
+    QStringList fields;
+    for (size_t i = 0; i < m_bindings.size(); ++i)
+        if (m_bindings[i]->Text() != m_shownTexts.value(static_cast<qsizetype>(i))) {
+            const FieldTag& tag = m_bindings[i]->tag();
+            fields << (tag.caption.isEmpty() ? tag.column : tag.caption);
+        }
+    return QStringLiteral("%1 (changed: %2)").arg(record, fields.join(QStringLiteral(", ")));
+}
+
 void cEditMaster::navNewRecord() {
     m_adding = true;
     checkNavControls();

@@ -56,6 +56,10 @@ public:
     bool Adding() const { return m_adding; }
     // Whether a control differs from what the last display put in it.
     bool HasUnsavedChanges() const;
+    // Which record holds the unsaved changes and which fields they are in, for the log (the
+    // record by its key, "a new record" while adding; the fields by caption, never the values
+    // typed, which may be a password).
+    QString UnsavedChangesDescription() const;
     // Validates and saves; false when nothing was saved (the state and values stay).
     bool ValidateAndSave();
     // The validation text, or "Valid".

@@ -91,6 +91,36 @@ TEST_F(ProcessManagerCoreTest, TimedProcessRunsOneIntervalAfterAddThenOneInterva
     EXPECT_EQ(takeLog(), QStringList{"exec:SYNCHCLOCK"});
 }
 
+// The end of daylight-saving time, a clock synchronisation or the user moves the wall clock:
+// a 5-minute process still runs every 5 minutes, neither held back for the hour nor run at
+// once, while its row keeps the wall-clock time of its last run.
+TEST_F(ProcessManagerCoreTest, AWallClockSetBackOrForwardRunsATimedProcessAtItsInterval) {
+    for (const auto& c : lw::test::WallClockChanges) {
+        SCOPED_TRACE(c.what);
+        ProcessManagerCore scheduler;
+        auto p = std::make_shared<FakeProcess>("SYNCHCLOCK", Timed, &log);
+        scheduler.Add(p);
+        scheduler.Details().Item("SYNCHCLOCK")->SetSecondsDelay(300);
+        scheduler.RefreshRecords();
+        const qint64 startMs = fake.clock.monotonicMs();
+        QList<qint64> runs; // seconds after the start
+        p->onExecute = [&] {
+            runs << (fake.clock.monotonicMs() - startMs) / 1000;
+            scheduler.ProcessComplete("SYNCHCLOCK"); // done at once
+        };
+        fake.clock.advance(100 * 1000);
+        fake.clock.setNow(fake.clock.now().addSecs(c.bySecs));
+        const QDateTime setAt = fake.clock.now();
+        fake.clock.advance(qint64(30 * 60 - 100) * 1000); // 30 minutes in all
+
+        EXPECT_EQ(runs, (QList<qint64>{300, 600, 900, 1200, 1500, 1800}));
+        const DetailPtr d = scheduler.Details().Item("SYNCHCLOCK");
+        EXPECT_EQ(d->LastExecution, setAt.addSecs(1800 - 100)); // the wall clock as it reads
+        EXPECT_EQ(d->SecondsLeft(), 300);
+        log.clear();
+    }
+}
+
 TEST_F(ProcessManagerCoreTest, OverdueProcessesQueueInOrderOfAddAndRunOneAtATimeReleasedByAnyCompletion) {
     add("WATCHAUCTIONUPDATE", "Auction Processes", 60);
     add("SYNCHCLOCK", Timed, 60);

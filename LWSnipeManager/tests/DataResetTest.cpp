@@ -39,27 +39,53 @@ protected:
 
 TEST_F(DataResetTest, RenewsOnlyOnceMoreThan25MinuteBoundariesHavePassed) {
     const struct {
-        QDateTime last, now;
+        QDateTime last;
+        qint64 laterMs;
         bool renews;
     } cases[] = {
-        {wallTime(2026, 3, 1, 10, 0, 59), wallTime(2026, 3, 1, 10, 26, 0), true},
-        {wallTime(2026, 3, 1, 10, 0, 0), wallTime(2026, 3, 1, 10, 25, 59), false},
-        {wallTime(2026, 3, 1, 10, 0, 0), wallTime(2026, 3, 1, 10, 26, 0), true},
-        {wallTime(2026, 3, 1, 10, 0, 30), wallTime(2026, 3, 1, 10, 25, 30), false},
-        {wallTime(2026, 3, 1, 23, 50, 0), wallTime(2026, 3, 2, 0, 16, 0), true},
-        {wallTime(2026, 3, 1, 10, 30, 0), wallTime(2026, 3, 1, 10, 0, 0), false}, // clock set back
+        {wallTime(2026, 3, 1, 10, 0, 59), (25 * 60 + 1) * 1000, true}, // to 10:26:00
+        {wallTime(2026, 3, 1, 10, 0, 0), (25 * 60 + 59) * 1000, false}, // to 10:25:59
+        {wallTime(2026, 3, 1, 10, 0, 0), 26 * 60 * 1000, true},
+        {wallTime(2026, 3, 1, 10, 0, 30), 25 * 60 * 1000, false},
+        {wallTime(2026, 3, 1, 23, 50, 0), 26 * 60 * 1000, true}, // past midnight
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.last.toString(Qt::ISODate).toStdString() + " -> " + c.now.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE(c.last.toString(Qt::ISODate).toStdString() + " + " + std::to_string(c.laterMs) + " ms");
         openedPaths.clear();
         clock.clock.setNow(c.last);
         auto reset = std::make_shared<cDataReset>();
-        clock.clock.setNow(c.now);
+        clock.clock.advance(c.laterMs);
         tick(*reset);
         EXPECT_EQ(openedPaths.size(), c.renews ? 1 : 0);
-        EXPECT_EQ(reset->LastReset(), c.renews ? c.now : c.last);
+        EXPECT_EQ(reset->LastReset(), c.renews ? clock.clock.now() : c.last);
     }
     EXPECT_TRUE(reports.isEmpty()); // a normal run reports nothing to the scheduler
+}
+
+// The end of daylight-saving time, a clock synchronisation or the user moves the wall clock:
+// the connection is still renewed 26 minute boundaries after the start, neither an hour late
+// nor at once.
+TEST_F(DataResetTest, AWallClockSetBackOrForwardRenewsAtTheInterval) {
+    for (const auto& c : lw::test::WallClockChanges) {
+        SCOPED_TRACE(c.what);
+        openedPaths.clear();
+        clock.clock.setNow(wallTime(2026, 3, 1, 10, 0, 0));
+        auto reset = std::make_shared<cDataReset>();
+        clock.clock.advance(10 * 60 * 1000);
+        clock.clock.setNow(clock.clock.now().addSecs(c.bySecs));
+        tick(*reset);
+        clock.clock.advance((15 * 60 + 59) * 1000); // 25:59 after the start
+        tick(*reset);
+        EXPECT_TRUE(openedPaths.isEmpty());
+        clock.clock.advance(1000); // 26:00
+        tick(*reset);
+        EXPECT_EQ(openedPaths.size(), 1);
+        // The next one counts from this renewal, on the clock as it now reads.
+        EXPECT_EQ(reset->LastReset(), clock.clock.now());
+        clock.clock.advance(26 * 60 * 1000);
+        tick(*reset);
+        EXPECT_EQ(openedPaths.size(), 2);
+    }
 }
 
 TEST_F(DataResetTest, TheRenewalRunsAfterTheTickAndEveryKeptComponentGetsTheNewConnection) {
@@ -72,7 +98,7 @@ TEST_F(DataResetTest, TheRenewalRunsAfterTheTickAndEveryKeptComponentGetsTheNewC
     gSharers.Add(b, "B");
     a->failIn = {"SetConnection"}; // does not keep B on the old connection
     auto reset = std::make_shared<cDataReset>();
-    clock.clock.setNow(wallTime(2026, 3, 1, 10, 26, 0));
+    clock.clock.advance(26 * 60 * 1000);
 
     reset->Execute();
     EXPECT_TRUE(openedPaths.isEmpty()); // the rest of the tick runs first
@@ -90,11 +116,11 @@ TEST_F(DataResetTest, TheRenewalRunsAfterTheTickAndEveryKeptComponentGetsTheNewC
 TEST_F(DataResetTest, AFailedRenewalIsReportedAndWaitsForTheNextInterval) {
     auto reset = std::make_shared<cDataReset>();
     failOpening = true;
-    clock.clock.setNow(wallTime(2026, 3, 1, 10, 26, 0));
+    clock.clock.advance(26 * 60 * 1000);
     tick(*reset);
     EXPECT_EQ(reports, QStringList({"The database could not be opened. (1)", "complete RESETDATABASE"}));
 
-    clock.clock.setNow(wallTime(2026, 3, 1, 10, 40, 0));
+    clock.clock.advance(14 * 60 * 1000);
     tick(*reset);
     EXPECT_EQ(openedPaths.size(), 1);
 }

@@ -148,6 +148,35 @@ TEST_F(ProgramEndTest, ABackupRunningWhenTheUserEndsTheProgramIsCompletedAndItsO
     copied->Close();
 }
 
+// Ended by a signal, nobody can answer whether to save what an editor holds: the changes are
+// dropped, and the log names the editor, the record and the fields they were in.
+TEST_F(ProgramEndTest, SigtermWithAnEditorHoldingChangesLogsWhichEditorAndRecordLostThem) {
+    LogCapture log;
+    runProgram([&](frmBrowser& window) {
+        auto& connection = *Context().Connection();
+        connection.Execute("DELETE FROM Users");
+        connection.Execute("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('buyer', 'x')");
+        LWEditManager::cEditManager().EditRecords(" WHERE Usr_UserName='buyer'", "User", Context().Connection(), -1);
+        auto* editor = qobject_cast<LWEditManager::EditorForm*>(LWEditManager::EditorForms::Window("frmUsersEdit"));
+        ASSERT_TRUE(editor);
+        editor->NavButton(LWEditManager::cEditMaster::Edit)->click();
+        editor->findChild<QLineEdit*>("txtFields_5")->setText("Ann");
+        ASSERT_TRUE(editor->HoldsUnsavedChanges());
+
+        sendSigterm();
+        EXPECT_TRUE(lw::test::waitFor([&] { return window.IsUnloaded(); }, 10000));
+        EXPECT_EQ(connection.Execute("SELECT Usr_FirstName FROM Users")->Collect(0).toString(), "");
+    });
+
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+    const QStringList lines = log.lines().filter("were not saved");
+    ASSERT_EQ(lines.size(), 1) << log.all().toStdString();
+    EXPECT_TRUE(lines[0].contains("\"Lotwise Users\" (frmUsersEdit)")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("the record Usr_UserName 'buyer'")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("changed: First Name")) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains("Ann")); // what was typed stays out of the log
+}
+
 TEST_F(ProgramEndTest, TheProgramsOwnRestartWaitsForAnEditorHoldingChangesWithTheEngineRunning) {
     const struct {
         const char* name;

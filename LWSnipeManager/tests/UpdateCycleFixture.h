@@ -137,6 +137,24 @@ protected:
         serve("/download/components/version1/genprocessdata.xml.sig", keys.sign(list));
     }
 
+    // An entry started at once (an installer), signed and served as setup.zip holding
+    // `entries`; its list is left to the test.
+    ListedComponent serveInstaller(const QString& name, short major, const QString& destination,
+                                   const std::vector<ZipEntry>& entries) {
+        EXPECT_TRUE(writeZip(home.file("setup.zip"), entries));
+        const QByteArray setup = readAll(home.file("setup.zip"));
+        ListedComponent installer;
+        installer.Name = name;
+        installer.Major = major;
+        installer.Destination = destination;
+        installer.Execute = true;
+        installer.Source = server.url("/download/components/setup.zip");
+        installer.FileSize = static_cast<qint32>(setup.size());
+        serve("/download/components/setup.zip", setup);
+        serve("/download/components/setup.zip.sig", keys.sign(setup));
+        return installer;
+    }
+
     // One run of the process, until the restart or `timeoutMs`.
     bool runCycle(int timeoutMs = 20000) {
         updater.Execute();

@@ -11,6 +11,7 @@
 #include "platform/InstallRecord.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingProgramStarter.h"
+#include "tests/support/StandInProgram.h"
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -49,19 +50,12 @@ TEST_F(UpdateCycleTest, ASignedPackageEndsInItsInstallRecordOneRestartAndTheLaun
 
 TEST_F(UpdateCycleTest, AnInstallerListedUnderALoadedComponentsNameIsStartedOnceWithoutARestart) {
     lw::test::ScopedProgramStarter started;
+    lw::test::StandInProgram running; // the started installer
+    started.starter.processIdGiven = running.processId();
     // An installer entry as signed lists offer one: named after the loaded plug-in, started at once.
-    ASSERT_TRUE(writeZip(home.file("setup.zip"), {{"setup/install.sh", "#!/bin/sh\n"}, {"readme.txt", "read me"}}));
-    const QByteArray setup = readAll(home.file("setup.zip"));
-    ListedComponent installer;
-    installer.Name = "Standard Processes";
-    installer.Major = 9;
-    installer.Destination = "install.sh";
-    installer.Execute = true;
-    installer.Source = server.url("/download/components/setup.zip");
-    installer.FileSize = static_cast<qint32>(setup.size());
+    ListedComponent installer = serveInstaller("Standard Processes", 9, "install.sh",
+                                               {{"setup/install.sh", "#!/bin/sh\n"}, {"readme.txt", "read me"}});
     serveList({installer});
-    serve("/download/components/setup.zip", setup);
-    serve("/download/components/setup.zip.sig", keys.sign(setup));
     const QDir updates(lw::dataPath("TEMP/Updates"));
     auto packageFolders = [&] { return updates.entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
 
@@ -84,8 +78,10 @@ TEST_F(UpdateCycleTest, AnInstallerListedUnderALoadedComponentsNameIsStartedOnce
             EXPECT_EQ(packageFolders().size(), 1);
             EXPECT_EQ(LWGetSetting("GenProcesses", "LastUpdateCheck", ""),
                       lw::Clock::instance().now().date().toString(Qt::ISODate));
+            running.end();
         } else {
-            // ...and is gone from the next check on, which finds nothing new.
+            // ...and, the program having ended, is gone from the next check on, which finds
+            // nothing new.
             EXPECT_TRUE(window.statuses.contains("No New Components Available."));
             EXPECT_TRUE(packageFolders().isEmpty()) << packageFolders().join(' ').toStdString();
         }

@@ -39,7 +39,7 @@ TEST_F(Prerequisites, ConfirmedSkipsEveryCheck) {
 
 TEST_F(Prerequisites, AllFoundIsRememberedInTheUsersHive) {
     EXPECT_TRUE(check({}));
-    EXPECT_EQ(probed.size(), 3u);
+    EXPECT_EQ(probed.size(), 4u);
     EXPECT_EQ(windows.prerequisitesShown, 0);
     EXPECT_EQ(lw::Registry::value(lw::RegistryHive::CurrentUser, "Software\\Lotwise\\Launcher", "Confirmed")->text,
               "True");
@@ -86,6 +86,7 @@ TEST_F(Prerequisites, TheRealProbesFindWhatThisMachineHasInstalled) {
     EXPECT_TRUE(probePrerequisite(Prerequisite::SQLite));
     EXPECT_TRUE(probePrerequisite(Prerequisite::WebEngine));
     EXPECT_TRUE(probePrerequisite(Prerequisite::LibZip));
+    EXPECT_TRUE(probePrerequisite(Prerequisite::Sodium));
 }
 
 } // namespace

@@ -234,7 +234,24 @@ TEST_F(StartSequence, AfterACrashWithoutRollBackTheBackupsStayAndTheMarkerGoes) 
     EXPECT_TRUE(mainStarted());
 }
 
-TEST_F(StartSequence, WithoutACrashTheOldBackupsAreDroppedBeforeInstalling) {
+TEST_F(StartSequence, AfterAStartThatPassedTheOldBackupsAreDroppedBeforeInstalling) {
+    write(backupFile("Components/Earlier.so"), "earlier");
+    writeRecord(folders.backup(), "Earlier", "Earlier", "Components/Earlier.so", tempFile("Earlier.so"), false);
+    write(folders.startPassedMark(), "");
+    installed("LWParseEngine.so", "old engine");
+    prepared("Parsing Engine", "LWParseEngine.so", "new engine");
+
+    start();
+
+    EXPECT_EQ(windows.errorWindowShown, 0);
+    EXPECT_EQ(snapshot(folders.backup()).keys(), (QStringList{"Files/LWParseEngine.so", "LWParseEngine.dat"}));
+    EXPECT_FALSE(QFile::exists(folders.startPassedMark()));
+}
+
+// A start that ended before its components were up (a database held by another program,
+// another instance, a signal) leaves neither mark, nor does a system from before the mark: the
+// backups stay for the roll-back, no error window is shown, and what is pending is installed.
+TEST_F(StartSequence, WithoutTheMarkOfAPassedStartTheBackupsStay) {
     write(backupFile("Components/Earlier.so"), "earlier");
     writeRecord(folders.backup(), "Earlier", "Earlier", "Components/Earlier.so", tempFile("Earlier.so"), false);
     installed("LWParseEngine.so", "old engine");
@@ -243,7 +260,16 @@ TEST_F(StartSequence, WithoutACrashTheOldBackupsAreDroppedBeforeInstalling) {
     start();
 
     EXPECT_EQ(windows.errorWindowShown, 0);
-    EXPECT_EQ(snapshot(folders.backup()).keys(), (QStringList{"Files/LWParseEngine.so", "LWParseEngine.dat"}));
+    EXPECT_EQ(read(programFile("LWParseEngine.so")), "new engine");
+    EXPECT_EQ(snapshot(folders.backup()).keys(), (QStringList{"Earlier.dat", "Files/Components/Earlier.so",
+                                                              "Files/LWParseEngine.so", "LWParseEngine.dat"}));
+    EXPECT_TRUE(mainStarted());
+
+    // The next start crashes: the roll-back is offered.
+    write(folders.errorLog(), "crash");
+    start();
+    EXPECT_EQ(windows.errorWindowShown, 1);
+    EXPECT_TRUE(windows.rollBackOfferedWhenShown);
 }
 
 TEST_F(StartSequence, ErrorWindowWithAnEmptyBackupOffersNoRollBack) {

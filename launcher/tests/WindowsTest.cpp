@@ -39,7 +39,7 @@ protected:
         o.folders = folders;
         o.windows = &windows;
         o.sleep = [](int) {};
-        o.probe = [](Prerequisite p) { return p == Prerequisite::SQLite; };
+        o.probe = [](Prerequisite p) { return p == Prerequisite::SQLite || p == Prerequisite::Sodium; };
     }
     ~LauncherWindowsTest() override {
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -1,7 +1,7 @@
 // ADO's XML rowset layout: the schema of the fields, then the rows as attributes.
 
 #include "platform/ado/Errors.h"
-#include "platform/ado/RecordsetPersist.h"
+#include "platform/ado/RowsetXml.h"
 #include "platform/ado/TypeMap.h"
 
 #include <QHash>
@@ -261,7 +261,7 @@ FieldInfo readAttributeType(QXmlStreamReader& xml, QString* attrName) {
 
 } // namespace
 
-QByteArray RecordsetPersist::toXml(const RecordsetImage& image) {
+QByteArray rowsetToXml(const RecordsetImage& image) {
     static const QRegularExpression xmlName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.\\-]*$"));
     QStringList attrNames;
     QString out;
@@ -336,7 +336,7 @@ QByteArray RecordsetPersist::toXml(const RecordsetImage& image) {
     return out.toUtf8();
 }
 
-RecordsetImage RecordsetPersist::fromXml(const QByteArray& data) {
+RecordsetImage rowsetFromXml(const QByteArray& data) {
     QXmlStreamReader xml(data);
     RecordsetImage image;
     QHash<QString, int> byAttr;

@@ -23,7 +23,7 @@ void RecordsetPersist::save(Recordset& rs, const QString& path, PersistFormatEnu
     image.rows.reserve(rs.m_view.size());
     for (int r : rs.m_view)
         image.rows.push_back(rs.m_rows[size_t(r)].values);
-    const QByteArray data = format == adPersistXML ? toXml(image) : toBinary(image);
+    const QByteArray data = format == adPersistXML ? rowsetToXml(image) : toBinary(image);
     QString why;
     if (!lw::saveWhole(path, data, &why))
         throw lw::Error(err::kProviderError,
@@ -50,7 +50,7 @@ void RecordsetPersist::load(Recordset& rs, const QString& path) {
                 err::kProviderError,
                 QStringLiteral("Recordset cannot be created from '%1': it is not a saved recordset.").arg(path),
                 kSource);
-        image = fromXml(data);
+        image = rowsetFromXml(data);
     }
     rs.openRows(std::move(image.fields), std::move(image.rows));
 }

@@ -32,6 +32,14 @@ private:
     std::vector<FakeTimer*> m_timers;
 };
 
+// The changes of the wall clock a timed schedule must ride out (setNow by `bySecs`): the end
+// of daylight-saving time, an hour back, and a clock set a day forward.
+struct WallClockChange {
+    const char* what;
+    qint64 bySecs;
+};
+inline constexpr WallClockChange WallClockChanges[] = {{"set back an hour", -3600}, {"set forward a day", 86400}};
+
 // Installs a FakeClock as the process clock for the lifetime of this object.
 class ScopedFakeClock {
 public:

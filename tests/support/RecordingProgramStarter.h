@@ -16,10 +16,14 @@ public:
         QStringList args;
     };
 
-    bool startDetached(const QString& absolutePath, const QStringList& args) override {
+    bool startDetached(const QString& absolutePath, const QStringList& args, qint64* processId) override {
+        if (processId)
+            *processId = 0;
         if (!QDir::isAbsolutePath(absolutePath))
             return false;
         starts.push_back({absolutePath, args});
+        if (processId && result)
+            *processId = processIdGiven;
         return result;
     }
     bool openUrl(const QString& url) override {
@@ -30,6 +34,9 @@ public:
     std::vector<Start> starts;
     QStringList urls;
     bool result = true; // what the calls report
+    // The id a start reports for the process it started (a test passes one that runs, or one
+    // that has ended); 0: not known.
+    qint64 processIdGiven = 0;
 };
 
 // Installs a RecordingProgramStarter for its lifetime.

@@ -1,0 +1,156 @@
+// What a cycle starts at once (an installer whose package holds its payload) beside what it
+// leaves for the launcher: the package stays while the started program runs, through the
+// restart and every later check and start, and only the update's own package folder is ever
+// removed, whatever the setting that names it came to hold.
+#include "UpdateCycleFixture.h"
+
+#include "tests/support/RecordingProgramStarter.h"
+#include "tests/support/StandInProgram.h"
+
+#include <QDirIterator>
+
+using namespace LWSnipeManager;
+using namespace LWSnipeManager::test;
+using LWTypeLibrary::LWGetSetting;
+using LWTypeLibrary::LWSetSetting;
+
+namespace {
+
+// Every file below `folder` with its content, for "nothing else changed".
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
+    }
+    return files;
+}
+
+class UpdateStartedTest : public UpdateCycleTest {
+protected:
+    // "Setup Helper": a script started at once, whose package holds the payload it reads.
+    ListedComponent serveSetupHelper() {
+        return serveInstaller("Setup Helper", 1, "setup.sh",
+                              {{"setup/setup.sh", "#!/bin/sh\n"}, {"payload.bin", "payload"}});
+    }
+    // The update check of a start (the launcher has run in between).
+    static void nextStart() { cAutoUpdater().RunUpdateCheck(); }
+    // One more run of "CHECKUPDATES", which finds nothing new.
+    void nextCheck() {
+        window.statuses.clear();
+        updater.Execute();
+        ASSERT_TRUE(lw::test::waitFor([&] { return window.statuses.contains("No New Components Available."); }))
+            << window.statuses.join('\n').toStdString();
+        settle();
+    }
+};
+
+TEST_F(UpdateStartedTest, AStartedProgramsPackageStaysUntilThatProgramHasEndedThroughTheRestartAndLaterChecks) {
+    lw::test::ScopedProgramStarter started;
+    lw::test::StandInProgram helperRunning;
+    started.starter.processIdGiven = helperRunning.processId();
+    serveList({widget, serveSetupHelper()});
+
+    // The plug-in's install record asks for the restart once both entries are handled.
+    ASSERT_TRUE(runCycle());
+    settle();
+    ASSERT_EQ(started.starter.starts.size(), 1u);
+    const QString package = QFileInfo(started.starter.starts[0].path).absolutePath();
+    const QString payload = package + "/payload.bin";
+    ASSERT_EQ(readAll(payload), "payload");
+    ASSERT_TRUE(QFile::exists(record()));
+    EXPECT_EQ(restarts, 1);
+
+    // The restart: the launcher installs the plug-in, the program starts again and checks.
+    lwlaunch::mMain launcher({{programFolder(), lw::dataFolder()}, nullptr, {}, [](int) {}});
+    launcher.ApplyPendingUpdates();
+    ASSERT_EQ(readAll(programFolder() + "/Components/Widget.so"), "the new widget");
+    nextStart();
+    EXPECT_EQ(readAll(payload), "payload"); // the helper still reads it
+    nextCheck();
+    nextStart();
+    EXPECT_EQ(readAll(payload), "payload");
+    EXPECT_EQ(started.starter.starts.size(), 1u); // and it is not started again
+
+    helperRunning.end();
+    nextCheck(); // the first check or start after its end removes it
+    EXPECT_FALSE(QFileInfo::exists(package));
+    EXPECT_EQ(LWGetSetting("Versions\\Setup Helper", "StartedFolder", ""), "");
+    nextStart();
+    EXPECT_EQ(started.starter.starts.size(), 1u);
+}
+
+TEST_F(UpdateStartedTest, AStartedFolderSettingThatIsNotTheEntrysOwnPackageRemovesNothing) {
+    const QString updates = lw::dataPath("TEMP/Updates");
+    // A pending install: the plug-in's prepared file in its package folder, and its record.
+    ASSERT_TRUE(writeFile(updates + "/Widget-a1b2c3/Widget.so", "prepared widget"));
+    lw::writeInstallRecord(record(), {"Widget", "Components/Widget.so", updates + "/Widget-a1b2c3/Widget.so", false});
+    // Another entry's package, and the helper's own.
+    ASSERT_TRUE(writeFile(updates + "/Other_Tool-d4e5f6/tool.sh", "other"));
+    ASSERT_TRUE(writeFile(updates + "/Setup_Helper-g7h8i9/payload.bin", "payload"));
+    ASSERT_TRUE(writeFile(home.file("outside/keep.txt"), "outside"));
+    // What lies in TEMP/ and outside it.
+    const auto files = [&] { return snapshot(lw::dataPath("TEMP")).keys() + snapshot(home.file("outside")).keys(); };
+    const QMap<QString, QByteArray> before = snapshot(lw::dataPath("TEMP"));
+    const QStringList beforeFiles = files();
+    // The helper's program has ended.
+    const QString ended = "1 another-boot 1";
+
+    const struct {
+        const char* entry;
+        QString folder;
+    } cases[] = {
+        {"Setup Helper", updates + "/"},
+        {"Setup Helper", updates},
+        {"Setup Helper", updates + "/."},
+        {"Setup Helper", updates + "/Setup_Helper-g7h8i9/.."},
+        {"Setup Helper", lw::dataPath("TEMP")},
+        {"Setup Helper", home.file("outside")},
+        {"Setup Helper", "TEMP/Updates/Setup_Helper-g7h8i9"},          // not a full path
+        {"Setup Helper", updates + "/Other_Tool-d4e5f6"},              // another entry's package
+        {"Widget", updates + "/Widget-a1b2c3"},                        // a pending install's package
+        {"Setup Helper", updates + "/Setup_Helper-g7h8i9/payload.bin"}, // a file in it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const QString section = UpdateSettings::VersionsSection(c.entry);
+        LWSetSetting(section, "StartedFolder", c.folder);
+        LWSetSetting(section, "StartedProcess", ended);
+        RemoveStartedPackages();
+        EXPECT_EQ(files(), beforeFiles);
+        EXPECT_EQ(snapshot(lw::dataPath("TEMP")), before);
+        EXPECT_EQ(LWGetSetting(section, "StartedFolder", ""), ""); // dropped, never tried again
+    }
+
+    // Its own package, named as the update recorded it, goes; nothing else does.
+    LWSetSetting("Versions\\Setup Helper", "StartedFolder", updates + "/Setup_Helper-g7h8i9/");
+    LWSetSetting("Versions\\Setup Helper", "StartedProcess", ended);
+    RemoveStartedPackages();
+    auto expected = before;
+    expected.remove("Updates/Setup_Helper-g7h8i9/payload.bin");
+    EXPECT_EQ(snapshot(lw::dataPath("TEMP")), expected);
+    EXPECT_EQ(readAll(home.file("outside/keep.txt")), "outside");
+    EXPECT_FALSE(QFileInfo::exists(updates + "/Setup_Helper-g7h8i9"));
+}
+
+// The program started from a package could not be told (its id unknown): its package is kept
+// a day, then removed at the next check or start.
+TEST_F(UpdateStartedTest, APackageWhoseProgramIsNotKnownIsKeptADay) {
+    lw::test::ScopedFakeClock time(lw::wallTime(2026, 5, 2, 9, 0, 0));
+    const QString package = lw::dataPath("TEMP/Updates/Setup_Helper-j1k2l3");
+    ASSERT_TRUE(writeFile(package + "/payload.bin", "payload"));
+    ListedComponent helper;
+    helper.Name = "Setup Helper";
+    helper.Major = 1;
+    NoteStartedComponent(helper, package, 0);
+
+    time.clock.advance(qint64(23) * 3600 * 1000);
+    RemoveStartedPackages();
+    EXPECT_TRUE(QFileInfo::exists(package + "/payload.bin"));
+    time.clock.advance(qint64(3600) * 1000);
+    RemoveStartedPackages();
+    EXPECT_FALSE(QFileInfo::exists(package));
+}
+
+} // namespace
