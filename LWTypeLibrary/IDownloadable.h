@@ -2,6 +2,7 @@
 
 #include "LWTypeLibrary/Collection.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -28,7 +29,13 @@ struct DownloadItemType {
     // Above 0: the whole read must end within this many seconds, however steadily bytes
     // come; it is stopped and answered with Error once it has not.
     int DeadlineSeconds = 0;
+    // True: the answer is kept in memory and handed to CompleteInMemory, never written to a
+    // file, so that no disk (full, read-only) can stop the read: a bid's own pages. Such an
+    // answer is held to InMemoryLimit bytes, or MaxBytes when that is less.
+    bool InMemory = false;
 };
+
+inline constexpr qint64 InMemoryLimit = qint64(8) << 20;
 
 // A download requester. ItemData is read again at every step and must not change while
 // the request is pending. Exactly one of Error and Complete answers each request; the
@@ -40,6 +47,12 @@ public:
     virtual void Error(const QString& description) = 0;
     // `fileName` holds what was read; it is removed once Complete returns.
     virtual void Complete(const QString& fileName) = 0;
+    // What was read, for a request whose ItemData asks for InMemory; it answers that request
+    // in place of Complete. A requester that asks for it overrides this.
+    virtual void CompleteInMemory(const QByteArray& body) {
+        Q_UNUSED(body);
+        Error(QStringLiteral("The answer was kept in memory, which this request does not take."));
+    }
     // The request was turned away without being started: its key is already pending, or
     // it was cancelled while it waited. Nothing of it reached the site. A requester that
     // must tell this apart from a failed read (a bid whose twin is still in flight)
@@ -58,6 +71,11 @@ inline bool IsHttpStatusError(const QString& description) {
 inline constexpr char CertificateErrorPrefix[] = "The site's identity could not be verified";
 inline bool IsCertificateError(const QString& description) {
     return description.startsWith(QLatin1String(CertificateErrorPrefix));
+}
+// The Error text of a read whose answer could not be kept because the disk is full begins so.
+inline constexpr char DiskFullErrorPrefix[] = "The disk holding ";
+inline bool IsDiskFullError(const QString& description) {
+    return description.startsWith(QLatin1String(DiskFullErrorPrefix));
 }
 using IDownloadablePtr = std::shared_ptr<IDownloadable>;
 
