@@ -415,44 +415,30 @@ void DownloadManagerCore::checkDownloadsDone() {
 }
 
 // A requester's failure is its own: it must not stop the downloads of the others.
-void DownloadManagerCore::answerComplete(const IDownloadablePtr& item, const QString& fileName) {
+template <class Call> static void answer(const char* what, Call call) {
     try {
-        item->Complete(fileName);
+        call();
     } catch (const std::exception& e) {
-        qWarning("Download requester failed in Complete: %s", e.what());
+        qWarning("Download requester failed in %s: %s", what, e.what());
     } catch (...) {
-        qWarning("Download requester failed in Complete");
+        qWarning("Download requester failed in %s", what);
     }
+}
+
+void DownloadManagerCore::answerComplete(const IDownloadablePtr& item, const QString& fileName) {
+    answer("Complete", [&] { item->Complete(fileName); });
 }
 
 void DownloadManagerCore::answerCompleteInMemory(const IDownloadablePtr& item, const QByteArray& body) {
-    try {
-        item->CompleteInMemory(body);
-    } catch (const std::exception& e) {
-        qWarning("Download requester failed in CompleteInMemory: %s", e.what());
-    } catch (...) {
-        qWarning("Download requester failed in CompleteInMemory");
-    }
+    answer("CompleteInMemory", [&] { item->CompleteInMemory(body); });
 }
 
 void DownloadManagerCore::answerRefused(const IDownloadablePtr& item, const QString& description) {
-    try {
-        item->Refused(description);
-    } catch (const std::exception& e) {
-        qWarning("Download requester failed in Refused: %s", e.what());
-    } catch (...) {
-        qWarning("Download requester failed in Refused");
-    }
+    answer("Refused", [&] { item->Refused(description); });
 }
 
 void DownloadManagerCore::answerError(const IDownloadablePtr& item, const QString& description) {
-    try {
-        item->Error(description);
-    } catch (const std::exception& e) {
-        qWarning("Download requester failed in Error: %s", e.what());
-    } catch (...) {
-        qWarning("Download requester failed in Error");
-    }
+    answer("Error", [&] { item->Error(description); });
 }
 
 } // namespace LWProcessManager

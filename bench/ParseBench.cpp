@@ -72,34 +72,29 @@ QString maskablePage(int kilobytes, const QString& password) {
     return filler + echo + filler;
 }
 
-void MaskPage(benchmark::State& state) {
-    const QString password = QStringLiteral("Pw! x&<'Z>+%9q");
-    const QString page = maskablePage(int(state.range(0)), password);
+const QString kPassword = QStringLiteral("Pw! x&<'Z>+%9q");
+
+void maskPage(benchmark::State& state, const QString& page) {
     for (auto _ : state) {
-        const QString masked = LWParseEngine::MaskSecret(page, password);
-        if (masked.contains(password.toHtmlEscaped()))
+        const QString masked = LWParseEngine::MaskSecret(page, kPassword);
+        if (masked.contains(kPassword.toHtmlEscaped()))
             state.SkipWithError("the password was left");
         benchmark::DoNotOptimize(masked);
     }
     state.counters["page_bytes"] = double(page.size());
 }
+
+void MaskPage(benchmark::State& state) { maskPage(state, maskablePage(int(state.range(0)), kPassword)); }
 BENCHMARK(MaskPage)->Arg(40)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The bid answer amid ordinary navigation (links, "&nbsp;"), repeated to about `kilobytes`:
 // escapes here and there, as on most pages.
 void MaskOrdinaryPage(benchmark::State& state) {
-    const QString password = QStringLiteral("Pw! x&<'Z>+%9q");
-    const QString answer = padded(lw::test::FakeSite().bidAnswerPage(auction(), QStringLiteral("bidder"), password));
+    const QString answer = padded(lw::test::FakeSite().bidAnswerPage(auction(), QStringLiteral("bidder"), kPassword));
     QString page;
     while (page.size() < state.range(0) * 1024)
         page += answer;
-    for (auto _ : state) {
-        const QString masked = LWParseEngine::MaskSecret(page, password);
-        if (masked.contains(password.toHtmlEscaped()))
-            state.SkipWithError("the password was left");
-        benchmark::DoNotOptimize(masked);
-    }
-    state.counters["page_bytes"] = double(page.size());
+    maskPage(state, page);
 }
 BENCHMARK(MaskOrdinaryPage)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 

@@ -13,14 +13,9 @@
 
 #include <QDir>
 
-using namespace LWProcesses;
 using namespace LWProcesses::test;
-namespace SendingMarks = LWParseEngine::SendingMarks;
 
 namespace {
-
-const QString kSent = QStringLiteral("SUCCESSFULLY SENT");
-const QString kPerfect = QStringLiteral("Snipe was sent perfectly.  No problems to report.");
 
 class SmallDiskTest : public MomentFixture {
 protected:
@@ -30,7 +25,7 @@ protected:
         if (!disk->mounted())
             GTEST_SKIP() << disk->failure().toStdString();
         MomentFixture::SetUp();
-        SendingMarks::ResolveInterrupted(db); // makes the marks file, as the start does
+        LWParseEngine::SendingMarks::ResolveInterrupted(db); // makes the marks file, as the start does
         addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
     }
     void TearDown() override {
@@ -66,7 +61,8 @@ TEST_F(SmallDiskTest, ADiskFullAcrossTheMomentStopsNeitherTheBidNorItsRow) {
 
     disk->makeRoom();
     tick();
-    EXPECT_EQ(row(), (QStringList{kSent, kPerfect}));
+    EXPECT_EQ(row(), (QStringList{QStringLiteral("SUCCESSFULLY SENT"),
+                                  QStringLiteral("Snipe was sent perfectly.  No problems to report.")}));
     EXPECT_FALSE(statusSays(QStringLiteral("Problem with internet connection")));
     tick(4);
     EXPECT_EQ(bids().size(), 1);
