@@ -38,8 +38,9 @@ struct DownloadItemType {
 inline constexpr qint64 InMemoryLimit = qint64(8) << 20;
 
 // A download requester. ItemData is read again at every step and must not change while
-// the request is pending. Exactly one of Error and Complete answers each request; the
-// request is no longer pending during the callback, so it may hand itself in again.
+// the request is pending. Exactly one of Error and Complete (CompleteInMemory for a request
+// that asks for InMemory) answers each request; the request is no longer pending during the
+// callback, so it may hand itself in again.
 class IDownloadable {
 public:
     virtual ~IDownloadable() = default;
@@ -47,17 +48,17 @@ public:
     virtual void Error(const QString& description) = 0;
     // `fileName` holds what was read; it is removed once Complete returns.
     virtual void Complete(const QString& fileName) = 0;
+    // The request was turned away without being started: its key is already pending, or
+    // it was cancelled while it waited. Nothing of it reached the site. A requester that
+    // must tell this apart from a failed read (a bid whose twin is still in flight)
+    // overrides it.
+    virtual void Refused(const QString& description) { Error(description); }
     // What was read, for a request whose ItemData asks for InMemory; it answers that request
     // in place of Complete. A requester that asks for it overrides this.
     virtual void CompleteInMemory(const QByteArray& body) {
         Q_UNUSED(body);
         Error(QStringLiteral("The answer was kept in memory, which this request does not take."));
     }
-    // The request was turned away without being started: its key is already pending, or
-    // it was cancelled while it waited. Nothing of it reached the site. A requester that
-    // must tell this apart from a failed read (a bid whose twin is still in flight)
-    // overrides it.
-    virtual void Refused(const QString& description) { Error(description); }
 };
 
 // The Error text of a read that the site answered with an HTTP error status begins so;
