@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace LWParseEngine {
 namespace {
@@ -135,6 +136,7 @@ LWTypeLibrary::DownloadItemType cEBayClock::ItemData() const {
     d.Key = QStringLiteral("SYNCHRONIZECLOCK");
     d.Url = mMain::SiteUrl(mMain::SiteHost::Item, QStringLiteral("TimeShow"));
     d.Priority = LWTypeLibrary::eDownloadPriorityHigh;
+    d.InMemory = true;
     return d;
 }
 
@@ -144,10 +146,14 @@ void cEBayClock::Error(const QString&) {
     m_context->CompleteProcess(kKey);
 }
 
-void cEBayClock::Complete(const QString& fileName) {
+void cEBayClock::Complete(const QString& fileName) { completePage(mMain::ReadPageFile(fileName, *m_context)); }
+
+void cEBayClock::CompleteInMemory(const QByteArray& body) { completePage(mMain::PageTextFromBytes(body)); }
+
+void cEBayClock::completePage(QString text) {
     shared().lastFailed = true; // until the page gave a time
     try {
-        parseTimePage(fileName);
+        parseTimePage(std::move(text));
     } catch (const lw::Error& e) {
         mMain::ReportPageError(e.number(), e.description(), QStringLiteral("Clock Synchronize"), QString(),
                                ItemData().Url, *m_context);
@@ -158,8 +164,7 @@ void cEBayClock::Complete(const QString& fileName) {
     m_context->CompleteProcess(kKey);
 }
 
-void cEBayClock::parseTimePage(const QString& fileName) {
-    QString text = mMain::ReadPageFile(fileName, *m_context);
+void cEBayClock::parseTimePage(QString text) {
     mMain::CleanHtml(text);
     const TimePageResult page = ParseTimePage(text);
     if (!page.ok && page.failure.step.isEmpty()) {

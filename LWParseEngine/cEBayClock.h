@@ -75,16 +75,19 @@ public:
     QString Name() const override { return QStringLiteral("Synchronize eBay Clock"); }
 
     // IDownloadable: the official time page, asked for at high priority: one small page
-    // that a snipe about to be sent waits for must not queue behind page reads.
+    // that a snipe about to be sent waits for must not queue behind page reads, nor wait
+    // for room on a full disk (it is read into memory).
     LWTypeLibrary::DownloadItemType ItemData() const override;
     void Error(const QString& description) override;
     void Complete(const QString& fileName) override;
+    void CompleteInMemory(const QByteArray& body) override;
 
     // Forgets the process's offset, synchronisation record and drift reference (tests).
     static void ResetForTesting();
 
 private:
-    void parseTimePage(const QString& fileName);
+    void completePage(QString text);
+    void parseTimePage(QString text);
 
     const LWTypeLibrary::cComponentContext* m_context;
 };

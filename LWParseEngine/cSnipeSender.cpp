@@ -48,6 +48,8 @@ QString cSnipeSender::plainPassword() const { return lw::unprotectSecret(m_passw
 LWTypeLibrary::DownloadItemType cSnipeSender::ItemData() const {
     LWTypeLibrary::DownloadItemType d;
     d.Priority = LWTypeLibrary::eDownloadPriorityHigh;
+    // Never through a file: a full disk must not stop the bid.
+    d.InMemory = true;
     // The keys name the bidder too: two accounts' bids on one auction both go out.
     const QString who = m_auction + u':' + m_bidder;
     const QString amount = AmountText(m_maxBid);
@@ -76,15 +78,18 @@ LWTypeLibrary::DownloadItemType cSnipeSender::ItemData() const {
     return d;
 }
 
-void cSnipeSender::Complete(const QString& fileName) {
+void cSnipeSender::Complete(const QString& fileName) { completePage(mMain::ReadPageFile(fileName, *m_context)); }
+
+void cSnipeSender::CompleteInMemory(const QByteArray& body) { completePage(mMain::PageTextFromBytes(body)); }
+
+void cSnipeSender::completePage(const QString& page) {
     if (m_confirming)
-        completeConfirmation(fileName);
+        completeConfirmation(page);
     else
-        completeBidForm(fileName);
+        completeBidForm(page);
 }
 
-void cSnipeSender::completeBidForm(const QString& fileName) {
-    const QString page = mMain::ReadPageFile(fileName, *m_context);
+void cSnipeSender::completeBidForm(const QString& page) {
     QString text = page;
     mMain::CleanHtml(text);
     const BidKeyResult form = ExtractBidKey(text);
@@ -122,10 +127,9 @@ void cSnipeSender::completeBidForm(const QString& fileName) {
     writeOutcome(kFailed, m_comment);
 }
 
-void cSnipeSender::completeConfirmation(const QString& fileName) {
+void cSnipeSender::completeConfirmation(const QString& page) {
     // Judged as it came: a password that happens to be part of "confirmed" must not turn
     // a placed bid into a failure.
-    const QString page = mMain::ReadPageFile(fileName, *m_context);
     QString text = page;
     mMain::CleanHtml(text);
     const BidAnswerResult answer = ClassifyBidAnswer(text);
@@ -162,30 +166,41 @@ void cSnipeSender::showAnswer(const QString& page, bool success) const {
 
 void cSnipeSender::Error(const QString& description) {
     m_context->Status(QStringLiteral("Error Downloading Snipe Information: ") + m_auction + u'.');
-    const bool answered = LWTypeLibrary::IsHttpStatusError(description);
-    const QString status = description.section(u' ', 0, 1); // "HTTP 503"
-    if (LWTypeLibrary::IsCertificateError(description)) {
-        // The connection was refused before the request went out: the site's address may
-        // be someone else's, and asking again would only hand it the request again.
-        m_comment = QStringLiteral("The site's identity could not be verified; no bid was placed.");
-    } else if (!m_confirming) {
-        if (formMayBeAskedAgain()) {
-            askFormAgain();
-            return;
-        }
-        m_comment =
-            answered
-                ? QStringLiteral("eBay answered the bid request with an error (%1); no bid was placed.").arg(status)
-                : QStringLiteral("Problem with internet connection prevented a successful bid submission.");
-    } else {
-        // The confirmation left: whether the site placed the bid only the site can tell.
-        m_comment =
-            answered
-                ? QStringLiteral("eBay answered the bid with an error (%1). Check the auction on the site.").arg(status)
-                : QStringLiteral("No answer came to the bid; it may have reached eBay. Check the auction "
-                                 "on the site.");
+    m_comment = failureComment(description);
+    if (m_comment.isEmpty()) {
+        askFormAgain();
+        return;
     }
     writeOutcome(kFailed, m_comment);
+}
+
+// The row's word for a read that failed; empty when the bid form is to be asked for again.
+QString cSnipeSender::failureComment(const QString& description) const {
+    const bool answered = LWTypeLibrary::IsHttpStatusError(description);
+    const QString status = description.section(u' ', 0, 1); // "HTTP 503"
+    // The reader says so only when the connection was refused before the request went out:
+    // the site's address may be someone else's, and asking again would only try it again.
+    if (LWTypeLibrary::IsCertificateError(description))
+        return QStringLiteral("The site's identity could not be verified; no bid was placed.");
+    const QString fullDisk = LWTypeLibrary::IsDiskFullError(description)
+                                 ? description.left(description.indexOf(QLatin1String(" is full")) + 8)
+                                 : QString();
+    if (!m_confirming) {
+        if (formMayBeAskedAgain())
+            return {};
+        if (answered)
+            return QStringLiteral("eBay answered the bid request with an error (%1); no bid was placed.").arg(status);
+        if (!fullDisk.isEmpty())
+            return fullDisk + QStringLiteral("; no bid was placed.");
+        return QStringLiteral("Problem with internet connection prevented a successful bid submission.");
+    }
+    // The confirmation left (a redirect it was sent on to, refused or unverifiable, counts):
+    // whether the site placed the bid only the site can tell.
+    if (answered)
+        return QStringLiteral("eBay answered the bid with an error (%1). Check the auction on the site.").arg(status);
+    if (!fullDisk.isEmpty())
+        return fullDisk + QStringLiteral("; the bid may have reached eBay. Check the auction on the site.");
+    return QStringLiteral("No answer came to the bid; it may have reached eBay. Check the auction on the site.");
 }
 
 void cSnipeSender::Refused(const QString& description) {

@@ -23,9 +23,11 @@ namespace LWParseEngine {
 // so a snipe cancelled meanwhile stays cancelled; the status line tells the outcome anyway.
 // Then "REFRESHSNIPES" is requested, and after a success "SNIPEBASKETUPDATE".
 //
-// A bid form that could not be read places no bid: it is asked for again, every
-// FormRetryMs, while the auction has time left. A confirmation that got no answer may
-// have reached the site; it is never asked for again, and its row says so. Before the
+// Both pages are read into memory, never through a file, so a full disk does not stop a
+// bid. A bid form that could not be read places no bid: it is asked for again, every
+// FormRetryMs, while the auction has time left. A confirmation whose read failed in any
+// way but a refused connection may have reached the site; it is never asked for again,
+// and its row says so. Before the
 // confirmation leaves, a durable mark is committed beside the database (SendingMarks); the
 // outcome takes its place there, and a run that ends in between leaves the snipe marked,
 // never to be sent again. A mark that file cannot take (full disk, file read-only, held or
@@ -70,6 +72,7 @@ public:
     LWTypeLibrary::DownloadItemType ItemData() const override;
     void Error(const QString& description) override;
     void Complete(const QString& fileName) override;
+    void CompleteInMemory(const QByteArray& body) override;
     void Refused(const QString& description) override;
 
     // The amount as the site reads it: two decimals, rounded, with a point ("12.50").
@@ -78,8 +81,10 @@ public:
 private:
     friend class cSendGuard;
 
-    void completeBidForm(const QString& fileName);
-    void completeConfirmation(const QString& fileName);
+    void completePage(const QString& page);
+    void completeBidForm(const QString& page);
+    void completeConfirmation(const QString& page);
+    QString failureComment(const QString& description) const;
     void writeOutcome(const QString& status, const QString& comment);
     QString plainPassword() const;
     QString masked(const QString& text) const;

@@ -5,12 +5,14 @@
 
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryFile>
 #include <QtDebug>
+#include <utility>
 
 using LWTypeLibrary::DownloadItemType;
 using LWTypeLibrary::IDownloadablePtr;
@@ -23,6 +25,8 @@ struct DownloadManagerCore::Transfer {
     bool high = false;
     std::unique_ptr<PageRead> read; // stopped with the Transfer
     QTemporaryFile file;            // removed with the Transfer
+    bool inMemory = false;          // the answer is kept in `body`, never in `file`
+    QByteArray body;
     bool writeFailed = false;
     QString writeFailure;
     qint64 received = 0;
@@ -184,7 +188,10 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
     transfer->item = item;
     transfer->key = d.Key;
     transfer->high = d.Priority == LWTypeLibrary::eDownloadPriorityHigh;
+    transfer->inMemory = d.InMemory;
     transfer->maxBytes = d.MaxBytes;
+    if (d.InMemory && (transfer->maxBytes <= 0 || transfer->maxBytes > LWTypeLibrary::InMemoryLimit))
+        transfer->maxBytes = LWTypeLibrary::InMemoryLimit;
     transfer->description = d.Description;
     Transfer* t = transfer.get();
     m_running.push_back(std::move(transfer));
@@ -282,6 +289,7 @@ bool DownloadManagerCore::tooLarge(Transfer* t, qint64 arriving) {
     // What was kept of it goes at once.
     if (t->file.isOpen())
         t->file.resize(0);
+    t->body = QByteArray();
     return true;
 }
 
@@ -290,17 +298,29 @@ bool DownloadManagerCore::tooLarge(Transfer* t, qint64 arriving) {
 bool DownloadManagerCore::store(Transfer* t, const QByteArray& data) {
     if (t->writeFailed)
         return false;
+    if (t->inMemory) {
+        t->body += data;
+        return true;
+    }
     if (!t->file.isOpen() && !t->file.open()) {
-        t->writeFailed = true;
-        t->writeFailure = QStringLiteral("Cannot create a file for the download: %1").arg(t->file.errorString());
+        noteWriteFailure(t, QStringLiteral("Cannot create a file for the download: %1"));
         return false;
     }
     if (!data.isEmpty() && t->file.write(data) != data.size()) {
-        t->writeFailed = true;
-        t->writeFailure = QStringLiteral("Cannot write the downloaded file: %1").arg(t->file.errorString());
+        noteWriteFailure(t, QStringLiteral("Cannot write the downloaded file: %1"));
         return false;
     }
     return true;
+}
+
+// A full disk is named as such: the read itself got through, and the fault is not the
+// network's.
+void DownloadManagerCore::noteWriteFailure(Transfer* t, const QString& what) {
+    const QString why = t->file.errorString();
+    t->writeFailed = true;
+    t->writeFailure = lw::isOutOfRoom(why) ? QStringLiteral("%1: the download of \"%2\" could not be kept (%3).")
+                                                 .arg(lw::fullDiskText(lw::dataFolder()), t->description, why)
+                                           : what.arg(why);
 }
 
 std::unique_ptr<DownloadManagerCore::Transfer> DownloadManagerCore::takeRunning(Transfer* t) {
@@ -327,18 +347,20 @@ void DownloadManagerCore::onFinished(Transfer* t) {
         QMetaObject::invokeMethod(
             this, [this] { m_endedReads.clear(); }, Qt::QueuedConnection);
     store(owned.get(), QByteArray()); // makes the file of an empty body
-    if (!owned->writeFailed && !owned->file.flush()) {
-        owned->writeFailed = true;
-        owned->writeFailure = QStringLiteral("Cannot write the downloaded file: %1").arg(owned->file.errorString());
+    if (!owned->inMemory) {
+        if (!owned->writeFailed && !owned->file.flush())
+            noteWriteFailure(owned.get(), QStringLiteral("Cannot write the downloaded file: %1"));
+        owned->file.close();
     }
-    owned->file.close();
     emit runningRemoved(owned->key);
 
     const QString failure = owned->writeFailed ? owned->writeFailure : readFailure;
-    if (failure.isEmpty())
-        answerComplete(owned->item, owned->file.fileName());
-    else
+    if (!failure.isEmpty())
         answerError(owned->item, failure);
+    else if (owned->inMemory)
+        answerCompleteInMemory(owned->item, std::exchange(owned->body, QByteArray()));
+    else
+        answerComplete(owned->item, owned->file.fileName());
     owned.reset(); // the file goes once the requester has had it
 
     checkDownloadsDone();
@@ -393,34 +415,30 @@ void DownloadManagerCore::checkDownloadsDone() {
 }
 
 // A requester's failure is its own: it must not stop the downloads of the others.
-void DownloadManagerCore::answerComplete(const IDownloadablePtr& item, const QString& fileName) {
+template <class Call> static void answer(const char* what, Call call) {
     try {
-        item->Complete(fileName);
+        call();
     } catch (const std::exception& e) {
-        qWarning("Download requester failed in Complete: %s", e.what());
+        qWarning("Download requester failed in %s: %s", what, e.what());
     } catch (...) {
-        qWarning("Download requester failed in Complete");
+        qWarning("Download requester failed in %s", what);
     }
+}
+
+void DownloadManagerCore::answerComplete(const IDownloadablePtr& item, const QString& fileName) {
+    answer("Complete", [&] { item->Complete(fileName); });
+}
+
+void DownloadManagerCore::answerCompleteInMemory(const IDownloadablePtr& item, const QByteArray& body) {
+    answer("CompleteInMemory", [&] { item->CompleteInMemory(body); });
 }
 
 void DownloadManagerCore::answerRefused(const IDownloadablePtr& item, const QString& description) {
-    try {
-        item->Refused(description);
-    } catch (const std::exception& e) {
-        qWarning("Download requester failed in Refused: %s", e.what());
-    } catch (...) {
-        qWarning("Download requester failed in Refused");
-    }
+    answer("Refused", [&] { item->Refused(description); });
 }
 
 void DownloadManagerCore::answerError(const IDownloadablePtr& item, const QString& description) {
-    try {
-        item->Error(description);
-    } catch (const std::exception& e) {
-        qWarning("Download requester failed in Error: %s", e.what());
-    } catch (...) {
-        qWarning("Download requester failed in Error");
-    }
+    answer("Error", [&] { item->Error(description); });
 }
 
 } // namespace LWProcessManager

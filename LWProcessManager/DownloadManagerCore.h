@@ -17,7 +17,9 @@ namespace LWProcessManager {
 // once, outside the queue and the limit, on a connection of its own that is never used
 // twice (SingleUseReads: a bid's confirmation must reach the site once). Each read streams
 // into a temporary file in the data folder's TEMP, which is removed once the requester's
-// Complete has returned.
+// Complete has returned; a read whose requester asks for it (InMemory: a bid's pages) is
+// kept in memory instead, so that a full disk never stops it. A read that could not be kept
+// for want of room says that the disk is full.
 //
 // Every request handed in is answered exactly once: by Complete or Error, or by Refused
 // when it is turned away unstarted because its key is already pending or because Cancel
@@ -80,6 +82,7 @@ private:
     void startDownload(const LWTypeLibrary::IDownloadablePtr& item, const LWTypeLibrary::DownloadItemType& data);
     void onProgress(Transfer* t);
     static bool store(Transfer* t, const QByteArray& data);
+    static void noteWriteFailure(Transfer* t, const QString& what);
     static bool tooLarge(Transfer* t, qint64 arriving);
     void watch(Transfer* t, const LWTypeLibrary::DownloadItemType& d);
     static void stop(Transfer* t, const QString& reason);
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<Transfer> takeRunning(Transfer* t);
     void checkDownloadsDone();
     void answerComplete(const LWTypeLibrary::IDownloadablePtr& item, const QString& fileName);
+    void answerCompleteInMemory(const LWTypeLibrary::IDownloadablePtr& item, const QByteArray& body);
     void answerError(const LWTypeLibrary::IDownloadablePtr& item, const QString& description);
     void answerRefused(const LWTypeLibrary::IDownloadablePtr& item, const QString& description);
 

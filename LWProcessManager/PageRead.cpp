@@ -32,6 +32,7 @@ public:
             if (!m_ended)
                 emit headersArrived();
         });
+        connect(m_reply, &QNetworkReply::redirected, this, [this] { m_redirected = true; });
         connect(m_reply, &QNetworkReply::finished, this, [this] { end(true); });
         // An error ends the read even where the reply does not go on to "finished": Qt 6.4
         // reports a body that does not unpack ("Decompression failed") and then, its read
@@ -76,7 +77,7 @@ private:
         if (m_reply->error() == QNetworkReply::NoError)
             return QString();
         if (IsCertificateFailure(m_reply->error()))
-            return CertificateFailure(m_reply->errorString());
+            return m_redirected ? UnverifiedRedirectFailure() : CertificateFailure(m_reply->errorString());
         // Qt's own texts may quote the whole address.
         return WithoutAddressSecrets(WithoutAddressSecrets(m_reply->errorString(), m_reply->url()),
                                      m_reply->request().url());
@@ -105,6 +106,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     bool m_ended = false;
     bool m_aborting = false;
+    bool m_redirected = false; // the request went out and was sent on
     QString m_failure;
 };
 
@@ -124,6 +126,11 @@ QString HttpStatusFailure(int status, const QString& reason) {
 
 QString CertificateFailure(const QString& detail) {
     return QString::fromLatin1(LWTypeLibrary::CertificateErrorPrefix) + QStringLiteral(": ") + detail;
+}
+
+QString UnverifiedRedirectFailure() {
+    return QStringLiteral("The site sent the request on to an address whose identity could not be verified; it was "
+                          "not followed.");
 }
 
 QString WithoutAddressSecrets(QString text, const QUrl& url) {

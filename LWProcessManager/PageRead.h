@@ -51,6 +51,9 @@ QString HttpStatusFailure(int status, const QString& reason);
 // The failure of a read whose site did not prove who it is (its certificate could not be
 // verified): the words say so, whatever the network layer's own text.
 QString CertificateFailure(const QString& detail);
+// The failure of a read that the site sent on to an address whose certificate could not be
+// verified: unlike CertificateFailure, the request itself has reached the site.
+QString UnverifiedRedirectFailure();
 
 // `text` with the query, user and fragment cut from every quoting of `url` (a request
 // address may carry a password).

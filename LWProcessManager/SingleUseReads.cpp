@@ -86,8 +86,10 @@ public:
     QString Failure() const override {
         if (!m_done)
             return QStringLiteral("The read did not end.");
+        // A site that cannot prove who it is got nothing, unless it was only the address an
+        // earlier answer sent the request on to: the request itself has then gone out.
         if (isCertificateFailure(m_result))
-            return CertificateFailure(detail());
+            return requestLeft() ? UnverifiedRedirectFailure() : CertificateFailure(detail());
         // https itself is allowed: only a redirect can have asked for another protocol.
         if (m_result == CURLE_UNSUPPORTED_PROTOCOL && m_secure)
             return QStringLiteral("The site sent the request on from https to http; it was not followed.");
@@ -106,6 +108,11 @@ public:
     }
 
 private:
+    bool requestLeft() const {
+        long redirects = 0;
+        curl_easy_getinfo(m_easy, CURLINFO_REDIRECT_COUNT, &redirects);
+        return m_answered || redirects > 0;
+    }
     static bool isCertificateFailure(CURLcode result) {
         return result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_ISSUER_ERROR ||
                result == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
@@ -131,6 +138,7 @@ private:
         const size_t bytes = size * count;
         const QByteArray line = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
         if (line.startsWith("HTTP/")) {
+            read->m_answered = true;
             const QList<QByteArray> parts = line.split(' ');
             read->m_reason = QString::fromLatin1(parts.mid(2).join(' '));
             read->m_encoded = false;
@@ -150,6 +158,7 @@ private:
     long m_status = 0;
     QString m_reason;
     bool m_encoded = false;
+    bool m_answered = false; // an answer (a redirect, say) came: the request went out
     bool m_secure = false;
     QByteArray m_caFile;
 };

@@ -2,6 +2,7 @@
 
 #include "LWTypeLibrary/Collection.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -28,11 +29,18 @@ struct DownloadItemType {
     // Above 0: the whole read must end within this many seconds, however steadily bytes
     // come; it is stopped and answered with Error once it has not.
     int DeadlineSeconds = 0;
+    // True: the answer is kept in memory and handed to CompleteInMemory, never written to a
+    // file, so that no disk (full, read-only) can stop the read: a bid's own pages. Such an
+    // answer is held to InMemoryLimit bytes, or MaxBytes when that is less.
+    bool InMemory = false;
 };
 
+inline constexpr qint64 InMemoryLimit = qint64(8) << 20;
+
 // A download requester. ItemData is read again at every step and must not change while
-// the request is pending. Exactly one of Error and Complete answers each request; the
-// request is no longer pending during the callback, so it may hand itself in again.
+// the request is pending. Exactly one of Error and Complete (CompleteInMemory for a request
+// that asks for InMemory) answers each request; the request is no longer pending during the
+// callback, so it may hand itself in again.
 class IDownloadable {
 public:
     virtual ~IDownloadable() = default;
@@ -45,6 +53,12 @@ public:
     // must tell this apart from a failed read (a bid whose twin is still in flight)
     // overrides it.
     virtual void Refused(const QString& description) { Error(description); }
+    // What was read, for a request whose ItemData asks for InMemory; it answers that request
+    // in place of Complete. A requester that asks for it overrides this.
+    virtual void CompleteInMemory(const QByteArray& body) {
+        Q_UNUSED(body);
+        Error(QStringLiteral("The answer was kept in memory, which this request does not take."));
+    }
 };
 
 // The Error text of a read that the site answered with an HTTP error status begins so;
@@ -58,6 +72,11 @@ inline bool IsHttpStatusError(const QString& description) {
 inline constexpr char CertificateErrorPrefix[] = "The site's identity could not be verified";
 inline bool IsCertificateError(const QString& description) {
     return description.startsWith(QLatin1String(CertificateErrorPrefix));
+}
+// The Error text of a read whose answer could not be kept because the disk is full begins so.
+inline constexpr char DiskFullErrorPrefix[] = "The disk holding ";
+inline bool IsDiskFullError(const QString& description) {
+    return description.startsWith(QLatin1String(DiskFullErrorPrefix));
 }
 using IDownloadablePtr = std::shared_ptr<IDownloadable>;
 

@@ -48,7 +48,10 @@
 // Build the library with a run path of $ORIGIN/.. so that the component libraries it links
 // (LWTypeLibrary, LWDataManager, LWParseEngine ...) are found beside the main program.
 
-#define LW_PLUGIN_ABI_VERSION 1
+// Raised whenever a contract a plug-in shares with the program changes its layout, so that a
+// plug-in built against the old one is skipped rather than called wrongly (2: a download may
+// be answered in memory).
+#define LW_PLUGIN_ABI_VERSION 2
 
 namespace LWTypeLibrary {
 

@@ -1,9 +1,14 @@
 // Parsing speed of the pages a snipe depends on: the item page (end time) and the bid
-// answer. Target: well under 1 ms each, cleaning included.
+// answer. Target: well under 1 ms each, cleaning included. Also the mask a failed bid's
+// answer goes through before it is shown and kept: on ordinary pages of 40 and 400 KB, and on
+// pages of 40 KB to 1 MB full of what it decodes (entities, percent-encoded links, script
+// escapes, Base64 in every line). Target: a few ms for a page of some hundred KB.
 #include "LWParseEngine/PageParsers.h"
 #include "LWParseEngine/PageText.h"
+#include "LWParseEngine/SecretMask.h"
 #include "tests/support/FakeSite.h"
 
+#include <QUrl>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -51,6 +56,47 @@ void BidAnswer(benchmark::State& state) {
               [](const QString& t) { return LWParseEngine::ClassifyBidAnswer(t).success; });
 }
 BENCHMARK(BidAnswer)->Unit(benchmark::kMicrosecond);
+
+// A bid answer of about `kilobytes` that echoes the password in several escapes amid links,
+// entities, a script with escapes and an embedded Base64 picture.
+QString maskablePage(int kilobytes, const QString& password) {
+    QString filler;
+    for (int i = 0; filler.size() < kilobytes * 1024; ++i)
+        filler += QStringLiteral("<tr><td><a href=\"/ws?item=%1&amp;ret=%2Fbid%3Fx%3D%1%26y%3D2\">Link &#8211; %1</a>"
+                                 "&nbsp;</td><td><script>var s%1 = \"\\u003cb\\u003e%1\\x26 \\'q\\'\";</script>"
+                                 "<img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlE"
+                                 "QVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\"></td></tr>\r\n")
+                      .arg(i);
+    const QString echo = QString::fromLatin1(QUrl::toPercentEncoding(password)) + password.toHtmlEscaped() +
+                         QString::fromLatin1(password.toUtf8().toBase64());
+    return filler + echo + filler;
+}
+
+const QString kPassword = QStringLiteral("Pw! x&<'Z>+%9q");
+
+void maskPage(benchmark::State& state, const QString& page) {
+    for (auto _ : state) {
+        const QString masked = LWParseEngine::MaskSecret(page, kPassword);
+        if (masked.contains(kPassword.toHtmlEscaped()))
+            state.SkipWithError("the password was left");
+        benchmark::DoNotOptimize(masked);
+    }
+    state.counters["page_bytes"] = double(page.size());
+}
+
+void MaskPage(benchmark::State& state) { maskPage(state, maskablePage(int(state.range(0)), kPassword)); }
+BENCHMARK(MaskPage)->Arg(40)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The bid answer amid ordinary navigation (links, "&nbsp;"), repeated to about `kilobytes`:
+// escapes here and there, as on most pages.
+void MaskOrdinaryPage(benchmark::State& state) {
+    const QString answer = padded(lw::test::FakeSite().bidAnswerPage(auction(), QStringLiteral("bidder"), kPassword));
+    QString page;
+    while (page.size() < state.range(0) * 1024)
+        page += answer;
+    maskPage(state, page);
+}
+BENCHMARK(MaskOrdinaryPage)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,10 @@
 #include "platform/SaveFile.h"
 
+#include <QDir>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace lw {
 namespace {
@@ -39,6 +43,17 @@ bool saveWhole(const QString& path, const QByteArray& data, QString* error) {
     if (!file.open(QIODevice::WriteOnly) || !writeAll(file, data))
         return failed(file, error);
     return commitWhole(file, error);
+}
+
+bool isOutOfRoom(const QString& error) {
+    for (const int code : {ENOSPC, EDQUOT})
+        if (error.contains(QString::fromLocal8Bit(std::strerror(code)), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString fullDiskText(const QString& folder) {
+    return QStringLiteral("The disk holding %1 is full").arg(QDir::toNativeSeparators(folder));
 }
 
 } // namespace lw

@@ -19,4 +19,11 @@ bool commitWhole(QSaveFile& file, QString* error = nullptr);
 // the reason in `error`.
 bool saveWhole(const QString& path, const QByteArray& data, QString* error = nullptr);
 
+// Whether a write failed for want of room, by the system's reason as a file's errorString
+// gives it ("No space left on device", or a quota used up), in whatever language it speaks.
+bool isOutOfRoom(const QString& error);
+// "The disk holding <folder> is full": what a failed write says where room ran out, so that
+// nobody looks for the fault elsewhere (the network, say).
+QString fullDiskText(const QString& folder);
+
 } // namespace lw

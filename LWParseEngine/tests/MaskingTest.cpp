@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <iterator>
 #include <vector>
 
 using lw::test::BidAnswer;
@@ -151,6 +152,122 @@ TEST_F(MaskingTest, AFailedBidsAnswerIsKeptWithoutThePasswordInAnyFormThePageEch
         // The page was judged as it came.
         EXPECT_EQ(rows(QStringLiteral("SELECT Sni_Status FROM Snipes")),
                   (QList<QVariantList>{{QStringLiteral("ERROR SENDING")}}));
+    }
+}
+
+// Each sign of `text` for which `escaped` holds, as a JSON escape "\u00XX".
+QString jsonEscaped(const QString& text, const std::function<bool(QChar)>& escaped) {
+    QString out;
+    for (const QChar c : text)
+        out += escaped(c) ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')) : QString(c);
+    return out;
+}
+// `text` with each sign of `from` written as the text of `to` at the same place.
+QString replaced(QString text, const QString& from, const QStringList& to) {
+    QString out;
+    for (const QChar c : text) {
+        const qsizetype at = from.indexOf(c);
+        out += at < 0 ? QString(c) : to[at];
+    }
+    return out;
+}
+
+// The forms a site's page may echo a password in, made as that page's own code would, and
+// what must be left of each in what is kept and shown: the password masked whole, nothing of
+// it behind, whatever the escapes.
+TEST_F(MaskingTest, APasswordEchoedInAnyEscapeIsMaskedWhole) {
+    const QString password = QStringLiteral("Pw! x&<'Z>+%9q");
+    const auto percent = [](const QString& p) { return QString::fromLatin1(QUrl::toPercentEncoding(p)); };
+    const struct {
+        const char* name;
+        std::function<QString(const QString&)> form;
+        QString kept; // what the page holds in its place
+    } forms[] = {
+        {"percent-encoded twice",
+         [&](const QString& p) { return QString::fromLatin1(QUrl::toPercentEncoding(percent(p))); },
+         QStringLiteral("********")},
+        {"a return address carrying the request",
+         [&](const QString& p) { return percent(QStringLiteral("/bid?item=1001&pass=") + p + QStringLiteral("&x=1")); },
+         QStringLiteral("%2Fbid%3Fitem%3D1001%26pass%3D********%26x%3D1")},
+        {"pass%3D and the password encoded twice",
+         [&](const QString& p) {
+             return QStringLiteral("pass%3D") + QString::fromLatin1(QUrl::toPercentEncoding(percent(p)));
+         },
+         QStringLiteral("pass%3D********")},
+        {"JSON, <>& escaped",
+         [](const QString& p) { return jsonEscaped(p, [](QChar c) { return c == u'<' || c == u'>' || c == u'&'; }); },
+         QStringLiteral("********")},
+        {"JSON, every sign escaped",
+         [](const QString& p) { return jsonEscaped(p, [](QChar c) { return !c.isLetterOrNumber(); }); },
+         QStringLiteral("********")},
+        {"JavaScript string with \\'",
+         [](const QString& p) { return QString(p).replace(u'\'', QStringLiteral("\\'")); }, QStringLiteral("********")},
+        {"JavaScript \\x escapes",
+         [](const QString& p) {
+             return replaced(p, QStringLiteral("!&<"),
+                             {QStringLiteral("\\x21"), QStringLiteral("\\x26"), QStringLiteral("\\x3C")});
+         },
+         QStringLiteral("********")},
+        {"HTML with &nbsp;", [](const QString& p) { return p.toHtmlEscaped().replace(u' ', QStringLiteral("&nbsp;")); },
+         QStringLiteral("********")},
+        {"HTML5 named entities",
+         [](const QString& p) {
+             return replaced(p, QStringLiteral("!+%'&<> "),
+                             {QStringLiteral("&excl;"), QStringLiteral("&plus;"), QStringLiteral("&percnt;"),
+                              QStringLiteral("&apos;"), QStringLiteral("&amp;"), QStringLiteral("&lt;"),
+                              QStringLiteral("&gt;"), QStringLiteral("&nbsp;")});
+         },
+         QStringLiteral("********")},
+        {"decimal entities with leading zeros",
+         [](const QString& p) {
+             return replaced(p, QStringLiteral("'&<>"),
+                             {QStringLiteral("&#039;"), QStringLiteral("&#0038;"), QStringLiteral("&#060;"),
+                              QStringLiteral("&#00062;")});
+         },
+         QStringLiteral("********")},
+        {"decimal entities without ;",
+         [](const QString& p) {
+             return replaced(
+                 p, QStringLiteral("'&<>"),
+                 {QStringLiteral("&#39"), QStringLiteral("&#38"), QStringLiteral("&#60"), QStringLiteral("&#62")});
+         },
+         QStringLiteral("********")},
+        {"hexadecimal entities with leading zeros, without ;",
+         [](const QString& p) {
+             return replaced(p, QStringLiteral("'!"), {QStringLiteral("&#x0027;"), QStringLiteral("&#X21")});
+         },
+         QStringLiteral("********")},
+        {"Base64 inside a longer Base64 text",
+         [](const QString& p) { return QString::fromLatin1(("user:" + p.toUtf8() + ":x").toBase64()); },
+         QString()}, // the letters around it that carry none of its bits stay
+    };
+    lw::test::FakeAuction a;
+    a.item = QStringLiteral("1001");
+    a.answer = BidAnswer::Outbid;
+    a.echo = [&](const QString& pass) {
+        QString echoed = QStringLiteral("<ol>");
+        for (const auto& f : forms)
+            echoed += QStringLiteral("<li>[") + f.form(pass) + QStringLiteral("]</li>");
+        return echoed + QStringLiteral("</ol>");
+    };
+    site.addAuction(a);
+    ASSERT_TRUE(bid(password));
+    ASSERT_EQ(shown.size(), 1);
+    const QString kept = read(reportsFile());
+    for (const QString& page : {kept, shown[0]}) {
+        ASSERT_TRUE(page.contains(QStringLiteral("<ol><li>["))) << page.toStdString();
+        for (const auto& f : forms) {
+            SCOPED_TRACE(f.name);
+            EXPECT_FALSE(page.contains(f.form(password)));
+            if (!f.kept.isEmpty()) {
+                EXPECT_TRUE(page.contains(QStringLiteral("<li>[") + f.kept + QStringLiteral("]</li>")))
+                    << page.toStdString();
+            }
+        }
+        // The Base64 form is cut where the password's bits begin and end.
+        const QString base64 = forms[std::size(forms) - 1].form(password);
+        EXPECT_TRUE(page.contains(QStringLiteral("<li>[") + base64.left(6) + QStringLiteral("********")))
+            << page.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "LWParseEngine/cSnipeSender.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/QtPrinters.h"
 #include "platform/Secrets.h"
 
 #include <QDir>
@@ -239,6 +240,55 @@ TEST_F(SnipeSenderTest, ASiteThatCannotProveWhoItIsGetsNoBidAndTheCommentSaysSo)
               QStringLiteral("The site's identity could not be verified; no bid was placed."));
     EXPECT_TRUE(stranger.requests().isEmpty());
     EXPECT_TRUE(site.requests(QStringLiteral("MakeBid")).isEmpty());
+}
+
+// A site that cannot prove who it is, met by the confirmation: at the confirmation's own
+// address nothing of it left, so no bid was placed; at an address the site sent the
+// confirmation on to, the site has the bid already, and the row must not say otherwise.
+TEST_F(SnipeSenderTest, AnUnverifiableSiteAfterTheConfirmationLeftMayHaveTheBid) {
+    lw::test::LoopbackHttpServer stranger(lw::test::LoopbackHttpServer::Https); // a certificate nobody vouches for
+    const QString itemHost = LWParseEngine::mMain::SiteHostSetting(LWParseEngine::mMain::SiteHost::Item);
+    const QString siteHost = site.hostAndPort();
+    const struct {
+        const char* name;
+        bool redirected; // the site sends the confirmation on; else the confirmation is asked of the stranger
+        int arrived;     // confirmations that reached the site
+        QString comment;
+    } cases[] = {
+        {"sent on by the site to the stranger", true, 1,
+         QStringLiteral("No answer came to the bid; it may have reached eBay. Check the auction on the site.")},
+        {"asked of the stranger", false, 0,
+         QStringLiteral("The site's identity could not be verified; no bid was placed.")},
+    };
+    run(QStringLiteral("UPDATE WatchAuctions SET WAuc_EndTime = ?"), {clock.clock.now().addSecs(600)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
+        LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), itemHost, siteHost);
+        site.clearRequests();
+        site.clearFaults();
+        executed.clear();
+        QMetaObject::Connection moved;
+        if (c.redirected) {
+            FakeFault f;
+            f.kind = FakeFault::Redirect;
+            f.location = stranger.url(QStringLiteral("/aw-cgi/eBayISAPI.dll?AcceptBid"));
+            site.setFault(QStringLiteral("AcceptBid"), f);
+        } else {
+            // Between the form and the confirmation the site's address becomes the stranger's.
+            moved = QObject::connect(&site, &lw::test::FakeSite::requestArrived, [&](const lw::test::FakeRequest& r) {
+                if (r.command == QLatin1String("MakeBid"))
+                    LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"), itemHost, stranger.url(QString()));
+            });
+        }
+        send();
+        ASSERT_TRUE(waitOutcome());
+        QObject::disconnect(moved);
+        EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), c.arrived);
+        EXPECT_TRUE(stranger.requests().isEmpty()); // it never got the request
+        EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING"));
+        EXPECT_EQ(snipe().value(2).toString(), c.comment);
+    }
 }
 
 TEST_F(SnipeSenderTest, ATwinTurnedAwayByTheDownloaderLeavesTheRowToTheBidInFlight) {

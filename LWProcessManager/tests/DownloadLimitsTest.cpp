@@ -117,6 +117,33 @@ TEST_F(DownloadLimitsTest, AStalledATricklingAndAnUnpackableReadEachEndWithTheir
     }
 }
 
+// A bid's read keeps its own stall limit (the reader's, on the real clock): a bid answer
+// that comes after the page reads' limit has passed is still taken, while a page read
+// waiting as long beside it is stopped.
+TEST_F(DownloadLimitsTest, ABidsReadIsNotStoppedByThePageReadsStallLimit) {
+    const int stall = DownloadManagerCore::DefaultStallSeconds;
+    answer("/bid").body = "confirmed";
+    answer("/bid").hold = true;
+    answer("/page").body = "page";
+    answer("/page").hold = true;
+    DownloadManagerCore core(5);
+    auto bid = recordingRequest("SNIPECONFIRM:1001", server.url("/bid"), eDownloadPriorityHigh);
+    bid->item.InMemory = true;
+    auto page = recordingRequest("PAGE", server.url("/page"));
+    core.Download(bid);
+    core.Download(page);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 2; }));
+    for (int second = 0; second <= stall; ++second)
+        time.clock.advance(1000);
+    ASSERT_TRUE(waitFor([&] { return !page->answers.isEmpty(); }));
+    EXPECT_TRUE(page->answers[0].startsWith("error:No data arrived for")) << page->answers[0].toStdString();
+    EXPECT_TRUE(bid->answers.isEmpty());
+    ASSERT_TRUE(server.release("/bid"));
+    ASSERT_TRUE(waitFor([&] { return !bid->answers.isEmpty(); }));
+    EXPECT_EQ(bid->answers, QStringList{"memory:confirmed"});
+    server.releaseAll();
+}
+
 TEST_F(DownloadLimitsTest, AnAnswerOverItsLimitIsRefusedOnItsHeadersAndNothingPastTheLimitIsKept) {
     const qint64 limit = 1000;
     const struct {

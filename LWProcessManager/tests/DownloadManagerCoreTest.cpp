@@ -159,6 +159,42 @@ TEST_F(DownloadManagerCoreTest, FileLivesInTempUntilCompleteReturns) {
     EXPECT_FALSE(QFile::exists(r->fileName));
 }
 
+// A request that asks for its answer in memory (a bid's page) gets it so, whatever its
+// priority, and nothing of it is ever written to TEMP.
+TEST_F(DownloadManagerCoreTest, AnAnswerAskedForInMemoryNeverTouchesTheDisk) {
+    holdAll = false;
+    DownloadManagerCore core(5);
+    const QDir temp(home.path() + "/TEMP");
+    bool wroteAFile = false;
+    QObject::connect(&core, &DownloadManagerCore::progressChanged, [&] {
+        wroteAFile = wroteAFile || !temp.entryList({"download-*"}, QDir::Files | QDir::Hidden).isEmpty();
+    });
+    for (const DownloadPriority priority : {eDownloadPriorityHigh, eDownloadPriorityNormal}) {
+        SCOPED_TRACE(int(priority));
+        auto r = recordingRequest(QStringLiteral("MEMORY"), url(QStringLiteral("bid?x=1")), priority);
+        r->item.InMemory = true;
+        core.Download(r);
+        ASSERT_TRUE(waitFor([&] { return !r->answers.isEmpty(); }));
+        EXPECT_EQ(r->answers, QStringList{"memory:page /bid?x=1"});
+        EXPECT_FALSE(wroteAFile);
+    }
+    // A requester that does not take it is answered, and told why.
+    struct FileOnly : LWTypeLibrary::IDownloadable {
+        DownloadItemType item;
+        QStringList answers;
+        DownloadItemType ItemData() const override { return item; }
+        void Error(const QString& d) override { answers << "error:" + d; }
+        void Complete(const QString& f) override { answers << "complete:" + f; }
+    };
+    auto fileOnly = std::make_shared<FileOnly>();
+    fileOnly->item.Key = QStringLiteral("FILEONLY");
+    fileOnly->item.Url = url(QStringLiteral("x"));
+    fileOnly->item.InMemory = true;
+    core.Download(fileOnly);
+    ASSERT_TRUE(waitFor([&] { return !fileOnly->answers.isEmpty(); }));
+    EXPECT_EQ(fileOnly->answers, QStringList{"error:The answer was kept in memory, which this request does not take."});
+}
+
 // A run that ended before its requesters had their files (a crash, a power cut) leaves
 // them in TEMP; a bid's answer among them may echo the account's password.
 TEST_F(DownloadManagerCoreTest, ReadsLeftInTempByAnEarlierRunGoWhenTheDownloaderIsMade) {

@@ -21,6 +21,8 @@ const char* reasonPhrase(int status) {
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 400:
         return "Bad Request";
     case 404:
@@ -272,6 +274,9 @@ void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
         send(socket, {200, body});
         return;
     }
+    case FakeFault::Redirect:
+        send(socket, {302, QByteArray(), "Location: " + fault.location.toUtf8() + "\r\n"});
+        return;
     case FakeFault::Truncated: {
         Answer a = answerFor(r);
         a.body.truncate(a.body.size() / 2);

@@ -85,11 +85,13 @@ struct FakeFault {
         Close,     // closes the connection in order without answering, once the request is read
         Malformed, // answers 200 with `body` (random bytes when empty)
         Truncated, // answers 200 with the first half of the normal page
+        Redirect,  // answers 302, sending the request on to `location`
     };
     Kind kind = None;
     int delayMs = 0;
     int status = 500;
     QByteArray body;
+    QString location;
     int times = -1; // how many requests it applies to; -1 for all
 };
 

@@ -11,10 +11,11 @@
 
 namespace lw::test {
 
-// Records every answer it gets, and what the file held at that moment.
+// Records every answer it gets, and what the file held at that moment ("memory:<content>" for
+// an answer kept in memory).
 struct RecordingRequester : LWTypeLibrary::IDownloadable {
     LWTypeLibrary::DownloadItemType item;
-    QStringList answers; // "complete:<content>" or "error:<text>"
+    QStringList answers; // "complete:<content>", "memory:<content>" or "error:<text>"
     QString fileName;
     std::function<void()> onAnswer; // after each answer is recorded
 
@@ -31,6 +32,11 @@ struct RecordingRequester : LWTypeLibrary::IDownloadable {
                                                       ? QString()
                                                       : (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
                                                                                      : QStringLiteral("<unreadable>")));
+        if (onAnswer)
+            onAnswer();
+    }
+    void CompleteInMemory(const QByteArray& body) override {
+        answers << QStringLiteral("memory:") + QString::fromUtf8(body);
         if (onAnswer)
             onAnswer();
     }

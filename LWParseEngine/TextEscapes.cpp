@@ -1,0 +1,185 @@
+#include "LWParseEngine/TextEscapes.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+namespace LWParseEngine::TextEscapes {
+
+namespace {
+
+struct Entity {
+    std::string_view name; // without its ";"
+    int bare;              // also taken without its ";"
+    char32_t first;
+    char32_t second; // 0: none
+};
+
+constexpr Entity kEntities[] = {
+#include "LWParseEngine/HtmlEntities.inc"
+};
+constexpr int kLongestEntity = LongestEscape - 2;
+
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// The value of `count` hex digits at `at`; -1 when they are not all there.
+int hexAt(QStringView t, qsizetype at, int count) {
+    if (at + count > t.size())
+        return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const int digit = hexValue(t[at + i]);
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+Escape codePoint(char32_t c, qsizetype taken) {
+    // What HTML puts in place of a number that stands for no character.
+    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = 0xFFFD;
+    Escape e;
+    e.add(c);
+    e.length = int(taken);
+    return e;
+}
+
+const Entity* findEntity(std::string_view name) {
+    const auto less = [](const Entity& e, std::string_view n) { return e.name < n; };
+    const auto it = std::lower_bound(std::begin(kEntities), std::end(kEntities), name, less);
+    return it != std::end(kEntities) && it->name == name ? it : nullptr;
+}
+
+Escape entityText(const Entity& e, int taken) {
+    Escape out;
+    out.add(e.first);
+    if (e.second)
+        out.add(e.second);
+    out.length = taken;
+    return out;
+}
+
+} // namespace
+
+void Escape::add(char32_t c) {
+    if (QChar::requiresSurrogates(c)) {
+        units[count++] = QChar::highSurrogate(c);
+        units[count++] = QChar::lowSurrogate(c);
+    } else {
+        units[count++] = char16_t(c);
+    }
+}
+
+Escape PercentAt(QStringView t, qsizetype at) {
+    const int lead = t[at] == u'%' ? hexAt(t, at + 1, 2) : -1;
+    if (lead < 0)
+        return {};
+    const int more = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = char32_t(lead) & (0x3F >> more);
+    for (int i = 1; i <= more; ++i) {
+        const qsizetype next = at + 3 * i;
+        const int b = next < t.size() && t[next] == u'%' ? hexAt(t, next + 1, 2) : -1;
+        if (b < 0x80 || b >= 0xC0)
+            return Escape(char16_t(lead), 3);
+        c = (c << 6) | char32_t(b & 0x3F);
+    }
+    // Too long a form of a small character is no UTF-8.
+    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (more > 0 && (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
+        return Escape(char16_t(lead), 3);
+    return more > 0 ? codePoint(c, 3 * (more + 1)) : Escape(char16_t(lead), 3);
+}
+
+Escape EntityAt(QStringView t, qsizetype at) {
+    if (t[at] != u'&' || at + 1 >= t.size())
+        return {};
+    qsizetype p = at + 1;
+    if (t[p] == u'#') {
+        const bool hex = p + 1 < t.size() && (t[p + 1] == u'x' || t[p + 1] == u'X');
+        p += hex ? 2 : 1;
+        const qsizetype digits = p;
+        char32_t value = 0;
+        while (p < t.size()) {
+            const int d = hex ? hexValue(t[p]) : (t[p] >= u'0' && t[p] <= u'9' ? t[p].unicode() - u'0' : -1);
+            if (d < 0)
+                break;
+            value = std::min<char32_t>(value * (hex ? 16 : 10) + char32_t(d), 0x110000);
+            ++p;
+        }
+        if (p == digits)
+            return {};
+        if (p < t.size() && t[p] == u';')
+            ++p;
+        return codePoint(value, p - at);
+    }
+    char name[kLongestEntity + 1];
+    int length = 0;
+    while (p + length < t.size() && length < kLongestEntity && t[p + length].isLetterOrNumber() &&
+           t[p + length].unicode() < 0x80) {
+        name[length] = char(t[p + length].unicode());
+        ++length;
+    }
+    if (length == 0)
+        return {};
+    if (p + length < t.size() && t[p + length] == u';')
+        if (const Entity* e = findEntity(std::string_view(name, size_t(length))))
+            return entityText(*e, length + 2);
+    // Without the ";": the longest old name the letters begin with.
+    for (int n = length; n > 0; --n)
+        if (const Entity* e = findEntity(std::string_view(name, size_t(n))); e && e->bare)
+            return entityText(*e, n + 1);
+    return {};
+}
+
+Escape BackslashAt(QStringView t, qsizetype at) {
+    if (t[at] != u'\\' || at + 1 >= t.size())
+        return {};
+    const QChar c = t[at + 1];
+    if (c == u'u') {
+        if (const int unit = hexAt(t, at + 2, 4); unit >= 0)
+            return Escape(char16_t(unit), 6);
+        if (at + 2 < t.size() && t[at + 2] == u'{') {
+            qsizetype p = at + 3;
+            char32_t value = 0;
+            while (p < t.size() && hexValue(t[p]) >= 0 && p - at < 12)
+                value = value * 16 + char32_t(hexValue(t[p++]));
+            if (p > at + 3 && p < t.size() && t[p] == u'}')
+                return codePoint(value, p + 1 - at);
+        }
+        return {};
+    }
+    if (c == u'x') {
+        const int byte = hexAt(t, at + 2, 2);
+        return byte < 0 ? Escape() : Escape(char16_t(byte), 4);
+    }
+    static const std::pair<char16_t, char16_t> controls[] = {{u'n', u'\n'}, {u'r', u'\r'}, {u't', u'\t'},
+                                                             {u'b', u'\b'}, {u'f', u'\f'}, {u'v', u'\v'}};
+    for (const auto& [letter, control] : controls)
+        if (c == letter)
+            return Escape(control, 2);
+    if (c.isLetterOrNumber())
+        return {};
+    return Escape(c.unicode(), 2);
+}
+
+Escape EscapeAt(QStringView t, qsizetype at) {
+    for (const auto& [sign, decode] : Decoders)
+        if (t[at] == sign)
+            return decode(t, at);
+    return {};
+}
+
+} // namespace LWParseEngine::TextEscapes

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringView>
+
+#include <array>
+#include <utility>
+
+// The escapes a page may write a character in, read at one place of a text. Pure functions.
+namespace LWParseEngine::TextEscapes {
+
+// One escape: the UTF-16 units it stands for (a character, or two that HTML names together)
+// and how many units of the text it takes; `length` 0 when there is none at that place.
+// Made and dropped for every place looked at, so it holds no memory of its own.
+struct Escape {
+    char16_t units[4] = {};
+    int count = 0;
+    int length = 0;
+
+    Escape() = default;
+    Escape(char16_t unit, int taken) : count(1), length(taken) { units[0] = unit; }
+    void add(char32_t c);
+};
+
+// "%XX", or the run of them that spells one UTF-8 character; a byte that is no UTF-8 reads
+// as Latin-1, as older forms send it.
+Escape PercentAt(QStringView t, qsizetype at);
+// A character reference as HTML reads it: "&#39;", "&#039;", "&#39" (the ";" may go),
+// "&#x27;", any named one of HTML5 ("&apos;"), and the old names HTML takes without their
+// ";" ("&amp", "&nbsp").
+Escape EntityAt(QStringView t, qsizetype at);
+// A backslash escape of JSON or JavaScript: "\u0026", "\u{1F600}", "\x26", "\n", and a sign
+// written after a backslash for itself ("\'", "\"", "\\", "\/").
+Escape BackslashAt(QStringView t, qsizetype at);
+
+using Decoder = Escape (*)(QStringView, qsizetype);
+// Each kind of escape and the sign that begins it.
+inline constexpr std::array<std::pair<char16_t, Decoder>, 3> Decoders = {
+    {{u'%', PercentAt}, {u'&', EntityAt}, {u'\\', BackslashAt}}};
+// The one escape that begins at `at`, of whatever kind.
+Escape EscapeAt(QStringView t, qsizetype at);
+
+// The most units of a text that one escape takes ("&CounterClockwiseContourIntegral;").
+inline constexpr qsizetype LongestEscape = 34;
+
+} // namespace LWParseEngine::TextEscapes
