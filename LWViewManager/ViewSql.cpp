@@ -21,7 +21,9 @@ const QString kSource = QStringLiteral("View Manager");
 thread_local const std::atomic<bool>* t_stop = nullptr;
 
 // Interrupts the statements of one connection once a time limit has passed, or once the
-// read of this thread is stopped (ReadStopFlag); both end with the object.
+// read of this thread is stopped (ReadStopFlag); both end with the object. Checked every few
+// virtual-machine steps: one step may be one function call over a long value, so the check
+// comes after each few of them, not after thousands.
 class QueryLimit {
 public:
     QueryLimit(sqlite3* db, int limitMs)
@@ -29,8 +31,8 @@ public:
         if (!m_db)
             return;
         m_timer.start();
-        // Checked every few thousand virtual-machine steps: a few microseconds apart.
-        sqlite3_progress_handler(m_db, 4000, &QueryLimit::check, this);
+        // A time limit reads the clock at every check; a stop alone only a flag.
+        sqlite3_progress_handler(m_db, limitMs > 0 ? 16 : 64, &QueryLimit::check, this);
     }
     ~QueryLimit() {
         if (m_db)
@@ -60,12 +62,36 @@ private:
 // A reader is read-only, waits for others' locks as a connection of its thread does and locks
 // the file only while it reads, before every use: whatever got past the checks of the SQL
 // cannot change that for the next query.
-void resetReader(const lw::ado::ConnectionPtr& reader) {
+// `valueLimit` bounds every value one of its statements builds (Connection::LimitValueLength).
+void resetReader(const lw::ado::ConnectionPtr& reader, int valueLimit) {
     if (!reader || reader->DataSource().isEmpty() || !QFileInfo(reader->DataSource()).isFile())
         return; // no reader of its own: the program's connection serves as it is
     sqlite3* db = reader->handle();
     sqlite3_busy_timeout(db, lw::ado::busyTimeoutMs());
+    reader->LimitValueLength(valueLimit);
     sqlite3_exec(db, "PRAGMA query_only=1; PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
+}
+
+lw::ado::RecordsetPtr readerQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs,
+                                  bool quick) {
+    resetReader(reader, quick ? kQuickValueLimit : lw::ado::kReaderValueLimit);
+    const QString sql = ViewQuerySql(reader, jetSql);
+    auto rst = lw::ado::Recordset::create();
+    QueryLimit limit(reader->handle(), timeLimitMs);
+    try {
+        rst->Open(sql, reader, lw::ado::adOpenStatic, lw::ado::adLockReadOnly, lw::ado::adCmdText);
+    } catch (const lw::Error& e) {
+        if (limit.Stopped())
+            throw lw::Error(kReadStopped, QStringLiteral("The read was stopped."), kSource);
+        // A value too long for a quick read is no fault: a worker reads it within its own bound.
+        const bool tooLong = sqlite3_errcode(reader->handle()) == SQLITE_TOOBIG;
+        if (limit.Expired() || (quick && tooLong))
+            throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
+        if (tooLong)
+            throw lw::Error(kValueTooLong, e.description(), kSource);
+        throw;
+    }
+    return rst;
 }
 
 } // namespace
@@ -118,6 +144,7 @@ QString WithSortOrder(const QString& sql, const QString& column, bool ascending)
 lw::ado::ConnectionPtr OpenReader(const QString& path) {
     auto reader = lw::ado::Connection::create();
     reader->Open(path);
+    reader->LimitValueLength(lw::ado::kReaderValueLimit);
     reader->Execute(QStringLiteral("PRAGMA query_only=1"));
     return reader;
 }
@@ -150,20 +177,7 @@ QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& je
 }
 
 lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs) {
-    resetReader(reader);
-    const QString sql = ViewQuerySql(reader, jetSql);
-    auto rst = lw::ado::Recordset::create();
-    QueryLimit limit(reader->handle(), timeLimitMs);
-    try {
-        rst->Open(sql, reader, lw::ado::adOpenStatic, lw::ado::adLockReadOnly, lw::ado::adCmdText);
-    } catch (const lw::Error&) {
-        if (limit.Stopped())
-            throw lw::Error(kReadStopped, QStringLiteral("The read was stopped."), kSource);
-        if (limit.Expired())
-            throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
-        throw;
-    }
-    return rst;
+    return readerQuery(reader, jetSql, timeLimitMs, false);
 }
 
 QStringList TablesOfViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql) {
@@ -182,7 +196,7 @@ namespace LWViewManager {
 
 lw::ado::RecordsetPtr TryViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int limitMs) {
     try {
-        return OpenViewQuery(connection, jetSql, limitMs);
+        return readerQuery(ReaderFor(connection), jetSql, limitMs, true);
     } catch (const lw::Error& e) {
         if (e.number() != kQueryTimedOut)
             throw;

@@ -157,7 +157,7 @@ TEST_F(ViewQueryTest, StoppedReadsEndAtOnceAndTellNobody) {
     ASSERT_TRUE(lw::test::waitFor([&] { return started == 2; }));
     tickets[0]->Stop();            // one window closed
     LWViewManager::StopAllReads(); // the program ends
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    EXPECT_TRUE(LWViewManager::WaitForReads(20000));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(told, 0);
 }
