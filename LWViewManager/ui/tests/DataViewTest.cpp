@@ -23,6 +23,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
+#include <QPainter>
 #include <QScopeGuard>
 
 #include <atomic>
@@ -546,7 +547,13 @@ TEST_F(DataViewTest, EndlessReadsOnEveryReadWorkerLeaveThePaintAndTheTimersOfThe
     constexpr int kTimerMs = 20; // due while the paint runs or right after it
     QTimer::singleShot(kTimerMs, Qt::PreciseTimer, window, [&] { timerLate = clock.elapsed() - kTimerMs; });
     window->repaint();
-    const QImage picture = window->grab().toImage();
+    QImage picture = window->grab().toImage();
+    {
+        // A translucent fill over the whole window, as styles paint selections and hovers: Qt's
+        // raster engine splits so large a blend among the workers of its global pool.
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor(0, 0, 255, 60));
+    }
     const qint64 painted = clock.elapsed();
     ASSERT_TRUE(lw::test::waitFor([&] { return timerLate >= 0; }, 20000));
     EXPECT_LT(painted, 100) << "the paint waited behind the reads";
@@ -568,7 +575,12 @@ public:
     }
     ~PacedReads() {
         SetWorkerReadHook({});
-        advance(0); // lets what waits see it is stopped
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_closing = true; // what waits goes on, and what comes later waits no more
+        }
+        m_moved.notify_all();
+        EXPECT_TRUE(WaitForReads(60000));
     }
     PacedReads(const PacedReads&) = delete;
     PacedReads& operator=(const PacedReads&) = delete;
@@ -603,7 +615,7 @@ private:
         const bool first = m_started++ == 0;
         const qint64 began = m_now;
         ++m_waiting;
-        m_moved.wait(lock, [&] { return m_now - began >= kReadMs || ticket.Stopped(); });
+        m_moved.wait(lock, [&] { return m_now - began >= kReadMs || ticket.Stopped() || m_closing; });
         --m_waiting;
         if (first && !m_failFirst.isEmpty())
             throw lw::Error(3709, m_failFirst, QStringLiteral("test"));
@@ -613,6 +625,7 @@ private:
     qint64 m_now = 0;
     int m_started = 0;
     int m_waiting = 0;
+    bool m_closing = false;
     QString m_failFirst;
 };
 
