@@ -476,7 +476,7 @@ TEST_F(AlertsTest, ALongStepOrAValuePastTheLengthLimitIsRefusedOrCutWithWordsAnd
     } cases[] = {
         {"Hex", "SELECT length(hex(zeroblob(60000000))) AS n FROM Snipes", Kind::Refused},
         {"Replace", "SELECT length(replace(Space(65535), ' ', Space(4000))) AS n FROM Snipes", Kind::Refused},
-        {"Printf", "SELECT * FROM Snipes WHERE printf('%.*c', 300000000, 'x') IS NOT NULL", Kind::Cut},
+        {"Printf", "SELECT 1 AS n WHERE printf('%.*c', 300000000, 'x') IS NULL", Kind::Cut},
         {"Steps", "SELECT length(hex(zeroblob(5000000 + v))) AS n FROM N", Kind::Slow},
     };
     QStringList expected;

@@ -26,11 +26,13 @@
 #include <QPainter>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace LWViewManager;
 
@@ -596,27 +598,40 @@ public:
         const std::lock_guard<std::mutex> hold(m_lock);
         return m_started;
     }
-    // Until every read handed to a worker waits for the clock (or none is left), and what the
-    // ended ones brought is taken in by the window.
-    void settle() {
+    // Until the read `view` has under way (if any) waits for the clock, every other worker is
+    // done, and what the ended reads brought is taken in by the window. A read handed to the
+    // pool may not be counted active yet: the view's own word says one is under way.
+    void settle(const frmDataView* view) {
         for (int round = 0; round < 3; ++round) {
-            EXPECT_TRUE(lw::test::waitFor([this] { return ReadPool().activeThreadCount() == waiting(); }, 20000));
+            EXPECT_TRUE(lw::test::waitFor(
+                [this, view] {
+                    const int paced = waiting();
+                    return ReadPool().activeThreadCount() == paced && (paced > 0 || !view->AutoRefreshing());
+                },
+                20000));
             QCoreApplication::sendPostedEvents();
         }
     }
 
 private:
+    struct Waiter {
+        qint64 began;
+        const BackgroundReadTicket* ticket;
+    };
+    bool due(const Waiter& w) const { return m_now - w.began >= kReadMs || w.ticket->Stopped() || m_closing; }
+    // Reads that wait for the clock and are not due yet: one that is due may not have been
+    // given the processor to go on yet.
     int waiting() const {
         const std::lock_guard<std::mutex> hold(m_lock);
-        return m_waiting;
+        return int(std::count_if(m_waiters.begin(), m_waiters.end(), [this](const Waiter* w) { return !due(*w); }));
     }
     void pace(const BackgroundReadTicket& ticket) {
         std::unique_lock<std::mutex> lock(m_lock);
         const bool first = m_started++ == 0;
-        const qint64 began = m_now;
-        ++m_waiting;
-        m_moved.wait(lock, [&] { return m_now - began >= kReadMs || ticket.Stopped() || m_closing; });
-        --m_waiting;
+        Waiter self{m_now, &ticket};
+        m_waiters.push_back(&self);
+        m_moved.wait(lock, [&] { return due(self); });
+        std::erase(m_waiters, &self);
         if (first && !m_failFirst.isEmpty())
             throw lw::Error(3709, m_failFirst, QStringLiteral("test"));
     }
@@ -624,7 +639,7 @@ private:
     std::condition_variable m_moved;
     qint64 m_now = 0;
     int m_started = 0;
-    int m_waiting = 0;
+    std::vector<Waiter*> m_waiters;
     bool m_closing = false;
     QString m_failFirst;
 };
@@ -655,15 +670,15 @@ TEST_F(DataViewTest, NoticesDuringASlowReadLetItEndAndReadOnceMore) {
         window = view.Show(QString(), QString());
         ASSERT_TRUE(window);
         ASSERT_TRUE(window->AutoRefreshing());
-        reads.settle();
+        reads.settle(window);
         for (int notice = 0; notice < 20; ++notice) { // eight seconds of notices
             reads.advance(400);
-            reads.settle();
+            reads.settle(window);
             LWTypeLibrary::NotifyRecordsStored(QStringLiteral("Snipes"));
             QCoreApplication::processEvents(); // the notice comes from the event loop
             QCoreApplication::processEvents();
             reads.advance(0); // a read stopped meanwhile sees it
-            reads.settle();
+            reads.settle(window);
         }
         EXPECT_EQ(window->Model()->rowCount(), 3) << "nothing shown after eight seconds of notices";
         // The first read, ended after its second, and one read per notice that came during a read.
