@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSemaphore>
 
 #include <algorithm>
 #include <memory>
@@ -435,29 +434,6 @@ TEST_F(AlertsTest, CountsTellASlowAlertFromOneWithoutRecords) {
     EXPECT_EQ(shown, (QStringList{"NOT COUNTED (too slow)", "0", "UNKNOWN", "2"}));
 }
 
-namespace {
-
-// Keeps every worker of the read pool busy while it lives: a check handed to it meanwhile
-// waits behind it.
-class HeldReadPool {
-public:
-    HeldReadPool() {
-        for (int i = 0; i < ReadPool().maxThreadCount(); ++i)
-            ReadPool().start([gate = m_gate] {
-                gate->acquire();
-                gate->release();
-            });
-    }
-    ~HeldReadPool() { m_gate->release(); }
-    HeldReadPool(const HeldReadPool&) = delete;
-    HeldReadPool& operator=(const HeldReadPool&) = delete;
-
-private:
-    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>(0);
-};
-
-} // namespace
-
 // Alerts whose one SQLite step would build a value of hundreds of megabytes, or takes longer than
 // the check's whole bound: the editor refuses the first kind in words (SQLite's printf gives Null
 // past the bound instead), the check reports each once, and the scheduler's tick never waits
@@ -511,7 +487,7 @@ TEST_F(AlertsTest, ALongStepOrAValuePastTheLengthLimitIsRefusedOrCutWithWordsAnd
     };
     {
         // Every read worker busy: the check waits for a place, the tick does not.
-        const HeldReadPool held;
+        const lw::test::HeldWorkers held;
         check();
         EXPECT_TRUE(checker.Checking());
         QCoreApplication::sendPostedEvents();

@@ -429,25 +429,6 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
     EXPECT_FALSE(window->AutoRefreshing());
 }
 
-// Keeps every worker of a thread pool (the read pool unless told) busy while it lives: work
-// handed to a worker meanwhile waits behind it.
-class HeldWorkers {
-public:
-    explicit HeldWorkers(QThreadPool* pool = &ReadPool()) {
-        for (int i = 0; i < pool->maxThreadCount(); ++i)
-            pool->start([gate = m_gate] {
-                gate->acquire();
-                gate->release();
-            });
-    }
-    ~HeldWorkers() { m_gate->release(); }
-    HeldWorkers(const HeldWorkers&) = delete;
-    HeldWorkers& operator=(const HeldWorkers&) = delete;
-
-private:
-    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>(0);
-};
-
 TEST_F(DataViewTest, ANoticeReQueriesOnlyAViewOfTheStoredTableAndOnAWorker) {
     ASSERT_TRUE(open());
     QSignalSpy resets(window->Model(), &QAbstractItemModel::modelReset);
@@ -461,7 +442,7 @@ TEST_F(DataViewTest, ANoticeReQueriesOnlyAViewOfTheStoredTableAndOnAWorker) {
     {
         // Every worker is kept busy meanwhile: a read handed to one cannot have ended when the
         // window is looked at, however quick it is, and one read on this thread has.
-        const HeldWorkers held;
+        const lw::test::HeldWorkers held;
         LWTypeLibrary::NotifyRecordsStored(QStringLiteral("snipes"));
         QCoreApplication::processEvents(); // the notice comes from the event loop
         QCoreApplication::processEvents();
