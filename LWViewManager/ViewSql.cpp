@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <sqlite3.h>
@@ -72,10 +73,42 @@ void resetReader(const lw::ado::ConnectionPtr& reader, int valueLimit) {
     sqlite3_exec(db, "PRAGMA query_only=1; PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
 }
 
+// Whether `sql` (SQLite's dialect) calls printf or format with a width or precision taken
+// from a value, or of a million or more. Such a call repeats a character that often in one
+// step, past the length bound too (it only stops keeping them): two billion take seconds,
+// which no time limit can cut.
+bool repeatsLong(const QString& sql) {
+    static const QRegularExpression wide(QStringLiteral(R"(%[-+ 0#,!]*(\*|\d{7,}|\d*\.(\*|\d{7,})))"));
+    const QList<lw::ado::SqlToken> tokens =
+        lw::ado::significantTokens(lw::ado::tokenizeSql(sql, lw::ado::SqlDialect::SQLite));
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (!(tokens[i].isWord("printf") || tokens[i].isWord("format")) || !tokens[i + 1].isPunct("("))
+            continue;
+        if (i + 2 >= tokens.size() || tokens[i + 2].kind != lw::ado::SqlToken::String ||
+            wide.match(tokens[i + 2].text).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// Where a query runs: on a worker, or on the user-interface thread, as a quick read that
+// leaves what it cannot do quickly to a worker, or as a read the user waits for there.
+enum class Reading { Worker, Quick, Window };
+
 lw::ado::RecordsetPtr readerQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs,
-                                  bool quick) {
+                                  Reading reading) {
+    const bool quick = reading == Reading::Quick;
     resetReader(reader, quick ? kQuickValueLimit : lw::ado::kReaderValueLimit);
     const QString sql = ViewQuerySql(reader, jetSql);
+    if (reading != Reading::Worker && repeatsLong(sql)) {
+        if (quick)
+            throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
+        throw lw::Error(kValueTooLong,
+                        QStringLiteral("The query calls printf or format with a width or precision taken from a "
+                                       "value, or of a million or more: one such call could hold the program for "
+                                       "seconds, so it is not run here."),
+                        kSource);
+    }
     auto rst = lw::ado::Recordset::create();
     QueryLimit limit(reader->handle(), timeLimitMs);
     try {
@@ -177,7 +210,7 @@ QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& je
 }
 
 lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs) {
-    return readerQuery(reader, jetSql, timeLimitMs, false);
+    return readerQuery(reader, jetSql, timeLimitMs, Reading::Worker);
 }
 
 QStringList TablesOfViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql) {
@@ -187,7 +220,7 @@ QStringList TablesOfViewQuery(const lw::ado::ConnectionPtr& connection, const QS
 
 lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int timeLimitMs) {
     // The site time goes in where the query is read (ViewQuerySql), on this thread.
-    return OpenReaderQuery(ReaderFor(connection), jetSql, timeLimitMs);
+    return readerQuery(ReaderFor(connection), jetSql, timeLimitMs, Reading::Window);
 }
 
 } // namespace LWViewManager
@@ -196,7 +229,7 @@ namespace LWViewManager {
 
 lw::ado::RecordsetPtr TryViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int limitMs) {
     try {
-        return readerQuery(ReaderFor(connection), jetSql, limitMs, true);
+        return readerQuery(ReaderFor(connection), jetSql, limitMs, Reading::Quick);
     } catch (const lw::Error& e) {
         if (e.number() != kQueryTimedOut)
             throw;

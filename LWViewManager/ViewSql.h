@@ -37,16 +37,18 @@ lw::ado::ConnectionPtr ReaderFor(const lw::ado::ConnectionPtr& connection);
 // A new such connection on the database file `path`, for one worker thread.
 lw::ado::ConnectionPtr OpenReader(const QString& path);
 
-// Runs a Jet SELECT from a view list or an alert on the reader of `connection`: translated
-// with the site time, refused (lw::Error) unless read-only. A positive `timeLimitMs`
+// Runs a Jet SELECT from a view list or an alert on the reader of `connection`, on the
+// user-interface thread: translated with the site time, refused (lw::Error) unless read-only,
+// and refused (kValueTooLong) when one call in it could run for seconds (printf or format with
+// a width or precision taken from a value or of a million or more). A positive `timeLimitMs`
 // interrupts a query that runs longer (lw::Error kQueryTimedOut). The recordset is static and
 // read-only.
 lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql,
                                     int timeLimitMs = 0);
 // OpenViewQuery cut at `limitMs`, for a read on the user-interface thread: null when the query
-// runs longer or builds a value longer than kQuickValueLimit (one call on it could hold the
-// thread past the limit), for the caller to read it apart (on a worker); other failures throw
-// as OpenViewQuery's do.
+// runs longer, builds a value longer than kQuickValueLimit or holds a call OpenViewQuery
+// refuses (one such call could hold the thread past the limit), for the caller to read it
+// apart (on a worker); other failures throw as OpenViewQuery's do.
 lw::ado::RecordsetPtr TryViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int limitMs);
 // The same on `reader` itself, for a worker thread: `jetSql` must hold the site time already
 // (ReplaceEbayTime), as the site clock is read on the user-interface thread.

@@ -434,17 +434,20 @@ TEST_F(AlertsTest, CountsTellASlowAlertFromOneWithoutRecords) {
     EXPECT_EQ(shown, (QStringList{"NOT COUNTED (too slow)", "0", "UNKNOWN", "2"}));
 }
 
-// Alerts whose one SQLite step would build a value of hundreds of megabytes, or takes longer than
-// the check's whole bound: the editor refuses the first kind in words (SQLite's printf gives Null
-// past the bound instead), the check reports each once, and the scheduler's tick never waits
-// for any of them (one function call cannot be cut).
+// Alerts whose one SQLite step would build a value of hundreds of megabytes, repeat a character
+// for seconds, or take longer than the check's whole bound: the editor refuses the first two
+// kinds in words, the check reports each once, and the scheduler's tick never waits for any of
+// them (one function call cannot be cut).
 TEST_F(AlertsTest, ALongStepOrAValuePastTheLengthLimitIsRefusedOrCutWithWordsAndTheTickNeverWaits) {
     const QString refused = QStringLiteral(
         "The query builds a value longer than 10 MB, the most one value may hold here; it was stopped there.");
     run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
     run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200) "
                        "INSERT INTO N SELECT x FROM c"));
-    enum class Kind { Refused, Cut, Slow };
+    const QString repeats = QStringLiteral(
+        "The query calls printf or format with a width or precision taken from a value, or of a million or more: "
+        "one such call could hold the program for seconds, so it is not run here.");
+    enum class Kind { Refused, Repeats, Slow };
     const struct {
         const char* name;
         const char* sql;
@@ -452,7 +455,7 @@ TEST_F(AlertsTest, ALongStepOrAValuePastTheLengthLimitIsRefusedOrCutWithWordsAnd
     } cases[] = {
         {"Hex", "SELECT length(hex(zeroblob(60000000))) AS n FROM Snipes", Kind::Refused},
         {"Replace", "SELECT length(replace(Space(65535), ' ', Space(4000))) AS n FROM Snipes", Kind::Refused},
-        {"Printf", "SELECT 1 AS n WHERE printf('%.*c', 300000000, 'x') IS NULL", Kind::Cut},
+        {"Printf", "SELECT 1 AS n WHERE printf('%.*c', 300000000, 'x') IS NULL", Kind::Repeats},
         {"Steps", "SELECT length(hex(zeroblob(5000000 + v))) AS n FROM N", Kind::Slow},
     };
     QStringList expected;
@@ -460,11 +463,9 @@ TEST_F(AlertsTest, ALongStepOrAValuePastTheLengthLimitIsRefusedOrCutWithWordsAnd
         const AlertDefinition a = alert(QString::fromLatin1(c.name), QString::fromLatin1(c.sql));
         if (c.kind != Kind::Slow) {
             cViewAlerts alerts;
-            EXPECT_EQ(submitError(alerts, a), c.kind == Kind::Refused ? refused : QString()) << c.name;
+            EXPECT_EQ(submitError(alerts, a), c.kind == Kind::Refused ? refused : repeats) << c.name;
         }
-        if (c.kind == Kind::Cut)
-            cViewAlerts().Delete(a.Name); // accepted: a quick check of it is no case here
-        else
+        if (c.kind != Kind::Repeats) // on a worker it only holds the worker: no case for the tick
             storeAlert(a);
         if (c.kind == Kind::Refused)
             expected << QStringLiteral("Data Alert %1 was not checked: its query builds a value longer than 10 MB.")
