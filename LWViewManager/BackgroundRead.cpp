@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -41,10 +42,26 @@ Reads& reads() {
     return *all;
 }
 
+// Runs as the application object goes: a read nobody waits for any more ends at once, and the
+// pool is left to the end of the process rather than waited for without a bound.
+void endReads() {
+    StopAllReads();
+    ReadPool().waitForDone(2000);
+}
+
+std::mutex& hookLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<void(const BackgroundReadTicket&)>& workerHook() {
+    static std::function<void(const BackgroundReadTicket&)> hook;
+    return hook;
+}
+
 void keep(const ReadTicket& ticket) {
     static std::once_flag stopAtTheEnd;
-    // Runs as the application object goes, before the thread pool is waited for.
-    std::call_once(stopAtTheEnd, [] { qAddPostRoutine(&StopAllReads); });
+    std::call_once(stopAtTheEnd, [] { qAddPostRoutine(&endReads); });
     Reads& all = reads();
     const std::lock_guard<std::mutex> hold(all.lock);
     std::erase_if(all.tickets, [](const std::weak_ptr<BackgroundReadTicket>& t) { return t.expired(); });
@@ -52,6 +69,26 @@ void keep(const ReadTicket& ticket) {
 }
 
 } // namespace
+
+QThreadPool& ReadPool() {
+    // Never destroyed: a worker still in a long step at the program's end is left to its end.
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setObjectName(QStringLiteral("LotwiseReads"));
+        made->setMaxThreadCount(kReadWorkers);
+        return made;
+    }();
+    return *pool;
+}
+
+void SetReadWorkers(int count) { ReadPool().setMaxThreadCount(std::max(1, count)); }
+
+bool WaitForReads(int ms) { return ReadPool().waitForDone(ms); }
+
+void SetWorkerReadHook(std::function<void(const BackgroundReadTicket&)> hook) {
+    const std::lock_guard<std::mutex> hold(hookLock());
+    workerHook() = std::move(hook);
+}
 
 void StopAllReads() {
     Reads& all = reads();
@@ -70,8 +107,11 @@ ReadTicket ReadInBackground(const lw::ado::ConnectionPtr& connection, QObject* c
     // Delivered by the event loop of `context`'s thread, and dropped when `context` is gone or
     // the read stopped by then.
     const auto deliver = [guard, ticket, done = std::move(done)](const QString& error) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return; // the program is ending: nobody takes it
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            app,
             [guard, ticket, done, error] {
                 if (guard && !ticket->Stopped())
                     done(error);
@@ -84,11 +124,18 @@ ReadTicket ReadInBackground(const lw::ado::ConnectionPtr& connection, QObject* c
         return ticket;
     }
     keep(ticket);
-    QThreadPool::globalInstance()->start([path, work = std::move(work), deliver, ticket] {
+    ReadPool().start([path, work = std::move(work), deliver, ticket] {
         if (ticket->Stopped())
             return;
+        std::function<void(const BackgroundReadTicket&)> hook;
+        {
+            const std::lock_guard<std::mutex> hold(hookLock());
+            hook = workerHook();
+        }
         const ReadStopScope stop(ticket->StopFlag());
         deliver(attempt([&] {
+            if (hook)
+                hook(*ticket);
             lw::ado::ConnectionPtr reader = OpenReader(path);
             work(reader);
             reader->Close();

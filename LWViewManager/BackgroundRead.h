@@ -3,6 +3,7 @@
 #include "platform/ado/Types.h"
 
 #include <QString>
+#include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -24,15 +25,30 @@ private:
 };
 using ReadTicket = std::shared_ptr<BackgroundReadTicket>;
 
-// Reads that would hold up the user-interface thread (a view's re-query, the alert counts of
-// the alerts window) run on a worker thread with a reader of their own on the database file of
-// `connection` (OpenReader). `work` runs there; then `done` runs on the user-interface thread,
+// Reads that would hold up the user-interface thread (a view's re-query, an export, the alert
+// check and the alert counts of the alerts window) run on a worker of ReadPool with a reader
+// of their own on the database file of `connection` (OpenReader). `work` runs there; then `done` runs on the user-interface thread,
 // from its event loop, with the text of what `work` threw (empty when nothing), unless
 // `context` is gone or the read was stopped by then. A database that is no file is read on the
 // calling thread through `connection`, and `done` still comes later, from the event loop.
 ReadTicket ReadInBackground(const lw::ado::ConnectionPtr& connection, QObject* context,
                             std::function<void(const lw::ado::ConnectionPtr& reader)> work,
                             std::function<void(const QString& error)> done);
+
+// The program's own pool for those reads, never Qt's global pool: Qt's raster painting hands
+// large fills to the global pool and waits for them, so reads there would hold the window's
+// thread. Its size is bounded (kReadWorkers); a read beyond it waits for a place in the pool's
+// queue, never on the window's thread.
+inline constexpr int kReadWorkers = 2;
+QThreadPool& ReadPool();
+// How many reads run at once (tests: as many as a small machine would get).
+void SetReadWorkers(int count);
+// Waits up to `ms` (-1: for good) for every read handed to the pool to end; true when they did.
+bool WaitForReads(int ms = -1);
+
+// For tests: runs on the worker before each read with its ticket, to pace reads from outside;
+// what it throws is the read's failure.
+void SetWorkerReadHook(std::function<void(const BackgroundReadTicket&)> hook);
 
 // Stops every read under way. The program's end does it by itself, so it never waits for a
 // read whose window is gone.

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <sqlite3.h>
@@ -21,7 +22,9 @@ const QString kSource = QStringLiteral("View Manager");
 thread_local const std::atomic<bool>* t_stop = nullptr;
 
 // Interrupts the statements of one connection once a time limit has passed, or once the
-// read of this thread is stopped (ReadStopFlag); both end with the object.
+// read of this thread is stopped (ReadStopFlag); both end with the object. Checked every few
+// virtual-machine steps: one step may be one function call over a long value, so the check
+// comes after each few of them, not after thousands.
 class QueryLimit {
 public:
     QueryLimit(sqlite3* db, int limitMs)
@@ -29,8 +32,8 @@ public:
         if (!m_db)
             return;
         m_timer.start();
-        // Checked every few thousand virtual-machine steps: a few microseconds apart.
-        sqlite3_progress_handler(m_db, 4000, &QueryLimit::check, this);
+        // A time limit reads the clock at every check; a stop alone only a flag.
+        sqlite3_progress_handler(m_db, limitMs > 0 ? 16 : 64, &QueryLimit::check, this);
     }
     ~QueryLimit() {
         if (m_db)
@@ -60,12 +63,68 @@ private:
 // A reader is read-only, waits for others' locks as a connection of its thread does and locks
 // the file only while it reads, before every use: whatever got past the checks of the SQL
 // cannot change that for the next query.
-void resetReader(const lw::ado::ConnectionPtr& reader) {
+// `valueLimit` bounds every value one of its statements builds (Connection::LimitValueLength).
+void resetReader(const lw::ado::ConnectionPtr& reader, int valueLimit) {
     if (!reader || reader->DataSource().isEmpty() || !QFileInfo(reader->DataSource()).isFile())
         return; // no reader of its own: the program's connection serves as it is
     sqlite3* db = reader->handle();
     sqlite3_busy_timeout(db, lw::ado::busyTimeoutMs());
+    reader->LimitValueLength(valueLimit);
     sqlite3_exec(db, "PRAGMA query_only=1; PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
+}
+
+// Whether `sql` (SQLite's dialect) calls printf or format with a width or precision taken
+// from a value, or of a million or more. Such a call repeats a character that often in one
+// step, past the length bound too (it only stops keeping them): two billion take seconds,
+// which no time limit can cut.
+bool repeatsLong(const QString& sql) {
+    static const QRegularExpression wide(QStringLiteral(R"(%[-+ 0#,!]*(\*|\d{7,}|\d*\.(\*|\d{7,})))"));
+    const QList<lw::ado::SqlToken> tokens =
+        lw::ado::significantTokens(lw::ado::tokenizeSql(sql, lw::ado::SqlDialect::SQLite));
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (!(tokens[i].isWord("printf") || tokens[i].isWord("format")) || !tokens[i + 1].isPunct("("))
+            continue;
+        if (i + 2 >= tokens.size() || tokens[i + 2].kind != lw::ado::SqlToken::String ||
+            wide.match(tokens[i + 2].text).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// Where a query runs: on a worker, or on the user-interface thread, as a quick read that
+// leaves what it cannot do quickly to a worker, or as a read the user waits for there.
+enum class Reading { Worker, Quick, Window };
+
+lw::ado::RecordsetPtr readerQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs,
+                                  Reading reading) {
+    const bool quick = reading == Reading::Quick;
+    resetReader(reader, quick ? kQuickValueLimit : lw::ado::kReaderValueLimit);
+    const QString sql = ViewQuerySql(reader, jetSql);
+    if (reading != Reading::Worker && repeatsLong(sql)) {
+        if (quick)
+            throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
+        throw lw::Error(kValueTooLong,
+                        QStringLiteral("The query calls printf or format with a width or precision taken from a "
+                                       "value, or of a million or more: one such call could hold the program for "
+                                       "seconds, so it is not run here."),
+                        kSource);
+    }
+    auto rst = lw::ado::Recordset::create();
+    QueryLimit limit(reader->handle(), timeLimitMs);
+    try {
+        rst->Open(sql, reader, lw::ado::adOpenStatic, lw::ado::adLockReadOnly, lw::ado::adCmdText);
+    } catch (const lw::Error& e) {
+        if (limit.Stopped())
+            throw lw::Error(kReadStopped, QStringLiteral("The read was stopped."), kSource);
+        // A value too long for a quick read is no fault: a worker reads it within its own bound.
+        const bool tooLong = sqlite3_errcode(reader->handle()) == SQLITE_TOOBIG;
+        if (limit.Expired() || (quick && tooLong))
+            throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
+        if (tooLong)
+            throw lw::Error(kValueTooLong, e.description(), kSource);
+        throw;
+    }
+    return rst;
 }
 
 } // namespace
@@ -118,6 +177,7 @@ QString WithSortOrder(const QString& sql, const QString& column, bool ascending)
 lw::ado::ConnectionPtr OpenReader(const QString& path) {
     auto reader = lw::ado::Connection::create();
     reader->Open(path);
+    reader->LimitValueLength(lw::ado::kReaderValueLimit);
     reader->Execute(QStringLiteral("PRAGMA query_only=1"));
     return reader;
 }
@@ -150,20 +210,7 @@ QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& je
 }
 
 lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs) {
-    resetReader(reader);
-    const QString sql = ViewQuerySql(reader, jetSql);
-    auto rst = lw::ado::Recordset::create();
-    QueryLimit limit(reader->handle(), timeLimitMs);
-    try {
-        rst->Open(sql, reader, lw::ado::adOpenStatic, lw::ado::adLockReadOnly, lw::ado::adCmdText);
-    } catch (const lw::Error&) {
-        if (limit.Stopped())
-            throw lw::Error(kReadStopped, QStringLiteral("The read was stopped."), kSource);
-        if (limit.Expired())
-            throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
-        throw;
-    }
-    return rst;
+    return readerQuery(reader, jetSql, timeLimitMs, Reading::Worker);
 }
 
 QStringList TablesOfViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql) {
@@ -173,7 +220,7 @@ QStringList TablesOfViewQuery(const lw::ado::ConnectionPtr& connection, const QS
 
 lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int timeLimitMs) {
     // The site time goes in where the query is read (ViewQuerySql), on this thread.
-    return OpenReaderQuery(ReaderFor(connection), jetSql, timeLimitMs);
+    return readerQuery(ReaderFor(connection), jetSql, timeLimitMs, Reading::Window);
 }
 
 } // namespace LWViewManager
@@ -182,7 +229,7 @@ namespace LWViewManager {
 
 lw::ado::RecordsetPtr TryViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int limitMs) {
     try {
-        return OpenViewQuery(connection, jetSql, limitMs);
+        return readerQuery(ReaderFor(connection), jetSql, limitMs, Reading::Quick);
     } catch (const lw::Error& e) {
         if (e.number() != kQueryTimedOut)
             throw;

@@ -24,6 +24,10 @@ QString ReplaceEbayTime(const QString& sql);
 // stays), sorted on `column` instead: " ORDER BY [column] ASC|DESC", before a trailing LIMIT.
 QString WithSortOrder(const QString& sql, const QString& column, bool ascending);
 
+// The most one value may hold in a quick read on the user-interface thread (TryViewQuery): one
+// function call over it takes a few milliseconds. Readers elsewhere take lw::ado::kReaderValueLimit.
+inline constexpr int kQuickValueLimit = 1024 * 1024;
+
 // A connection for SQL from view lists and users on the database file of `connection`: a
 // second connection that refuses to write, so that such SQL can neither change data nor
 // change how the program's own connection locks the file. It is kept while `connection` is
@@ -33,13 +37,17 @@ lw::ado::ConnectionPtr ReaderFor(const lw::ado::ConnectionPtr& connection);
 // A new such connection on the database file `path`, for one worker thread.
 lw::ado::ConnectionPtr OpenReader(const QString& path);
 
-// Runs a Jet SELECT from a view list or an alert on the reader of `connection`: translated
-// with the site time, refused (lw::Error) unless read-only. A positive `timeLimitMs`
+// Runs a Jet SELECT from a view list or an alert on the reader of `connection`, on the
+// user-interface thread: translated with the site time, refused (lw::Error) unless read-only,
+// and refused (kValueTooLong) when one call in it could run for seconds (printf or format with
+// a width or precision taken from a value or of a million or more). A positive `timeLimitMs`
 // interrupts a query that runs longer (lw::Error kQueryTimedOut). The recordset is static and
 // read-only.
 lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql,
                                     int timeLimitMs = 0);
-// OpenViewQuery cut at `limitMs`: null when the query runs longer, for the caller to read it
+// OpenViewQuery cut at `limitMs`, for a read on the user-interface thread: null when the query
+// runs longer, builds a value longer than kQuickValueLimit or holds a call OpenViewQuery
+// refuses (one such call could hold the thread past the limit), for the caller to read it
 // apart (on a worker); other failures throw as OpenViewQuery's do.
 lw::ado::RecordsetPtr TryViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int limitMs);
 // The same on `reader` itself, for a worker thread: `jetSql` must hold the site time already
@@ -55,6 +63,9 @@ QStringList TablesOfViewQuery(const lw::ado::ConnectionPtr& connection, const QS
 
 // The error a query cut at its time limit fails with ("Query timeout expired").
 inline constexpr long kQueryTimedOut = static_cast<long>(static_cast<qint32>(0x80040E31u));
+// The error a query fails with when it builds a value longer than its reader takes
+// (lw::ado::kReaderValueLimit); its description says so.
+inline constexpr long kValueTooLong = 3721;
 // The error a query fails with when its read was stopped (a view closed, the program ending).
 inline constexpr long kReadStopped = static_cast<long>(static_cast<qint32>(0x80040E4Eu));
 

@@ -5,6 +5,7 @@
 #include "LWViewManager/cViewAlerts.h"
 #include "LWViewManager/mMain.h"
 #include "platform/Error.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
 #include <QCoreApplication>
@@ -16,24 +17,34 @@ namespace LWViewManager {
 
 cAlertChecker::cAlertChecker(std::function<LWTypeLibrary::IDisplayPtr()> alertViewer, AlertCount count,
                              SteadyMs steadyMs)
-    : m_alertViewer(std::move(alertViewer)), m_count(std::move(count)), m_steadyMs(std::move(steadyMs)) {
+    : m_alertViewer(std::move(alertViewer)), m_count(std::move(count)), m_steadyMs(std::move(steadyMs)),
+      m_context(std::make_unique<QObject>()) {
     if (!m_steadyMs)
-        m_steadyMs = [timer = std::make_shared<QElapsedTimer>()] {
-            if (!timer->isValid())
-                timer->start();
-            return timer->elapsed();
+        m_steadyMs = [] {
+            static const QElapsedTimer timer = [] {
+                QElapsedTimer started;
+                started.start();
+                return started;
+            }();
+            return timer.elapsed();
         };
     if (!m_count)
-        m_count = [](const AlertDefinition& alert, int boundMs) -> long {
-            return OpenViewQuery(mMain::RequireConnection(), alert.CommandText, boundMs)->RecordCount();
+        m_count = [](const lw::ado::ConnectionPtr& reader, const AlertDefinition& alert, int boundMs) -> long {
+            return OpenReaderQuery(reader, alert.CommandText, boundMs)->RecordCount();
         };
+}
+
+cAlertChecker::~cAlertChecker() {
+    if (m_read)
+        m_read->Stop(); // nobody takes its result any more
 }
 
 void cAlertChecker::Execute() {
     try {
         ++m_counter;
-        // Below six, or switched off, the counter stays: the first tick after switching on checks.
-        if (m_counter >= RunsPerCheck && settings::ReadBool(settings::AlertCheckerExecute)) {
+        // Below six, switched off, or the check before still under way, the counter stays: the
+        // first tick after that checks.
+        if (m_counter >= RunsPerCheck && !m_read && settings::ReadBool(settings::AlertCheckerExecute)) {
             m_counter = 0;
             Check();
         }
@@ -43,11 +54,43 @@ void cAlertChecker::Execute() {
     mMain::CompleteProcess(Key());
 }
 
+namespace {
+
+// Tests `alerts` in order on `reader` within the check's bound, as the worker runs them; stops
+// at the first that returns records.
+QList<cAlertChecker::Outcome> testAlerts(const lw::ado::ConnectionPtr& reader, const QList<AlertDefinition>& alerts,
+                                         const cAlertChecker::AlertCount& count, const cAlertChecker::SteadyMs& steadyMs) {
+    QList<cAlertChecker::Outcome> outcomes;
+    const qint64 start = steadyMs();
+    for (const AlertDefinition& alert : alerts) {
+        // The first alert has the whole bound; it alone is judged slow when cut. The others
+        // share what it leaves.
+        const int bound = cAlertChecker::CheckBoundMs - static_cast<int>(steadyMs() - start);
+        if (bound <= 0)
+            break; // the rest go first next time
+        cAlertChecker::Outcome outcome;
+        outcome.name = alert.Name;
+        outcome.judged = outcomes.isEmpty();
+        try {
+            outcome.count = count(reader, alert, bound);
+        } catch (const lw::Error& e) {
+            outcome.error = e.number();
+        } catch (...) {
+            outcome.error = -1; // a failing query counts as returning no records
+        }
+        outcomes << outcome;
+        if (outcome.error == 0 && outcome.count > 0)
+            break; // the window lists every alert; the rest go first next time
+    }
+    return outcomes;
+}
+
+} // namespace
+
 void cAlertChecker::Check() {
-    if (!mMain::Connection())
+    const lw::ado::ConnectionPtr connection = mMain::Connection();
+    if (!connection)
         return;
-    // The bound counts from here: reading the list is part of what the tick waits for.
-    const qint64 start = m_steadyMs();
     cViewAlerts alerts;
     QList<AlertDefinition> enabled;
     for (const AlertDefinition& alert : alerts.Alerts())
@@ -58,56 +101,55 @@ void cAlertChecker::Check() {
     std::stable_sort(enabled.begin(), enabled.end(), [this](const AlertDefinition& a, const AlertDefinition& b) {
         return m_lastTest.value(a.Name, 0) < m_lastTest.value(b.Name, 0);
     });
-    bool first = true;
+    if (enabled.isEmpty())
+        return;
+    // The site time goes in here: the site clock belongs to this thread.
+    const QList<AlertDefinition> timed = WithSiteTime(enabled);
+    auto outcomes = std::make_shared<QList<Outcome>>();
+    m_read = ReadInBackground(
+        connection, m_context.get(),
+        [timed, outcomes, count = m_count, steadyMs = m_steadyMs](const lw::ado::ConnectionPtr& reader) {
+            *outcomes = testAlerts(reader, timed, count, steadyMs);
+        },
+        [this, outcomes, check](const QString&) {
+            // A reader that could not be opened tested nothing: every alert keeps its turn.
+            m_read.reset();
+            Settle(*outcomes, check);
+        });
+}
+
+void cAlertChecker::Settle(const QList<Outcome>& outcomes, qint64 check) {
     bool found = false;
-    for (const AlertDefinition& alert : enabled) {
-        // The first alert has what is left of the bound; it alone is judged slow when cut. The
-        // others share what it leaves.
-        const int bound = CheckBoundMs - static_cast<int>(m_steadyMs() - start);
-        const bool judged = first;
-        first = false;
-        if (bound <= 0)
-            break; // the rest go first next time
-        long count = 0;
-        try {
-            count = m_count(alert, bound);
-            m_reportedCut.remove(alert.Name);
-        } catch (const lw::Error& e) {
-            if (e.number() == kQueryTimedOut && !judged)
-                continue; // cut by what the others left, not by its own slowness: tested first next time
-            if (e.number() == kQueryTimedOut && !m_reportedCut.contains(alert.Name)) {
-                m_reportedCut.insert(alert.Name);
-                mMain::Status(
-                    QStringLiteral("Data Alert %1 was not checked: its query takes too long.").arg(alert.Name));
-            }
-        } catch (...) {
-            // A failing query counts as returning no records.
+    for (const Outcome& outcome : outcomes) {
+        if (outcome.error == kQueryTimedOut && !outcome.judged)
+            continue; // cut by what the others left, not by its own slowness: tested first next time
+        m_lastTest.insert(outcome.name, check);
+        if (outcome.error == 0) {
+            m_reportedCut.remove(outcome.name);
+            found = found || outcome.count > 0;
+            continue;
         }
-        m_lastTest.insert(alert.Name, check);
-        if (count > 0) {
-            found = true;
-            break; // the window lists every alert; the rest go first next time
-        }
+        const bool reported = outcome.error == kQueryTimedOut || outcome.error == kValueTooLong;
+        if (!reported || m_reportedCut.contains(outcome.name))
+            continue;
+        m_reportedCut.insert(outcome.name);
+        mMain::Status(QStringLiteral("Data Alert %1 was not checked: %2")
+                          .arg(outcome.name, outcome.error == kQueryTimedOut
+                                                 ? QStringLiteral("its query takes too long.")
+                                                 : QStringLiteral("its query builds a value longer than %1 MB.")
+                                                       .arg(lw::ado::kReaderValueLimit / (1024 * 1024))));
     }
     // Every check that finds a triggered alert shows the window, also when the user closed it
     // and the alert still stands; a window still open is left where the user has it, not
     // brought forward over their work at every check.
     if (!found || !m_alertViewer)
         return;
-    // The window lists and counts every alert when it is made: never inside the scheduler's tick.
-    const std::function<LWTypeLibrary::IDisplayPtr()> viewer = m_alertViewer;
-    const auto show = [viewer] {
-        try {
-            if (const LWTypeLibrary::IDisplayPtr display = viewer(); display && !display->IsVisible())
-                display->Show();
-        } catch (...) {
-            // The next check that finds the alert shows the window again.
-        }
-    };
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
-    else
-        show();
+    try {
+        if (const LWTypeLibrary::IDisplayPtr display = m_alertViewer(); display && !display->IsVisible())
+            display->Show();
+    } catch (...) {
+        // The next check that finds the alert shows the window again.
+    }
 }
 
 } // namespace LWViewManager

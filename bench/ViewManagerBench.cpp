@@ -7,7 +7,8 @@
 // tick with the alert check under 50 ms when an alert triggers and the real alerts window is
 // made (after the tick), with 20 quick alerts and with ten slow ones. The UI thread's longest
 // stretch under 50 ms with the 10,000-row view open when a notice of stored records of another
-// table comes, and when the view of an alert too slow to count is opened.
+// table comes, and when the view of an alert too slow to count is opened; opening the view of
+// an alert whose every step is one long function call under 10 ms of UI-thread time.
 #include "LWDataManager/cDataManager.h"
 #include "LWViewManager/ViewProcedures.h"
 #include "LWViewManager/ViewSql.h"
@@ -276,6 +277,33 @@ void BM_OpenTheViewOfATooSlowAlert(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenTheViewOfATooSlowAlert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// "View Records for Alert" on an alert each of whose steps is one long function call over a
+// value of megabytes, which no time limit can cut: the UI thread's share of opening it
+// (worst_opening_ms), the rest being read on a worker.
+void BM_OpenTheViewOfAnAlertOfLongSteps(benchmark::State& state) {
+    db();
+    lw::test::ScopedFakeClock still;
+    double worstOpening = 0;
+    for (auto _ : state) {
+        QElapsedTimer ui;
+        ui.start();
+        LWViewManager::cViewWindow view;
+        view.AddGrid(db().conn,
+                     QStringLiteral("SELECT *, length(hex(zeroblob(5000000 + Sni_MaximumBid))) AS n FROM [Isnipes] "
+                                    "WHERE Sni_Auction < '100004'"),
+                     1, QStringLiteral("Long steps"), QStringLiteral("Snipe"));
+        LWViewManager::frmDataView* window = view.Show(QString(), QString());
+        const double opening = double(ui.nsecsElapsed()) / 1e6;
+        worstOpening = std::max(worstOpening, opening);
+        state.SetIterationTime(opening / 1000.0);
+        untilRead(window);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["worst_opening_ms"] = worstOpening;
+}
+BENCHMARK(BM_OpenTheViewOfAnAlertOfLongSteps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 void BM_CsvExport(benchmark::State& state) {
     const QString path = db().dir.filePath(QStringLiteral("export.csv"));
     for (auto _ : state) {
@@ -301,16 +329,24 @@ void storeAlerts(const QList<LWViewManager::AlertDefinition>& alerts) {
     list.Save();
 }
 
-// One full check (the sixth tick) of the given alerts; nothing is triggered twice.
+// One full check of the given alerts: the sixth tick, which only starts it, and its queries on
+// a worker until the result is in (tick_ms: the tick alone); nothing is triggered twice.
 void runChecks(benchmark::State& state) {
     LWViewManager::cAlertChecker checker([] { return nullptr; });
+    double worstTick = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 1; i < LWViewManager::cAlertChecker::RunsPerCheck; ++i)
             checker.Execute();
         state.ResumeTiming();
+        QElapsedTimer tick;
+        tick.start();
         checker.Execute();
+        worstTick = std::max(worstTick, double(tick.nsecsElapsed()) / 1e6);
+        while (checker.Checking())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+    state.counters["worst_tick_ms"] = worstTick;
 }
 
 void BM_TwentyAlerts(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "LWDataManager/ViewLists.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/cAlertChecker.h"
 #include "LWViewManager/cViewAlerts.h"
@@ -11,6 +12,10 @@
 #include "platform/ado/Recordset.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <memory>
 
 using namespace LWViewManager;
 
@@ -50,8 +55,12 @@ QStringList storedNames() {
     return names;
 }
 
-// Runs what the checker left for the event loop: it shows the window after its tick.
-void afterTheTick() { QCoreApplication::sendPostedEvents(); }
+// Lets the check the tick started run on its worker, then what it left for the event loop:
+// its result and the window come after the tick.
+void afterTheTick() {
+    EXPECT_TRUE(WaitForReads(20000));
+    QCoreApplication::sendPostedEvents();
+}
 
 // The alerts window as the checker sees it.
 class CountingDisplay : public LWTypeLibrary::IDisplay {
@@ -303,7 +312,7 @@ protected:
     QStringList ran; // "name:bound" in the order the check ran them
     std::shared_ptr<CountingDisplay> display = std::make_shared<CountingDisplay>();
     cAlertChecker checker{[this] { return display; },
-                          [this](const AlertDefinition& a, int boundMs) -> long {
+                          [this](const lw::ado::ConnectionPtr&, const AlertDefinition& a, int boundMs) -> long {
                               ran << QStringLiteral("%1:%2").arg(a.Name).arg(boundMs);
                               const Cost cost = costs.value(a.Name);
                               if (cost.ms > boundMs) {
@@ -423,4 +432,76 @@ TEST_F(AlertsTest, CountsTellASlowAlertFromOneWithoutRecords) {
     for (const AlertListRow& row : AlertRows(alerts, counts, true))
         shown << row.records;
     EXPECT_EQ(shown, (QStringList{"NOT COUNTED (too slow)", "0", "UNKNOWN", "2"}));
+}
+
+// Alerts whose one SQLite step would build a value of hundreds of megabytes, repeat a character
+// for seconds, or take longer than the check's whole bound: the editor refuses the first two
+// kinds in words, the check reports each once, and the scheduler's tick never waits for any of
+// them (one function call cannot be cut).
+TEST_F(AlertsTest, ALongStepOrAValuePastTheLengthLimitIsRefusedOrCutWithWordsAndTheTickNeverWaits) {
+    const QString refused = QStringLiteral(
+        "The query builds a value longer than 10 MB, the most one value may hold here; it was stopped there.");
+    run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
+    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200) "
+                       "INSERT INTO N SELECT x FROM c"));
+    const QString repeats = QStringLiteral(
+        "The query calls printf or format with a width or precision taken from a value, or of a million or more: "
+        "one such call could hold the program for seconds, so it is not run here.");
+    enum class Kind { Refused, Repeats, Slow };
+    const struct {
+        const char* name;
+        const char* sql;
+        Kind kind;
+    } cases[] = {
+        {"Hex", "SELECT length(hex(zeroblob(60000000))) AS n FROM Snipes", Kind::Refused},
+        {"Replace", "SELECT length(replace(Space(65535), ' ', Space(4000))) AS n FROM Snipes", Kind::Refused},
+        {"Printf", "SELECT 1 AS n WHERE printf('%.*c', 300000000, 'x') IS NULL", Kind::Repeats},
+        {"Steps", "SELECT length(hex(zeroblob(5000000 + v))) AS n FROM N", Kind::Slow},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        const AlertDefinition a = alert(QString::fromLatin1(c.name), QString::fromLatin1(c.sql));
+        if (c.kind != Kind::Slow) {
+            cViewAlerts alerts;
+            EXPECT_EQ(submitError(alerts, a), c.kind == Kind::Refused ? refused : repeats) << c.name;
+        }
+        if (c.kind != Kind::Repeats) // on a worker it only holds the worker: no case for the tick
+            storeAlert(a);
+        if (c.kind == Kind::Refused)
+            expected << QStringLiteral("Data Alert %1 was not checked: its query builds a value longer than 10 MB.")
+                            .arg(a.Name);
+        else if (c.kind == Kind::Slow)
+            expected << QStringLiteral("Data Alert %1 was not checked: its query takes too long.").arg(a.Name);
+    }
+    EXPECT_EQ(storedNames().join(u',').toStdString(), "Hex,Replace,Steps");
+
+    auto display = std::make_shared<CountingDisplay>();
+    cAlertChecker checker([display] { return display; });
+    qint64 longestTick = 0;
+    const auto check = [&] {
+        for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i) {
+            QElapsedTimer tick;
+            tick.start();
+            checker.Execute();
+            longestTick = std::max(longestTick, tick.elapsed());
+        }
+    };
+    {
+        // Every read worker busy: the check waits for a place, the tick does not.
+        const lw::test::HeldWorkers held;
+        check();
+        EXPECT_TRUE(checker.Checking());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(statuses.isEmpty()) << "the queries ran inside the tick";
+    }
+    afterTheTick();
+    for (int i = 1; i < 3; ++i) { // three alerts: every one is tested within three checks
+        check();
+        afterTheTick();
+    }
+    EXPECT_LT(longestTick, cAlertChecker::CheckBoundMs);
+    statuses.sort();
+    EXPECT_EQ(statuses.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(display->shown, 0);
+    EXPECT_EQ(completions.size(), 18);
 }

@@ -4,6 +4,7 @@
 // their defaults in a temporary data folder, a fake clock at 2026-01-15 12:00:00 (the site
 // clock's offset is 0), and the view manager holding the connection.
 #include "LWParseEngine/cEBayClock.h"
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/mMain.h"
 #include "platform/ado/Connection.h"
 #include "tests/support/FakeClock.h"
@@ -12,9 +13,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <gtest/gtest.h>
 
 namespace lw::test {
+
+// Keeps every worker of a thread pool (the read pool unless told) busy while it lives: work
+// handed to a worker meanwhile waits behind it.
+class HeldWorkers {
+public:
+    explicit HeldWorkers(QThreadPool* pool = &LWViewManager::ReadPool()) {
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([gate = m_gate] {
+                gate->acquire();
+                gate->release();
+            });
+    }
+    ~HeldWorkers() { m_gate->release(); }
+    HeldWorkers(const HeldWorkers&) = delete;
+    HeldWorkers& operator=(const HeldWorkers&) = delete;
+
+private:
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>(0);
+};
 
 class ViewFixture : public ::testing::Test {
 protected:

@@ -94,6 +94,28 @@ TEST_F(ViewQueryTest, AQueryRunningPastItsLimitIsCut) {
     EXPECT_EQ(OpenViewQuery(conn, QStringLiteral("SELECT COUNT(*) FROM N a, N b"))->Collect(0).toLongLong(), 9000000);
 }
 
+// One call that repeats a character as often as asked runs for seconds past the length bound
+// (it stops keeping them, not making them), and no time limit can cut it: the window's quick
+// read leaves such SQL to a worker at once, and a read the user waits for on the window's
+// thread refuses it in words. Formats with a small literal width and precision run as ever.
+TEST_F(ViewQueryTest, APrintfThatCouldRepeatForSecondsNeverRunsOnTheWindowsThread) {
+    const char* repeating[] = {
+        "SELECT 1 AS n WHERE printf('%.*c', 2147483647, 'x') IS NULL",
+        "SELECT 1 AS n WHERE FORMAT('%!.2147483647c', 'x') IS NULL",
+        "SELECT 1 AS n FROM Snipes WHERE printf(Sni_Status, 2147483647, 'x') IS NULL",
+        "SELECT 1 AS n WHERE printf('%-*d', 2147483647, 1) IS NULL",
+    };
+    for (const char* sql : repeating) {
+        EXPECT_FALSE(LWViewManager::TryViewQuery(conn, QString::fromLatin1(sql), 10)) << sql;
+        EXPECT_EQ(errorOf([&] { OpenViewQuery(conn, QString::fromLatin1(sql), 2000); }), LWViewManager::kValueTooLong)
+            << sql;
+    }
+    const auto plain = LWViewManager::TryViewQuery(
+        conn, QStringLiteral("SELECT printf('%.2f|%5d|%.3s', 2.5, 7, 'abcdef') AS n"), 1000);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->Collect(0).toString(), QStringLiteral("2.50|    7|abc"));
+}
+
 namespace {
 
 QString pragmaOf(const lw::ado::ConnectionPtr& connection, const char* pragma) {
@@ -157,7 +179,7 @@ TEST_F(ViewQueryTest, StoppedReadsEndAtOnceAndTellNobody) {
     ASSERT_TRUE(lw::test::waitFor([&] { return started == 2; }));
     tickets[0]->Stop();            // one window closed
     LWViewManager::StopAllReads(); // the program ends
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    EXPECT_TRUE(LWViewManager::WaitForReads(20000));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(told, 0);
 }

@@ -52,11 +52,7 @@ frmDataView::frmDataView(QWidget* parent) : QMainWindow(parent) {
     // What the user just stored in this program (an account saved in its editor) shows now,
     // not at the next periodic re-query; a view of other tables is not read again for it.
     LWTypeLibrary::OnRecordsStored(
-        this, [this](const QString& table) { return ShowsTable(table); },
-        [this] {
-            if (const cGridPtr grid = CurrentGrid())
-                readOnWorker(grid, false);
-        });
+        this, [this](const QString& table) { return ShowsTable(table); }, [this] { ReadAgain(); });
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);

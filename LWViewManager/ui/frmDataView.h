@@ -56,6 +56,10 @@ public:
     // the model's place afterwards, unless they are the ones shown already; the selection
     // stays. Failures go to the status bar. Nothing when a read is under way.
     void AutoRefresh();
+    // A notice of stored records for the shown grid: read it again on a worker. A read under
+    // way is let finish (restarted at every notice, it might never end) and one more follows
+    // it; a second notice meanwhile adds none.
+    void ReadAgain();
     // Whether a read on a worker is under way.
     bool AutoRefreshing() const { return m_read != nullptr; }
     // Whether the shown grid reads the table `table` (as the schema names it): a notice of
@@ -133,6 +137,7 @@ private:
     bool m_selectingTab = false;
     bool m_placed = false;
     ReadTicket m_read;       // the read under way on a worker, if any
+    bool m_readAgain = false; // a notice came during m_read: read once more after it
     ReadTicket m_exportRead; // an export read and written on a worker, if any
     cGridPtr m_shownGrid;    // the grid whose records the model holds
     QString m_pendingFind;

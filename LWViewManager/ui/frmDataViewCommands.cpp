@@ -17,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -229,6 +230,16 @@ void frmDataView::stopRead() {
     if (m_read)
         m_read->Stop();
     m_read.reset();
+    m_readAgain = false; // what replaces it reads the records as they are now
+}
+
+void frmDataView::ReadAgain() {
+    if (m_read) {
+        m_readAgain = true;
+        return;
+    }
+    if (const cGridPtr grid = CurrentGrid())
+        readOnWorker(grid, false);
 }
 
 bool frmDataView::ShowsTable(const QString& table) const {
@@ -264,6 +275,11 @@ void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
             // older, never come here.
             [this, grid, rows, shown, waiting](const QString& error) {
                 m_read.reset();
+                // A notice came meanwhile: what it stored may be missing from these records.
+                const auto again = qScopeGuard([this, wanted = std::exchange(m_readAgain, false)] {
+                    if (wanted && !m_read)
+                        ReadAgain();
+                });
                 if (!error.isEmpty()) {
                     m_pendingFind.clear();
                     placeWindow();
@@ -286,7 +302,7 @@ void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
                 try {
                     // The records replaced are let go on a worker: 10,000 rows take a while to free.
                     auto before = std::make_shared<RecordsetModel::Rows>(ShowRows(std::move(*rows), grid));
-                    QThreadPool::globalInstance()->start([before = std::move(before)]() mutable { before.reset(); });
+                    ReadPool().start([before = std::move(before)]() mutable { before.reset(); });
                     applyPendingFind();
                     placeWindow();
                 } catch (const std::exception& e) {

@@ -65,6 +65,13 @@ QString dataSourceOf(const QString& connectionString) {
 
 Connection::Connection() = default;
 
+int Connection::LimitValueLength(int bytes) {
+    if (!m_db)
+        throw lw::Error(err::kObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                        kSource);
+    return sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, bytes);
+}
+
 Connection::~Connection() { Close(); }
 
 void Connection::Open(const QString& connectionString) { openFile(connectionString, false); }

@@ -52,6 +52,11 @@ inline constexpr int kInteractiveBusyTimeoutMs = 40;
 inline constexpr int kWorkerBusyTimeoutMs = 5000;
 int busyTimeoutMs();
 
+// The most one value (a text or a blob) may hold on a connection that reads user SQL: no
+// single step of such SQL can build a value of hundreds of megabytes, which no time limit
+// could cut (one function call runs to its end).
+inline constexpr int kReaderValueLimit = 10 * 1024 * 1024;
+
 // An open database file: the stand-in for ADO's Connection over SQLite.
 //
 // Every opening sets foreign keys on, a busy timeout, the Jet functions and the
@@ -91,6 +96,9 @@ public:
     // For the catalog and the Jet functions: the raw handle, the table layout and the shaping
     // of a command. The handle stays owned by the connection.
     sqlite3* handle() const { return m_db; }
+    // Bounds the length of every value a statement on this connection builds or reads (also
+    // of its SQL text); a statement that goes past it fails, saying so. Returns the bound before.
+    int LimitValueLength(int bytes);
     const TableInfo& tableInfo(const QString& table);
     bool objectExists(const QString& name, const QString& type = QString()); // "table", "view" or any
     CommandSpec resolve(const QString& text, long commandType, const QVariantList& params);

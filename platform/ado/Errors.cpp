@@ -61,6 +61,17 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         return lw::Error(err::kProviderError, QStringLiteral("Unrecognized database format (%1).").arg(detail), source);
+    case SQLITE_TOOBIG: {
+        const int limit = db ? sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1) : 0;
+        constexpr int kMegabyte = 1024 * 1024;
+        const QString bound = limit > 0 && limit % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(limit / kMegabyte)
+                                                                   : QStringLiteral("%1 bytes").arg(limit);
+        return lw::Error(err::kProviderError,
+                         QStringLiteral("The query builds a value longer than %1, the most one value may hold "
+                                        "here; it was stopped there.")
+                             .arg(bound),
+                         source);
+    }
     case SQLITE_RANGE:
         return lw::Error(err::kInvalidArgument, detail, source);
     default:

@@ -3,6 +3,7 @@
 #include "LWTypeLibrary/IDisplay.h"
 #include "LWTypeLibrary/IProcess.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/cViewAlerts.h"
 #include "LWViewManager/ui/cAlertViewer.h"
@@ -213,6 +214,7 @@ TEST_F(AlertsWindowTest, TheCheckerShowsTheWindowAfterItsTickNotInsideIt) {
     for (int i = 0; i < 6; ++i)
         processes.At(0)->Execute();
     EXPECT_FALSE(frmAlerts::Existing());
+    ASSERT_TRUE(WaitForReads(20000)); // the check's queries, on a worker
     QCoreApplication::sendPostedEvents();
     ASSERT_TRUE(frmAlerts::Existing());
     EXPECT_TRUE(frmAlerts::Existing()->isVisible());

@@ -1,4 +1,5 @@
 #include "../../tests/ViewFixture.h"
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "LWViewManager/cTable.h"
 #include "LWViewManager/ui/cViewWindow.h"
@@ -21,6 +22,17 @@
 #include <QTableView>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QTimer>
+#include <QPainter>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace LWViewManager;
 
@@ -367,7 +379,7 @@ TEST_F(DataViewTest, ClosingAViewStopsItsReadAndKeepsThePlacementItNeverTook) {
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->AutoRefreshing());
     window->close();
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    EXPECT_TRUE(WaitForReads(20000));
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(prompts.prompter.asked().empty()) << "a stopped read is no failure to tell";
     // Closed before its records came, it was never placed: the user's stored placement stays.
@@ -392,7 +404,7 @@ TEST_F(DataViewTest, AViewLeftForAQuickTabBeforeItsSlowFirstTabIsReadTakesItsSto
     EXPECT_EQ(window->Model()->rowCount(), 3);
     EXPECT_TRUE(window->isMaximized()) << "the stored placement was never taken";
     window->close();
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    EXPECT_TRUE(WaitForReads(20000));
 }
 
 TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
@@ -400,7 +412,7 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
     const auto rowOf = [&](const char* item) { return int(column(0).indexOf(QString::fromLatin1(item))); };
     // A periodic re-query has read the records; they wait for the event loop.
     window->AutoRefresh();
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    ASSERT_TRUE(WaitForReads(20000));
     run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 77 WHERE Sni_Auction = '1003'"));
     action("mnuEditRefresh")->trigger();
     EXPECT_EQ(window->Model()->Text(rowOf("1003"), 5), QStringLiteral("77.00"));
@@ -408,7 +420,7 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
     EXPECT_EQ(window->Model()->Text(rowOf("1003"), 5), QStringLiteral("77.00")) << "older values came back";
 
     window->AutoRefresh();
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    ASSERT_TRUE(WaitForReads(20000));
     action("mnuSortCategory5")->trigger(); // Maximum Bid, descending
     const QStringList sorted{"1002", "1003", "1001"};
     EXPECT_EQ(column(0), sorted);
@@ -416,26 +428,6 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
     EXPECT_EQ(column(0), sorted) << "the old order came back";
     EXPECT_FALSE(window->AutoRefreshing());
 }
-
-// Keeps every worker of the global thread pool busy while it lives: work handed to a worker
-// meanwhile waits behind it.
-class HeldWorkers {
-public:
-    HeldWorkers() {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        for (int i = 0; i < pool->maxThreadCount(); ++i)
-            pool->start([gate = m_gate] {
-                gate->acquire();
-                gate->release();
-            });
-    }
-    ~HeldWorkers() { m_gate->release(); }
-    HeldWorkers(const HeldWorkers&) = delete;
-    HeldWorkers& operator=(const HeldWorkers&) = delete;
-
-private:
-    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>(0);
-};
 
 TEST_F(DataViewTest, ANoticeReQueriesOnlyAViewOfTheStoredTableAndOnAWorker) {
     ASSERT_TRUE(open());
@@ -450,7 +442,7 @@ TEST_F(DataViewTest, ANoticeReQueriesOnlyAViewOfTheStoredTableAndOnAWorker) {
     {
         // Every worker is kept busy meanwhile: a read handed to one cannot have ended when the
         // window is looked at, however quick it is, and one read on this thread has.
-        const HeldWorkers held;
+        const lw::test::HeldWorkers held;
         LWTypeLibrary::NotifyRecordsStored(QStringLiteral("snipes"));
         QCoreApplication::processEvents(); // the notice comes from the event loop
         QCoreApplication::processEvents();
@@ -459,4 +451,247 @@ TEST_F(DataViewTest, ANoticeReQueriesOnlyAViewOfTheStoredTableAndOnAWorker) {
     ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }));
     EXPECT_EQ(resets.size(), 1);
     EXPECT_EQ(window->Model()->Text(int(column(0).indexOf("1003")), 5), QStringLiteral("77.00"));
+}
+
+namespace {
+
+// Stops every read after `ms` unless told it is done first: a window's thread held by a paint
+// that waits behind the reads is let go then, so a test of it fails rather than hangs.
+class ReadWatchdog {
+public:
+    explicit ReadWatchdog(int ms)
+        : m_thread([this, ms] {
+              std::unique_lock<std::mutex> lock(m_lock);
+              if (!m_done.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_finished; }))
+                  StopAllReads();
+          }) {}
+    ~ReadWatchdog() {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    ReadWatchdog(const ReadWatchdog&) = delete;
+    ReadWatchdog& operator=(const ReadWatchdog&) = delete;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// Two views of a query that never ends hold every worker of the read pool, on a machine of two
+// CPUs (Qt's global pool, which its raster painting hands large fills to and waits for, has
+// two workers): a paint of a large window and a timer of the window's thread, where the snipe
+// check runs, stay on time.
+TEST_F(DataViewTest, EndlessReadsOnEveryReadWorkerLeaveThePaintAndTheTimersOfTheWindowsThreadOnTime) {
+    QThreadPool* global = QThreadPool::globalInstance();
+    const int globalWorkers = global->maxThreadCount();
+    global->setMaxThreadCount(2);
+    SetReadWorkers(2);
+    std::atomic<int> reading{0};
+    SetWorkerReadHook([&reading](const BackgroundReadTicket&) { ++reading; });
+    const auto restore = qScopeGuard([&] {
+        SetWorkerReadHook({});
+        StopAllReads();
+        WaitForReads(20000);
+        global->setMaxThreadCount(globalWorkers);
+        SetReadWorkers(kReadWorkers);
+    });
+    fillN(3000); // a four-way join of 3,000 rows: hours of work unless stopped
+    QList<QPointer<frmDataView>> views;
+    for (int i = 0; i < 2; ++i) {
+        cViewWindow view;
+        view.AddGrid(conn,
+                     QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b, N c, N d) > 0"), 1,
+                     QStringLiteral("Endless"), QStringLiteral("Snipe"));
+        views << view.Show(QString(), QString());
+        ASSERT_TRUE(views.last());
+    }
+    ASSERT_TRUE(lw::test::waitFor([&] { return reading == 2; })) << "both reads under way";
+    window = views.takeFirst(); // closed by TearDown
+    const auto closeOthers = qScopeGuard([&] {
+        for (const auto& other : views)
+            if (other)
+                other->close();
+    });
+    window->resize(900, 700);
+    window->show();
+
+    const ReadWatchdog watchdog(5000);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 timerLate = -1;
+    constexpr int kTimerMs = 20; // due while the paint runs or right after it
+    QTimer::singleShot(kTimerMs, Qt::PreciseTimer, window, [&] { timerLate = clock.elapsed() - kTimerMs; });
+    window->repaint();
+    QImage picture = window->grab().toImage();
+    {
+        // A translucent fill over the whole window, as styles paint selections and hovers: Qt's
+        // raster engine splits so large a blend among the workers of its global pool.
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor(0, 0, 255, 60));
+    }
+    const qint64 painted = clock.elapsed();
+    ASSERT_TRUE(lw::test::waitFor([&] { return timerLate >= 0; }, 20000));
+    EXPECT_LT(painted, 100) << "the paint waited behind the reads";
+    EXPECT_LT(timerLate, 100) << "the window's thread was held";
+    EXPECT_EQ(picture.size(), window->size() * window->devicePixelRatio());
+    EXPECT_TRUE(window->AutoRefreshing()) << "the endless reads go on meanwhile";
+}
+
+namespace {
+
+// Reads that each take a second of a clock of the test's own: a read on a worker waits until
+// the clock has moved that far since it began, or until it is stopped. `failFirst`: the first
+// read then fails with that text, as a read of a damaged file would.
+class PacedReads {
+public:
+    static constexpr qint64 kReadMs = 1000;
+    explicit PacedReads(QString failFirst = {}) : m_failFirst(std::move(failFirst)) {
+        SetWorkerReadHook([this](const BackgroundReadTicket& ticket) { pace(ticket); });
+    }
+    ~PacedReads() {
+        SetWorkerReadHook({});
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_closing = true; // what waits goes on, and what comes later waits no more
+        }
+        m_moved.notify_all();
+        EXPECT_TRUE(WaitForReads(60000));
+    }
+    PacedReads(const PacedReads&) = delete;
+    PacedReads& operator=(const PacedReads&) = delete;
+
+    void advance(qint64 ms) {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_now += ms;
+        }
+        m_moved.notify_all();
+    }
+    int started() const {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_started;
+    }
+    // Until the read `view` has under way (if any) waits for the clock, every other worker is
+    // done, and what the ended reads brought is taken in by the window. A read handed to the
+    // pool may not be counted active yet: the view's own word says one is under way.
+    void settle(const frmDataView* view) {
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_TRUE(lw::test::waitFor(
+                [this, view] {
+                    const int paced = waiting();
+                    return ReadPool().activeThreadCount() == paced && (paced > 0 || !view->AutoRefreshing());
+                },
+                20000));
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+private:
+    struct Waiter {
+        qint64 began;
+        const BackgroundReadTicket* ticket;
+    };
+    bool due(const Waiter& w) const { return m_now - w.began >= kReadMs || w.ticket->Stopped() || m_closing; }
+    // Reads that wait for the clock and are not due yet: one that is due may not have been
+    // given the processor to go on yet.
+    int waiting() const {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return int(std::count_if(m_waiters.begin(), m_waiters.end(), [this](const Waiter* w) { return !due(*w); }));
+    }
+    void pace(const BackgroundReadTicket& ticket) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        const bool first = m_started++ == 0;
+        Waiter self{m_now, &ticket};
+        m_waiters.push_back(&self);
+        m_moved.wait(lock, [&] { return due(self); });
+        std::erase(m_waiters, &self);
+        if (first && !m_failFirst.isEmpty())
+            throw lw::Error(3709, m_failFirst, QStringLiteral("test"));
+    }
+    mutable std::mutex m_lock;
+    std::condition_variable m_moved;
+    qint64 m_now = 0;
+    int m_started = 0;
+    std::vector<Waiter*> m_waiters;
+    bool m_closing = false;
+    QString m_failFirst;
+};
+
+} // namespace
+
+// Notices of stored snipes every 0.4 s while the view's first read takes a second: the read
+// under way ends and shows what it brought (its records, or its failure in the box the user
+// waits for), then one more read follows; a notice never starts the read over.
+TEST_F(DataViewTest, NoticesDuringASlowReadLetItEndAndReadOnceMore) {
+    const struct {
+        const char* name;
+        const char* firstFailure;
+    } cases[] = {
+        {"records", ""},
+        {"first read fails", "The database file could not be read."},
+    };
+    fillN(1000); // a million pairs: longer than the window's quick read, so the first read is a worker's
+    const QString slow = QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b) > 0");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.prompter.clear();
+        if (*c.firstFailure)
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
+        PacedReads reads{QString::fromLatin1(c.firstFailure)};
+        cViewWindow view;
+        view.AddGrid(conn, slow, 1, QStringLiteral("Slow"), QStringLiteral("Snipe"));
+        window = view.Show(QString(), QString());
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(window->AutoRefreshing());
+        reads.settle(window);
+        for (int notice = 0; notice < 20; ++notice) { // eight seconds of notices
+            reads.advance(400);
+            reads.settle(window);
+            LWTypeLibrary::NotifyRecordsStored(QStringLiteral("Snipes"));
+            QCoreApplication::processEvents(); // the notice comes from the event loop
+            QCoreApplication::processEvents();
+            reads.advance(0); // a read stopped meanwhile sees it
+            reads.settle(window);
+        }
+        EXPECT_EQ(window->Model()->rowCount(), 3) << "nothing shown after eight seconds of notices";
+        // The first read, ended after its second, and one read per notice that came during a read.
+        EXPECT_LE(reads.started(), 20 / 3 + 2);
+        if (*c.firstFailure) {
+            ASSERT_EQ(prompts.prompter.asked().size(), 1u) << "the first read's failure was not shown";
+            EXPECT_EQ(prompts.prompter.asked()[0].text, QString::fromLatin1(c.firstFailure));
+            EXPECT_EQ(prompts.prompter.asked()[0].title, QStringLiteral("Data Source Error"));
+        } else {
+            EXPECT_TRUE(prompts.prompter.asked().empty());
+        }
+        window->close();
+        reads.advance(PacedReads::kReadMs);
+        ASSERT_TRUE(WaitForReads(20000));
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+// A view whose query builds a value longer than a reader takes says so in its box; the window's
+// own quick read, bounded far lower, hands it to a worker rather than building it.
+TEST_F(DataViewTest, AViewOfAValuePastTheLengthLimitSaysSoInItsBox) {
+    cViewWindow view;
+    view.AddGrid(conn, QStringLiteral("SELECT *, length(hex(zeroblob(60000000))) AS n FROM [Isnipes]"), 1,
+                 QStringLiteral("Huge"), QStringLiteral("Snipe"));
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    window = view.Show(QString(), QString());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }, 20000));
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.asked()[0].title, QStringLiteral("Data Source Error"));
+    EXPECT_EQ(prompts.prompter.asked()[0].text,
+              QStringLiteral("The query builds a value longer than 10 MB, the most one value may hold here; it was "
+                             "stopped there."));
+    EXPECT_EQ(window->Model()->rowCount(), 0);
 }

@@ -64,6 +64,22 @@ TEST_F(AdoTest, EveryConnectionEnforcesForeignKeysAndWaitsForLocks) {
               err::kIntegrityViolation);
 }
 
+// A bound on the length of a value: each way a statement can build or read a longer one is
+// refused at the bound, in words, and leaves the connection as usable as before.
+TEST_F(AdoTest, AValueLongerThanTheConnectionsBoundIsRefusedInWords) {
+    exec(QStringLiteral("CREATE TABLE t (v TEXT)"));
+    exec(QStringLiteral("INSERT INTO t VALUES (printf('%.*c', 1500000, 'x'))"));
+    EXPECT_EQ(conn->LimitValueLength(1024 * 1024), 1000000000); // SQLite's own bound before
+    const QString refused =
+        QStringLiteral("The query builds a value longer than 1 MB, the most one value may hold here; it was stopped "
+                       "there.");
+    for (const char* sql : {"SELECT zeroblob(2000000)", "SELECT hex(zeroblob(600000))",
+                            "SELECT replace(printf('%.*c', 2000, ' '), ' ', printf('%.*c', 1000, 'y'))",
+                            "SELECT v FROM t"})
+        EXPECT_EQ(errorDescription([&] { scalar(QString::fromLatin1(sql)); }), refused) << sql;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT length(hex(zeroblob(500000)))")).toInt(), 1000000);
+}
+
 // Another program (any SQLite tool) with the database open: its reader never holds back a
 // write of ours; its writer makes ours fail soon, on this thread, with the busy text.
 TEST(ConnectionOpen, AnotherProgramsReaderNeverHoldsBackOurWriteAndItsWriterIsReportedAsInUse) {
