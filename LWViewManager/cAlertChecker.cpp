@@ -89,9 +89,9 @@ void cAlertChecker::Check() {
             break; // the window lists every alert; the rest go first next time
         }
     }
-    // Every check that finds a triggered alert shows the window, also when the user closed it
-    // and the alert still stands; a window still open is left where the user has it, not
-    // brought forward over their work at every check.
+    // Every check that finds a triggered alert shows the window, also when the user closed or
+    // minimised it and the alert still stands; a window still open is left where the user has
+    // it, not brought forward over their work at every check.
     if (!found || !m_alertViewer)
         return;
     // The window lists and counts every alert when it is made: never inside the scheduler's tick.
