@@ -12,9 +12,12 @@
 #include <QSettings>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -318,6 +321,47 @@ bool finish(QSettings& s) {
 
 bool onlyChild(const Node* parent) { return parent && parent->values.empty() && parent->groups.size() == 1; }
 
+// --- values kept aside by a batch -----------------------------------------------------------
+
+struct PendingValue {
+    QString file;
+    QStringList path; // folded parts
+    QString name;     // folded
+    QString pathText, nameText;
+    RegistryValue value;
+};
+
+QStringList foldedPath(const QString& path) {
+    QStringList parts;
+    for (const QString& part : splitPath(path))
+        parts << fold(part);
+    return parts;
+}
+
+struct Batch {
+    int depth = 0;
+    std::vector<PendingValue> values;
+
+    const PendingValue* find(const QString& file, const QString& path, const QString& name) const {
+        const QStringList parts = foldedPath(path);
+        const QString folded = fold(name);
+        for (auto it = values.rbegin(); it != values.rend(); ++it)
+            if (it->file == file && it->path == parts && it->name == folded)
+                return &*it;
+        return nullptr;
+    }
+    // Whether a value kept aside lies in the key `path` or below it.
+    bool holdsKey(const QString& file, const QString& path) const {
+        const QStringList parts = foldedPath(path);
+        for (const PendingValue& v : values)
+            if (v.file == file && v.path.size() >= parts.size() && v.path.mid(0, parts.size()) == parts)
+                return true;
+        return false;
+    }
+};
+
+thread_local Batch t_batch;
+
 } // namespace
 
 RegistryValue RegistryValue::multiString(const QStringList& strings) {
@@ -356,7 +400,8 @@ QString Registry::hiveFile(RegistryHive hive) {
 }
 
 bool Registry::keyExists(RegistryHive hive, const QString& path) {
-    return resolve(hiveFile(hive), path).node != nullptr;
+    const QString file = hiveFile(hive);
+    return resolve(file, path).node != nullptr || (t_batch.depth > 0 && t_batch.holdsKey(file, path));
 }
 
 bool Registry::createKey(RegistryHive hive, const QString& path) {
@@ -385,22 +430,88 @@ bool Registry::deleteKey(RegistryHive hive, const QString& path) {
     return finish(s);
 }
 
-std::optional<RegistryValue> Registry::value(RegistryHive hive, const QString& path, const QString& name) {
-    const Resolved r = resolve(hiveFile(hive), path);
+namespace {
+
+// The value as stored in the file (not as kept aside).
+std::optional<RegistryValue> storedValue(const QString& file, const QString& path, const QString& name) {
+    const Resolved r = resolve(file, path);
     const auto* found = findValue(r.node, name);
     if (!found)
         return std::nullopt;
     return decodeValue(found->second);
 }
 
+} // namespace
+
+std::optional<RegistryValue> Registry::value(RegistryHive hive, const QString& path, const QString& name) {
+    const QString file = hiveFile(hive);
+    if (t_batch.depth > 0)
+        if (const PendingValue* pending = t_batch.find(file, path, name))
+            return pending->value;
+    return storedValue(file, path, name);
+}
+
 bool Registry::setValue(RegistryHive hive, const QString& path, const QString& name, const RegistryValue& value) {
     const QString file = hiveFile(hive);
     if (!mayWrite(file))
         return false;
+    if (t_batch.depth > 0) {
+        t_batch.values.push_back({file, foldedPath(path), fold(name), path, name, value});
+        return true;
+    }
+    // What is stored already is not written again: the file and its time stay.
     const Resolved r = resolve(file, path);
+    if (const auto* found = findValue(r.node, name); found && found->second == encodeValue(value))
+        return true;
     QSettings s(file, QSettings::IniFormat);
     s.setValue(valueKey(r, name), encodeValue(value));
     return finish(s);
+}
+
+RegistryBatch::RegistryBatch() : m_outer(t_batch.depth++ == 0) {}
+
+RegistryBatch::~RegistryBatch() {
+    commit();
+    --t_batch.depth;
+}
+
+QStringList RegistryBatch::commit() {
+    QStringList failed;
+    if (!m_outer || t_batch.values.empty())
+        return failed;
+    std::vector<PendingValue> values = std::move(t_batch.values);
+    t_batch.values.clear();
+    // One write of each file, the values in the order they were written; those stored as
+    // they are already are left out.
+    QStringList files;
+    for (const PendingValue& v : values)
+        if (!files.contains(v.file))
+            files << v.file;
+    for (const QString& file : files) {
+        if (!mayWrite(file)) {
+            failed << file;
+            continue;
+        }
+        std::optional<QSettings> s;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const PendingValue& v = values[i];
+            const auto sameValue = [&v](const PendingValue& later) {
+                return later.file == v.file && later.path == v.path && later.name == v.name;
+            };
+            if (v.file != file || std::any_of(values.begin() + qsizetype(i) + 1, values.end(), sameValue))
+                continue;
+            const Resolved r = resolve(file, v.pathText);
+            const QString text = encodeValue(v.value);
+            if (const auto* found = findValue(r.node, v.nameText); found && found->second == text)
+                continue;
+            if (!s)
+                s.emplace(file, QSettings::IniFormat);
+            s->setValue(valueKey(r, v.nameText), text);
+        }
+        if (s && !finish(*s))
+            failed << file;
+    }
+    return failed;
 }
 
 bool Registry::setValues(RegistryHive hive, const QString& path,
