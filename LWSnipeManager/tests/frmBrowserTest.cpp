@@ -5,7 +5,7 @@
 #include "LWProcessManager/ProcessManagerCore.h"
 #include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/SleepMode.h"
-#include "LWSnipeManager/ui/ElidedLabel.h"
+#include "LWTypeLibrary/ui/ElidedLabel.h"
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
 #include "LWSnipeManager/ui/cProgressBar.h"
@@ -219,7 +219,7 @@ TEST_F(frmBrowserTest, ALongStatusMessageIsCutBeforeTheClockAndAShortOneShowsWho
          false},
     };
     clock.clock.advance(1000); // the clock shows the site's time
-    auto* line = find<ElidedLabel>("StatusText");
+    auto* line = find<LWTypeLibrary::ElidedLabel>("StatusText");
     auto* siteTime = find<QLabel>("Clock");
     ASSERT_TRUE(line && siteTime);
     for (const auto& c : cases) {

@@ -8,7 +8,7 @@
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/SleepMode.h"
 #include "LWSnipeManager/ui/SleepWindowHost.h"
-#include "LWSnipeManager/ui/ElidedLabel.h"
+#include "LWTypeLibrary/ui/ElidedLabel.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
@@ -92,7 +92,7 @@ void frmBrowser::buildControls() {
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->setSizeGripEnabled(false);
     // A long message is cut before the clock, never drawn under it.
-    m_statusText = new ElidedLabel(m_statusBar);
+    m_statusText = new LWTypeLibrary::ElidedLabel(m_statusBar);
     m_statusText->setObjectName(QStringLiteral("StatusText"));
     m_progressPanel = new StatusBarPanel(m_statusBar);
     m_progressPanel->setObjectName(QStringLiteral("progressbar"));

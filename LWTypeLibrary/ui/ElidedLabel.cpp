@@ -1,4 +1,4 @@
-#include "LWSnipeManager/ui/ElidedLabel.h"
+#include "LWTypeLibrary/ui/ElidedLabel.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include <QToolTip>
 #include <algorithm>
 
-namespace LWSnipeManager {
+namespace LWTypeLibrary {
 
 QRect ElidedLabel::textArea() const {
     return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
@@ -43,4 +43,4 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
                           option.palette, isEnabled(), ShownText(), foregroundRole());
 }
 
-} // namespace LWSnipeManager
+} // namespace LWTypeLibrary

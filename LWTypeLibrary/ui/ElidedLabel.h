@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace LWSnipeManager {
+namespace LWTypeLibrary {
 
 // A one-line label that never claims more width than its place in a row: a text longer than
 // that place is cut at its end with "…" (the whole text in its tooltip), so that it never
@@ -24,4 +24,4 @@ private:
     QRect textArea() const;
 };
 
-} // namespace LWSnipeManager
+} // namespace LWTypeLibrary
