@@ -104,15 +104,21 @@ DatabaseCheck checkOffThisThread(const QString& fileName, QString& why) {
 
 bool IsValidDatabase(const QString& fileName) {
     QString why;
+    QString refusal;
+    const QString file = QDir::toNativeSeparators(fileName);
     switch (checkOffThisThread(fileName, why)) {
     case DatabaseCheck::Valid:
         return true;
     case DatabaseCheck::NotOurs:
         return false;
+    case DatabaseCheck::NotADatabase:
+        refusal = QStringLiteral("%1 is not a Lotwise database; nothing was changed.").arg(file);
+        break;
     case DatabaseCheck::Unreadable:
+        refusal = QStringLiteral("%1 could not be read as a Lotwise database (%2); nothing was changed.").arg(file, why);
         break;
     }
-    tell(why, QStringLiteral("Database Confirmation Failure"));
+    tell(refusal, QStringLiteral("Database Confirmation Failure"));
     return false;
 }
 

@@ -82,8 +82,12 @@ DatabaseCheck checkDatabaseFile(const QString& name, int flags, QString& why) {
         return true;
     };
     QString check, tables;
-    if (!single("PRAGMA quick_check", check))
-        return DatabaseCheck::Unreadable;
+    if (!single("PRAGMA quick_check", check)) {
+        if (sqlite3_errcode(db) != SQLITE_NOTADB)
+            return DatabaseCheck::Unreadable;
+        why = QStringLiteral("it is not a database");
+        return DatabaseCheck::NotADatabase;
+    }
     if (check != QLatin1String("ok")) {
         why = QStringLiteral("the file is damaged: ") + check;
         return DatabaseCheck::Unreadable;

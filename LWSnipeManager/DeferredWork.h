@@ -32,8 +32,9 @@ bool RemoveDatabaseFiles(const QString& path);
 // What a file offered as this program's database turned out to be.
 enum class DatabaseCheck {
     Valid,      // a sound database that holds MetaTable
-    NotOurs,    // a sound database of something else (no MetaTable)
-    Unreadable, // not a database, damaged, or not readable
+    NotOurs,      // a sound database of something else (no MetaTable)
+    NotADatabase, // a file that is no database at all
+    Unreadable,   // damaged, missing or not readable
 };
 // Checks `path` without writing anything beside it: no log, index or journal file is made
 // there, and what a log or journal beside it holds is read as part of it. `why` says what is

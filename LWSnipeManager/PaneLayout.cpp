@@ -95,6 +95,10 @@ TwipRect PaneArrangement::paneRect(PaneId id) const {
 
 int PositionOf(double fraction, int length) { return static_cast<int>(RoundHalfEven(fraction * length)); }
 
+float FractionAt(int position, int length) {
+    return length == 0 ? 0.0f : static_cast<float>(position) / static_cast<float>(length);
+}
+
 Splitters PlaceSplitters(int W, int H, bool shown, const SplitterFractions& fractions, Splitters bars) {
     if (shown) {
         bars.processes.left = PositionOf(fractions.process, W);

@@ -101,6 +101,9 @@ const SplitterLimits& LimitsOf(const AllSplitterLimits& limits, PaneId id);
 
 // `fraction` of a length, rounded to whole twips, halves to even.
 int PositionOf(double fraction, int length);
+// A position as a fraction of a length, in single precision as it is stored; 0 for a length
+// of 0.
+float FractionAt(int position, int length);
 
 // Where a resize puts the bars: at their stored fractions once the window has been shown,
 // at the window's edges (every pane closed) before.

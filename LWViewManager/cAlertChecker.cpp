@@ -139,9 +139,9 @@ void cAlertChecker::Settle(const QList<Outcome>& outcomes, qint64 check) {
                                                  : QStringLiteral("its query builds a value longer than %1 MB.")
                                                        .arg(lw::ado::kReaderValueLimit / (1024 * 1024))));
     }
-    // Every check that finds a triggered alert shows the window, also when the user closed it
-    // and the alert still stands; a window still open is left where the user has it, not
-    // brought forward over their work at every check.
+    // Every check that finds a triggered alert shows the window, also when the user closed or
+    // minimised it and the alert still stands; a window still open is left where the user has
+    // it, not brought forward over their work at every check.
     if (!found || !m_alertViewer)
         return;
     try {

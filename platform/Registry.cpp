@@ -2,25 +2,28 @@
 
 #include "platform/Folders.h"
 #include "platform/Notices.h"
+#include "platform/RegistryText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QSettings>
-#include <QUrl>
-#include <QtEndian>
-#include <cctype>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
 namespace lw {
 
 namespace {
+
+using detail::decodeValue;
+using detail::encodeValue;
 
 // Value names starting with '@' are escaped with a second '@', so that the INI keys "@"
 // (the default value) and "@key" (the mark of a key that holds nothing) stay ours.
@@ -224,83 +227,6 @@ QString valueKey(const Resolved& r, const QString& name) {
     return join(r.group, encodeValueName(name));
 }
 
-// --- value text -------------------------------------------------------------------------
-
-const QRegularExpression& markerPattern() {
-    static const QRegularExpression re(QStringLiteral("^(sz|expand_sz|multi_sz|dword|dword_be|hex|hex\\((\\d+)\\)):"));
-    return re;
-}
-
-QString hex8(quint32 n) { return QStringLiteral("%1").arg(n, 8, 16, QLatin1Char('0')); }
-
-QString encodeValue(const RegistryValue& v) {
-    switch (v.type) {
-    case RegSz:
-        return markerPattern().match(v.text).hasMatch() ? QStringLiteral("sz:") + v.text : v.text;
-    case RegExpandSz:
-        return QStringLiteral("expand_sz:") + v.text;
-    case RegMultiSz: {
-        QStringList parts;
-        for (const QString& item : v.strings())
-            parts << QString::fromLatin1(QUrl::toPercentEncoding(item));
-        return QStringLiteral("multi_sz:") + parts.join(u',');
-    }
-    case RegDword:
-        if (v.data.size() == 4)
-            return QStringLiteral("dword:") + hex8(qFromLittleEndian<quint32>(v.data.constData()));
-        break;
-    case RegDwordBigEndian:
-        if (v.data.size() == 4)
-            return QStringLiteral("dword_be:") + QString::fromLatin1(v.data.toHex());
-        break;
-    case RegBinary:
-        return QStringLiteral("hex:") + QString::fromLatin1(v.data.toHex());
-    default:
-        break;
-    }
-    return QStringLiteral("hex(%1):").arg(v.type) + QString::fromLatin1(v.data.toHex());
-}
-
-std::optional<QByteArray> parseHex(const QString& text) {
-    if (text.size() % 2 != 0)
-        return std::nullopt;
-    for (const QChar c : text)
-        if (!isxdigit(c.toLatin1()))
-            return std::nullopt;
-    return QByteArray::fromHex(text.toLatin1());
-}
-
-RegistryValue decodeValue(const QString& text) {
-    const QRegularExpressionMatch m = markerPattern().match(text);
-    if (!m.hasMatch())
-        return RegistryValue::string(text);
-    const QString kind = m.captured(1);
-    const QString rest = text.mid(m.capturedLength(0));
-    if (kind == QLatin1String("sz"))
-        return RegistryValue::string(rest);
-    if (kind == QLatin1String("expand_sz"))
-        return RegistryValue::string(rest, RegExpandSz);
-    if (kind == QLatin1String("multi_sz")) {
-        QStringList items;
-        if (!rest.isEmpty())
-            for (const QString& item : rest.split(u','))
-                items << QUrl::fromPercentEncoding(item.toLatin1());
-        return RegistryValue::multiString(items);
-    }
-    const auto bytes = parseHex(rest);
-    if (kind == QLatin1String("dword") || kind == QLatin1String("dword_be")) {
-        if (bytes && bytes->size() == 4) {
-            if (kind == QLatin1String("dword_be"))
-                return RegistryValue::bytes(RegDwordBigEndian, *bytes);
-            return RegistryValue::dword(qFromBigEndian<quint32>(bytes->constData()));
-        }
-    } else if (bytes) {
-        return RegistryValue::bytes(kind == QLatin1String("hex") ? RegBinary : m.captured(2).toUInt(), *bytes);
-    }
-    // Not a well-formed marked value (written by hand): the text as it stands.
-    return RegistryValue::string(text);
-}
-
 // A hive file that exists but cannot be read must not be replaced by what little we know;
 // one that is damaged is set aside first.
 bool mayWrite(const QString& file) {
@@ -318,37 +244,48 @@ bool finish(QSettings& s) {
 
 bool onlyChild(const Node* parent) { return parent && parent->values.empty() && parent->groups.size() == 1; }
 
+// --- values kept aside by a batch -----------------------------------------------------------
+
+struct PendingValue {
+    QString file;
+    QStringList path; // folded parts
+    QString name;     // folded
+    QString pathText, nameText;
+    RegistryValue value;
+};
+
+QStringList foldedPath(const QString& path) {
+    QStringList parts;
+    for (const QString& part : splitPath(path))
+        parts << fold(part);
+    return parts;
+}
+
+struct Batch {
+    int depth = 0;
+    std::vector<PendingValue> values;
+
+    const PendingValue* find(const QString& file, const QString& path, const QString& name) const {
+        const QStringList parts = foldedPath(path);
+        const QString folded = fold(name);
+        for (auto it = values.rbegin(); it != values.rend(); ++it)
+            if (it->file == file && it->path == parts && it->name == folded)
+                return &*it;
+        return nullptr;
+    }
+    // Whether a value kept aside lies in the key `path` or below it.
+    bool holdsKey(const QString& file, const QString& path) const {
+        const QStringList parts = foldedPath(path);
+        for (const PendingValue& v : values)
+            if (v.file == file && v.path.size() >= parts.size() && v.path.mid(0, parts.size()) == parts)
+                return true;
+        return false;
+    }
+};
+
+thread_local Batch t_batch;
+
 } // namespace
-
-RegistryValue RegistryValue::multiString(const QStringList& strings) {
-    QString text;
-    for (const QString& s : strings)
-        text += s + QChar(0);
-    return {RegMultiSz, text, {}};
-}
-
-RegistryValue RegistryValue::dword(quint32 number) {
-    QByteArray data(4, '\0');
-    qToLittleEndian(number, data.data());
-    return {RegDword, {}, data};
-}
-
-QStringList RegistryValue::strings() const {
-    QStringList list = text.split(QChar(0));
-    if (!list.isEmpty() && list.last().isEmpty())
-        list.removeLast();
-    return list;
-}
-
-std::optional<quint32> RegistryValue::number() const {
-    if (data.size() != 4)
-        return std::nullopt;
-    if (type == RegDword)
-        return qFromLittleEndian<quint32>(data.constData());
-    if (type == RegDwordBigEndian)
-        return qFromBigEndian<quint32>(data.constData());
-    return std::nullopt;
-}
 
 QString Registry::hiveFile(RegistryHive hive) {
     return configFolder() + (hive == RegistryHive::CurrentUser ? QStringLiteral("/HKEY_CURRENT_USER.ini")
@@ -356,7 +293,8 @@ QString Registry::hiveFile(RegistryHive hive) {
 }
 
 bool Registry::keyExists(RegistryHive hive, const QString& path) {
-    return resolve(hiveFile(hive), path).node != nullptr;
+    const QString file = hiveFile(hive);
+    return resolve(file, path).node != nullptr || (t_batch.depth > 0 && t_batch.holdsKey(file, path));
 }
 
 bool Registry::createKey(RegistryHive hive, const QString& path) {
@@ -385,22 +323,88 @@ bool Registry::deleteKey(RegistryHive hive, const QString& path) {
     return finish(s);
 }
 
-std::optional<RegistryValue> Registry::value(RegistryHive hive, const QString& path, const QString& name) {
-    const Resolved r = resolve(hiveFile(hive), path);
+namespace {
+
+// The value as stored in the file (not as kept aside).
+std::optional<RegistryValue> storedValue(const QString& file, const QString& path, const QString& name) {
+    const Resolved r = resolve(file, path);
     const auto* found = findValue(r.node, name);
     if (!found)
         return std::nullopt;
     return decodeValue(found->second);
 }
 
+} // namespace
+
+std::optional<RegistryValue> Registry::value(RegistryHive hive, const QString& path, const QString& name) {
+    const QString file = hiveFile(hive);
+    if (t_batch.depth > 0)
+        if (const PendingValue* pending = t_batch.find(file, path, name))
+            return pending->value;
+    return storedValue(file, path, name);
+}
+
 bool Registry::setValue(RegistryHive hive, const QString& path, const QString& name, const RegistryValue& value) {
     const QString file = hiveFile(hive);
     if (!mayWrite(file))
         return false;
+    if (t_batch.depth > 0) {
+        t_batch.values.push_back({file, foldedPath(path), fold(name), path, name, value});
+        return true;
+    }
+    // What is stored already is not written again: the file and its time stay.
     const Resolved r = resolve(file, path);
+    if (const auto* found = findValue(r.node, name); found && found->second == encodeValue(value))
+        return true;
     QSettings s(file, QSettings::IniFormat);
     s.setValue(valueKey(r, name), encodeValue(value));
     return finish(s);
+}
+
+RegistryBatch::RegistryBatch() : m_outer(t_batch.depth++ == 0) {}
+
+RegistryBatch::~RegistryBatch() {
+    commit();
+    --t_batch.depth;
+}
+
+QStringList RegistryBatch::commit() {
+    QStringList failed;
+    if (!m_outer || t_batch.values.empty())
+        return failed;
+    std::vector<PendingValue> values = std::move(t_batch.values);
+    t_batch.values.clear();
+    // One write of each file, the values in the order they were written; those stored as
+    // they are already are left out.
+    QStringList files;
+    for (const PendingValue& v : values)
+        if (!files.contains(v.file))
+            files << v.file;
+    for (const QString& file : files) {
+        if (!mayWrite(file)) {
+            failed << file;
+            continue;
+        }
+        std::optional<QSettings> s;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const PendingValue& v = values[i];
+            const auto sameValue = [&v](const PendingValue& later) {
+                return later.file == v.file && later.path == v.path && later.name == v.name;
+            };
+            if (v.file != file || std::any_of(values.begin() + qsizetype(i) + 1, values.end(), sameValue))
+                continue;
+            const Resolved r = resolve(file, v.pathText);
+            const QString text = encodeValue(v.value);
+            if (const auto* found = findValue(r.node, v.nameText); found && found->second == text)
+                continue;
+            if (!s)
+                s.emplace(file, QSettings::IniFormat);
+            s->setValue(valueKey(r, v.nameText), text);
+        }
+        if (s && !finish(*s))
+            failed << file;
+    }
+    return failed;
 }
 
 bool Registry::setValues(RegistryHive hive, const QString& path,
@@ -448,33 +452,6 @@ QStringList Registry::subKeys(RegistryHive hive, const QString& path) {
         for (const auto& [folded, child] : r.node->groups)
             names << decodeName(child.stored);
     return names;
-}
-
-QString expandEnvironmentStrings(const QString& text) {
-    QString out;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text[i] != u'%') {
-            out += text[i++];
-            continue;
-        }
-        const qsizetype close = text.indexOf(u'%', i + 1);
-        if (close < 0) {
-            out += text.mid(i);
-            break;
-        }
-        const QString name = text.mid(i + 1, close - i - 1);
-        const QByteArray var = name.toLocal8Bit();
-        if (!name.isEmpty() && qEnvironmentVariableIsSet(var.constData())) {
-            out += qEnvironmentVariable(var.constData());
-            i = close + 1;
-        } else {
-            // Not a reference: keep it, and let the closing '%' open the next one.
-            out += text.mid(i, close - i);
-            i = close;
-        }
-    }
-    return out;
 }
 
 } // namespace lw

@@ -89,6 +89,27 @@ public:
     static QStringList subKeys(RegistryHive hive, const QString& path);
 };
 
+// While one lives, the values its thread writes with Registry::setValue are kept aside and
+// reach their hive files together, in one write of each file, when it is committed (or ends):
+// a command that stores many settings waits for the disk once. The thread reads what it has
+// written (value, keyExists) at once; other threads and processes read it once committed.
+// A value written as it is already stored is not written again. Batches on one thread nest:
+// the outermost writes.
+class RegistryBatch {
+public:
+    RegistryBatch();
+    ~RegistryBatch();
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+
+    // Writes what was kept aside (an inner batch leaves it to the outer one). Gives the files
+    // that could not be written; empty when all were.
+    QStringList commit();
+
+private:
+    bool m_outer = false;
+};
+
 // Replaces every %NAME% whose variable is defined by the variable's value. A reference to
 // a variable that is not defined, and a lone "%", stay as written.
 QString expandEnvironmentStrings(const QString& text);

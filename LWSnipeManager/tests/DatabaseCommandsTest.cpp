@@ -66,12 +66,16 @@ TEST_F(DatabaseCommandsTest, TheLiveDatabaseAndFilesThatAreNotBackupsAreRefusedB
     const struct {
         QString file;
         const char* messageTitle; // nullptr: refused without a word
+        QString text;             // the message's whole text; empty: not looked at
     } cases[] = {
-        {DatabasePath(), "Restore Database Error"},
-        {DatabasePath() + "-wal", "Restore Database Error"},
-        {home.file("notes.mdb"), "Database Confirmation Failure"},
-        {home.file("gone.mdb"), "Database Confirmation Failure"},
-        {home.file("other.mdb"), nullptr},
+        {DatabasePath(), "Restore Database Error", {}},
+        {DatabasePath() + "-wal", "Restore Database Error", {}},
+        {home.file("notes.mdb"), "Database Confirmation Failure",
+         home.file("notes.mdb") + " is not a Lotwise database; nothing was changed."},
+        {home.file("gone.mdb"), "Database Confirmation Failure",
+         home.file("gone.mdb") + " could not be read as a Lotwise database (the file was not found); nothing was "
+                                 "changed."},
+        {home.file("other.mdb"), nullptr, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -85,6 +89,9 @@ TEST_F(DatabaseCommandsTest, TheLiveDatabaseAndFilesThatAreNotBackupsAreRefusedB
         EXPECT_EQ(prompts.prompter.asked().size(), c.messageTitle ? 2u : 1u);
         if (c.messageTitle) {
             EXPECT_EQ(prompts.prompter.last().title, c.messageTitle);
+        }
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(prompts.prompter.last().text.toStdString(), c.text.toStdString());
         }
         EXPECT_EQ(setting("RestoreDatabase"), "unset");
         EXPECT_EQ(window.unloads, 0);

@@ -151,7 +151,7 @@ TEST_F(DeferredWorkTest, ARefusedRestoreIsReportedOnceAndLeavesTheDatabaseAlone)
              write(t.data("notes.mdb"), "Just some notes, not a database at all.");
              return t.data("notes.mdb");
          },
-         "file is not a database"},
+         "it is not a database"},
         {"another program's database",
          [](DeferredWorkTest& t) {
              t.makeDatabase(t.data("other.mdb"), "other", false);

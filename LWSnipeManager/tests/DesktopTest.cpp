@@ -9,6 +9,8 @@
 #include "LWEditManager/ui/EditorForm.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/cEditMaster.h"
+#include "LWSnipeManager/PaneLayout.h"
+#include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/SleepMode.h"
 #include "LWSnipeManager/ui/ShellCommands.h"
 #include "LWSnipeManager/ui/WebEngineBrowser.h"
@@ -16,6 +18,7 @@
 #include "LWTypeLibrary/cForm.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWViewManager/ui/RecordViewer.h"
 #include "tests/support/RecordingProgramStarter.h"
 #include "tests/support/WaitFor.h"
 
@@ -282,6 +285,94 @@ TEST_F(Desktop, AWindowThatEndedMaximisedComesBackMaximisedAndUnmaximisesToItsNo
             window.showNormal();
             EXPECT_TRUE(waitFor([&] { return !window.isMaximized() && window.size() == normal.size(); }, XEventWaitMs))
                 << "un-maximised to " << describe(window);
+        });
+        forgetRun();
+    }
+}
+
+// The four stored bar places, as fractions of the window's inside, by their settings.
+struct PaneFractions {
+    double values[4] = {};
+    bool operator==(const PaneFractions& other) const {
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(values[i] - other.values[i]) > 0.002)
+                return false;
+        return true;
+    }
+};
+
+PaneFractions storedPaneFractions() {
+    PaneFractions f;
+    int i = 0;
+    for (const LWSnipeManager::PaneDesign& design : LWSnipeManager::PaneDesigns())
+        f.values[i++] = LWSnipeManager::FractionSetting(QStringLiteral("Preferences\\MainDisplay"),
+                                                        QLatin1String(design.fractionSetting), -1);
+    return f;
+}
+
+std::ostream& operator<<(std::ostream& out, const PaneFractions& f) {
+    int i = 0;
+    for (const LWSnipeManager::PaneDesign& design : LWSnipeManager::PaneDesigns())
+        out << design.fractionSetting << " " << f.values[i++] << "  ";
+    return out;
+}
+
+// What the window shows of the record tree once its layout has followed the window's size:
+// the tree's width, with its bar where the stored fraction puts it.
+int recordTreeWidth(frmBrowser& window) {
+    auto* tree = window.findChild<LWViewManager::RecordViewer*>(QStringLiteral("RecordViewer"));
+    auto* bar = window.findChild<QWidget*>(QStringLiteral("sBarRecords"));
+    if (!tree || !bar)
+        return -1;
+    const auto placed = [&] {
+        const double fraction = LWSnipeManager::FractionSetting(QStringLiteral("Preferences\\MainDisplay"),
+                                                                QStringLiteral("RecordSplitter"), 0.2);
+        return std::abs(bar->x() - fraction * bar->parentWidget()->width()) <= 1.5;
+    };
+    EXPECT_TRUE(waitFor(placed, XEventWaitMs)) << "the bar is at " << bar->x() << " of " << bar->parentWidget()->width();
+    return tree->width();
+}
+
+TEST_F(Desktop, PanesOfAWindowThatEndedMaximisedComeBackAsTheyWereAtEveryStart) {
+    const QRect normal(120, 90, 900, 600); // the window's inside
+    LWTypeLibrary::cForm().SetPosition(normal.x() * 15, normal.y() * 15, normal.width() * 15, normal.height() * 15, 0,
+                                       QStringLiteral("BROWSERWINDOW"));
+    const auto fillsTheScreen = [](frmBrowser& window) {
+        const QRect screen = window.screen()->availableGeometry();
+        return exposed(&window) && window.isMaximized() && window.width() >= screen.width() - 16;
+    };
+    // The first start, at the normal size, which the user maximises and ends so.
+    PaneFractions first;
+    int firstTree = 0;
+    runProgram([&](frmBrowser& window) {
+        ASSERT_TRUE(waitFor([&] { return exposed(&window); }, XEventWaitMs));
+        byTheDesktop(window, Maximise);
+        ASSERT_TRUE(waitFor([&] { return fillsTheScreen(window); }, XEventWaitMs)) << describe(window);
+        firstTree = recordTreeWidth(window);
+        first = storedPaneFractions();
+        byTheDesktop(window, Close);
+        ASSERT_TRUE(waitFor([&] { return window.IsUnloaded(); }, XEventWaitMs));
+    });
+    forgetRun();
+    EXPECT_NEAR(first.values[1], 0.2, 0.01) << first; // as the first start slid them in
+    EXPECT_GT(firstTree, 0.18 * 1600);
+
+    // Two more starts, each maximised from the start and ended so: nothing moves.
+    for (const int start : {2, 3}) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        runProgram([&](frmBrowser& window) {
+            ASSERT_TRUE(waitFor([&] { return fillsTheScreen(window); }, XEventWaitMs)) << describe(window);
+            EXPECT_EQ(storedPaneFractions(), first);
+            EXPECT_NEAR(recordTreeWidth(window), firstTree, 2);
+            if (start == 3) {
+                // Un-maximised, the tree takes its fraction of the normal width.
+                window.showNormal();
+                ASSERT_TRUE(waitFor([&] { return !window.isMaximized() && window.size() == normal.size(); },
+                                    XEventWaitMs));
+                EXPECT_NEAR(recordTreeWidth(window), first.values[1] * normal.width() - 3, 3);
+                EXPECT_EQ(storedPaneFractions(), first);
+            }
+            saveScreenshot(&window, QStringLiteral("panes-after-maximised-start-%1.png").arg(start));
         });
         forgetRun();
     }

@@ -9,6 +9,7 @@
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cForm.h"
+#include "LWTypeLibrary/cLinker.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
 #include "LWSnipeManager/ui/ShellCommands.h"
 #include "LWViewManager/ui/RecordViewer.h"
@@ -27,6 +28,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -108,7 +112,76 @@ void expectTheSnipeEditorActive() {
     editor->close();
 }
 
+// The windows as the window manager stacks them, from the bottom up (_NET_CLIENT_LIST_STACKING).
+QList<WId> stackingOrder() {
+    QList<WId> order;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return order;
+    const char name[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* list = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+        if (list && list->format == 32) {
+            const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+            for (int i = 0; i < xcb_get_property_value_length(list) / 4; ++i)
+                order << WId(windows[i]);
+        }
+        std::free(list);
+    }
+    std::free(atom);
+    return order;
+}
+
+// Whether the desktop shows `upper` over `lower`.
+bool stackedAbove(const QWidget* upper, const QWidget* lower) {
+    const QList<WId> order = stackingOrder();
+    return order.indexOf(upper->winId()) > order.indexOf(lower->winId());
+}
+
 using OpenedWindows = LWSnipeManager::test::ProgramRun;
+
+// After a bid its answer comes to the main window unasked. A window over the one the user
+// works in would leave the keys going to a window the user cannot see (Delete, then Enter,
+// deleting an auction out of sight): the window that rises is the active one, or none rises.
+TEST_F(OpenedWindows, ABidsAnswerRaisesNoWindowOverTheOneTheUserWorksInWithoutItsKeys) {
+    runProgram([&](frmBrowser& window) {
+        addWatchedAuction(QStringLiteral("1001"));
+        ASSERT_TRUE(waitFor([&] { return exposed(&window); }, XEventWaitMs));
+        LWSnipeManager::shellCommands().showAuctionWindow(QStringLiteral("1001"));
+        LWViewManager::frmAuctions* auctions = LWViewManager::frmAuctions::Existing();
+        ASSERT_TRUE(auctions);
+        ASSERT_TRUE(waitFor([&] { return exposed(auctions) && auctions->isActiveWindow(); }, XEventWaitMs));
+        ASSERT_TRUE(waitFor([&] { return stackedAbove(auctions, &window); }, XEventWaitMs));
+
+        // As the bid sender hands the site's answer over.
+        ASSERT_TRUE(LWSnipeManager::Context().Linker());
+        LWSnipeManager::Context().Linker()->NavigateText(
+            QStringLiteral("<h2>Congratulations!</h2><p>You are the current high bidder on item 1001.</p>"));
+        // What the window manager makes of it, once it has done anything.
+        waitFor([&] { return window.isActiveWindow() || stackedAbove(&window, auctions); }, 3000);
+        if (stackedAbove(&window, auctions)) {
+            EXPECT_TRUE(waitFor([&] { return window.isActiveWindow(); }, 5000))
+                << "the main window rose over the auctions window, the keys still going to " << activeName().toStdString();
+        } else {
+            EXPECT_TRUE(auctions->isActiveWindow()) << "active: " << activeName().toStdString();
+        }
+        saveScreenshot(auctions, QStringLiteral("auctions-window-after-a-bid.png"));
+        auctions->close();
+
+        // With no window of the program in use, the answer shows in the main window, brought
+        // back from where the user put it, with the keys.
+        window.showMinimized();
+        ASSERT_TRUE(waitFor([&] { return window.isMinimized() && !window.isActiveWindow(); }, XEventWaitMs));
+        LWSnipeManager::Context().Linker()->NavigateText(QStringLiteral("<h2>Congratulations!</h2>"));
+        EXPECT_TRUE(waitFor([&] { return !window.isMinimized() && window.isActiveWindow(); }, XEventWaitMs))
+            << "active: " << activeName().toStdString();
+    });
+}
 
 TEST_F(OpenedWindows, TheSnipeEditorAskedFromTheAuctionsWindowIsTheActiveWindow) {
     runProgram([&](frmBrowser&) {

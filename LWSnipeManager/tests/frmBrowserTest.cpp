@@ -5,6 +5,7 @@
 #include "LWProcessManager/ProcessManagerCore.h"
 #include "LWSnipeManager/Engine.h"
 #include "LWSnipeManager/SleepMode.h"
+#include "LWTypeLibrary/ui/ElidedLabel.h"
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
 #include "LWSnipeManager/ui/cProgressBar.h"
@@ -163,6 +164,79 @@ TEST_F(frmBrowserTest, AStoredFractionIsUsedByResizesButTheSlideStopsAtTheLimit)
     EXPECT_EQ(processes->Left(), PositionOf(0.3, window->ScaleWidth()));
     // A fraction that is not a number counts as its default.
     EXPECT_EQ(find<SizeBar>("sBarRecords")->Left(), PositionOf(0.2, window->ScaleWidth()));
+}
+
+// As a window manager does when it maximises a window as it maps it: the window grows while
+// its panes slide in.
+TEST_F(frmBrowserTest, AWindowResizedWhileItsPanesSlideInStoresTheFractionsTheySlidTo) {
+    load();
+    window->resize(800, 500);
+    bool grown = false;
+    QObject::connect(find<SizeBar>("sBarRecords"), &SizeBar::MoveBegin, window.get(), [&] {
+        if (!std::exchange(grown, true))
+            window->resize(1400, 900);
+    });
+    window->ShowForm();
+    ASSERT_TRUE(grown);
+
+    const struct {
+        const char* key;
+        const char* bar;
+        double expected;
+        bool sideways;
+    } stored[] = {{"ProcessSplitter", "sBarProcesses", 0.74, true},
+                  {"RecordSplitter", "sBarRecords", 0.2, true},
+                  {"StatusSplitter", "sBarStatus", 0.8, false},
+                  {"DownloadSplitter", "sBarDownloads", 0.5, false}};
+    for (const auto& s : stored) {
+        SCOPED_TRACE(s.key);
+        const double fraction = LWGetSetting("Preferences\\MainDisplay", s.key, "").toDouble();
+        EXPECT_NEAR(fraction, s.expected, 0.005);
+        auto* bar = find<SizeBar>(s.bar);
+        if (s.sideways)
+            EXPECT_EQ(bar->Left(), PositionOf(fraction, window->ScaleWidth()));
+        else
+            EXPECT_EQ(bar->Top(), PositionOf(fraction, window->ScaleHeight()));
+    }
+    for (const char* pane : {"WebBrowser", "RecordViewer", "ProcessManager", "DownloadManager", "StatusManager"})
+        EXPECT_TRUE(find<QWidget>(pane)->isVisible()) << pane;
+}
+
+// The status line's message and the clock share one row: a message longer than its section is
+// cut there with "…", whole in its tooltip, and never drawn under the clock.
+TEST_F(frmBrowserTest, ALongStatusMessageIsCutBeforeTheClockAndAShortOneShowsWhole) {
+    load();
+    window->resize(700, 500);
+    window->show();
+    const QString address = QStringLiteral("https://www.lotwise.example/download/components/version1/coredata.xml");
+    const struct {
+        QString text;
+        bool whole;
+    } cases[] = {
+        {QStringLiteral("Snipe sent."), true},
+        {QStringLiteral("The update check failed: the list of components could not be read from %1 (%1.sig)")
+             .arg(address),
+         false},
+    };
+    clock.clock.advance(1000); // the clock shows the site's time
+    auto* line = find<LWTypeLibrary::ElidedLabel>("StatusText");
+    auto* siteTime = find<QLabel>("Clock");
+    ASSERT_TRUE(line && siteTime);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        linker.StatusChange(c.text, 1);
+        QApplication::processEvents();
+        EXPECT_EQ(line->text(), c.text);
+        EXPECT_LE(line->geometry().right(), siteTime->geometry().left()) << "the message runs under the clock";
+        // A section narrower than its text shows the text cut off at its edge, against the
+        // clock, without a mark.
+        EXPECT_LE(line->minimumSizeHint().width(), line->width()) << "the message is cut off without a mark";
+        EXPECT_TRUE(line->fontMetrics().horizontalAdvance(line->ShownText()) <= line->contentsRect().width());
+        if (c.whole)
+            EXPECT_EQ(line->ShownText(), c.text);
+        else
+            EXPECT_TRUE(line->ShownText().endsWith(QChar(0x2026))) << line->ShownText().toStdString();
+    }
 }
 
 TEST_F(frmBrowserTest, UnloadingEndsEveryComponentWhateverFailsAndStoresThePlacement) {

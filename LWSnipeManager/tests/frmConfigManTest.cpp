@@ -2,8 +2,11 @@
 #include "ShellFixture.h"
 
 #include "LWSnipeManager/ui/frmConfigMan.h"
+#include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/Registry.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -11,6 +14,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -24,6 +31,8 @@ public:
     ~RecordingPage() override { delete m_widget.data(); }
     void Save() override {
         m_log.add(m_name + QStringLiteral(".Save"));
+        if (onSave)
+            onSave();
         if (failSave)
             throw lw::Error(-2147217911, QStringLiteral("Settings file is read-only"), QStringLiteral("cRegistry"));
     }
@@ -55,6 +64,7 @@ public:
     QString Name() const override { return m_name; }
     bool visible() const { return m_widget && m_widget->isVisible(); }
     bool failSave = false;
+    std::function<void()> onSave; // what the page stores
 
 private:
     QString m_name;
@@ -226,4 +236,53 @@ TEST_F(frmConfigManTest, APageWhoseSaveFailsDoesNotStopTheOthersAndTheWindowStay
     press("cmdSubmit");
     EXPECT_EQ(manager.Window(), nullptr);
     EXPECT_EQ(count("Process Manager.Save"), 2);
+}
+
+namespace {
+
+// The settings file as it lies on the disk: which file it is and when it was last written.
+std::pair<ino_t, qint64> settingsFileStamp() {
+    struct stat st {};
+    if (::stat(QFile::encodeName(lw::Registry::hiveFile(lw::RegistryHive::CurrentUser)).constData(), &st) != 0)
+        return {0, 0};
+    return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+// Each write of the settings file waits for the disk, and Submit runs on the window's thread,
+// where the snipe check runs: the pages' settings are written together, once.
+TEST_F(frmConfigManTest, SubmitStoresThePagesSettingsInOneWriteOfTheSettingsFile) {
+    using LWTypeLibrary::LWGetSetting;
+    using LWTypeLibrary::LWSetSetting;
+    LWSetSetting(QStringLiteral("ViewManager"), QStringLiteral("HotAuctions"), QStringLiteral("5"));
+    auto colours = add(QStringLiteral("General Settings"));
+    colours->onSave = [] {
+        for (int i = 0; i < 12; ++i)
+            LWSetSetting(QStringLiteral("ViewManager"), QStringLiteral("Colour%1").arg(i), QString::number(i * 1000));
+        LWSetSetting(QStringLiteral("ViewManager"), QStringLiteral("HotAuctions"), QStringLiteral("7"));
+    };
+    std::optional<std::pair<ino_t, qint64>> duringSubmit;
+    QString readBack;
+    auto later = add(QStringLiteral("Record Viewer"));
+    later->onSave = [&] {
+        duringSubmit = settingsFileStamp();
+        readBack = LWGetSetting(QStringLiteral("ViewManager"), QStringLiteral("HotAuctions"), QString());
+        LWSetSetting(QStringLiteral("Application"), QStringLiteral("Sounds"), QStringLiteral("False"));
+    };
+    manager.Show();
+    const auto before = settingsFileStamp();
+    press("cmdSubmit");
+
+    EXPECT_EQ(manager.Window(), nullptr);
+    EXPECT_EQ(readBack, QStringLiteral("7")) << "a page reads what an earlier one stored";
+    ASSERT_TRUE(duringSubmit);
+    EXPECT_EQ(*duringSubmit, before) << "the settings file was written before the last page was saved";
+    EXPECT_NE(settingsFileStamp(), before);
+    QString stored;
+    std::thread other([&] { stored = LWGetSetting(QStringLiteral("ViewManager"), QStringLiteral("Colour11"), {}); });
+    other.join();
+    EXPECT_EQ(stored, QStringLiteral("11000"));
+    EXPECT_EQ(LWGetSetting(QStringLiteral("Application"), QStringLiteral("Sounds"), {}), QStringLiteral("False"));
+    EXPECT_TRUE(prompts.prompter.asked().empty());
 }

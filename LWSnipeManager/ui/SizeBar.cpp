@@ -74,17 +74,11 @@ int SizeBar::containerWidth() const { return parentWidget() ? parentWidget()->wi
 
 int SizeBar::containerHeight() const { return parentWidget() ? parentWidget()->height() * TwipsPerPixel : 0; }
 
-float SizeBar::WidthPercent(int left) const {
-    const int w = containerWidth();
-    return w == 0 ? 0.0f : static_cast<float>(left) / static_cast<float>(w);
-}
+float SizeBar::WidthPercent(int left) const { return FractionAt(left, containerWidth()); }
 
 int SizeBar::WidthPosition(float percent) const { return PositionOf(percent, containerWidth()); }
 
-float SizeBar::HeightPercent(int top) const {
-    const int h = containerHeight();
-    return h == 0 ? 0.0f : static_cast<float>(top) / static_cast<float>(h);
-}
+float SizeBar::HeightPercent(int top) const { return FractionAt(top, containerHeight()); }
 
 int SizeBar::HeightPosition(float percent) const { return PositionOf(percent, containerHeight()); }
 

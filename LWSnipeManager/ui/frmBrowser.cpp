@@ -8,6 +8,7 @@
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/SleepMode.h"
 #include "LWSnipeManager/ui/SleepWindowHost.h"
+#include "LWTypeLibrary/ui/ElidedLabel.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWSnipeManager/ui/SizeBar.h"
 #include "LWSnipeManager/ui/StatusManager.h"
@@ -90,7 +91,8 @@ void frmBrowser::buildControls() {
     m_statusBar = new QStatusBar(m_client);
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->setSizeGripEnabled(false);
-    m_statusText = new QLabel(m_statusBar);
+    // A long message is cut before the clock, never drawn under it.
+    m_statusText = new LWTypeLibrary::ElidedLabel(m_statusBar);
     m_statusText->setObjectName(QStringLiteral("StatusText"));
     m_progressPanel = new StatusBarPanel(m_statusBar);
     m_progressPanel->setObjectName(QStringLiteral("progressbar"));
@@ -187,8 +189,6 @@ void frmBrowser::ShowForm() {
 }
 
 void frmBrowser::slidePanesIn() {
-    const int W = ScaleWidth();
-    const int H = ScaleHeight();
     SplitterFractions f = StoredFractions();
     for (const PaneDesign& design : PaneDesigns()) {
         if (m_unloaded)
@@ -198,15 +198,20 @@ void frmBrowser::slidePanesIn() {
             continue;
         if (m_linker)
             m_linker->PlaySound(QStringLiteral("swish.wav"));
+        // The window manager may still be giving the window its size (maximising it as it
+        // maps it): each glide takes the size the window has as it begins.
         const double fraction = FractionOf(f, design.id);
-        float toX = design.sideways ? static_cast<float>(fraction * W) : static_cast<float>(bar->Left());
-        float toY = design.sideways ? static_cast<float>(bar->Top()) : static_cast<float>(fraction * H);
-        bar->Animate(toX, toY, 2);
+        const float toX = design.sideways ? static_cast<float>(fraction * ScaleWidth()) : static_cast<float>(bar->Left());
+        const float toY = design.sideways ? static_cast<float>(bar->Top()) : static_cast<float>(fraction * ScaleHeight());
+        GlideBar(bar, toX, toY);
     }
     if (m_unloaded)
         return;
     m_browser->widget()->setVisible(true);
     m_shown = true;
+    // A resize during the glides put the bars back at the edges: they go where their
+    // fractions put them at the size the window has now.
+    ResizeHandling();
 }
 
 void frmBrowser::RefreshStatusManager() {
@@ -238,6 +243,11 @@ void frmBrowser::Navigate(const QString& url) { m_browser->Navigate(url); }
 void frmBrowser::ShowPage(const QString& html, const QUrl& baseUrl) { m_browser->ShowHtml(html, baseUrl); }
 
 void frmBrowser::ShowWindow() {
+    // The page comes unasked (a bid's answer): over another window of the program, where the
+    // user is working, the main window would cover the window the keys still go to. The page
+    // waits in the browser, its news in the status line.
+    if (const QWidget* active = QApplication::activeWindow(); active && active != this)
+        return;
     // A window minimised for sleep mode comes back as it is; a tray icon stays.
     if (m_sleep)
         m_sleep->WindowShownForPage();
@@ -246,7 +256,8 @@ void frmBrowser::ShowWindow() {
     // and the panes as a first show leaves them, without the home page over it.
     if (!m_shown && !m_unloaded)
         slidePanesIn();
-    raise();
+    // Raised, it takes the keyboard with it.
+    LWTypeLibrary::BringToFront(this);
 }
 
 void frmBrowser::Unload() {

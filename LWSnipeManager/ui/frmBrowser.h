@@ -14,7 +14,7 @@
 #include <functional>
 #include <array>
 #include <memory>
-#include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -193,6 +193,9 @@ private:
     void TogglePane(PaneId id);
     // Slides the pane's bar open (to the design's place less `openOffset` twips) or closed.
     void SlidePane(PaneId id, bool open, int openOffset = 0);
+    // Glides a pane's bar towards (toX, toY), both taken against the window's present size,
+    // against which the bar's place is also stored when the glide ends.
+    void GlideBar(SizeBar* bar, float toX, float toY);
     void UpdateViewMenuChecks();
     // Browser and address bar (frmBrowserNavigation.cpp)
     void connectBrowser();
@@ -244,6 +247,8 @@ private:
     LWTypeLibrary::Collection<LWTypeLibrary::IDisplay> m_displays;
     bool m_shown = false;
     bool m_unloaded = false;
+    // The window's inner size (twips) as the glide under way began.
+    std::optional<QSize> m_glideBasis;
     bool m_restartLauncher = false;
     std::unique_ptr<TraySeam> m_tray;
     std::unique_ptr<SleepWindowHost> m_sleepHost;

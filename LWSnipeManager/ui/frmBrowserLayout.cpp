@@ -137,8 +137,18 @@ void frmBrowser::SlidePane(PaneId id, bool open, int openOffset) {
             break;
         }
     }
-    p.bar->Animate(toX, toY, 2);
+    GlideBar(p.bar, toX, toY);
     UpdateViewMenuChecks();
+}
+
+void frmBrowser::GlideBar(SizeBar* bar, float toX, float toY) {
+    const QSize basis(ScaleWidth(), ScaleHeight());
+    m_glideBasis = basis;
+    bar->Animate(toX, toY, 2);
+    m_glideBasis.reset();
+    // Resized during the glide, a shown window puts its bars at the fractions just stored.
+    if (m_shown && !m_unloaded && QSize(ScaleWidth(), ScaleHeight()) != basis)
+        ResizeHandling();
 }
 
 bool frmBrowser::PlaceControl(QWidget* control, const TwipRect& rect) {
@@ -154,7 +164,14 @@ bool frmBrowser::PlaceControl(QWidget* control, const TwipRect& rect) {
 void frmBrowser::onMoveComplete(PaneId id) {
     ArrangePanes();
     const Pane& p = pane(id);
-    const float fraction = p.design->sideways ? p.bar->WidthPercent(p.bar->Left()) : p.bar->HeightPercent(p.bar->Top());
+    // A glide's place is a fraction of the size its target was taken from, not of a size the
+    // window was given meanwhile.
+    float fraction = 0;
+    if (m_glideBasis)
+        fraction = p.design->sideways ? FractionAt(p.bar->Left(), m_glideBasis->width())
+                                      : FractionAt(p.bar->Top(), m_glideBasis->height());
+    else
+        fraction = p.design->sideways ? p.bar->WidthPercent(p.bar->Left()) : p.bar->HeightPercent(p.bar->Top());
     try {
         SetFractionSetting(DisplaySection, QLatin1String(p.design->fractionSetting), fraction);
     } catch (const std::exception&) {

@@ -3,9 +3,11 @@
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
 #include "platform/Prompter.h"
+#include "platform/Registry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -267,9 +269,12 @@ void frmConfigMan::PlaceConfigPage() {
 }
 
 void frmConfigMan::Submit() {
-    // Every page is saved, whatever another page's save did.
+    // Every page is saved, whatever another page's save did. The settings of all pages reach
+    // the settings file in one write: a write waits for the disk, and the window's thread,
+    // where the snipe check runs, would wait once for each setting.
     QStringList failures;
     QString firstFailed;
+    lw::RegistryBatch settings;
     for (const auto& entry : Pages().entries()) {
         try {
             entry.item->Save();
@@ -279,6 +284,8 @@ void frmConfigMan::Submit() {
                 firstFailed = entry.key;
         }
     }
+    for (const QString& file : settings.commit())
+        failures << QStringLiteral("The settings file %1 could not be written.").arg(QDir::toNativeSeparators(file));
     if (failures.isEmpty()) {
         if (m_window)
             m_window->close();

@@ -1,5 +1,6 @@
 #include "LWTypeLibrary/ui/cCommonDialog.h"
 #include "platform/Error.h"
+#include "platform/ui/TitleBar.h"
 #include "platform/ui/WidgetPrompter.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -148,6 +149,28 @@ TEST(CommonDialog, ANameTypedWithoutTheExtensionIsAskedAboutAsTheFileItWillRepla
 
     EXPECT_TRUE(question.contains(QStringLiteral("backup.mdb"))) << question.toStdString();
     EXPECT_FALSE(chosen) << file.toStdString(); // the replace was declined: nothing chosen
+}
+
+TEST(CommonDialog, AMessageBoxWithAShortTextIsWideEnoughForItsWholeTitle) {
+    lw::WidgetPrompter widgets;
+    lw::Prompter::setInstance(&widgets);
+    int width = 0, needed = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                width = box->width();
+                needed = lw::TitleBarWidth(box);
+                box->button(QMessageBox::Ok)->click();
+            }
+    });
+    user.start(20);
+    lw::Prompter::instance().message(QStringLiteral("No."), QStringLiteral("Database Confirmation Failure"),
+                                     lw::PromptButtons::Ok, lw::PromptIcon::Warning);
+    user.stop();
+    lw::Prompter::setInstance(nullptr);
+    ASSERT_GT(needed, 0);
+    EXPECT_GE(width, needed) << "the desktop would cut the title";
 }
 
 TEST(CommonDialog, OverlongNamesAreRefusedBeforeAnythingIsAsked) {

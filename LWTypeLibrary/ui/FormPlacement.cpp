@@ -1,11 +1,12 @@
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWTypeLibrary/ui/WindowManager.h"
 
 #include "LWTypeLibrary/cForm.h"
+#include "platform/ui/TitleBar.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -50,16 +51,6 @@ QScreen* screenAt(const QPoint& point, const QWidget* window) {
     if (QScreen* screen = window->screen())
         return screen;
     return QGuiApplication::primaryScreen();
-}
-
-// The width a title bar needs for the window's whole title beside the desktop's buttons.
-int titleBarWidth(const QWidget* window) {
-    if (window->windowTitle().isEmpty() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
-        return 0;
-    QFont font = window->font();
-    font.setBold(true);
-    constexpr int buttonsAndIcon = 4 * 24 + 16;
-    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + buttonsAndIcon;
 }
 
 // Places a program form at its first show when nothing placed it before.
@@ -120,7 +111,7 @@ void PlaceNewWindow(QWidget* window) {
     if (!size.isValid())
         size = window->size();
     size = size.expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
-    size.setWidth(std::max(size.width(), titleBarWidth(window)));
+    size.setWidth(std::max(size.width(), lw::TitleBarWidth(window)));
     size = size.boundedTo(window->maximumSize());
     QRect frame(QPoint(), size.grownBy(margins));
     frame.moveCenter(overOwner ? owner->frameGeometry().center() : area.center());
@@ -145,9 +136,14 @@ void BringToFront(QWidget* window) {
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
-    window->raise();
+    // A window manager raises the window it activates, or, keeping the keyboard where the
+    // user types, leaves it where it is: raised by the program alone, the window would cover
+    // the one the keys still go to.
+    if (!WindowManagerActivates(window))
+        window->raise();
     window->activateWindow();
 }
+
 
 void MakeTopMost(QWidget* window) { setTopMost(window, true); }
 

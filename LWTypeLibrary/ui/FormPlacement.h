@@ -12,8 +12,9 @@ namespace LWTypeLibrary {
 // Twips per pixel (96 dpi).
 inline constexpr int TwipsPerPixel = 15;
 
-// Shows a window the user asked for in front of the others, active, also when it was open
-// already (behind another or minimized).
+// Shows a window in front of the others, active, also when it was open already (behind
+// another or minimized). Where a window manager decides which window is active, it raises the
+// window with the keyboard or leaves it where it is: a window never rises without the keys.
 void BringToFront(QWidget* window);
 
 // Puts a window into the topmost layer, or takes it out, keeping its position and size.

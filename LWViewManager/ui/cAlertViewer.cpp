@@ -6,8 +6,9 @@
 namespace LWViewManager {
 
 bool cAlertViewer::IsVisible() const {
+    // Minimised, the window shows nowhere (a desktop without a taskbar has no trace of it).
     const frmAlerts* window = frmAlerts::Existing();
-    return window && window->isVisible();
+    return window && window->isVisible() && !window->isMinimized();
 }
 
 void cAlertViewer::Show() { LWTypeLibrary::BringToFront(frmAlerts::Instance()); }

@@ -5,6 +5,7 @@
 namespace LWViewManager {
 
 // The display "AlertViewer": shows the one alerts window, making it when it does not exist.
+// The window counts as visible while it is shown and not minimised.
 class cAlertViewer : public LWTypeLibrary::IDisplay {
 public:
     QString Key() const override { return QStringLiteral("AlertViewer"); }

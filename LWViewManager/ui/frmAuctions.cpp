@@ -3,6 +3,7 @@
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWTypeLibrary/RecordNotices.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/ui/ElidedLabel.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/mMain.h"
@@ -96,7 +97,8 @@ frmAuctions::frmAuctions(QWidget* parent) : QMainWindow(parent) {
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel;
+        // A hint longer than its panel is cut with "…", not in the middle of a word.
+        m_panels[i] = new LWTypeLibrary::ElidedLabel;
         m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         statusBar()->addWidget(m_panels[i], i == 0 ? 2 : 1);
     }

@@ -12,6 +12,9 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QTableView>
 #include <QTreeWidget>
@@ -103,12 +106,34 @@ class AuctionList : public QTableView {
 public:
     AuctionList(frmAuctions* window, QString kind) : m_window(window), m_kind(std::move(kind)) {}
 
+    // A click picks a row: Qt's scroll to the clicked cell, once no double click can follow,
+    // keeps the list's sideways place (a cell wider than the list would push the icon and
+    // number columns out of view). Keys that move along the row still scroll to their cell.
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+        if (!index.isValid() || index != m_clicked) {
+            QTableView::scrollTo(index, hint);
+            return;
+        }
+        const int sideways = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(sideways);
+    }
+
 protected:
     void startDrag(Qt::DropActions) override { m_window->StartDrag(m_kind); }
+    void mousePressEvent(QMouseEvent* event) override {
+        m_clicked = indexAt(event->position().toPoint());
+        QTableView::mousePressEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        m_clicked = QPersistentModelIndex();
+        QTableView::keyPressEvent(event);
+    }
 
 private:
     frmAuctions* m_window;
     QString m_kind;
+    QPersistentModelIndex m_clicked;
 };
 
 } // namespace

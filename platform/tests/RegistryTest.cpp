@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <optional>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -206,4 +208,75 @@ TEST_F(RegistryTest, ADamagedHiveIsKeptAsideWithANoticeAndTheNewOneIsItsOwnersAl
         EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
     setNoticeHandler(nullptr);
+}
+
+namespace {
+
+// The hive file as it lies on the disk: which file it is and when it was last written.
+std::pair<ino_t, qint64> fileStamp(const QString& file) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {0, 0};
+    return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+TEST_F(RegistryTest, AValueWrittenAsItIsStoredLeavesTheFileAlone) {
+    const QString key = QStringLiteral("Software\\Lotwise\\ViewManager");
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("AucOddColor"), RegistryValue::string("16777215")));
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Hot"), RegistryValue::dword(5)));
+    const auto before = fileStamp(Registry::hiveFile(HKCU));
+    EXPECT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("aucoddcolor"), RegistryValue::string("16777215")));
+    EXPECT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Hot"), RegistryValue::dword(5)));
+    EXPECT_EQ(fileStamp(Registry::hiveFile(HKCU)), before);
+    EXPECT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Hot"), RegistryValue::dword(6)));
+    EXPECT_NE(fileStamp(Registry::hiveFile(HKCU)), before);
+    EXPECT_EQ(Registry::value(HKCU, key, QStringLiteral("Hot"))->number(), 6u);
+}
+
+TEST_F(RegistryTest, ABatchWritesItsValuesInOneWriteAndItsThreadReadsThemAtOnce) {
+    const QString key = QStringLiteral("Software\\Lotwise\\ViewManager");
+    const QString fresh = QStringLiteral("Software\\Lotwise\\New\\Below");
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Kept"), RegistryValue::string("as it was")));
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Twice"), RegistryValue::string("stored")));
+    const QString file = Registry::hiveFile(HKCU);
+    const auto before = fileStamp(file);
+    const auto elsewhere = [&](const QString& path, const QString& name) {
+        std::optional<RegistryValue> seen;
+        std::thread other([&] { seen = Registry::value(HKCU, path, name); });
+        other.join();
+        return seen;
+    };
+    {
+        RegistryBatch batch;
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Swatch%1").arg(i), RegistryValue::dword(i)));
+        ASSERT_TRUE(Registry::setValue(HKCU, fresh, QStringLiteral("Name"), RegistryValue::string("x")));
+        // Changed, then changed back: what is stored stays.
+        ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Twice"), RegistryValue::string("changed")));
+        ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Twice"), RegistryValue::string("stored")));
+
+        EXPECT_EQ(fileStamp(file), before) << "written before the batch ended";
+        EXPECT_EQ(Registry::value(HKCU, key, QStringLiteral("swatch7"))->number(), 7u);
+        EXPECT_TRUE(Registry::keyExists(HKCU, QStringLiteral("Software\\Lotwise\\New")));
+        EXPECT_EQ(Registry::value(HKCU, fresh, QStringLiteral("Name"))->text, QStringLiteral("x"));
+        EXPECT_FALSE(elsewhere(key, QStringLiteral("Swatch7"))) << "another thread reads the file";
+        {
+            RegistryBatch inner;
+            ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Inner"), RegistryValue::string("y")));
+            EXPECT_TRUE(inner.commit().isEmpty());
+            EXPECT_EQ(fileStamp(file), before) << "an inner batch leaves the writing to the outer one";
+        }
+        EXPECT_TRUE(batch.commit().isEmpty());
+        EXPECT_NE(fileStamp(file), before);
+    }
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(elsewhere(key, QStringLiteral("Swatch%1").arg(i))->number(), quint32(i));
+    EXPECT_EQ(elsewhere(fresh, QStringLiteral("Name"))->text, QStringLiteral("x"));
+    EXPECT_EQ(elsewhere(key, QStringLiteral("Twice"))->text, QStringLiteral("stored"));
+    EXPECT_EQ(elsewhere(key, QStringLiteral("Inner"))->text, QStringLiteral("y"));
+    EXPECT_EQ(elsewhere(key, QStringLiteral("Kept"))->text, QStringLiteral("as it was"));
+    EXPECT_EQ(runHelper({QStringLiteral("get"), QStringLiteral("HKCU"), key, QStringLiteral("Swatch19")}),
+              QStringLiteral("4:13000000"));
 }

@@ -1,11 +1,13 @@
 #include "platform/ui/WidgetPrompter.h"
 
 #include "platform/PromptEnding.h"
+#include "platform/ui/TitleBar.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -47,6 +49,15 @@ QMessageBox::Icon standardIcon(PromptIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A box with a short text would be narrower than its title, which the desktop then cuts.
+void widenForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const int width = TitleBarWidth(&box);
+    if (grid && width > 0)
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 std::optional<QString> chosen(const QString& path) {
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
@@ -73,6 +84,7 @@ QWidget* WidgetPrompter::parent() const { return m_parent ? m_parent : QApplicat
 PromptAnswer WidgetPrompter::message(const QString& text, const QString& title, PromptButtons buttons,
                                      PromptIcon icon) {
     QMessageBox box(standardIcon(icon), title, text, standardButtons(buttons), parent());
+    widenForTitle(box);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return PromptAnswer::Ok;

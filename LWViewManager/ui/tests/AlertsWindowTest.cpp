@@ -5,6 +5,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/ViewSettings.h"
+#include "LWViewManager/cAlertChecker.h"
 #include "LWViewManager/cViewAlerts.h"
 #include "LWViewManager/ui/cAlertViewer.h"
 #include "LWViewManager/ui/cSharer.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <functional>
 
 using namespace LWViewManager;
 
@@ -219,6 +221,39 @@ TEST_F(AlertsWindowTest, TheCheckerShowsTheWindowAfterItsTickNotInsideIt) {
     ASSERT_TRUE(frmAlerts::Existing());
     EXPECT_TRUE(frmAlerts::Existing()->isVisible());
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Watching=1")});
+}
+
+TEST_F(AlertsWindowTest, ACheckThatFindsATriggeredAlertShowsAClosedOrMinimisedWindowAgain) {
+    add(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'"));
+    cSharer sharer;
+    const LWTypeLibrary::IProcessPtr checker = sharer.GetProcesses().At(0);
+    const auto check = [&] {
+        for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
+            checker->Execute();
+        QCoreApplication::sendPostedEvents();
+    };
+    const struct {
+        const char* what;
+        std::function<void(frmAlerts*)> leave;
+    } cases[] = {
+        {"closed", [](frmAlerts* window) { window->close(); }},
+        {"minimised", [](frmAlerts* window) { window->showMinimized(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cAlertViewer().Show();
+        ASSERT_TRUE(frmAlerts::Existing());
+        c.leave(frmAlerts::Existing());
+        EXPECT_FALSE(cAlertViewer().IsVisible());
+
+        check();
+
+        frmAlerts* window = frmAlerts::Existing();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_TRUE(cAlertViewer().IsVisible());
+    }
 }
 
 TEST_F(AlertsWindowTest, FailuresOfAddAndDeleteShowDataSourceErrorAndKeepTheList) {

@@ -6,11 +6,14 @@
 #include "LWViewManager/ui/frmAuctions.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WaitFor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -514,6 +517,46 @@ TEST_F(AuctionsSelection, RowsShowTimeLeftColoursAndIconsAsTheSiteClockHasThem) 
             expectIcon(2, auctionsList && c.hot ? "hot" : "");
             expectIcon(3, auctionsList && c.isNew ? "new" : "");
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// At the window's first width a title column can be wider than the list: a click on its cell
+// picks the row, and the icon and number columns stay in view.
+TEST_F(AuctionsSelection, AClickOnACellWiderThanTheListSelectsItsRowWithoutScrollingSideways) {
+    addThreeSnipes();
+    open();
+    ASSERT_TRUE(auctions && snipes);
+    for (QTableView* list : {auctions, snipes}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        // The first shown field's column, made wider than the list, as a long title's column is.
+        QHeaderView* header = list->horizontalHeader();
+        int wide = AuctionListModel::kIconColumns;
+        while (wide < header->count() && header->isSectionHidden(wide))
+            ++wide;
+        ASSERT_LT(wide, header->count());
+        header->resizeSection(wide, list->viewport()->width() + 200);
+        list->horizontalScrollBar()->setValue(0);
+        list->clearSelection();
+        const QRect cell = list->visualRect(list->model()->index(1, wide));
+        ASSERT_LT(cell.left(), list->viewport()->width());
+        const QPoint inside(std::clamp(cell.left() + 40, 0, list->viewport()->width() - 1), cell.center().y());
+
+        // Qt scrolls to a clicked cell once a double click can no longer follow: that moment
+        // is brought near, and waited for.
+        const int doubleClick = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, inside);
+        lw::test::waitFor([&] { return list->horizontalScrollBar()->value() != 0; }, 400);
+        QApplication::setDoubleClickInterval(doubleClick);
+
+        EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().row(), 1);
     }
 }
 
