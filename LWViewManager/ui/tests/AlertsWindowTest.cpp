@@ -230,6 +230,7 @@ TEST_F(AlertsWindowTest, ACheckThatFindsATriggeredAlertShowsAClosedOrMinimisedWi
     const auto check = [&] {
         for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
             checker->Execute();
+        ASSERT_TRUE(WaitForReads(20000)); // the check's queries, on a worker
         QCoreApplication::sendPostedEvents();
     };
     const struct {
