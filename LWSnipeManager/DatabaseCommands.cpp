@@ -7,6 +7,7 @@
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Prompter.h"
+#include "platform/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,7 +89,7 @@ DatabaseCheck checkOffThisThread(const QString& fileName, QString& why) {
     auto outcome = std::make_shared<Outcome>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
-    QThreadPool::globalInstance()->start([fileName, outcome, waiting] {
+    lw::WorkerPool().start([fileName, outcome, waiting] {
         outcome->check = CheckProgramDatabase(fileName, &outcome->why);
         outcome->done.release();
         QuitFromWorker(waiting);

@@ -1,6 +1,7 @@
 #include "LWSnipeManager/DatabaseWait.h"
 
 #include "platform/Clock.h"
+#include "platform/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -73,7 +74,7 @@ DatabaseWait WaitForDatabase(const QString& path, int limitMs, const std::functi
     auto shared = std::make_shared<Shared>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
-    QThreadPool::globalInstance()->start([path, shared, waiting] {
+    lw::WorkerPool().start([path, shared, waiting] {
         // A lock that comes free between two tries is taken at the next; the busy handler
         // ends its wait only when told to stop.
         while (!shared->stop.load()) {

@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/ProgramStarter.h"
+#include "platform/WorkerPool.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +132,7 @@ void cComponent::onSignature(bool ok, const QByteArray& signature, const QString
     // Only the cycle's collection keeps the component: one dropped meanwhile (a new cycle
     // began) gets no result.
     std::weak_ptr<cComponent> weak = weak_from_this();
-    QThreadPool::globalInstance()->start([job, weak] {
+    lw::WorkerPool().start([job, weak] {
         const PackageResult result = PreparePackage(job);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

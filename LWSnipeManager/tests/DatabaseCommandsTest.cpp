@@ -1,5 +1,11 @@
 #include "DatabaseCommandsFixture.h"
 
+#include "LWSnipeManager/DatabaseWait.h"
+
+#include <QSemaphore>
+#include <QThreadPool>
+#include <functional>
+
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
 using LWTypeLibrary::LWGetSetting;
@@ -146,3 +152,42 @@ TEST_F(DatabaseCommandsTest, ARequestWhoseRestartCannotHappenIsClearedWithAMessa
 
 
 } // namespace
+
+// Qt's painting waits for its fills on Qt's global pool: a job of the shell that took a
+// place there would hold every paint of every window, and the snipe check beside them. With
+// every place of that pool held (one, as on a small machine whose paints are under way), the
+// checks of a database still answer; a watchdog frees the pool so that a fault fails instead
+// of hanging.
+TEST_F(DatabaseCommandsTest, TheDatabaseChecksNeverWaitForQtsGlobalPool) {
+    makeDatabase(home.file("backup.mdb"), "backup");
+    const struct {
+        const char* what;
+        std::function<bool()> answers;
+    } cases[] = {
+        {"the wait for a held database",
+         [&] { return WaitForDatabase(home.file("backup.mdb"), 60000) == DatabaseWait::Free; }},
+        {"the check of a database to restore", [&] { return IsValidDatabase(home.file("backup.mdb")); }},
+    };
+    QThreadPool& global = *QThreadPool::globalInstance();
+    const int places = global.maxThreadCount();
+    global.setMaxThreadCount(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSemaphore paints;
+        global.start([&paints] { paints.acquire(); });
+        bool freedByTheWatchdog = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            freedByTheWatchdog = true;
+            paints.release();
+        });
+        watchdog.start(10000);
+        EXPECT_TRUE(c.answers());
+        EXPECT_FALSE(freedByTheWatchdog);
+        if (!freedByTheWatchdog)
+            paints.release();
+        global.waitForDone();
+    }
+    global.setMaxThreadCount(places);
+}
