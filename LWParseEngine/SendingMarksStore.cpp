@@ -10,6 +10,7 @@
 #include "platform/ado/TypeMap.h"
 
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QUuid>
 
 namespace LWParseEngine::SendingMarks::detail {
@@ -87,7 +88,7 @@ lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
         *why = rest(s, e.description());
         if (!s.told) {
             s.told = true;
-            lw::postNotice(UnusableFileText(path, e.description()));
+            lw::postNotice(UnusableFileText(path, e.description(), diskFull(path)));
         }
         return nullptr;
     }
@@ -97,6 +98,11 @@ lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
         for (WaitingEntry& w : *list)
             w.inFile = false;
     return s.file.get();
+}
+
+bool diskFull(const QString& path) {
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() < 64 * 1024;
 }
 
 // A file that failed for more than a moment's lock is opened afresh next time: one opened
@@ -127,10 +133,10 @@ QString copy(const QString& path, Store& s, bool atOnce) {
         return why;
     try {
         LWDataManager::Transaction transaction(*file);
+        // Whichever run left it: the row holds the word now, and a copy left behind would hold
+        // back, or overwrite, the snipe once the user sets it to watch again.
         for (const auto& [auction, bidder] : s.cleared)
-            run(*file,
-                QStringLiteral("DELETE FROM Bids WHERE Auction = ? AND Bidder = ? AND (Status IS NOT NULL OR Run = ?)"),
-                {auction, bidder, thisRun()});
+            run(*file, QStringLiteral("DELETE FROM Bids WHERE Auction = ? AND Bidder = ?"), {auction, bidder});
         for (const WaitingEntry& w : s.waiting + s.lost) {
             if (w.inFile)
                 continue;

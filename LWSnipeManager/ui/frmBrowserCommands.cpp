@@ -42,6 +42,8 @@ void SleepWindowHost::ShowForm() {
 
 void SleepWindowHost::ShutDown() {
     // As closing the window: through the relay, which unloads the window.
+    if (!m_window.MayEnd())
+        return;
     if (auto* linker = Context().Linker())
         linker->ShutDownRequested();
     if (!m_window.IsUnloaded())

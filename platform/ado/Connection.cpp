@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QThread>
 #include <sqlite3.h>
@@ -115,6 +116,40 @@ void Connection::openFile(const QString& connectionString, bool create) {
                         kSource);
     }
     m_connectionString = connectionString;
+    m_path = path;
+    m_level = 0;
+    m_schemaVersion = -1;
+    m_tables.clear();
+}
+
+void Connection::OpenSnapshot(const QString& path) {
+    if (m_db)
+        throw lw::Error(err::kObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kSource);
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    if (!QFileInfo(path).isFile() || (wal.exists() && wal.size() > 0))
+        throw lw::Error(err::kProviderError,
+                        QStringLiteral("Cannot read the database '%1' as it stands on disk.").arg(path), kSource);
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        const lw::Error e = sqliteError(db, db ? sqlite3_extended_errcode(db) : rc, kSource);
+        sqlite3_close_v2(db);
+        throw lw::Error(e.number(), QStringLiteral("Cannot open the database '%1': %2").arg(path, e.description()),
+                        kSource);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    m_db = db;
+    try {
+        Statement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kSource);
+        probe.step();
+    } catch (const lw::Error& e) {
+        sqlite3_close_v2(db);
+        m_db = nullptr;
+        throw lw::Error(e.number(), QStringLiteral("Cannot open the database '%1': %2").arg(path, e.description()),
+                        kSource);
+    }
+    m_connectionString = path;
     m_path = path;
     m_level = 0;
     m_schemaVersion = -1;
