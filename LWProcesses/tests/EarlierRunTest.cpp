@@ -105,3 +105,29 @@ TEST_F(EarlierRun, AMarkTheStartCouldNotReadHoldsTheSnipeBackAndSaysSo) {
         told |= s.startsWith(QLatin1String("Snipe 1001 was not sent: an earlier run of Lotwise"));
     EXPECT_TRUE(told) << statusTexts().join(u'\n').toStdString();
 }
+
+namespace {
+
+// A one-item basket whose success is stored in its row already (a run that ended, or another
+// program, wrote it; nothing in this run asked for the basket update): the check before its
+// next snipe's bid counts it, and that snipe is cancelled at its moment, never bid.
+class StoredSuccess : public MomentFixture {};
+
+TEST_F(StoredSuccess, ABasketAtItsLimitSendsNoMoreWhoeverStoredTheSuccess) {
+    run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense) "
+                       "VALUES (5, 'one of them', 1, 1000)"));
+    addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
+    addAuction(QStringLiteral("1002"), end.addSecs(60));
+    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"), 30, 25.0, QStringLiteral("SUCCESSFULLY SENT"));
+    addSnipe(QStringLiteral("1002"), QStringLiteral("alice"));
+    run(QStringLiteral("UPDATE Snipes SET Sni_Basket = 5"));
+
+    runUntilSite(end.addSecs(65));
+
+    EXPECT_TRUE(bids().isEmpty());
+    EXPECT_EQ(snipeRow(QStringLiteral("1002")),
+              (QStringList{QStringLiteral("CANCELLED"),
+                           QStringLiteral("Maximum number of allowed Snipes has been reached.")}));
+}
+
+} // namespace

@@ -148,6 +148,9 @@ TEST_F(EarlierRunProgram, ASuccessTheLastRunLeftWaitingCountsForItsBasketAtThisS
 
     runProgram([&](frmBrowser& window) {
         EXPECT_EQ(row(first.item).value(0), QStringLiteral("SUCCESSFULLY SENT"));
+        // Cancelled by the basket update the start asked for, long before its moment.
+        ASSERT_NO_FATAL_FAILURE(tick(window));
+        EXPECT_EQ(row(second.item).value(0), QStringLiteral("CANCELLED"));
         runUntil(window, second.end.addSecs(5));
     });
 
