@@ -242,8 +242,7 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
             }
         for (const MarkEntry& m : spare->marks)
             if (!known(pairOf(m.auction, m.bidder)))
-                marks.append({Outcome(m.auction, m.bidder, QStringLiteral("ERROR SENDING"), m.at,
-                                      InterruptedComment()),
+                marks.append({Outcome(m.auction, m.bidder, QStringLiteral("ERROR SENDING"), m.at, InterruptedComment()),
                               false, true});
     }
     QString why;

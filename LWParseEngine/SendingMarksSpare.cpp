@@ -65,7 +65,9 @@ void removeCopies(const QString& path) {
 std::optional<Spare> spareOf(const QJsonObject& object) {
     Spare spare;
     spare.run = object.value(QStringLiteral("run")).toString();
-    const auto text = [](const QJsonValue& v, const char* key) { return v.toObject().value(QLatin1String(key)).toString(); };
+    const auto text = [](const QJsonValue& v, const char* key) {
+        return v.toObject().value(QLatin1String(key)).toString();
+    };
     for (const QJsonValue& v : object.value(QStringLiteral("marks")).toArray())
         spare.marks.append(
             {text(v, "auction"), text(v, "bidder"), lw::ado::parseDateText(text(v, "at")), false, false});
@@ -120,7 +122,8 @@ void keepSpare(const QString& path, Store& s) {
 std::optional<Spare> readSpare(const QString& path) {
     std::optional<QJsonObject> newest;
     const auto order = [](const QJsonObject& o) {
-        return std::pair(o.value(QStringLiteral("written")).toInteger(), o.value(QStringLiteral("sequence")).toInteger());
+        return std::pair(o.value(QStringLiteral("written")).toInteger(),
+                         o.value(QStringLiteral("sequence")).toInteger());
     };
     for (const QString& folder : lw::spareFolders(false)) {
         QFile file(QDir(folder).filePath(nameFor(path)));

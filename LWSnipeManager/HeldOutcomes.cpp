@@ -15,8 +15,7 @@ namespace Marks = LWParseEngine::SendingMarks;
 
 QList<Marks::Held> savedOrHeld() {
     try {
-        if (const auto connection = Context().Connection();
-            connection && connection->State() == lw::ado::adStateOpen) {
+        if (const auto connection = Context().Connection(); connection && connection->State() == lw::ado::adStateOpen) {
             // Told and followed up as at a tick: the program may run on while the user waits.
             Marks::WriteWaiting(Context());
             Marks::SaveBeforeEnd(connection);
@@ -54,14 +53,13 @@ QString HeldOutcomesQuestion() {
     return QStringLiteral("Lotwise has not yet saved what it knows of %1: %2.\n\n%3\n\nWait until it is saved?  Yes "
                           "keeps Lotwise running and ends it once it is saved; No ends Lotwise now.")
         .arg(bids.join(QStringLiteral(", ")),
-             held.first().why.isEmpty() ? QStringLiteral("the file of bids being sent did not take it") : held.first().why,
+             held.first().why.isEmpty() ? QStringLiteral("the file of bids being sent did not take it")
+                                        : held.first().why,
              ending);
 }
 
 bool OutcomesStillHeld() { return !savedOrHeld().isEmpty(); }
 
-QString EndWaitsText() {
-    return QStringLiteral("Lotwise ends once the outcomes of its bids are saved.");
-}
+QString EndWaitsText() { return QStringLiteral("Lotwise ends once the outcomes of its bids are saved."); }
 
 } // namespace LWSnipeManager

@@ -76,8 +76,7 @@ TEST_F(EarlierRun, ASnipeSetToWatchAgainIsBidOnceAtItsMoment) {
 
 TEST_F(EarlierRun, ASnipeSetToWatchAgainAfterAStartWhileAnotherProgramHeldTheMarksIsBidOnceAtItsMoment) {
     lw::test::OtherProgram other(marksFile());
-    rearmedAfter([&] { ASSERT_TRUE(other.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;")); },
-                 [&] { other.end(); });
+    rearmedAfter([&] { ASSERT_TRUE(other.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;")); }, [&] { other.end(); });
 }
 
 TEST_F(EarlierRun, ASnipeSetToWatchAgainAfterAStartOnAFullDiskIsBidOnceAtItsMoment) {

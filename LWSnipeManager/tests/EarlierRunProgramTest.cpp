@@ -58,7 +58,8 @@ protected:
     // A snipe of dave's on `item`, its moment `inSeconds` from now by the site's clock, its
     // auction ending a minute after it.
     lw::test::SnipeOnSite snipeIn(const QString& item, int inSeconds) const {
-        return {item, QStringLiteral("dave"), QStringLiteral("d-pass"), site.siteTime().addSecs(inSeconds + 60), 20, 60};
+        return {item, QStringLiteral("dave"), QStringLiteral("d-pass"), site.siteTime().addSecs(inSeconds + 60), 20,
+                60};
     }
     // The snipes, in a one-item basket of their own when `basket` is not the default one.
     void addSnipes(const QList<lw::test::SnipeOnSite>& snipes, int basket = 0) {
@@ -82,8 +83,8 @@ protected:
     }
     // Another snipe of an account already there.
     void addSnipeOfAccount(const lw::ado::ConnectionPtr& db, const lw::test::SnipeOnSite& s) {
-        db->Execute(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"), {s.item, s.end},
-                    nullptr, lw::ado::adCmdText);
+        db->Execute(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"),
+                    {s.item, s.end}, nullptr, lw::ado::adCmdText);
         lw::test::FakeAuction auction;
         auction.item = s.item;
         auction.end = s.end;
@@ -246,8 +247,8 @@ TEST_F(EarlierRunProgram, AnOutcomeHeldInMemoryAsTheProgramEndsReachesItsRowAtTh
         ASSERT_GE(prompts.prompter.asked().size(), asked ? 1u : 0u);
         if (asked) {
             const QString question = prompts.prompter.asked()[0].text;
-            EXPECT_TRUE(question.contains(QStringLiteral("the bid of dave on auction %1 (%2)")
-                                              .arg(snipe.item, held.status)))
+            EXPECT_TRUE(
+                question.contains(QStringLiteral("the bid of dave on auction %1 (%2)").arg(snipe.item, held.status)))
                 << question.toStdString();
             EXPECT_TRUE(question.contains(QLatin1String("database or disk is full"))) << question.toStdString();
             EXPECT_EQ(prompts.prompter.asked()[0].buttons, lw::PromptButtons::YesNo);

@@ -461,7 +461,8 @@ TEST_F(StartUpTest, ADatabaseThatCannotBeReadIsNamedAtOnceNotWaitedForAsHeld) {
         ASSERT_EQ(prompts.prompter.asked().size(), 1u);
         EXPECT_EQ(prompts.prompter.last().buttons, lw::PromptButtons::Ok);
         EXPECT_TRUE(prompts.prompter.last().text.contains(QDir::toNativeSeparators(DatabasePath())));
-        EXPECT_FALSE(prompts.prompter.last().text.contains("Another program")) << prompts.prompter.last().text.toStdString();
+        EXPECT_FALSE(prompts.prompter.last().text.contains("Another program"))
+            << prompts.prompter.last().text.toStdString();
     }
 }
 

@@ -131,7 +131,8 @@ TEST_F(frmSleepTest, CloseFromTheTrayWhileABidsOutcomeIsHeldOnlyInMemoryMayWaitI
     const auto db = lw::test::openFreshDatabase(DatabasePath());
     db->Execute(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('bob', 'x')"));
     db->Execute(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item) VALUES ('1001')"));
-    db->Execute(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('1001', 'bob', 5)"));
+    db->Execute(
+        QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('1001', 'bob', 5)"));
     QFile marks(Marks::FileFor(DatabasePath()));
     ASSERT_TRUE(marks.open(QIODevice::WriteOnly));
     marks.write(QByteArray(4096, 'x'));

@@ -84,8 +84,8 @@ SmallDisk::~SmallDisk() {
 }
 
 void SmallDisk::fill() {
-    const int fd = ::open(QFile::encodeName(fillerOf(m_folder)).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                          0600);
+    const int fd =
+        ::open(QFile::encodeName(fillerOf(m_folder)).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     static const QByteArray block(64 * 1024, 'x');
