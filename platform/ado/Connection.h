@@ -107,6 +107,10 @@ public:
 
 private:
     void openFile(const QString& connectionString, bool create);
+    enum class Opening { Existing, New, Snapshot };
+    // Opens `name` (a path or a file URI) with SQLite's `flags` as the file `path`.
+    void openSqlite(const QString& connectionString, const QString& path, const QByteArray& name, int flags,
+                    Opening opening);
     void requireOpen(const char* what) const;
     void syncTransactionLevel();
     void exec(const char* sql);
