@@ -23,16 +23,17 @@ set(LW_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 # Every test program that needs no window, to be built alone (scripts/sanitize.sh).
 add_custom_target(lw_nongui_tests)
 
-# lw_add_test(<name> SOURCES ... [LIBS ...] [GUI] [GUI_PROGRAM] [XVFB] [WM] [TIMEOUT s])
+# lw_add_test(<name> SOURCES ... [LIBS ...] [GUI] [GUI_PROGRAM] [XVFB] [WM] [PRIVATE_MOUNTS] [TIMEOUT s])
 # A GoogleTest program run by CTest. Tests never see the user's files: LOTWISE_HOME
 # points into the build tree and each test's fixture narrows it further. GUI: the test
 # makes widgets; GUI_PROGRAM: it starts one of the windowed programs. Both are labelled
 # "gui"; the others belong to lw_nongui_tests. XVFB: a GUI test that needs a real X server
 # (Qt WebEngine pages), run under xvfb-run and labelled "xvfb" too; it is skipped where no
 # X server can start. WM: an XVFB test on a 1600x1000 desktop with the openbox window manager
-# (skipped where openbox is not installed).
+# (skipped where openbox is not installed). PRIVATE_MOUNTS: a non-GUI test whose process takes
+# mount points of its own before it starts, so it can make small disks (tests/support/SmallDisk.h).
 function(lw_add_test name)
-  cmake_parse_arguments(T "GUI;GUI_PROGRAM;XVFB;WM" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;GUI_PROGRAM;XVFB;WM;PRIVATE_MOUNTS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   set(T_XVFB_ARGS)
   if(T_WM)
     set(T_XVFB ON)
@@ -47,6 +48,8 @@ function(lw_add_test name)
     BUILD_RPATH "${LW_BIN_DIR};${LW_COMPONENTS_DIR}")
   if(T_GUI)
     target_link_libraries(${name} PRIVATE LWTestMainGui)
+  elseif(T_PRIVATE_MOUNTS)
+    target_link_libraries(${name} PRIVATE LWTestMainPrivateMounts)
   else()
     target_link_libraries(${name} PRIVATE LWTestMain)
   endif()

@@ -21,7 +21,7 @@ class EarlierRun : public MomentFixture {
 protected:
     void SetUp() override {
         // A disk of its own under the data folder, before the database is made there.
-        disk = std::make_unique<lw::test::SmallDisk>(home.path());
+        disk = std::make_unique<lw::test::SmallDisk>(home.path(), 32 * 1024 * 1024);
         MomentFixture::SetUp();
         addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
         addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
@@ -80,9 +80,9 @@ TEST_F(EarlierRun, ASnipeSetToWatchAgainAfterAStartWhileAnotherProgramHeldTheMar
 }
 
 TEST_F(EarlierRun, ASnipeSetToWatchAgainAfterAStartOnAFullDiskIsBidOnceAtItsMoment) {
-    if (!disk->ok())
-        GTEST_SKIP() << "no disk of its own to fill: " << disk->why().toStdString();
-    rearmedAfter([&] { disk->fill(); }, [&] { disk->makeRoom(); });
+    if (!disk->mounted())
+        GTEST_SKIP() << "no disk of its own to fill: " << disk->failure().toStdString();
+    rearmedAfter([&] { ASSERT_TRUE(disk->fill()); }, [&] { disk->makeRoom(); });
 }
 
 // The start could not read the file at all (a tool held it in exclusive locking mode): the bid

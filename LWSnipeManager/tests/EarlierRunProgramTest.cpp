@@ -36,7 +36,7 @@ class EarlierRunProgram : public LWSnipeManager::test::ProgramRun {
 protected:
     void SetUp() override {
         // Under the data folder before anything is written there.
-        disk = std::make_unique<lw::test::SmallDisk>(home.path());
+        disk = std::make_unique<lw::test::SmallDisk>(home.path(), 32 * 1024 * 1024);
         ProgramRun::SetUp();
     }
     void TearDown() override {
@@ -165,8 +165,8 @@ TEST_F(EarlierRunProgram, ASuccessTheLastRunLeftWaitingCountsForItsBasketAtThisS
 // that outcome into the row: one bid in all, however the first run ended. The user's own end
 // says so first and offers to wait; an end by a signal or by the program's restart asks nothing.
 TEST_F(EarlierRunProgram, AnOutcomeHeldInMemoryAsTheProgramEndsReachesItsRowAtTheNextStart) {
-    if (!disk->ok())
-        GTEST_SKIP() << "no disk of its own to fill: " << disk->why().toStdString();
+    if (!disk->mounted())
+        GTEST_SKIP() << "no disk of its own to fill: " << disk->failure().toStdString();
     enum End { CloseMenu, CloseWindow, Signal, Restart, Waited };
     const struct {
         End end;

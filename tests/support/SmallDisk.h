@@ -4,32 +4,36 @@
 
 namespace lw::test {
 
-// A small disk of its own (a tmpfs) mounted over a folder, for tests of a full disk as the
-// machine makes one: once filled, every write of every writer under the folder (the database,
-// the downloads, the settings, any file) fails with "No space left on device", while reads
-// and the files already there go on. The mount lives in a mount namespace private to this
-// process, entered as the program loads (while it has one thread), so nothing outside sees
-// it and it goes with the process. Where no such namespace can be made (neither root nor user
-// namespaces), ok() is false and why() says why: skip the test with it.
+// Gives this process mount points of its own (a mount namespace inside a user namespace, so
+// no privilege is needed). Call it first thing in main, while the process has one thread;
+// the test programs that link LWTestMainPrivateMounts do. Empty when done, else why not.
+QString EnterPrivateMounts();
+
+// A small disk of its own over a folder: a tmpfs of `bytes`, visible to this process and
+// its children only. Once it is filled, every write under the folder that needs room fails
+// with "No space left on device", as on a real full disk, whichever code makes it (SQLite,
+// Qt's files, settings, the downloads). Needs EnterPrivateMounts; where that or the mount
+// failed, mounted() is false and failure() says why, for the test to skip with.
 class SmallDisk {
 public:
-    explicit SmallDisk(const QString& folder, int megabytes = 32);
-    ~SmallDisk(); // unmounted; what was written there goes with it
+    SmallDisk(const QString& folder, qint64 bytes);
+    ~SmallDisk(); // unmounted; files still open keep what they hold until they close
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    bool ok() const { return m_mounted; }
-    QString why() const { return m_why; }
+    bool mounted() const { return m_mounted; }
+    QString failure() const { return m_failure; }
 
-    // Takes every free block, so that the next write fails.
-    void fill();
-    // Gives the blocks back.
+    // Takes every free byte with a file of its own; false when the disk would not fill.
+    bool fill();
+    // Gives the room back.
     void makeRoom();
 
 private:
     QString m_folder;
-    QString m_why;
+    QString m_filler;
     bool m_mounted = false;
+    QString m_failure;
 };
 
 } // namespace lw::test
