@@ -3,6 +3,7 @@
 #include "LWDataManager/Transaction.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/Notices.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Errors.h"
@@ -10,7 +11,6 @@
 #include "platform/ado/TypeMap.h"
 
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QUuid>
 
 namespace LWParseEngine::SendingMarks::detail {
@@ -100,10 +100,7 @@ lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
     return s.file.get();
 }
 
-bool diskFull(const QString& path) {
-    const QStorageInfo disk(QFileInfo(path).absolutePath());
-    return disk.isValid() && disk.bytesAvailable() < 64 * 1024;
-}
+bool diskFull(const QString& path) { return lw::hasNoRoom(QFileInfo(path).absolutePath()); }
 
 // A file that failed for more than a moment's lock is opened afresh next time: one opened
 // read-only stays so, and one moved away or mended is another file.

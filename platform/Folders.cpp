@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStorageInfo>
 #include <cerrno>
 #include <utility>
 #include <sys/stat.h>
@@ -120,6 +121,11 @@ QStringList setSpareFoldersForTesting(const QStringList& folders) {
         g_spareOverride << QDir::cleanPath(QDir(folder).absolutePath());
     }
     return before;
+}
+
+bool hasNoRoom(const QString& folder) {
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.bytesAvailable() < 64 * 1024;
 }
 
 QString dataPath(const QString& relative) { return QDir::cleanPath(dataFolder() + u'/' + relative); }

@@ -45,6 +45,10 @@ QStringList spareFolders(bool make = true);
 // their copies in folders of their own. Gives the list it answered before.
 QStringList setSpareFoldersForTesting(const QStringList& folders);
 
+// Whether the disk holding `folder` has less room left than a small file needs (SQLite's index
+// beside a database in write-ahead-log mode takes 32 KiB): writes there fail for want of room.
+bool hasNoRoom(const QString& folder);
+
 // Creates `path` (and its parents) when missing and, when this call created it, makes it
 // private to the user. Returns false when the folder is not there afterwards.
 bool ensurePrivateFolder(const QString& path);

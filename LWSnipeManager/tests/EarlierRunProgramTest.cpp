@@ -10,6 +10,7 @@
 #include "LWProcessManager/ProcessManagerCore.h"
 #include "LWSnipeManager/HeldOutcomes.h"
 #include "LWSnipeManager/RestartGate.h"
+#include "LWSnipeManager/StartUpSequence.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -158,6 +159,28 @@ TEST_F(EarlierRunProgram, ASuccessTheLastRunLeftWaitingCountsForItsBasketAtThisS
     EXPECT_EQ(bids(), 0);
     EXPECT_EQ(row(second.item), (QStringList{QStringLiteral("CANCELLED"),
                                              QStringLiteral("Maximum number of allowed Snipes has been reached.")}));
+}
+
+// Started while its data folder's disk is full, the last run having ended cleanly (so the
+// database must make its index anew to open): the start names the full disk, never advises
+// deleting the database, and comes up once there is room again and the user chooses Retry.
+TEST_F(EarlierRunProgram, AStartOnAFullDiskNamesItAndComesUpOnceThereIsRoom) {
+    if (!disk->mounted())
+        GTEST_SKIP() << disk->failure().toStdString();
+    addSnipes({snipeIn(QStringLiteral("5001"), 600)});
+    ASSERT_TRUE(disk->fill());
+    prompts.prompter.onQuestion([&](const lw::test::PromptQuestion& q) {
+        if (q.text.contains(QLatin1String("is full")))
+            disk->makeRoom(); // the user frees room, then chooses Retry
+    });
+    prompts.prompter.answer(lw::PromptAnswer::Retry);
+
+    runProgram([&](frmBrowser& window) { EXPECT_TRUE(window.IsShown()); });
+
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.asked()[0].text, LWSnipeManager::DatabaseDiskFullText(database()));
+    EXPECT_EQ(prompts.prompter.asked()[0].buttons, lw::PromptButtons::RetryCancel);
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("errlog.txt"))));
 }
 
 // The disk fills as the bid form comes in, so the bid leaves with its mark in memory only, and
