@@ -35,7 +35,7 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
         m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
     }
     ~MainRun() {
         if (m_process.state() != QProcess::NotRunning) {
@@ -43,20 +43,23 @@ public:
             m_process.waitForFinished(10000);
         }
     }
+    // True once it says it runs, with the line whole.
     bool start() {
         m_process.start(QStringLiteral(LW_MAIN_PROGRAM), {"RUN"});
-        QByteArray out;
         return m_process.waitForStarted(10000) && lw::test::waitFor(
                                                       [&] {
-                                                          out += m_process.readAllStandardOutput();
-                                                          return out.contains("Lotwise is running:");
+                                                          m_out += m_process.readAllStandardOutput();
+                                                          return m_out.contains("Lotwise is running:") &&
+                                                                 m_out.endsWith('\n');
                                                       },
                                                       60000);
     }
     QProcess& process() { return m_process; }
+    const QByteArray& output() const { return m_out; }
 
 private:
     QProcess m_process;
+    QByteArray m_out;
 };
 
 } // namespace
@@ -115,23 +118,10 @@ TEST(MainProgram, StartsWithRunReachesTheRunningStateAndEndsCleanlyOnSigterm) {
     lw::test::TempHome home;
     // Tests reach nothing beyond this machine: no update check at the start.
     LWTypeLibrary::LWSetSetting("GenProcesses", "UpdateNone", "TRUE");
-    QProcess main;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LOTWISE_HOME", home.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    main.setProcessEnvironment(env);
-    main.setProcessChannelMode(QProcess::SeparateChannels);
-    main.start(QStringLiteral(LW_MAIN_PROGRAM), {"RUN"});
-    ASSERT_TRUE(main.waitForStarted(10000));
-
-    QByteArray out;
-    const bool running = lw::test::waitFor(
-        [&] {
-            out += main.readAllStandardOutput();
-            return out.contains("Lotwise is running:") && out.endsWith('\n');
-        },
-        60000);
+    MainRun run(home);
+    const bool running = run.start();
+    QProcess& main = run.process();
+    const QByteArray& out = run.output();
     ASSERT_TRUE(running) << out.toStdString() << main.readAllStandardError().toStdString();
 
     // The database, the view-definition files, the components and the lock of a running instance.
