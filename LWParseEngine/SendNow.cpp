@@ -3,6 +3,7 @@
 #include "LWParseEngine/ReaderStore.h"
 #include "LWParseEngine/cSendGuard.h"
 #include "LWParseEngine/cSnipeSender.h"
+#include "LWParseEngine/cUpdateBaskets.h"
 #include "LWTypeLibrary/cComponentContext.h"
 #include "platform/Error.h"
 #include "platform/Secrets.h"
@@ -49,6 +50,11 @@ Result Send(SnipeBid& bid, const LWTypeLibrary::cComponentContext& context) {
     if (const std::optional<Result> refused = Refuse(bid))
         return *refused;
     cSendGuard::Check(bid.maxBid, bid.quantity);
+    // A basket whose limit is reached sends none of its snipes, whichever path asks.
+    if (cUpdateBaskets::CancelIfLimitReached(context, bid.auction, bid.bidder)) {
+        bid.status = QStringLiteral("CANCELLED");
+        return Result::NotWatching;
+    }
     // Opened now, so an account whose password cannot be read sends nothing at all; the
     // sender keeps it as stored until the confirmation is built.
     const auto refuse = [&](const QString& why) {

@@ -1,5 +1,6 @@
 #include "LWParseEngine/SendingMarks.h"
 
+#include "LWParseEngine/SendingMarksSpare.h"
 #include "LWParseEngine/SendingMarksStore.h"
 #include "LWTypeLibrary/cComponentContext.h"
 #include "platform/Error.h"
@@ -9,6 +10,7 @@
 #include "platform/ado/TypeMap.h"
 
 #include <QUuid>
+#include <algorithm>
 
 namespace LWParseEngine::SendingMarks {
 
@@ -48,7 +50,12 @@ QString KeptText(const QString& auction, const Kept& kept) {
     return kept.lost.isEmpty() ? WaitingText(auction, kept.waiting) : LostText(auction, kept.lost);
 }
 
-QString UnusableFileText(const QString& path, const QString& why) {
+QString UnusableFileText(const QString& path, const QString& why, bool diskFull) {
+    if (diskFull)
+        return QStringLiteral("Lotwise cannot open %1, where it records the bids being sent: the disk holding it is "
+                              "full. Bids still go out at their moment, and what Lotwise cannot write there it keeps "
+                              "in memory and in a copy outside that disk. Free room on that disk.")
+            .arg(path);
     return QStringLiteral("Lotwise cannot open %1, where it records the bids being sent (%2). Bids still go out at "
                           "their moment, but a bid in flight when Lotwise ends cannot be recognised at its next "
                           "start. Close any program that has this file open. If it stays unusable, move it away "
@@ -85,6 +92,7 @@ MarkResult Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& a
     s.marks.insert(pair, {auction, bidder, siteTime, false});
     if (file)
         why = copy(path, s, true);
+    keepSpare(path, s);
     return {why.isEmpty(), why};
 }
 
@@ -104,6 +112,26 @@ bool IsMarked(const LWTypeLibrary::ConnectionPtr& connection, const QString& auc
         failed(s, e);
         return false;
     }
+}
+
+QString HeldBack(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder) {
+    Store& s = stores()[pathOf(connection)];
+    const QString pair = pairOf(auction, bidder);
+    if (s.marks.contains(pair))
+        return QStringLiteral("a bid of it is on its way.");
+    if (const int i = s.waitingIndex(pair); i >= 0)
+        return QStringLiteral("the outcome of its bid (%1) waits to be saved.").arg(s.waiting[i].outcome.status);
+    for (const WaitingEntry& w : s.lost)
+        if (pairOf(w.outcome) == pair)
+            return QStringLiteral("the outcome of its bid (%1) could not be saved: %2")
+                .arg(w.outcome.status, w.outcome.lost);
+    if (!IsMarked(connection, auction, bidder))
+        return QString();
+    // Left by a run that ended, in a file the start could not read: settled now, so that the
+    // row says what became of that bid.
+    if (const int interrupted = ResolveInterrupted(connection))
+        lw::postNotice(InterruptedNotice(interrupted));
+    return QStringLiteral("an earlier run of Lotwise left a bid of it unsettled; its row says what is known of it.");
 }
 
 Kept KeepOutcome(const LWTypeLibrary::ConnectionPtr& connection, const Outcome& outcome) {
@@ -127,6 +155,7 @@ Kept KeepOutcome(const LWTypeLibrary::ConnectionPtr& connection, const Outcome& 
             kept.written = o.lost.isEmpty();
             kept.waiting.clear();
         }
+    keepSpare(path, s);
     return kept;
 }
 
@@ -136,6 +165,7 @@ QList<Outcome> WriteWaiting(const LWTypeLibrary::ConnectionPtr& connection) {
     QString why;
     const QList<Outcome> handled = writeRows(mainOf(connection), s, &why);
     copy(path, s);
+    keepSpare(path, s);
     return handled;
 }
 
@@ -178,7 +208,7 @@ void WriteWaiting(const LWTypeLibrary::cComponentContext& context) {
         lw::postNotice(InterruptedNotice(interrupted));
 }
 
-int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection) {
+int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* successes) {
     lw::ado::Connection& db = mainOf(connection);
     const QString path = pathOf(connection);
     Store& s = stores()[path];
@@ -197,8 +227,38 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection) {
                                   lw::ado::parseDateText(markedAt.toString()), InterruptedComment()),
                           false, inFile});
     };
+    // The spare copy first: it is what the last run held, newer than anything of it in the
+    // file. What it says is settled goes from the file once the file takes the change. Its
+    // entries may have copies in the file, so each is cleared from there once in its row.
+    if (const std::optional<Spare> spare = readSpare(path)) {
+        s.spareMayExist = true;
+        for (const auto& [auction, bidder] : spare->cleared)
+            if (!known(pairOf(auction, bidder)))
+                s.cleared.append({auction, bidder});
+        for (const Outcome& o : spare->outcomes)
+            if (!known(pairOf(o))) {
+                Outcome again(o.auction, o.bidder, o.status, o.submitted, o.comment);
+                found.append({again, false, true});
+            }
+        for (const MarkEntry& m : spare->marks)
+            if (!known(pairOf(m.auction, m.bidder)))
+                marks.append({Outcome(m.auction, m.bidder, QStringLiteral("ERROR SENDING"), m.at, InterruptedComment()),
+                              false, true});
+    }
     QString why;
-    if (lw::ado::Connection* file = fileOf(path, s, &why)) {
+    // On a full disk the file may not open for writing (its log's index needs room): what it
+    // holds is read as it stands, so the start still settles what the last run left.
+    lw::ado::ConnectionPtr snapshot;
+    lw::ado::Connection* file = fileOf(path, s, &why);
+    if (!file && diskFull(path))
+        try {
+            snapshot = lw::ado::Connection::create();
+            snapshot->OpenSnapshot(path);
+            file = snapshot.get();
+        } catch (const lw::Error&) {
+            // Not there, or its log holds what a snapshot would miss: nothing to read now.
+        }
+    if (file) {
         try {
             const auto rs = file->Execute(QStringLiteral("SELECT Auction, Bidder, Run, MarkedAt, Status, Submitted, "
                                                          "Comment FROM Bids ORDER BY Status IS NULL, Seq, rowid"),
@@ -228,6 +288,10 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection) {
                                   lw::ado::adCmdText);
              !rs->Eof(); rs->MoveNext())
             take(rs->Collect(0).toString(), rs->Collect(1).toString(), rs->Collect(2), false);
+    if (successes)
+        *successes = std::any_of(found.cbegin(), found.cend(), [](const WaitingEntry& w) {
+            return w.outcome.status == QLatin1String("SUCCESSFULLY SENT");
+        });
     s.waiting.append(found);
     s.waiting.append(marks);
     // At the start, once: whether the file took them decides whether the old table may go.
@@ -245,7 +309,45 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection) {
             // Busy: what it holds is safe; the table goes at a later opening.
         }
     }
+    keepSpare(path, s);
     return interrupted;
+}
+
+QList<Held> HeldOnlyInMemory() {
+    QList<Held> held;
+    for (const Store& s : stores()) {
+        for (const MarkEntry& m : s.marks)
+            if (!m.inFile)
+                held.append({m.auction, m.bidder, QString(), s.restWhy});
+        for (const QList<WaitingEntry>* list : {&s.waiting, &s.lost})
+            for (const WaitingEntry& w : *list)
+                if (!w.inFile)
+                    held.append({w.outcome.auction, w.outcome.bidder, w.outcome.status, s.restWhy});
+    }
+    return held;
+}
+
+QStringList SpareKeptIn(QString* why) {
+    QStringList folders;
+    for (const Store& s : stores()) {
+        if (!s.needsCopy())
+            continue;
+        for (const QString& folder : s.spareIn)
+            if (!folders.contains(folder))
+                folders << folder;
+        if (why && why->isEmpty())
+            *why = s.spareWhy;
+    }
+    return folders;
+}
+
+void SaveBeforeEnd(const LWTypeLibrary::ConnectionPtr& connection) {
+    const QString path = pathOf(connection);
+    Store& s = stores()[path];
+    QString why;
+    writeRows(mainOf(connection), s, &why);
+    copy(path, s, true);
+    keepSpare(path, s);
 }
 
 void ForgetForTesting() {

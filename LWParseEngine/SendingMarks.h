@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace LWTypeLibrary {
 class cComponentContext;
@@ -28,6 +29,11 @@ class cComponentContext;
 // program holds it, the disk is full) it waits in memory, and WriteWaiting writes the
 // waiting outcomes in the order they came once it can. A mark or a waiting outcome blocks
 // every new bid of its auction and account: the row does not yet tell what happened.
+//
+// Whatever the file has not taken (so memory alone holds it) is also kept in a small spare
+// copy outside the data folder (lw::spareFolders), on another file system, from the moment it
+// is held until the file takes it: however the program ends, the next start finds it there and
+// settles it as it settles the file.
 //
 // The stored tables of the main database keep their form.
 namespace LWParseEngine::SendingMarks {
@@ -57,8 +63,15 @@ MarkResult Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& a
                 const QDateTime& siteTime);
 
 // Whether a bid of this auction and account is marked as leaving (by any run), or its
-// outcome waits to be written. What the file cannot tell is taken from memory.
+// outcome waits to be written. What the file cannot tell is taken from memory. A copy the
+// file still holds of a bid whose row has its word does not count: the user may have set the
+// snipe to watch again.
 bool IsMarked(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder);
+
+// Why a new bid of this auction and account must not leave, for its row and the status line;
+// empty when nothing holds it back. A mark of an ended run that the start could not read is
+// settled now, so the row says what became of that bid.
+QString HeldBack(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder);
 
 // An outcome as it goes into the snipe's row.
 struct Outcome {
@@ -106,9 +119,28 @@ void WriteWaiting(const LWTypeLibrary::cComponentContext& context);
 
 // Marks left by runs that ended become outcomes: each snipe still "WATCHING" becomes "ERROR
 // SENDING" with InterruptedComment and the mark's time. Outcomes that runs which ended left
-// waiting are taken over and written too. Returns how many watching rows said so now. Marks
-// of this run (bids in flight) are left alone, so it may run at every connection.
-int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection);
+// waiting are taken over and written too. What they left is read from the file and from the
+// spare copy, which is the newer. Returns how many watching rows said so now; `successes`
+// tells whether a success of theirs was written or waits (its basket's limits are to be
+// checked). Marks of this run (bids in flight) are left alone, so it may run at every
+// connection.
+int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* successes = nullptr);
+
+// A bid whose mark or outcome this run holds only in memory: the file has not taken it.
+struct Held {
+    QString auction;
+    QString bidder;
+    QString status; // of its outcome; empty while the bid is on its way
+    QString why;    // why the file has not taken it
+};
+QList<Held> HeldOnlyInMemory();
+// The folders the spare copy of that is kept in; none, with the reason, when it could not be
+// written anywhere.
+QStringList SpareKeptIn(QString* why = nullptr);
+
+// For the program's end: the waiting outcomes written and the file brought in line at once,
+// as far as they can be; what cannot stays in the spare copy.
+void SaveBeforeEnd(const LWTypeLibrary::ConnectionPtr& connection);
 
 // The status line of a bid that leaves without its mark in the file, of an outcome that
 // waits, of one written later, and of one the database refused.
@@ -120,8 +152,8 @@ QString LostText(const QString& auction, const QString& reason);
 // when it did.
 QString KeptText(const QString& auction, const Kept& kept);
 
-// What the user is told, once, when the file cannot be opened.
-QString UnusableFileText(const QString& path, const QString& why);
+// What the user is told, once, when the file cannot be opened (`diskFull`: its disk has no room).
+QString UnusableFileText(const QString& path, const QString& why, bool diskFull = false);
 
 // Forgets what is held in memory (tests that play a run that ended).
 void ForgetForTesting();

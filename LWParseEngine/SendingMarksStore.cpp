@@ -3,6 +3,7 @@
 #include "LWDataManager/Transaction.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/Notices.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Errors.h"
@@ -87,7 +88,7 @@ lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
         *why = rest(s, e.description());
         if (!s.told) {
             s.told = true;
-            lw::postNotice(UnusableFileText(path, e.description()));
+            lw::postNotice(UnusableFileText(path, e.description(), diskFull(path)));
         }
         return nullptr;
     }
@@ -98,6 +99,8 @@ lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
             w.inFile = false;
     return s.file.get();
 }
+
+bool diskFull(const QString& path) { return lw::hasNoRoom(QFileInfo(path).absolutePath()); }
 
 // A file that failed for more than a moment's lock is opened afresh next time: one opened
 // read-only stays so, and one moved away or mended is another file.
@@ -127,10 +130,10 @@ QString copy(const QString& path, Store& s, bool atOnce) {
         return why;
     try {
         LWDataManager::Transaction transaction(*file);
+        // Whichever run left it: the row holds the word now, and a copy left behind would hold
+        // back, or overwrite, the snipe once the user sets it to watch again.
         for (const auto& [auction, bidder] : s.cleared)
-            run(*file,
-                QStringLiteral("DELETE FROM Bids WHERE Auction = ? AND Bidder = ? AND (Status IS NOT NULL OR Run = ?)"),
-                {auction, bidder, thisRun()});
+            run(*file, QStringLiteral("DELETE FROM Bids WHERE Auction = ? AND Bidder = ?"), {auction, bidder});
         for (const WaitingEntry& w : s.waiting + s.lost) {
             if (w.inFile)
                 continue;

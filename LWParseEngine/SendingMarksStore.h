@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <utility>
 
@@ -59,6 +60,11 @@ struct Store {
     // that stays faulty is not reopened and written at every tick of the run.
     qint64 restUntilMs = -1;
     QString restWhy; // the failure it rests after
+    // The spare copy (SendingMarksSpare): what was last written, where, and why nowhere.
+    QByteArray spareText;
+    QStringList spareIn;
+    QString spareWhy;
+    bool spareMayExist = false; // written by this run, or found from an earlier one
 
     int waitingIndex(const QString& pair) const {
         for (int i = 0; i < waiting.size(); ++i)
@@ -120,6 +126,9 @@ void run(lw::ado::Connection& c, const QString& sql, const QVariantList& params,
 // once what to do about it. A new opening copies everything again, for the file may be a
 // new one (the old moved away).
 lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why);
+
+// Whether the disk holding `path` has less room left than SQLite needs to open a file there.
+bool diskFull(const QString& path);
 
 // A failure of the file: its description. The file is opened afresh next time unless the
 // failure was a moment's lock, and copies rest a while before they try it again.

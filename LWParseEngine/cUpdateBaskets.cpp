@@ -2,6 +2,7 @@
 
 #include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/mMain.h"
+#include "LWTypeLibrary/cComponentContext.h"
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Errors.h"
@@ -97,6 +98,31 @@ bool cancelWaiting(const LWTypeLibrary::ConnectionPtr& connection, const QVarian
     }
 }
 
+// Whether the basket's successes, saved and waiting, reach one of its limits; each limit
+// reached cancels its snipes still watching (`cancelled` tells whether any row changed).
+bool limitReached(const LWTypeLibrary::ConnectionPtr& connection, const QVariant& basket, qint64 maxItems,
+                  double maxExpense, const Waiting* more, bool* cancelled) {
+    bool reached = false;
+    const QVariant items = withWaiting(successfulSum(*connection, "Sni_Quantity", basket), more, true);
+    if (!items.isNull() && items.toLongLong() >= maxItems) {
+        reached = true;
+        *cancelled |=
+            cancelWaiting(connection, basket, QStringLiteral("Maximum number of allowed Snipes has been reached."));
+    }
+    const QVariant value = withWaiting(successfulSum(*connection, "Sni_MaximumBid", basket), more, false);
+    if (!value.isNull() && fixed(value.toDouble()) >= fixed(maxExpense)) {
+        reached = true;
+        *cancelled |=
+            cancelWaiting(connection, basket, QStringLiteral("Maximum value of Successful Snipes has been reached."));
+    }
+    return reached;
+}
+
+const Waiting* inBasket(const QHash<qint64, Waiting>& waiting, const QVariant& basket) {
+    const auto found = waiting.constFind(basket.toLongLong());
+    return found == waiting.cend() ? nullptr : &*found;
+}
+
 } // namespace
 
 cUpdateBaskets::cUpdateBaskets() : cUpdateBaskets(mMain::Context()) {}
@@ -123,19 +149,32 @@ void cUpdateBaskets::cancelOverLimit() {
     bool cancelled = false;
     for (; !baskets->Eof(); baskets->MoveNext()) {
         const QVariant basket = baskets->Collect(0);
-        const auto found = waiting.constFind(basket.toLongLong());
-        const Waiting* more = found == waiting.cend() ? nullptr : &*found;
-        const QVariant items = withWaiting(successfulSum(*connection, "Sni_Quantity", basket), more, true);
-        if (!items.isNull() && items.toLongLong() >= baskets->Collect(1).toLongLong())
-            cancelled |=
-                cancelWaiting(connection, basket, QStringLiteral("Maximum number of allowed Snipes has been reached."));
-        const QVariant value = withWaiting(successfulSum(*connection, "Sni_MaximumBid", basket), more, false);
-        if (!value.isNull() && fixed(value.toDouble()) >= fixed(baskets->Collect(2).toDouble()))
-            cancelled |= cancelWaiting(connection, basket,
-                                       QStringLiteral("Maximum value of Successful Snipes has been reached."));
+        limitReached(connection, basket, baskets->Collect(1).toLongLong(), baskets->Collect(2).toDouble(),
+                     inBasket(waiting, basket), &cancelled);
     }
     if (cancelled)
         m_context->RequestProcess(QStringLiteral("REFRESHSNIPES"));
+}
+
+bool cUpdateBaskets::CancelIfLimitReached(const LWTypeLibrary::cComponentContext& context, const QString& auction,
+                                          const QString& bidder) {
+    const auto connection = context.Connection();
+    if (!connection)
+        return false;
+    const auto rs = connection->Execute(
+        QStringLiteral("SELECT Baskets.Bas_Index, Baskets.Bas_MaxItems, Baskets.Bas_MaxExpense FROM Snipes INNER JOIN "
+                       "Baskets ON Baskets.Bas_Index = Snipes.Sni_Basket WHERE Snipes.Sni_Auction = ? AND "
+                       "Snipes.Sni_Bidder = ?"),
+        {auction, bidder}, nullptr, lw::ado::adCmdText);
+    if (rs->Eof())
+        return false;
+    const QVariant basket = rs->Collect(0);
+    bool cancelled = false;
+    const bool reached = limitReached(connection, basket, rs->Collect(1).toLongLong(), rs->Collect(2).toDouble(),
+                                      inBasket(waitingSuccesses(connection), basket), &cancelled);
+    if (cancelled)
+        context.RequestProcess(QStringLiteral("REFRESHSNIPES"));
+    return reached;
 }
 
 } // namespace LWParseEngine

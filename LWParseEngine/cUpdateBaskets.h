@@ -2,6 +2,8 @@
 
 #include "LWTypeLibrary/IProcess.h"
 
+#include <QString>
+
 namespace LWTypeLibrary {
 class cComponentContext;
 }
@@ -30,6 +32,13 @@ public:
                               "maximum price or number of successful snipes.");
     }
     QString Name() const override { return QStringLiteral("Snipe Basket Update"); }
+
+    // The check before a bid of this auction and account leaves: true when its basket's
+    // successes (saved, or waiting to be saved, whichever run left them) reach one of its
+    // limits; its snipes still watching are then cancelled as Execute cancels them, this one
+    // with them, and it must not be sent. Nothing stored for it: false.
+    static bool CancelIfLimitReached(const LWTypeLibrary::cComponentContext& context, const QString& auction,
+                                     const QString& bidder);
 
 private:
     void cancelOverLimit();

@@ -3,6 +3,7 @@
 #include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/cSendGuard.h"
 #include "LWParseEngine/cSnipeSender.h"
+#include "LWParseEngine/cUpdateBaskets.h"
 #include "LWProcesses/mMain.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Error.h"
@@ -25,6 +26,18 @@ const QString kRowQuery =
 
 } // namespace
 
+void cSnipe::noteHeldBack(lw::ado::Connection& connection, const QString& why) const {
+    const QString text = QStringLiteral("Snipe %1 was not sent: %2").arg(Auction, why);
+    mMain::Context().Status(text);
+    try {
+        connection.Execute(QStringLiteral("UPDATE Snipes SET Sni_SystemComments = ? WHERE Sni_Auction = ? AND "
+                                          "Sni_Bidder = ? AND Sni_Status = 'WATCHING'"),
+                           {text.left(99), Auction, Bidder}, nullptr, lw::ado::adCmdText);
+    } catch (const std::exception&) {
+        // The database cannot take it now (the reason the outcome waits): the line has told it.
+    }
+}
+
 QString cSnipe::KeyOf(const QString& auction, const QString& bidder) { return auction + u'\n' + bidder; }
 
 bool cSnipe::NearingCompletion(const QDateTime& currentTime, int warningSeconds) const {
@@ -41,9 +54,14 @@ cSnipe::SendResult cSnipe::SendSnipe(const QDateTime& currentTime) {
     if (!connection)
         throw lw::Error(91, QStringLiteral("No database connection to read snipe %1 from.").arg(Auction), kSource);
     const lw::ado::RecordsetPtr rs = connection->Execute(kRowQuery, {Auction, Bidder}, nullptr, lw::ado::adCmdText);
-    // A mark left by a run that ended means the site may hold this bid already.
-    if (rs->Eof() || LWParseEngine::SendingMarks::IsMarked(connection, Auction, Bidder))
+    if (rs->Eof())
         return SendResult::NotWatching;
+    // A bid of it is out already (its outcome not yet in the row), or a run that ended left
+    // one: the site may hold it. The row and the status line say why nothing leaves.
+    if (const QString why = LWParseEngine::SendingMarks::HeldBack(connection, Auction, Bidder); !why.isEmpty()) {
+        noteHeldBack(*connection, why);
+        return SendResult::NotWatching;
+    }
 
     // The row may have changed since the refresh (another end time or number of seconds).
     const QDateTime end = rs->Collect(QStringLiteral("WAuc_EndTime")).toDateTime();
@@ -56,6 +74,10 @@ cSnipe::SendResult cSnipe::SendSnipe(const QDateTime& currentTime) {
         Busy = false;
         return SendResult::NotDue;
     }
+    // Its basket may have reached a limit since the last basket update, with a success a
+    // start or a tick wrote (or one still waiting): cancelled then, with the reason.
+    if (LWParseEngine::cUpdateBaskets::CancelIfLimitReached(mMain::Context(), Auction, Bidder))
+        return SendResult::NotWatching;
 
     auto sender = std::make_shared<LWParseEngine::cSnipeSender>(mMain::Context());
     sender->SetAuction(rs->Collect(QStringLiteral("Sni_Auction")).toString());

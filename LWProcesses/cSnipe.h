@@ -3,6 +3,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace lw::ado {
+class Connection;
+}
+
 namespace LWProcesses {
 
 // One pending snipe: a "WATCHING" snipe of one of the user's accounts whose send time is
@@ -52,6 +56,10 @@ public:
     // guard. Failures before the hand-over raise lw::Error; InFlight tells whether the
     // hand-over was reached.
     SendResult SendSnipe(const QDateTime& currentTime);
+
+private:
+    // Why the row, still watching, sends nothing: on the status line and in its comment.
+    void noteHeldBack(lw::ado::Connection& connection, const QString& why) const;
 };
 
 } // namespace LWProcesses

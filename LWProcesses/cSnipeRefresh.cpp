@@ -38,8 +38,12 @@ void cSnipeRefresh::refresh() {
         throw lw::Error(91, QStringLiteral("No database connection to refresh the snipes from."),
                         QStringLiteral("LWProcesses.cSnipeRefresh"));
     if (!m_procedureEnsured) {
-        LWDataManager::cDataRoutines::LWEnsureProcedure(ProcedureName, ProcedureVersion, ProcedureText, connection);
-        m_procedureEnsured = true;
+        using LWDataManager::cDataRoutines;
+        cDataRoutines::LWEnsureProcedure(ProcedureName, ProcedureVersion, ProcedureText, connection);
+        // Its failures are ignored (a full disk, a database held by another program): only a
+        // query now in place counts, or no refresh of this run would find it.
+        m_procedureEnsured = cDataRoutines::LWProcedureExists(ProcedureName, connection) &&
+                             cDataRoutines::LWGetMetaVersion(ProcedureName, connection) >= ProcedureVersion;
     }
     // The site time the check times the bids by, to the second: a local clock set since
     // the offset was measured does not make running auctions look ended.

@@ -14,6 +14,7 @@
 #include "platform/ado/Errors.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 namespace LWSnipeManager {
@@ -53,6 +54,12 @@ QString DatabaseHeldText(const QString& path, int waitMs) {
                           "program (or save or undo its changes), then choose Retry.  Cancel ends Lotwise; the "
                           "database is not changed.")
         .arg(QDir::toNativeSeparators(path), seconds(waitMs));
+}
+
+QString DatabaseDiskFullText(const QString& path) {
+    return QStringLiteral("The disk holding the Lotwise database %1 is full, so Lotwise cannot open it.  Free room on "
+                          "that disk, then choose Retry.  Cancel ends Lotwise; the database is not changed.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 void CheckDataFolderWritable() {
@@ -212,7 +219,7 @@ bool StartUpSequence::openDatabase(cShareManager& shareManager) {
                 if (!held) {
                     if (lw::Clock::instance().monotonicMs() < deadline)
                         m_host.Wait(RetryOpeningMs);
-                    else if (!askToRetry(path))
+                    else if (!askToRetry(DatabaseHeldText(path, m_databaseWaitMs)))
                         return false;
                     else
                         deadline = lw::Clock::instance().monotonicMs() + m_databaseWaitMs;
@@ -223,6 +230,14 @@ bool StartUpSequence::openDatabase(cShareManager& shareManager) {
             if (e.number() == LWDataManager::cDataManager::ForeignDatabaseError ||
                 e.number() == LWDataManager::cDataManager::UnwritableDatabaseError)
                 throw lw::Error(e.number(), e.description(), ProjectName);
+            // No fault of the database, which is never to be deleted for it: waited for, as a
+            // database another program holds.
+            if (lw::hasNoRoom(QFileInfo(path).absolutePath())) {
+                qWarning("Opening the database failed: %s", qPrintable(e.description()));
+                if (!askToRetry(DatabaseDiskFullText(path)))
+                    return false;
+                continue;
+            }
             qWarning("Opening the database failed: %s", qPrintable(e.description()));
         } catch (const std::exception& e) {
             // The user is told where the database is; the cause goes to the log.
@@ -246,18 +261,17 @@ bool StartUpSequence::waitWhileHeld(const QString& path, qint64& deadline) {
                 break;
             }
         }
-        if (!askToRetry(path))
+        if (!askToRetry(DatabaseHeldText(path, m_databaseWaitMs)))
             return false;
         deadline = lw::Clock::instance().monotonicMs() + m_databaseWaitMs;
     }
     return true;
 }
 
-bool StartUpSequence::askToRetry(const QString& path) {
+bool StartUpSequence::askToRetry(const QString& text) {
     // Ended by a signal, nobody may be there to answer.
     if (m_host.EndRequested())
         return false;
-    const QString text = DatabaseHeldText(path, m_databaseWaitMs);
     qWarning("%s", qPrintable(text));
     return lw::Prompter::instance().message(text, ProgramTitle, lw::PromptButtons::RetryCancel,
                                             lw::PromptIcon::Warning) == lw::PromptAnswer::Retry;

@@ -58,6 +58,8 @@ void CheckDataFolderWritable();
 // told when it still holds it after `waitMs`.
 QString DatabaseWaitText(int waitMs);
 QString DatabaseHeldText(const QString& path, int waitMs);
+// What the user is told when the database cannot be opened for want of room on its disk.
+QString DatabaseDiskFullText(const QString& path);
 
 // A fixed component of the program, created by its maker in the share order.
 struct ComponentFactory {
@@ -111,12 +113,12 @@ private:
     enum class Previous { Gone, Running, EndRequested };
     Previous waitForPreviousInstance();
     // Gives the connection to the shell (null when the database cannot be opened); false when
-    // the start ends because another program keeps holding the database.
+    // the start ends because another program keeps holding the database, or its disk is full.
     bool openDatabase(cShareManager& shareManager);
     // Waits while another program holds the database; false when the start is to end.
     bool waitWhileHeld(const QString& path, qint64& deadline);
-    // Tells the user that another program keeps holding the database; true for Retry.
-    bool askToRetry(const QString& path);
+    // Tells the user `text` (why the database cannot be opened now); true for Retry.
+    bool askToRetry(const QString& text);
     void failure(const std::exception& e);
 
     StartUpHost& m_host;

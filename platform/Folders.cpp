@@ -6,6 +6,11 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStorageInfo>
+#include <cerrno>
+#include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lw {
 
@@ -73,6 +78,54 @@ QString configFolder() {
         return ensured(home + QStringLiteral("/config"));
     }
     return ensured(xdgBase("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Lotwise"));
+}
+
+namespace {
+QMutex g_spareMutex;
+QStringList g_spareOverride;
+
+// `path` made when missing; given only when it is a folder of this user's own that nobody else
+// may enter, and not a link: a shared folder such as /var/tmp lets anyone make a name first.
+bool privateFolderOfMine(const QString& path, bool make) {
+    const QByteArray name = QFile::encodeName(path);
+    if (make && ::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 077) == 0;
+}
+} // namespace
+
+QStringList spareFolders(bool make) {
+    {
+        QMutexLocker lock(&g_spareMutex);
+        if (!g_spareOverride.isEmpty())
+            return g_spareOverride;
+    }
+    QStringList folders;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir() &&
+        privateFolderOfMine(QDir::cleanPath(runtime) + QStringLiteral("/Lotwise"), make))
+        folders << QDir::cleanPath(runtime) + QStringLiteral("/Lotwise");
+    const QString kept = QStringLiteral("/var/tmp/Lotwise-%1").arg(::getuid());
+    if (privateFolderOfMine(kept, make))
+        folders << kept;
+    return folders;
+}
+
+QStringList setSpareFoldersForTesting(const QStringList& folders) {
+    QMutexLocker lock(&g_spareMutex);
+    const QStringList before = std::exchange(g_spareOverride, {});
+    for (const QString& folder : folders) {
+        ensurePrivateFolder(folder);
+        g_spareOverride << QDir::cleanPath(QDir(folder).absolutePath());
+    }
+    return before;
+}
+
+bool hasNoRoom(const QString& folder) {
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.bytesAvailable() < 64 * 1024;
 }
 
 QString dataPath(const QString& relative) { return QDir::cleanPath(dataFolder() + u'/' + relative); }

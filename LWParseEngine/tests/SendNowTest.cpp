@@ -168,4 +168,28 @@ TEST_F(SendNowTest, NoBidThatComesToNothingIsHandedOverWhicheverPathAsks) {
     LWParseEngine::cSendGuard::ResetForTesting();
 }
 
+// A basket that has won what it may win sends none of its snipes, also not on request: the
+// snipe is cancelled with the reason, as the basket update would have, and nothing is sent.
+TEST_F(SendNowTest, ASnipeOfABasketAtItsLimitIsCancelledNotSent) {
+    addAuctionAndAccount(QStringLiteral("1001"), QStringLiteral("alice"));
+    run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_MaxItems, Bas_MaxExpense) VALUES (3, 1, 1000)"));
+    run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status, Sni_Basket) VALUES "
+                       "('1001', 'alice', 9, 'SUCCESSFULLY SENT', 3), ('1001', 'bob', 12.5, 'WATCHING', 3)"));
+    LWParseEngine::SendNow::SnipeBid bid;
+    bid.auction = QStringLiteral("1001");
+    bid.bidder = QStringLiteral("bob");
+    bid.maxBid = 12.5;
+    bid.status = QStringLiteral("WATCHING");
+    bid.password = lw::protectSecret(QStringLiteral("pw"));
+
+    const Result result = LWParseEngine::SendNow::Send(bid, context);
+
+    EXPECT_EQ(result, Result::NotWatching);
+    EXPECT_EQ(handed, 0);
+    EXPECT_TRUE(LWParseEngine::SendNow::Refusal(result, bid).contains(QLatin1String("It is CANCELLED.")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes WHERE Sni_Bidder = 'bob'")),
+              (QList<QVariantList>{{QStringLiteral("CANCELLED"),
+                                    QStringLiteral("Maximum number of allowed Snipes has been reached.")}}));
+}
+
 } // namespace

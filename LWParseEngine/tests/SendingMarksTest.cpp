@@ -3,6 +3,7 @@
 #include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 #include "platform/Error.h"
+#include "platform/Notices.h"
 #include "tests/support/QtPrinters.h"
 
 #include "platform/ado/Errors.h"
@@ -188,4 +189,96 @@ TEST_F(SendingMarksTest, AnOutcomeWaitsOnlyForAFaultThatPasses) {
         EXPECT_EQ(row(item).value(0), c.waiting.isEmpty() ? QStringLiteral("WATCHING") : kSent);
         EXPECT_FALSE(SendingMarks::AnyWaiting());
     }
+}
+
+// While neither the file nor the database takes anything, memory alone knows of a bid of the
+// snipe, whatever became of it so far, and refuses to mark a second one: that bid would go out
+// twice. Reached through Mark, as the sender reaches it, with the file unable to tell.
+TEST_F(SendingMarksTest, ASecondMarkIsRefusedWhenOnlyMemoryKnowsOfTheFirstBid) {
+    const QString ann = QStringLiteral("ann");
+    const auto outcome = [&](const QString& item) {
+        return SendingMarks::KeepOutcome(db, {item, ann, kSent, clock.clock.now(), QStringLiteral("placed")});
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> firstBid; // after its mark
+    };
+    const Case cases[] = {
+        {"its bid is on its way", [](const QString&) {}},
+        {"its outcome waits to be saved", [&](const QString& item) { EXPECT_FALSE(outcome(item).waiting.isEmpty()); }},
+        {"its outcome was refused for good",
+         [&](const QString& item) {
+             run(QStringLiteral("CREATE TEMP TRIGGER Refuse BEFORE UPDATE ON Snipes "
+                                "BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END"));
+             EXPECT_FALSE(outcome(item).lost.isEmpty());
+             run(QStringLiteral("DROP TRIGGER Refuse"));
+         }},
+    };
+    ASSERT_FALSE(SendingMarks::IsMarked(db, QStringLiteral("100"), ann)); // makes the file
+    disk->fill();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = QString::number(100 * ++n);
+        EXPECT_FALSE(SendingMarks::Mark(db, item, ann, clock.clock.now()).recorded);
+        c.firstBid(item);
+
+        long refusal = 0;
+        try {
+            SendingMarks::Mark(db, item, ann, clock.clock.now());
+        } catch (const lw::Error& e) {
+            refusal = e.number();
+        }
+        EXPECT_EQ(refusal, SendingMarks::MarkedAlready);
+        EXPECT_TRUE(SendingMarks::IsMarked(db, item, ann));
+        EXPECT_EQ(row(item).value(0), QStringLiteral("WATCHING"));
+    }
+}
+
+// A marks file that fails is opened afresh only when it failed for more than a lock: one that
+// another program holds (even from its readers) stays open and is tried again, never taken for
+// unusable; one damaged while open is opened again, so that the user hears once what to do,
+// and a new one is made once it is moved away.
+TEST_F(SendingMarksTest, AFailedMarksFileIsOpenedAfreshOnlyWhenItFailedForMoreThanALock) {
+    QStringList notices;
+    lw::setNoticeHandler([&](const QString& text) { notices << text; });
+    const QString ann = QStringLiteral("ann");
+    const QString path = SendingMarks::FileFor(db->DataSource());
+
+    {
+        SCOPED_TRACE("held by another program");
+        ASSERT_FALSE(SendingMarks::IsMarked(db, QStringLiteral("100"), ann)); // makes the file
+        SendingMarks::ForgetForTesting();
+        // A tool that had it open as this run began kept it out of write-ahead logging, and
+        // now holds it in an exclusive transaction: not even a reader gets in.
+        lw::test::OtherProgram other(path);
+        ASSERT_TRUE(other.run("PRAGMA journal_mode=DELETE; BEGIN IMMEDIATE;"));
+        ASSERT_FALSE(SendingMarks::IsMarked(db, QStringLiteral("100"), ann)); // opens the file
+        ASSERT_TRUE(other.run("COMMIT; BEGIN EXCLUSIVE;"));
+        for (const char* item : {"100", "200"}) {
+            const SendingMarks::MarkResult mark = SendingMarks::Mark(db, QLatin1String(item), ann, clock.clock.now());
+            EXPECT_FALSE(mark.recorded) << item;
+            EXPECT_EQ(mark.why, lw::ado::busyDescription()) << item;
+        }
+        EXPECT_TRUE(notices.isEmpty()) << notices.join(u'\n').toStdString();
+        other.end();
+    }
+    SendingMarks::ForgetForTesting();
+    {
+        SCOPED_TRACE("damaged while open");
+        ASSERT_FALSE(SendingMarks::IsMarked(db, QStringLiteral("300"), ann)); // opens the file
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // in place: the open connection reads it
+        file.write(QByteArray(8192, 'x'));
+        file.close();
+        EXPECT_FALSE(SendingMarks::Mark(db, QStringLiteral("300"), ann, clock.clock.now()).recorded);
+        EXPECT_FALSE(SendingMarks::Mark(db, QStringLiteral("200"), ann, clock.clock.now()).recorded);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].contains(QLatin1String("move it away while no bid is being sent")));
+
+        ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".damaged")));
+        EXPECT_TRUE(SendingMarks::Mark(db, QStringLiteral("100"), ann, clock.clock.now()).recorded);
+        EXPECT_EQ(markedInFile(), (QStringList{QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300")}));
+    }
+    lw::setNoticeHandler(nullptr);
 }

@@ -2,9 +2,12 @@
 #include "LWParseEngine/cUpdateBaskets.h"
 #include "LWParseEngine/cWatchAuctionGetter.h"
 #include "LWParseEngine/tests/EngineFixture.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/OtherProgram.h"
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <functional>
 
 using lw::wallTime;
 using LWParseEngine::cUpdateBaskets;
@@ -268,6 +271,92 @@ TEST_F(BasketsTest, NothingCancelledAsksForNoRefreshAndAnUnreadableTableIsAnErro
     LWParseEngine::mMain::Context().SetConnection(nullptr);
     EXPECT_THROW(cUpdateBaskets().Execute(), lw::Error);
     EXPECT_EQ(completed, QStringList({key, key, key}));
+}
+
+} // namespace
+
+namespace {
+
+// Baskets while the database cannot take what the basket update decides: outcomes that wait
+// to be saved, cancellations that meet a busy database, a full disk or a rule.
+class BasketFaults : public BasketsTest {
+protected:
+    void SetUp() override {
+        disk = std::make_unique<lw::test::FullDisk>(home.path()); // before the database opens
+        BasketsTest::SetUp();
+    }
+    std::unique_ptr<lw::test::FullDisk> disk;
+};
+
+// A one-item basket whose first snipe's outcome waits to be saved: only a success counts
+// toward the limit; a failure or a cancellation waiting does not stop the basket's next snipe.
+TEST_F(BasketFaults, AnOutcomeWaitingToBeSavedCountsOnlyAsTheSuccessItIs) {
+    const struct {
+        const char* waiting;
+        const char* next; // the basket's second snipe afterwards
+    } cases[] = {{"SUCCESSFULLY SENT", "CANCELLED"}, {"ERROR SENDING", "WATCHING"}, {"CANCELLED", "WATCHING"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.waiting);
+        ++n;
+        const QString first = QStringLiteral("a%1").arg(n), next = QStringLiteral("b%1").arg(n);
+        basket(n, 1, 1000);
+        snipe(first, n, QStringLiteral("WATCHING"));
+        snipe(next, n, QStringLiteral("WATCHING"));
+        {
+            lw::test::OtherProgram other(db->DataSource());
+            ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
+            EXPECT_FALSE(LWParseEngine::SendingMarks::KeepOutcome(
+                             db, {first, QStringLiteral("bob"), QLatin1String(c.waiting), clock.clock.now(), QString()})
+                             .written);
+        }
+        cUpdateBaskets().Execute();
+        EXPECT_EQ(of(next).value(0), QLatin1String(c.next));
+        EXPECT_EQ(of(first).value(0), QStringLiteral("WATCHING")); // its outcome still waits
+    }
+}
+
+// A basket at its limit while its cancellation cannot be written: a fault that passes (another
+// program writing, a full disk) keeps the cancellation waiting, which holds the snipe back and
+// reaches its row once the database takes it; a refusal for good is left to the next run.
+TEST_F(BasketFaults, ACancellationTheDatabaseCannotTakeWaitsForAFaultThatPasses) {
+    std::unique_ptr<lw::test::OtherProgram> other;
+    const struct {
+        const char* name;
+        std::function<void()> fault;
+        std::function<void()> mend;
+        bool waits;
+    } cases[] = {
+        {"another program writes the database",
+         [&] {
+             other = std::make_unique<lw::test::OtherProgram>(db->DataSource());
+             ASSERT_TRUE(other->run(lw::test::OtherProgram::Writes));
+         },
+         [&] { other.reset(); }, true},
+        {"the disk is full", [&] { disk->fill(); }, [&] { disk->makeRoom(); }, true},
+        {"a rule of the database refuses it",
+         [&] {
+             run(QStringLiteral("CREATE TEMP TRIGGER Refuse BEFORE UPDATE ON Snipes "
+                                "BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END"));
+         },
+         [&] { run(QStringLiteral("DROP TRIGGER Refuse")); }, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString next = QStringLiteral("b%1").arg(n);
+        basket(n, 1, 1000);
+        snipe(QStringLiteral("a%1").arg(n), n, QStringLiteral("SUCCESSFULLY SENT"));
+        snipe(next, n, QStringLiteral("WATCHING"));
+        c.fault();
+        cUpdateBaskets().Execute();
+        EXPECT_EQ(LWParseEngine::SendingMarks::IsMarked(db, next, QStringLiteral("bob")), c.waits);
+        c.mend();
+        LWParseEngine::SendingMarks::WriteWaiting(db);
+        EXPECT_EQ(of(next).value(0), c.waits ? QStringLiteral("CANCELLED") : QStringLiteral("WATCHING"));
+        EXPECT_FALSE(LWParseEngine::SendingMarks::AnyWaiting());
+    }
 }
 
 } // namespace

@@ -13,6 +13,14 @@ public:
     void SetConnection(LWTypeLibrary::ConnectionPtr connection) override;
     LWTypeLibrary::Collection<LWTypeLibrary::IProcess> GetProcesses() override;
     LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> GetConfigs() override;
+    void Execute() override;
+    void Terminate() override;
+
+private:
+    void checkBaskets();
+
+    bool m_started = false;        // the start-up hook ran: the scheduler has the processes
+    bool m_basketsToCheck = false; // an ended run's success was taken over
 };
 
 } // namespace LWParseEngine

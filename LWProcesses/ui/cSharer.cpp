@@ -32,6 +32,11 @@ void cSharer::ReceiveMessage(const QString& msg) {
         ShowSnipes();
 }
 
+void cSharer::Terminate() {
+    mMain::SetPendingSnipes(nullptr);
+    mMain::SetLastRefresh(mMain::ZeroDate());
+}
+
 QString cSharer::UpdateSource() const {
     return LWTypeLibrary::Keys::ProductSite.Get() + QStringLiteral("/download/components/version1/genprocessdata.xml");
 }

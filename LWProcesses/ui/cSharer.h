@@ -14,6 +14,9 @@ public:
     LWTypeLibrary::Collection<LWTypeLibrary::IConfiguration> GetConfigs() override;
     // "SHOWSNIPES" (exactly) shows the snipe summary; other messages are ignored.
     void ReceiveMessage(const QString& msg) override;
+    // Lets go of the pending snipes: a component shared again in this process (its host started
+    // anew) reads them afresh from the database.
+    void Terminate() override;
 
     // The product site (setting Launcher/ProductSite) and the path of this component's list.
     QString UpdateSource() const override;

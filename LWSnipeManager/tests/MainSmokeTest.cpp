@@ -1,9 +1,15 @@
 // Starts the real program as a user's launcher does and ends it as the system does.
+#include "LWParseEngine/SendingMarks.h"
 #include "LWSnipeManager/DeferredWork.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/InstanceLock.h"
 #include "platform/Registry.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "tests/support/FakeSite.h"
+#include "tests/support/FreshDatabase.h"
+#include "tests/support/SiteHosts.h"
+#include "tests/support/SnipeOnSite.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitFor.h"
 
@@ -20,29 +26,102 @@ QString versionOf(const QString& component) {
     return v ? v->text : QString();
 }
 
+// The program in a process of its own, as the launcher starts it, with LOTWISE_HOME `home`.
+class MainRun {
+public:
+    explicit MainRun(const lw::test::TempHome& home) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LOTWISE_HOME", home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    }
+    ~MainRun() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    // True once it says it runs, with the line whole.
+    bool start() {
+        m_process.start(QStringLiteral(LW_MAIN_PROGRAM), {"RUN"});
+        return m_process.waitForStarted(10000) && lw::test::waitFor(
+                                                      [&] {
+                                                          m_out += m_process.readAllStandardOutput();
+                                                          return m_out.contains("Lotwise is running:") &&
+                                                                 m_out.endsWith('\n');
+                                                      },
+                                                      60000);
+    }
+    QProcess& process() { return m_process; }
+    const QByteArray& output() const { return m_out; }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
 } // namespace
+
+// SIGTERM (a logout, a shutdown) reaches the program while its bid's confirmation is on its
+// way: it ends within seconds, and its next start knows the site may hold that bid. One bid
+// in all, and the row says the outcome is unknown.
+TEST(MainProgram, SigtermWithTheConfirmationInFlightLeavesOneBidAndTheOutcomeUnknown) {
+    lw::test::TempHome home;
+    lw::test::FakeSite site;
+    ASSERT_TRUE(site.listen());
+    lw::test::PointSiteHostsAt(site);
+    LWTypeLibrary::LWSetSetting("ProcessManager", "AlwaysConnected", "True");
+    LWTypeLibrary::LWSetSetting("GenProcesses", "UpdateNone", "TRUE");
+    lw::test::FakeFault slow;
+    slow.kind = lw::test::FakeFault::Slow;
+    slow.delayMs = 120000; // read, never answered before the end
+    site.setFault(QStringLiteral("AcceptBid"), slow);
+    // Due a few seconds after the start; its auction runs a minute past that, so a start that
+    // forgot the bid would send it again.
+    const lw::test::SnipeOnSite snipe{
+        QStringLiteral("7007"), QStringLiteral("erin"), QStringLiteral("e-pass"), site.siteTime().addSecs(80), 20, 65};
+    {
+        auto db = lw::test::openFreshDatabase(home.file("database.mdb"));
+        lw::test::addSnipeOnSite(db, site, snipe);
+        db->Close();
+    }
+    const auto status = [&] {
+        auto db = lw::ado::Connection::create();
+        db->Open(home.file("database.mdb"));
+        const auto rs = db->Execute("SELECT Sni_Status, Sni_SystemComments FROM Snipes");
+        return QStringList{rs->Collect(0).toString(), rs->Collect(1).toString()};
+    };
+
+    {
+        MainRun first(home);
+        ASSERT_TRUE(first.start());
+        ASSERT_TRUE(lw::test::waitFor([&] { return !site.requests("AcceptBid").isEmpty(); }, 60000));
+        first.process().terminate();
+        ASSERT_TRUE(first.process().waitForFinished(10000));
+        EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+    }
+    MainRun second(home);
+    ASSERT_TRUE(second.start());
+    EXPECT_TRUE(lw::test::waitFor([&] { return status().value(0) != QLatin1String("WATCHING"); }, 30000));
+    lw::test::waitFor([] { return false; }, 7500); // ticks in which a forgotten bid would leave again
+    second.process().terminate();
+    ASSERT_TRUE(second.process().waitForFinished(10000));
+
+    EXPECT_EQ(site.requests("AcceptBid").size(), 1);
+    EXPECT_EQ(site.requests("MakeBid").size(), 1);
+    EXPECT_EQ(status(), (QStringList{"ERROR SENDING", LWParseEngine::SendingMarks::InterruptedComment()}));
+}
 
 TEST(MainProgram, StartsWithRunReachesTheRunningStateAndEndsCleanlyOnSigterm) {
     lw::test::TempHome home;
     // Tests reach nothing beyond this machine: no update check at the start.
     LWTypeLibrary::LWSetSetting("GenProcesses", "UpdateNone", "TRUE");
-    QProcess main;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LOTWISE_HOME", home.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    main.setProcessEnvironment(env);
-    main.setProcessChannelMode(QProcess::SeparateChannels);
-    main.start(QStringLiteral(LW_MAIN_PROGRAM), {"RUN"});
-    ASSERT_TRUE(main.waitForStarted(10000));
-
-    QByteArray out;
-    const bool running = lw::test::waitFor(
-        [&] {
-            out += main.readAllStandardOutput();
-            return out.contains("Lotwise is running:") && out.endsWith('\n');
-        },
-        60000);
+    MainRun run(home);
+    const bool running = run.start();
+    QProcess& main = run.process();
+    const QByteArray& out = run.output();
     ASSERT_TRUE(running) << out.toStdString() << main.readAllStandardError().toStdString();
 
     // The database, the view-definition files, the components and the lock of a running instance.

@@ -4,6 +4,7 @@
 #include "LWSnipeManager/ConfigPages.h"
 #include "LWSnipeManager/StartUpSequence.h"
 #include "platform/Notices.h"
+#include "platform/ado/Errors.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Folders.h"
 #include "platform/InstanceLock.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 using namespace LWSnipeManager;
@@ -376,4 +378,72 @@ TEST_F(StartUpTest, ADatabaseStillHeldAfterTheWaitIsNamedAndEndsTheStartWithoutA
         }
         Context().SetConnection(nullptr);
     }
+}
+
+// A database that cannot be read at all (a damaged file, a folder in its place) is not taken
+// for one another program holds: the start does not wait for it and names the database, never
+// another program.
+TEST_F(StartUpTest, ADatabaseThatCannotBeReadIsNamedAtOnceNotWaitedForAsHeld) {
+    SetDatabaseOpener({});
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"damaged",
+         [] {
+             QFile file(DatabasePath());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray(8192, 'x'));
+         }},
+        {"a folder in its place", [] { ASSERT_TRUE(QDir().mkpath(DatabasePath())); }},
+    };
+    component("One");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lw::test::ScopedFakeClock clock;
+        prompts.prompter.clear();
+        host.statuses.clear();
+        ResetProgramState();
+        QFile::remove(DatabasePath());
+        QDir().rmdir(DatabasePath());
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        host.onStatus = [&](const QString& text) {
+            if (text == DatabaseWaitText(StartUpSequence::DatabaseWaitMs)) // a wrong wait ends at once
+                QTimer::singleShot(0, [&] { clock.clock.advance(StartUpSequence::DatabaseWaitMs); });
+        };
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+
+        EXPECT_EQ(start(), StartUpSequence::Outcome::Failed);
+
+        EXPECT_FALSE(host.statuses.contains(DatabaseWaitText(StartUpSequence::DatabaseWaitMs)));
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(prompts.prompter.last().buttons, lw::PromptButtons::Ok);
+        EXPECT_TRUE(prompts.prompter.last().text.contains(QDir::toNativeSeparators(DatabasePath())));
+        EXPECT_FALSE(prompts.prompter.last().text.contains("Another program"))
+            << prompts.prompter.last().text.toStdString();
+    }
+}
+
+// The opening met another program's lock, which was gone before the start looked: the opening
+// is tried again at once, and the program comes up without a word about it.
+TEST_F(StartUpTest, ABusyOpeningIsTriedAgainThoughTheLookFindsTheDatabaseFree) {
+    ASSERT_TRUE(lw::test::writeFreshDatabase(DatabasePath()));
+    int openings = 0;
+    SetDatabaseOpener([&](const QString& path, const StatusSink&) -> LWTypeLibrary::ConnectionPtr {
+        if (openings++ == 0)
+            throw lw::Error(lw::ado::err::kProviderError, lw::ado::busyDescription(), QStringLiteral("DataManager"));
+        auto connection = lw::ado::Connection::create();
+        connection->Open(path);
+        return connection;
+    });
+    component("One");
+
+    ASSERT_EQ(start(), StartUpSequence::Outcome::Running);
+
+    EXPECT_EQ(openings, 2);
+    ASSERT_TRUE(Context().Connection());
+    EXPECT_EQ(Context().Connection()->State(), lw::ado::adStateOpen);
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+    EXPECT_TRUE(crashMarker().isNull());
+    Context().SetConnection(nullptr);
 }

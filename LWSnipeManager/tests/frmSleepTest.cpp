@@ -4,14 +4,20 @@
 #include "ShellFixture.h"
 
 #include "LWProcessManager/ProcessManagerCore.h"
+#include "LWParseEngine/SendingMarks.h"
 #include "LWSnipeManager/Engine.h"
+#include "LWSnipeManager/HeldOutcomes.h"
 #include "LWSnipeManager/SleepMode.h"
 #include "LWSnipeManager/ui/frmBrowser.h"
 #include "LWSnipeManager/ui/frmComponents.h"
+#include "platform/ado/Recordset.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FreshDatabase.h"
+#include "tests/support/OtherProgram.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
 
 using namespace LWSnipeManager;
@@ -115,6 +121,51 @@ TEST_F(frmSleepTest, CloseFromTheTrayUnloadsAsClosingTheWindowDoes) {
     EXPECT_EQ(component->terminated, 1);
     EXPECT_FALSE(tray->shown);
     EXPECT_FALSE(window->RestartRequested());
+}
+
+// Closed from the tray while the outcome of a placed bid is held only in memory (the file of
+// marks is damaged and another program holds the database): the user is told and waits, so
+// the window comes back (the icon is gone) and ends by itself once the outcome is saved.
+TEST_F(frmSleepTest, CloseFromTheTrayWhileABidsOutcomeIsHeldOnlyInMemoryMayWaitInTheWindow) {
+    namespace Marks = LWParseEngine::SendingMarks;
+    const auto db = lw::test::openFreshDatabase(DatabasePath());
+    db->Execute(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('bob', 'x')"));
+    db->Execute(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item) VALUES ('1001')"));
+    db->Execute(
+        QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('1001', 'bob', 5)"));
+    QFile marks(Marks::FileFor(DatabasePath()));
+    ASSERT_TRUE(marks.open(QIODevice::WriteOnly));
+    marks.write(QByteArray(4096, 'x'));
+    marks.close();
+    Context().SetConnection(db);
+    lw::test::OtherProgram other(DatabasePath());
+    ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
+    EXPECT_FALSE(Marks::Mark(db, QStringLiteral("1001"), QStringLiteral("bob"), clock.clock.now()).recorded);
+    EXPECT_FALSE(Marks::KeepOutcome(db, {QStringLiteral("1001"), QStringLiteral("bob"),
+                                         QStringLiteral("SUCCESSFULLY SENT"), clock.clock.now(), QString()})
+                     .written);
+    load(true);
+    window->mnuSleep_Click();
+    prompts.prompter.answer(lw::PromptAnswer::Yes);
+
+    window->Sleeper().mnuClose_Click();
+
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_TRUE(prompts.prompter.last().text.contains("the bid of bob on auction 1001 (SUCCESSFULLY SENT)"));
+    EXPECT_FALSE(window->IsUnloaded());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(tray->shown);
+    clock.clock.advance(EndWaitRetryMs);
+    EXPECT_FALSE(window->IsUnloaded()); // still held
+
+    other.end();
+    clock.clock.advance(EndWaitRetryMs);
+    EXPECT_TRUE(window->IsUnloaded());
+    EXPECT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(db->Execute(QStringLiteral("SELECT Sni_Status FROM Snipes"))->Collect(0).toString(),
+              QStringLiteral("SUCCESSFULLY SENT"));
+    Marks::ForgetForTesting();
+    Context().SetConnection(nullptr);
 }
 
 TEST_F(frmSleepTest, WithoutATrayTheWindowSleepsMinimisedAndWakesWhenBroughtBack) {

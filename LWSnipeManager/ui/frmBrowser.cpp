@@ -5,6 +5,7 @@
 #include "LWProcessManager/ui/DownloadManager.h"
 #include "LWProcessManager/ui/ProcessManager.h"
 #include "LWSnipeManager/Engine.h"
+#include "LWSnipeManager/HeldOutcomes.h"
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/SleepMode.h"
 #include "LWSnipeManager/ui/SleepWindowHost.h"
@@ -21,6 +22,7 @@
 #include "LWViewManager/ui/RecordViewer.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/PromptEnding.h"
 #include "platform/Prompter.h"
 
 #include <QAction>
@@ -313,8 +315,32 @@ void frmBrowser::Unload() {
 }
 
 void frmBrowser::closeEvent(QCloseEvent* event) {
+    if (!m_unloaded && !MayEnd()) {
+        event->ignore();
+        return;
+    }
     Unload();
     event->accept();
+}
+
+bool frmBrowser::MayEnd() {
+    // Asked by a signal: nobody may be there, and what memory holds is in the spare copy.
+    if (lw::endingWithoutAsking())
+        return true;
+    const QString question = HeldOutcomesQuestion();
+    if (question.isEmpty() || lw::Prompter::instance().message(question, ProgramTitle, lw::PromptButtons::YesNo,
+                                                               lw::PromptIcon::Warning) != lw::PromptAnswer::Yes)
+        return true;
+    ShowStatusText(EndWaitsText());
+    if (!m_endWhenSaved)
+        m_endWhenSaved = lw::Clock::instance().createTimer([this] {
+            if (OutcomesStillHeld())
+                return;
+            m_endWhenSaved->stop();
+            close();
+        });
+    m_endWhenSaved->start(EndWaitRetryMs);
+    return false;
 }
 
 } // namespace LWSnipeManager

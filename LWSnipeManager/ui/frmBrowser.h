@@ -106,6 +106,10 @@ public:
     void Unload() override;
 
     bool IsUnloaded() const { return m_unloaded; }
+    // Whether a user's own end (the window's close, the tray's exit) may go on now: while
+    // memory alone holds what a placed bid did, the user is told and may choose to wait, and
+    // the window then closes once it is saved. An end asked by a signal always goes on.
+    bool MayEnd();
     // Whether the window was unloaded for a restart through the launcher.
     bool RestartRequested() const { return m_restartLauncher || (m_relay && m_relay->RestartRequested()); }
     // A restart the user was told waits for a snipe to go out.
@@ -241,6 +245,7 @@ private:
     Pane& pane(PaneId id) { return m_panes[static_cast<size_t>(id)]; }
     const Pane& pane(PaneId id) const { return m_panes[static_cast<size_t>(id)]; }
     std::unique_ptr<lw::Timer> m_clockTimer;
+    std::unique_ptr<lw::Timer> m_endWhenSaved; // a close the user let wait for bids' outcomes
     std::unique_ptr<RequestRelay> m_relay;
     bool m_restartPostponed = false; // as the relay had it when the window unloaded
     LWTypeLibrary::cLinker* m_linker = nullptr;

@@ -41,7 +41,12 @@ void SleepWindowHost::ShowForm() {
 }
 
 void SleepWindowHost::ShutDown() {
-    // As closing the window: through the relay, which unloads the window.
+    // As closing the window: through the relay, which unloads the window. A user who waits for
+    // a bid's outcome to be saved gets the window back, the tray's icon being gone.
+    if (!m_window.MayEnd()) {
+        ShowForm();
+        return;
+    }
     if (auto* linker = Context().Linker())
         linker->ShutDownRequested();
     if (!m_window.IsUnloaded())

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QThread>
 #include <sqlite3.h>
@@ -90,9 +91,25 @@ void Connection::openFile(const QString& connectionString, bool create) {
     if (!create && !exists)
         throw lw::Error(err::kProviderError, QStringLiteral("Could not find file '%1'.").arg(path), kSource);
 
+    openSqlite(connectionString, path, path.toUtf8(), SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0),
+               create ? Opening::New : Opening::Existing);
+}
+
+void Connection::OpenSnapshot(const QString& path) {
+    if (m_db)
+        throw lw::Error(err::kObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), kSource);
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    if (!QFileInfo(path).isFile() || (wal.exists() && wal.size() > 0))
+        throw lw::Error(err::kProviderError,
+                        QStringLiteral("Cannot read the database '%1' as it stands on disk.").arg(path), kSource);
+    openSqlite(path, path, QUrl::fromLocalFile(path).toEncoded() + "?immutable=1",
+               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, Opening::Snapshot);
+}
+
+void Connection::openSqlite(const QString& connectionString, const QString& path, const QByteArray& name, int flags,
+                            Opening opening) {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         lw::Error e = db ? sqliteError(db, sqlite3_extended_errcode(db), kSource)
                          : lw::Error(err::kProviderError, QStringLiteral("Out of memory."), kSource);
@@ -103,7 +120,7 @@ void Connection::openFile(const QString& connectionString, bool create) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs());
     // A new database is its owner's alone; SQLite gives its journals the same mode.
-    if (create)
+    if (opening == Opening::New)
         ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
     m_db = db;
     try {
@@ -112,9 +129,11 @@ void Connection::openFile(const QString& connectionString, bool create) {
             Statement probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), kSource);
             probe.step();
         }
-        exec("PRAGMA foreign_keys=ON");
-        registerJetFunctions(db);
-        useWriteAheadLog();
+        if (opening != Opening::Snapshot) {
+            exec("PRAGMA foreign_keys=ON");
+            registerJetFunctions(db);
+            useWriteAheadLog();
+        }
     } catch (const lw::Error& e) {
         sqlite3_close_v2(db);
         m_db = nullptr;

@@ -75,6 +75,10 @@ public:
     void Open(const QString& connectionString);
     // Creates a new database file and opens it; fails when the file exists.
     void Create(const QString& connectionString);
+    // Opens the file `path` for reading only, as it stands on disk: without locks, and without
+    // the write-ahead log's index beside it, which a full disk may leave no room to make. Only
+    // for a file whose log holds nothing (no "-wal" file with content): the log is not read.
+    void OpenSnapshot(const QString& path);
     void Close();
     ObjectStateEnum State() const { return m_db ? adStateOpen : adStateClosed; }
     QString ConnectionString() const { return m_connectionString; }
@@ -111,6 +115,10 @@ public:
 
 private:
     void openFile(const QString& connectionString, bool create);
+    enum class Opening { Existing, New, Snapshot };
+    // Opens `name` (a path or a file URI) with SQLite's `flags` as the file `path`.
+    void openSqlite(const QString& connectionString, const QString& path, const QByteArray& name, int flags,
+                    Opening opening);
     void requireOpen(const char* what) const;
     void syncTransactionLevel();
     void exec(const char* sql);

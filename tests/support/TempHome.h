@@ -1,20 +1,27 @@
 #pragma once
 
+#include "platform/Folders.h"
+
 #include <QByteArray>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace lw::test {
 
 // Points LOTWISE_HOME at a fresh temporary folder for the lifetime of this object,
-// so that a test never reads or writes a user's real data or settings.
+// so that a test never reads or writes a user's real data or settings. The spare copies
+// (lw::spareFolders) go into folders of its own as well, outside the data folder.
 class TempHome {
 public:
     TempHome() : m_old(qgetenv("LOTWISE_HOME")) {
         m_dir.setAutoRemove(true);
         qputenv("LOTWISE_HOME", m_dir.path().toUtf8());
+        m_oldSpare = lw::setSpareFoldersForTesting(
+            {m_spare.filePath(QStringLiteral("run")), m_spare.filePath(QStringLiteral("kept"))});
     }
     ~TempHome() {
+        lw::setSpareFoldersForTesting(m_oldSpare);
         if (m_old.isNull())
             qunsetenv("LOTWISE_HOME");
         else
@@ -28,7 +35,9 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_spare; // not inside the data folder, which a test may fill
     QByteArray m_old;
+    QStringList m_oldSpare;
 };
 
 } // namespace lw::test

@@ -1,0 +1,296 @@
+// The whole program, started twice in this process as a user starts it twice: what one run
+// did with a bid reaches the next start whole, however the first run ended. Its data folder
+// lies on a small disk of its own that the test fills, so that every write there fails as on
+// a full disk (the database's, the downloads', the settings').
+#include "ProgramRun.h"
+
+#include "LWParseEngine/SendingMarks.h"
+#include "LWParseEngine/cSendGuard.h"
+#include "LWProcessManager/DownloadManagerCore.h"
+#include "LWProcessManager/ProcessManagerCore.h"
+#include "LWSnipeManager/HeldOutcomes.h"
+#include "LWSnipeManager/RestartGate.h"
+#include "LWSnipeManager/StartUpSequence.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FreshDatabase.h"
+#include "tests/support/OtherProgram.h"
+#include "tests/support/RecordingProgramStarter.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/SnipeOnSite.h"
+#include "tests/support/WaitFor.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+using LWSnipeManager::frmBrowser;
+namespace SendingMarks = LWParseEngine::SendingMarks;
+
+class EarlierRunProgram : public LWSnipeManager::test::ProgramRun {
+protected:
+    void SetUp() override {
+        // Under the data folder before anything is written there.
+        disk = std::make_unique<lw::test::SmallDisk>(home.path(), 32 * 1024 * 1024);
+        ProgramRun::SetUp();
+    }
+    void TearDown() override {
+        forgetBetweenRuns();
+        ProgramRun::TearDown();
+    }
+    // What a run held only in memory goes with its process.
+    void forgetBetweenRuns() {
+        forgetRun();
+        SendingMarks::ForgetForTesting();
+        LWParseEngine::cSendGuard::ResetForTesting();
+    }
+    QString database() const { return home.file(QStringLiteral("database.mdb")); }
+    lw::ado::ConnectionPtr openDatabase() const {
+        auto db = lw::ado::Connection::create();
+        db->Open(database());
+        return db;
+    }
+    // A snipe of dave's on `item`, its moment `inSeconds` from now by the site's clock, its
+    // auction ending a minute after it.
+    lw::test::SnipeOnSite snipeIn(const QString& item, int inSeconds) const {
+        return {item, QStringLiteral("dave"), QStringLiteral("d-pass"), site.siteTime().addSecs(inSeconds + 60), 20,
+                60};
+    }
+    // The snipes, in a one-item basket of their own when `basket` is not the default one.
+    void addSnipes(const QList<lw::test::SnipeOnSite>& snipes, int basket = 0) {
+        for (const QString& file : QDir(home.path()).entryList({QStringLiteral("database.mdb*")}, QDir::Files))
+            QFile::remove(home.file(file));
+        auto db = lw::test::openFreshDatabase(database());
+        if (basket != 0)
+            db->Execute(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense) "
+                                       "VALUES (?, 'one of them', 1, 1000)"),
+                        {basket}, nullptr, lw::ado::adCmdText);
+        bool first = true;
+        for (const lw::test::SnipeOnSite& s : snipes) {
+            if (first)
+                lw::test::addSnipeOnSite(db, site, s);
+            else
+                addSnipeOfAccount(db, s);
+            first = false;
+        }
+        db->Execute(QStringLiteral("UPDATE Snipes SET Sni_Basket = ?"), {basket}, nullptr, lw::ado::adCmdText);
+        db->Close();
+    }
+    // Another snipe of an account already there.
+    void addSnipeOfAccount(const lw::ado::ConnectionPtr& db, const lw::test::SnipeOnSite& s) {
+        db->Execute(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_EndTime) VALUES (?, ?)"),
+                    {s.item, s.end}, nullptr, lw::ado::adCmdText);
+        lw::test::FakeAuction auction;
+        auction.item = s.item;
+        auction.end = s.end;
+        site.addAuction(auction);
+        db->Execute(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_SnipeTime) "
+                                   "VALUES (?, ?, ?, ?)"),
+                    {s.item, s.bidder, s.maxBid, s.seconds}, nullptr, lw::ado::adCmdText);
+    }
+    QStringList row(const QString& item) const {
+        const auto rs = openDatabase()->Execute(
+            QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes WHERE Sni_Auction = ?"), {item}, nullptr,
+            lw::ado::adCmdText);
+        return rs->Eof() ? QStringList() : QStringList{rs->Collect(0).toString(), rs->Collect(1).toString()};
+    }
+    // One tick of the program's scheduler, and the reads it started. A full disk stays full:
+    // what a failed write gave back is taken again, as the writer that filled it would.
+    void tick(frmBrowser& window) {
+        if (full)
+            disk->fill();
+        time.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
+        ASSERT_TRUE(lw::test::waitFor([&] {
+            const LWProcessManager::DownloadManagerCore* reads = window.Downloader();
+            return reads->RunningCount() == 0 && reads->WaitingCount() == 0;
+        }));
+        QCoreApplication::processEvents();
+    }
+    void runUntil(frmBrowser& window, const QDateTime& siteTime) {
+        while (site.siteTime() < siteTime && !window.IsUnloaded())
+            ASSERT_NO_FATAL_FAILURE(tick(window));
+    }
+    int bids() const { return site.requests(QStringLiteral("AcceptBid")).size(); }
+    QStringList spareCopies() const {
+        QStringList copies;
+        for (const QString& folder : lw::spareFolders())
+            copies << QDir(folder).entryList({QStringLiteral("sending-*")}, QDir::Files);
+        return copies;
+    }
+
+    lw::test::ScopedFakeClock time{lw::wallTime(2026, 6, 1, 18, 0, 0)};
+    std::unique_ptr<lw::test::SmallDisk> disk;
+    bool full = false;
+};
+
+// A one-item basket holds snipes on two auctions. The last run placed the bid on the first,
+// and its success waited in the marks file (another program held the database) when that run
+// ended. This start writes it into its row, and the basket counts it: the second snipe is
+// cancelled and never bid.
+TEST_F(EarlierRunProgram, ASuccessTheLastRunLeftWaitingCountsForItsBasketAtThisStart) {
+    const lw::test::SnipeOnSite first = snipeIn(QStringLiteral("1001"), -5);
+    const lw::test::SnipeOnSite second = snipeIn(QStringLiteral("1002"), 20);
+    addSnipes({first, second}, 7);
+    {
+        auto db = openDatabase();
+        SendingMarks::IsMarked(db, first.item, first.bidder); // makes the marks file
+        lw::test::OtherProgram marks(SendingMarks::FileFor(database()));
+        ASSERT_TRUE(marks.run("INSERT INTO Bids (Auction, Bidder, Run, MarkedAt, Seq, Status, Submitted, Comment) "
+                              "VALUES ('1001', 'dave', 'a run that ended', '2026-06-01 17:59:40', 1, "
+                              "'SUCCESSFULLY SENT', '2026-06-01 17:59:42', 'Snipe was sent perfectly.')"));
+        db->Close();
+        SendingMarks::ForgetForTesting();
+    }
+
+    runProgram([&](frmBrowser& window) {
+        EXPECT_EQ(row(first.item).value(0), QStringLiteral("SUCCESSFULLY SENT"));
+        // Cancelled by the basket update the start asked for, long before its moment.
+        ASSERT_NO_FATAL_FAILURE(tick(window));
+        EXPECT_EQ(row(second.item).value(0), QStringLiteral("CANCELLED"));
+        runUntil(window, second.end.addSecs(5));
+    });
+
+    EXPECT_EQ(bids(), 0);
+    EXPECT_EQ(row(second.item), (QStringList{QStringLiteral("CANCELLED"),
+                                             QStringLiteral("Maximum number of allowed Snipes has been reached.")}));
+}
+
+// Started while its data folder's disk is full, the last run having ended cleanly (so the
+// database must make its index anew to open): the start names the full disk, never advises
+// deleting the database, and comes up once there is room again and the user chooses Retry.
+TEST_F(EarlierRunProgram, AStartOnAFullDiskNamesItAndComesUpOnceThereIsRoom) {
+    if (!disk->mounted())
+        GTEST_SKIP() << disk->failure().toStdString();
+    addSnipes({snipeIn(QStringLiteral("5001"), 600)});
+    ASSERT_TRUE(disk->fill());
+    prompts.prompter.onQuestion([&](const lw::test::PromptQuestion& q) {
+        if (q.text.contains(QLatin1String("is full")))
+            disk->makeRoom(); // the user frees room, then chooses Retry
+    });
+    prompts.prompter.answer(lw::PromptAnswer::Retry);
+
+    runProgram([&](frmBrowser& window) { EXPECT_TRUE(window.IsShown()); });
+
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.asked()[0].text, LWSnipeManager::DatabaseDiskFullText(database()));
+    EXPECT_EQ(prompts.prompter.asked()[0].buttons, lw::PromptButtons::RetryCancel);
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("errlog.txt"))));
+}
+
+// The disk fills as the bid form comes in, so the bid leaves with its mark in memory only, and
+// its outcome waits in memory. The program ends, room comes back, and the next start writes
+// that outcome into the row: one bid in all, however the first run ended. The user's own end
+// says so first and offers to wait; an end by a signal or by the program's restart asks nothing.
+TEST_F(EarlierRunProgram, AnOutcomeHeldInMemoryAsTheProgramEndsReachesItsRowAtTheNextStart) {
+    if (!disk->mounted())
+        GTEST_SKIP() << "no disk of its own to fill: " << disk->failure().toStdString();
+    enum End { CloseMenu, CloseWindow, Signal, Restart, Waited };
+    const struct {
+        End end;
+        const char* name;
+    } cases[] = {{CloseMenu, "File, Close"},
+                 {CloseWindow, "the window's close"},
+                 {Signal, "SIGTERM"},
+                 {Restart, "the program's own restart"},
+                 {Waited, "File, Close, waiting until it is saved"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lw::test::SnipeOnSite snipe = snipeIn(QString::number(3000 + ++n), 15);
+        addSnipes({snipe});
+        prompts.prompter.clear();
+        const int bidsBefore = bids();
+        lw::test::ScopedProgramStarter starter;
+        SendingMarks::Held held;
+
+        runProgram([&](frmBrowser& window) {
+            // Full from the moment the bid form is in, and kept full: a read's file that goes
+            // gives back room that the next write would take.
+            QObject::connect(window.Downloader(), &LWProcessManager::DownloadManagerCore::runningRemoved, &window,
+                             [&](const QString& key) {
+                                 full = full || key.startsWith(QLatin1String("SNIPEREQUEST:"));
+                                 if (full)
+                                     disk->fill();
+                             });
+            ASSERT_TRUE(lw::test::waitFor([&] {
+                tick(window);
+                return SendingMarks::HeldOnlyInMemory().size() == 1 &&
+                       !SendingMarks::HeldOnlyInMemory()[0].status.isEmpty();
+            }));
+            held = SendingMarks::HeldOnlyInMemory()[0];
+            EXPECT_EQ(held.auction, snipe.item);
+            EXPECT_EQ(bids(), bidsBefore + 1);
+            EXPECT_EQ(row(snipe.item).value(0), QStringLiteral("WATCHING"));
+            disk->fill(); // the answer's file gave its room back as it went
+
+            switch (c.end) {
+            case CloseMenu:
+            case CloseWindow:
+                // Then the settings, which have no room either, are said not to be saved.
+                prompts.prompter.answer(lw::PromptAnswer::No).answer(lw::PromptAnswer::Ok);
+                if (c.end == CloseMenu)
+                    window.findChild<QAction*>(QStringLiteral("mnuCloseWindow"))->trigger();
+                else
+                    window.close();
+                break;
+            case Signal:
+                ::kill(::getpid(), SIGTERM);
+                break;
+            case Restart:
+                prompts.prompter.answer(lw::PromptAnswer::Ok); // the settings not saved
+                LWSnipeManager::Context().Linker()->RestartRequested();
+                // Postponed while the snipe's row still reads "WATCHING" in its auction's last
+                // minute; it goes once the auction has ended.
+                runUntil(window, snipe.end.addMSecs(LWSnipeManager::RestartRetryMs + 5000));
+                break;
+            case Waited:
+                prompts.prompter.answer(lw::PromptAnswer::Yes);
+                window.findChild<QAction*>(QStringLiteral("mnuCloseWindow"))->trigger();
+                EXPECT_FALSE(window.IsUnloaded());
+                full = false;
+                disk->makeRoom();
+                for (int i = 0; i < 3 && !window.IsUnloaded(); ++i)
+                    tick(window);
+                break;
+            }
+            EXPECT_TRUE(lw::test::waitFor([&] { return window.IsUnloaded(); }));
+        });
+        full = false;
+        disk->makeRoom();
+        const bool asked = c.end == CloseMenu || c.end == CloseWindow || c.end == Waited;
+        for (size_t i = asked ? 1 : 0; i < prompts.prompter.asked().size(); ++i)
+            EXPECT_TRUE(prompts.prompter.asked()[i].text.contains(QLatin1String("registry")))
+                << prompts.prompter.asked()[i].text.toStdString();
+        ASSERT_GE(prompts.prompter.asked().size(), asked ? 1u : 0u);
+        if (asked) {
+            const QString question = prompts.prompter.asked()[0].text;
+            EXPECT_TRUE(
+                question.contains(QStringLiteral("the bid of dave on auction %1 (%2)").arg(snipe.item, held.status)))
+                << question.toStdString();
+            EXPECT_TRUE(question.contains(QLatin1String("database or disk is full"))) << question.toStdString();
+            EXPECT_EQ(prompts.prompter.asked()[0].buttons, lw::PromptButtons::YesNo);
+        }
+        EXPECT_EQ(starter.starter.starts.size(), c.end == Restart ? 1u : 0u);
+        EXPECT_EQ(spareCopies().isEmpty(), c.end == Waited) << spareCopies().join(u' ').toStdString();
+        forgetBetweenRuns();
+
+        runProgram([&](frmBrowser& window) {
+            // Ticks in which a snipe still watching would be bid again while its auction runs.
+            for (int i = 0; i < 4; ++i)
+                tick(window);
+        });
+        EXPECT_EQ(bids(), bidsBefore + 1);
+        EXPECT_EQ(row(snipe.item).value(0), held.status);
+        EXPECT_NE(held.status, QStringLiteral("WATCHING"));
+        EXPECT_TRUE(spareCopies().isEmpty()) << spareCopies().join(u' ').toStdString();
+        forgetBetweenRuns();
+    }
+}
+
+} // namespace
