@@ -73,16 +73,33 @@ void resetReader(const lw::ado::ConnectionPtr& reader, int valueLimit) {
     sqlite3_exec(db, "PRAGMA query_only=1; PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
 }
 
+// The number of arguments of the call whose opening parenthesis is tokens[open].
+int argumentCount(const QList<lw::ado::SqlToken>& tokens, qsizetype open) {
+    int depth = 0, commas = 0;
+    for (qsizetype i = open; i < tokens.size(); ++i) {
+        if (tokens[i].isPunct("("))
+            ++depth;
+        else if (tokens[i].isPunct(")") && --depth == 0)
+            return i == open + 1 ? 0 : commas + 1;
+        else if (depth == 1 && tokens[i].isPunct(","))
+            ++commas;
+    }
+    return commas + 1;
+}
+
 // Whether `sql` (SQLite's dialect) calls printf or format with a width or precision taken
 // from a value, or of a million or more. Such a call repeats a character that often in one
 // step, past the length bound too (it only stops keeping them): two billion take seconds,
-// which no time limit can cut.
+// which no time limit can cut. Format with one or two arguments is Jet's (JetFunctions.h),
+// which every connection registers over SQLite's: it repeats nothing.
 bool repeatsLong(const QString& sql) {
     static const QRegularExpression wide(QStringLiteral(R"(%[-+ 0#,!]*(\*|\d{7,}|\d*\.(\*|\d{7,})))"));
     const QList<lw::ado::SqlToken> tokens =
         lw::ado::significantTokens(lw::ado::tokenizeSql(sql, lw::ado::SqlDialect::SQLite));
     for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
         if (!(tokens[i].isWord("printf") || tokens[i].isWord("format")) || !tokens[i + 1].isPunct("("))
+            continue;
+        if (tokens[i].isWord("format") && argumentCount(tokens, i + 1) < 3)
             continue;
         if (i + 2 >= tokens.size() || tokens[i + 2].kind != lw::ado::SqlToken::String ||
             wide.match(tokens[i + 2].text).hasMatch())

@@ -101,7 +101,7 @@ TEST_F(ViewQueryTest, AQueryRunningPastItsLimitIsCut) {
 TEST_F(ViewQueryTest, APrintfThatCouldRepeatForSecondsNeverRunsOnTheWindowsThread) {
     const char* repeating[] = {
         "SELECT 1 AS n WHERE printf('%.*c', 2147483647, 'x') IS NULL",
-        "SELECT 1 AS n WHERE FORMAT('%!.2147483647c', 'x') IS NULL",
+        "SELECT 1 AS n WHERE FORMAT('%!.2147483647c', 'x', 1) IS NULL",
         "SELECT 1 AS n FROM Snipes WHERE printf(Sni_Status, 2147483647, 'x') IS NULL",
         "SELECT 1 AS n WHERE printf('%-*d', 2147483647, 1) IS NULL",
     };
@@ -114,6 +114,14 @@ TEST_F(ViewQueryTest, APrintfThatCouldRepeatForSecondsNeverRunsOnTheWindowsThrea
         conn, QStringLiteral("SELECT printf('%.2f|%5d|%.3s', 2.5, 7, 'abcdef') AS n"), 1000);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->Collect(0).toString(), QStringLiteral("2.50|    7|abc"));
+    // Format with one or two arguments is Jet's, whatever its arguments: it repeats nothing.
+    addThreeSnipes();
+    const QString jetFormat = QStringLiteral(
+        "SELECT Format(WAuc_EndTime, \"yyyy-mm-dd\") AS n FROM WatchAuctions WHERE Format(WAuc_Price) = '80'");
+    const auto quick = LWViewManager::TryViewQuery(conn, jetFormat, 1000);
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->Collect(0).toString(), QStringLiteral("2026-01-16"));
+    EXPECT_EQ(errorOf([&] { OpenViewQuery(conn, jetFormat, 2000); }), 0);
 }
 
 namespace {
