@@ -3,6 +3,7 @@
 #include "LWViewManager/mMain.h"
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Errors.h"
 #include "platform/ado/JetSql.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqlLexer.h"
@@ -228,6 +229,27 @@ QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& je
 
 lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs) {
     return readerQuery(reader, jetSql, timeLimitMs, Reading::Worker);
+}
+
+std::optional<bool> SortFieldMissing(const lw::ado::ConnectionPtr& connection, const QString& sql,
+                                     const QString& sorted) {
+    if (!connection)
+        return std::nullopt;
+    // Only prepared, never run: the check costs the window's thread no read.
+    const auto failure = [&connection](const QString& text) -> std::optional<lw::Error> {
+        try {
+            ViewQuerySql(ReaderFor(connection), text);
+        } catch (const lw::Error& e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    const std::optional<lw::Error> sortedFailure = failure(sorted);
+    if (!sortedFailure)
+        return false;
+    if (lw::ado::isBusy(*sortedFailure) || failure(sql))
+        return std::nullopt;
+    return true;
 }
 
 QStringList TablesOfViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <optional>
 
 // SQL that reaches the view manager from the view lists and from the user's alerts. It is
 // Jet SQL: it goes through the data layer's translator with the site time in place of
@@ -56,6 +57,12 @@ lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, cons
                                       int timeLimitMs = 0);
 // The translated, checked SQLite text of a Jet SELECT, without running it.
 QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& jetSql);
+
+// Whether `sorted`, the Jet SELECT `sql` with a view's sort added (WithSortOrder), names a
+// field the query has none of: it fails to prepare on the database of `connection` where `sql`
+// prepares. Empty when that cannot be told (no connection, a busy database, `sql` failing too).
+std::optional<bool> SortFieldMissing(const lw::ado::ConnectionPtr& connection, const QString& sql,
+                                     const QString& sorted);
 
 // The tables a Jet SELECT from a view list or an alert reads (through views to their
 // tables), as the schema names them.

@@ -18,13 +18,17 @@ public:
     const QString& SQL() const { return m_sql; }
     const cTablePtr& Table() const { return m_table; }
     // The SQL to run: the site time in place of "*EBAYTIME*", a trailing ORDER BY replaced by
-    // the view's sort on the sort column's raw field.
+    // the view's sort on the sort column's raw field. A query with no such field to sort on (an
+    // alert's query of another table than its kind's) keeps its own order.
     QString Source() const;
 
 private:
     QString m_heading;
     QString m_sql;
     cTablePtr m_table;
+    // The sort field last found to be one the query can sort on, or not; asked once per field.
+    mutable QString m_checkedSortField;
+    mutable bool m_sortFieldMissing = false;
 };
 using cGridPtr = std::shared_ptr<cGrid>;
 

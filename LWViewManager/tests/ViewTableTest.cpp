@@ -73,6 +73,42 @@ TEST_F(ViewTableTest, GridSourceSortsOnTheRawMoneyField) {
     EXPECT_EQ(grid.Source(), QStringLiteral("SELECT * FROM [Isnipes] ORDER BY [Sni_MaximumBid] DESC"));
 }
 
+// An alert's or a user's query of a kind need not hold the field the kind's views sort on (the
+// snipes table alone has no end time; another table has no snipe item): it shows in its own
+// order rather than failing, and a query that has the field is sorted on it.
+TEST_F(ViewTableTest, AQueryWithoutTheSortFieldShowsInItsOwnOrder) {
+    addThreeSnipes();
+    const struct {
+        const char* sql;
+        int sortPosition; // of the Snipe kind's columns; 0: its stored sort (the snipe item)
+        const char* source;
+        QStringList first; // the first field of each record
+    } cases[] = {
+        {"SELECT * FROM Snipes WHERE Sni_Status <> 'WATCHING' ORDER BY Sni_MaximumBid", 3,
+         "SELECT * FROM Snipes WHERE Sni_Status <> 'WATCHING' ORDER BY Sni_MaximumBid", {"1003", "1002"}},
+        {"SELECT WAuc_Item, WAuc_Description FROM WatchAuctions ORDER BY WAuc_Price DESC", 0,
+         "SELECT WAuc_Item, WAuc_Description FROM WatchAuctions ORDER BY WAuc_Price DESC", {"1002", "1001", "1003"}},
+        {"SELECT * FROM [Isnipes] WHERE Sni_Status <> 'WATCHING'", 3,
+         "SELECT * FROM [Isnipes] WHERE Sni_Status <> 'WATCHING' ORDER BY [WAuc_EndTime] DESC", {"1002", "1003"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        cGrid grid;
+        grid.LoadData(QStringLiteral("Alert"), QString::fromLatin1(c.sql), QStringLiteral("Snipe"));
+        if (c.sortPosition)
+            grid.Table()->SetSortColumn(grid.Table()->ColumnAt(c.sortPosition));
+        EXPECT_EQ(grid.Source(), QString::fromLatin1(c.source));
+        QStringList first;
+        try {
+            for (auto rst = OpenViewQuery(conn, grid.Source()); !rst->Eof(); rst->MoveNext())
+                first << rst->Fields()[0].Value().toString();
+        } catch (const lw::Error& e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+        EXPECT_EQ(first, c.first);
+    }
+}
+
 TEST_F(ViewTableTest, ModelSortsMoneyAsNumbersAndCountsTimeLeftFromTheStoredDate) {
     addThreeSnipes();
     cGrid grid;
