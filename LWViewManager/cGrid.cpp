@@ -8,6 +8,7 @@ namespace LWViewManager {
 void cGrid::LoadData(const QString& Heading, const QString& SQL, const QString& Interface) {
     m_heading = Heading;
     m_sql = SQL;
+    m_checkedSortField.clear();
     auto table = std::make_shared<cTable>();
     table->LoadData(Interface);
     m_table = std::move(table);
