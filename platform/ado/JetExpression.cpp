@@ -214,7 +214,13 @@ Expr Parser::comparison(const Expr& lhs) {
         e.sql = leftOperand(l, textComparison(l, r), e.prec) + QLatin1Char(' ') + op.text + QLatin1Char(' ') +
                 wrap(r, e.prec + 1);
     } else if (op.isWord("Like") || op.isWord("Glob")) {
+        const qsizetype patternAt = m_at;
         const Expr r = value(expression(BCompare + 1));
+        // Jet reads [...] in a pattern as one character of a list or range; SQLite's Like as the
+        // bracket itself.
+        for (qsizetype i = patternAt; op.isWord("Like") && i < m_at; ++i)
+            if (m_tokens[i].kind == SqlToken::String && m_tokens[i].text.contains(u'['))
+                refuse(QStringLiteral("Like with a [character list]"));
         e.sql = wrap(l, PRelation) + no + op.raw + QLatin1Char(' ') + wrap(r, PRelation);
         if (atWord("Escape")) {
             take();

@@ -148,6 +148,10 @@ Expr Parser::function() {
     expectPunct(")");
     if (atWord("Over") || atWord("Filter"))
         refuse(peek()->raw);
+    // Jet's InStr(text, sought) compares as InStr(1, text, sought) does, without regard to case;
+    // SQLite's own instr of two arguments minds the case.
+    if (lower == QLatin1String("instr") && args.size() == 2 && quantifier.isEmpty())
+        args.prepend(QStringLiteral("1"));
     // SQLite reserves Left, Right and IsNull: the registered functions carry another name.
     QString called = base;
     if (lower == QLatin1String("left") || lower == QLatin1String("right") || lower == QLatin1String("isnull"))

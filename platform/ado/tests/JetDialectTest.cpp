@@ -97,6 +97,9 @@ TEST_F(JetDialectTest, UserSqlGivesWhatJetGives) {
         {"SELECT Left$(Status, 3) FROM Auctions WHERE Item = 'A3'", {"Ban"}},
         {"SELECT Item FROM Auctions WHERE EndTime > #15-Jan-2026# AND EndTime < #Jan 16, 2026#", {"A1"}},
         {"SELECT #15-Dec-2026#", {"2026-12-15 00:00:00"}},
+        // InStr without a start compares text as InStr with one does: without regard to case.
+        {"SELECT Item FROM Auctions WHERE InStr(Status, \"ANA\") > 0", {"A3"}},
+        {"SELECT InStr(\"Banana\", \"N\")", {"3"}},
     };
     expectJetResults(cases);
 }
@@ -146,6 +149,10 @@ TEST_F(JetDialectTest, FormsNotTakenAreRefusedByName) {
         {"SELECT Item INTO Copy FROM Auctions", "The query uses SELECT ... INTO: this form of Jet SQL is not taken here."},
         {"SELECT Item FROM Auctions WHERE Price > ALL (SELECT Bid_Amount FROM Bids)",
          "The query uses ALL (a subquery): this form of Jet SQL is not taken here."},
+        {"SELECT Item FROM Auctions WHERE Status Like \"[a-c]%\"",
+         "The query uses Like with a [character list]: this form of Jet SQL is not taken here."},
+        {"SELECT Item FROM Auctions WHERE Status Not Like 'x' & \"[!a]%\"",
+         "The query uses Like with a [character list]: this form of Jet SQL is not taken here."},
         {"SELECT Item FROM Auctions WHERE Price >", "Syntax error: the query ends too early."},
         {"SELECT Item FROM Auctions WHERE Price > 1 Status", "Syntax error in query expression near 'Status'."},
     };
