@@ -169,10 +169,12 @@ QList<Outcome> WriteWaiting(const LWTypeLibrary::ConnectionPtr& connection) {
     return handled;
 }
 
-QList<Outcome> Waiting(const LWTypeLibrary::ConnectionPtr& connection) {
+QList<Outcome> Unwritten(const LWTypeLibrary::ConnectionPtr& connection) {
+    const Store& s = stores()[pathOf(connection)];
     QList<Outcome> out;
-    for (const WaitingEntry& w : stores()[pathOf(connection)].waiting)
-        out.append(w.outcome);
+    for (const QList<WaitingEntry>* list : {&s.waiting, &s.lost})
+        for (const WaitingEntry& w : *list)
+            out.append(w.outcome);
     return out;
 }
 
