@@ -169,10 +169,12 @@ QList<Outcome> WriteWaiting(const LWTypeLibrary::ConnectionPtr& connection) {
     return handled;
 }
 
-QList<Outcome> Waiting(const LWTypeLibrary::ConnectionPtr& connection) {
+QList<Outcome> Unwritten(const LWTypeLibrary::ConnectionPtr& connection) {
+    const Store& s = stores()[pathOf(connection)];
     QList<Outcome> out;
-    for (const WaitingEntry& w : stores()[pathOf(connection)].waiting)
-        out.append(w.outcome);
+    for (const QList<WaitingEntry>* list : {&s.waiting, &s.lost})
+        for (const WaitingEntry& w : *list)
+            out.append(w.outcome);
     return out;
 }
 
@@ -230,11 +232,10 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
     // The spare copy first: it is what the last run held, newer than anything of it in the
     // file. What it says is settled goes from the file once the file takes the change. Its
     // entries may have copies in the file, so each is cleared from there once in its row.
+    // A mark or an outcome it holds beside a settled copy of the same snipe is a later bid
+    // (the snipe was set to watch again): it stands, and the old copy goes with it.
     if (const std::optional<Spare> spare = readSpare(path)) {
         s.spareMayExist = true;
-        for (const auto& [auction, bidder] : spare->cleared)
-            if (!known(pairOf(auction, bidder)))
-                s.cleared.append({auction, bidder});
         for (const Outcome& o : spare->outcomes)
             if (!known(pairOf(o))) {
                 Outcome again(o.auction, o.bidder, o.status, o.submitted, o.comment);
@@ -244,6 +245,9 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
             if (!known(pairOf(m.auction, m.bidder)))
                 marks.append({Outcome(m.auction, m.bidder, QStringLiteral("ERROR SENDING"), m.at, InterruptedComment()),
                               false, true});
+        for (const auto& [auction, bidder] : spare->cleared)
+            if (!known(pairOf(auction, bidder)))
+                s.cleared.append({auction, bidder});
     }
     QString why;
     // On a full disk the file may not open for writing (its log's index needs room): what it

@@ -105,8 +105,9 @@ Kept KeepOutcome(const LWTypeLibrary::ConnectionPtr& connection, const Outcome& 
 // Copies the file could not take are made now where it takes them.
 QList<Outcome> WriteWaiting(const LWTypeLibrary::ConnectionPtr& connection);
 
-// The outcomes of the database of `connection` that wait, in order.
-QList<Outcome> Waiting(const LWTypeLibrary::ConnectionPtr& connection);
+// The outcomes of the database of `connection` that its rows do not hold: those that wait, in
+// order, then those it refused for good, whose bids went out all the same.
+QList<Outcome> Unwritten(const LWTypeLibrary::ConnectionPtr& connection);
 
 // Whether something waits: an outcome, or a copy the file has not taken yet.
 bool AnyWaiting();

@@ -29,15 +29,16 @@ QVariant successfulSum(lw::ado::Connection& connection, const char* column, cons
     return rs->Eof() ? QVariant() : rs->Collect(0);
 }
 
-// Successes whose outcome waits to be saved (their rows still read "WATCHING"), by basket:
-// a database held by another program must not let a basket buy more than its limits.
+// Successes whose rows still read "WATCHING", by basket: their outcome waits to be saved, or
+// the database refused it for good. A database held by another program, or one that refuses a
+// row, must not let a basket buy more than its limits.
 struct Waiting {
     qint64 items = 0;
     double value = 0;
 };
 QHash<qint64, Waiting> waitingSuccesses(const LWTypeLibrary::ConnectionPtr& connection) {
     QHash<qint64, Waiting> byBasket;
-    for (const SendingMarks::Outcome& o : SendingMarks::Waiting(connection)) {
+    for (const SendingMarks::Outcome& o : SendingMarks::Unwritten(connection)) {
         if (o.status != kSent)
             continue;
         const auto rs = connection->Execute(

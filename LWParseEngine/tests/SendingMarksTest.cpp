@@ -282,3 +282,45 @@ TEST_F(SendingMarksTest, AFailedMarksFileIsOpenedAfreshOnlyWhenItFailedForMoreTh
     }
     lw::setNoticeHandler(nullptr);
 }
+
+// The file held by another program all along: a bid's outcome reaches its row, but the file
+// keeps its old copy; the user sets the snipe to watch again and it is bid once more. The run
+// ends with that second bid on its way, or with its outcome waiting (the database held too):
+// the next start settles the second bid, not the old copy's, so the snipe is not bid a third
+// time and no outcome is lost.
+TEST_F(SendingMarksTest, ASecondBidOfASnipeSetToWatchAgainReachesTheNextStartWhileTheFileIsHeld) {
+    const QString ann = QStringLiteral("ann");
+    const struct {
+        const char* item;
+        bool outcome; // else the bid is on its way as the run ends
+        QStringList row;
+    } cases[] = {
+        {"100", false, {QStringLiteral("ERROR SENDING"), SendingMarks::InterruptedComment()}},
+        {"200", true, {kSent, QStringLiteral("placed")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QString item = QLatin1String(c.item);
+        ASSERT_TRUE(SendingMarks::Mark(db, item, ann, clock.clock.now()).recorded);
+        lw::test::OtherProgram marks(SendingMarks::FileFor(db->DataSource()));
+        ASSERT_TRUE(marks.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;"));
+        EXPECT_TRUE(SendingMarks::KeepOutcome(
+                        db, {item, ann, QStringLiteral("ERROR SENDING"), clock.clock.now(), QStringLiteral("failed")})
+                        .written);
+        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING' WHERE Sni_Auction = ?"), {item});
+        EXPECT_FALSE(SendingMarks::Mark(db, item, ann, clock.clock.now()).recorded);
+        if (c.outcome) {
+            lw::test::OtherProgram other(db->DataSource());
+            ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
+            EXPECT_FALSE(
+                SendingMarks::KeepOutcome(db, {item, ann, kSent, clock.clock.now(), QStringLiteral("placed")}).written);
+        }
+        SendingMarks::ForgetForTesting(); // the run ends
+        marks.end();
+
+        SendingMarks::ResolveInterrupted(db);
+        EXPECT_EQ(row(item), c.row);
+        EXPECT_FALSE(SendingMarks::IsMarked(db, item, ann));
+        EXPECT_TRUE(markedInFile().isEmpty()) << markedInFile().join(u' ').toStdString();
+    }
+}

@@ -273,6 +273,35 @@ TEST_F(BasketsTest, NothingCancelledAsksForNoRefreshAndAnUnreadableTableIsAnErro
     EXPECT_EQ(completed, QStringList({key, key, key}));
 }
 
+// A one-item basket whose first success the database refused for good (a rule of its own
+// refuses that row): the bid went out all the same, so it counts for the basket, whichever
+// check asks (the basket update, or the check before the next snipe's bid).
+TEST_F(BasketsTest, ASuccessTheDatabaseRefusedForGoodStillCountsForItsBasket) {
+    for (const bool beforeTheBid : {false, true}) {
+        SCOPED_TRACE(beforeTheBid ? "the check before the next bid" : "the basket update");
+        const int n = beforeTheBid ? 2 : 1;
+        const QString first = QStringLiteral("a%1").arg(n), next = QStringLiteral("b%1").arg(n);
+        basket(n, 1, 1000);
+        snipe(first, n, QStringLiteral("WATCHING"));
+        snipe(next, n, QStringLiteral("WATCHING"));
+        run(QStringLiteral("CREATE TEMP TRIGGER Refuse BEFORE UPDATE ON Snipes WHEN OLD.Sni_Auction = '%1' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused by a rule'); END")
+                .arg(first));
+        EXPECT_FALSE(
+            LWParseEngine::SendingMarks::KeepOutcome(
+                db, {first, QStringLiteral("bob"), QStringLiteral("SUCCESSFULLY SENT"), clock.clock.now(), QString()})
+                .lost.isEmpty());
+        if (beforeTheBid)
+            EXPECT_TRUE(
+                cUpdateBaskets::CancelIfLimitReached(LWParseEngine::mMain::Context(), next, QStringLiteral("bob")));
+        else
+            cUpdateBaskets().Execute();
+        EXPECT_EQ(of(next).value(0).toString(), QStringLiteral("CANCELLED"));
+        EXPECT_EQ(of(first).value(0).toString(), QStringLiteral("WATCHING"));
+        run(QStringLiteral("DROP TRIGGER Refuse"));
+    }
+}
+
 } // namespace
 
 namespace {
