@@ -1,7 +1,9 @@
 #include "LWTypeLibrary/cRegistry.h"
 
+#include "platform/Folders.h"
 #include "platform/Registry.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 #include <limits>
 #include <optional>
@@ -161,8 +163,13 @@ void cRegistry::SetValue(const QVariant& v) {
     default:
         raise(ErrSetValue, setValueFailure(v));
     }
-    if (!lw::Registry::setValue(*hive, m_sectionKey, m_valueKey, stored))
+    if (!lw::Registry::setValue(*hive, m_sectionKey, m_valueKey, stored)) {
+        // A full disk is said as such: the key's name and value tell the user nothing.
+        const QString file = lw::Registry::hiveFile(*hive);
+        if (lw::hasNoRoom(QFileInfo(file).absolutePath()))
+            raise(ErrSetValue, lw::settingsWriteFailure(file));
         raise(ErrSetValue, setValueFailure(v));
+    }
 }
 
 bool cRegistry::EnumerateValues(QStringList& sKeyNames, int& iKeyCount) const {

@@ -3,7 +3,9 @@
 #include "platform/Folders.h"
 #include "platform/Notices.h"
 #include "platform/RegistryText.h"
+#include "platform/SaveFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -405,6 +407,13 @@ QStringList RegistryBatch::commit() {
             failed << file;
     }
     return failed;
+}
+
+QString settingsWriteFailure(const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    if (hasNoRoom(folder))
+        return fullDiskText(folder) + QStringLiteral(", so Lotwise could not save its settings.");
+    return QStringLiteral("The settings file %1 could not be written.").arg(QDir::toNativeSeparators(file));
 }
 
 bool Registry::setValues(RegistryHive hive, const QString& path,

@@ -110,6 +110,10 @@ private:
     bool m_outer = false;
 };
 
+// Why the settings file `file` could not be written, for the user: that the disk holding it is
+// full (no cryptic failure of a key), or else that the file could not be written.
+QString settingsWriteFailure(const QString& file);
+
 // Replaces every %NAME% whose variable is defined by the variable's value. A reference to
 // a variable that is not defined, and a lone "%", stay as written.
 QString expandEnvironmentStrings(const QString& text);

@@ -12,6 +12,7 @@
 #include "LWSnipeManager/RestartGate.h"
 #include "LWSnipeManager/StartUpSequence.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "platform/SaveFile.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/FakeClock.h"
@@ -22,7 +23,9 @@
 #include "tests/support/SnipeOnSite.h"
 #include "tests/support/WaitFor.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <csignal>
@@ -183,6 +186,70 @@ TEST_F(EarlierRunProgram, AStartOnAFullDiskNamesItAndComesUpOnceThereIsRoom) {
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("errlog.txt"))));
 }
 
+// The settings live on the full disk too. What cannot be saved says so in words (never the
+// failure of a key, which tells the user nothing), and an end by a signal asks nothing.
+TEST_F(EarlierRunProgram, SettingsThatCannotBeSavedOnAFullDiskSaySoAndASignalEndAsksNothing) {
+    if (!disk->mounted())
+        GTEST_SKIP() << "no disk of its own to fill: " << disk->failure().toStdString();
+    const QString fullDisk = lw::fullDiskText(lw::configFolder()) + QStringLiteral(", so Lotwise could not save its settings.");
+    enum End { Submit, CloseWindow, Signal };
+    const struct {
+        End end;
+        const char* name;
+    } cases[] = {{Submit, "Submit in the settings window"}, {CloseWindow, "the window's close"}, {Signal, "SIGTERM"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.prompter.clear();
+        runProgram([&](frmBrowser& window) {
+            ASSERT_TRUE(disk->fill());
+            switch (c.end) {
+            case Submit: {
+                window.findChild<QAction*>(QStringLiteral("mnuViewConfig"))->trigger();
+                QWidget* settings = nullptr;
+                ASSERT_TRUE(lw::test::waitFor([&] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->objectName() == QLatin1String("frmConfigMan") && w->isVisible())
+                            settings = w;
+                    return settings != nullptr;
+                }));
+                auto* sounds = settings->findChild<QAbstractButton*>(QStringLiteral("chkSounds"));
+                ASSERT_TRUE(sounds);
+                sounds->click();
+                prompts.prompter.answer(lw::PromptAnswer::Ok);
+                settings->findChild<QAbstractButton*>(QStringLiteral("cmdSubmit"))->click();
+                EXPECT_TRUE(settings->isVisible()) << "the window stays, so the changes are not lost";
+                disk->makeRoom();
+                break;
+            }
+            case CloseWindow:
+                // Moved, its place is stored as it closes.
+                window.move(window.pos() + QPoint(30, 30));
+                prompts.prompter.answer(lw::PromptAnswer::Ok);
+                window.close();
+                break;
+            case Signal:
+                ::kill(::getpid(), SIGTERM);
+                break;
+            }
+            if (c.end != Submit) {
+                EXPECT_TRUE(lw::test::waitFor([&] { return window.IsUnloaded(); }));
+            }
+        });
+        disk->makeRoom();
+        if (c.end == Signal) {
+            EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.asked()[0].text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        const QString told = prompts.prompter.asked()[0].text;
+        EXPECT_TRUE(told.contains(fullDisk)) << told.toStdString();
+        EXPECT_FALSE(told.contains(QLatin1String("registry"))) << told.toStdString();
+        if (c.end == Submit) {
+            EXPECT_TRUE(told.startsWith(QLatin1String("Not every setting could be saved."))) << told.toStdString();
+        }
+    }
+}
+
 // The disk fills as the bid form comes in, so the bid leaves with its mark in memory only, and
 // its outcome waits in memory. The program ends, room comes back, and the next start writes
 // that outcome into the row: one bid in all, however the first run ended. The user's own end
@@ -265,7 +332,7 @@ TEST_F(EarlierRunProgram, AnOutcomeHeldInMemoryAsTheProgramEndsReachesItsRowAtTh
         disk->makeRoom();
         const bool asked = c.end == CloseMenu || c.end == CloseWindow || c.end == Waited;
         for (size_t i = asked ? 1 : 0; i < prompts.prompter.asked().size(); ++i)
-            EXPECT_TRUE(prompts.prompter.asked()[i].text.contains(QLatin1String("registry")))
+            EXPECT_TRUE(prompts.prompter.asked()[i].text.contains(lw::fullDiskText(lw::configFolder())))
                 << prompts.prompter.asked()[i].text.toStdString();
         ASSERT_GE(prompts.prompter.asked().size(), asked ? 1u : 0u);
         if (asked) {

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -284,15 +283,18 @@ void frmConfigMan::Submit() {
                 firstFailed = entry.key;
         }
     }
-    for (const QString& file : settings.commit())
-        failures << QStringLiteral("The settings file %1 could not be written.").arg(QDir::toNativeSeparators(file));
+    // A file that could not be written lost what every page stored in it.
+    const QStringList unwritten = settings.commit();
+    for (const QString& file : unwritten)
+        failures << lw::settingsWriteFailure(file);
     if (failures.isEmpty()) {
         if (m_window)
             m_window->close();
         return;
     }
     lw::Prompter::instance().message(
-        QStringLiteral("These settings could not be saved; the other pages were saved.\n\n%1")
+        (unwritten.isEmpty() ? QStringLiteral("These settings could not be saved; the other pages were saved.\n\n%1")
+                             : QStringLiteral("Not every setting could be saved.\n\n%1"))
             .arg(failures.join(QLatin1Char('\n'))),
         ProgramTitle, lw::PromptButtons::Ok, lw::PromptIcon::Warning);
     if (m_window) {
