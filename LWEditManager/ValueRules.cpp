@@ -23,8 +23,8 @@ QString numberText(double value) { return LWTypeLibrary::PlainNumberText(value, 
 
 } // namespace
 
-QStringList ValueRefusals(const QString& caption, FieldType type, int columnType, long columnSize,
-                          const QString& text, const std::optional<Lowest>& lowest) {
+QStringList ValueRefusals(const QString& caption, FieldType type, int columnType, long columnSize, const QString& text,
+                          const std::optional<Lowest>& lowest) {
     // Saving writes the text without the blanks at its ends.
     const QString t = text.trimmed();
     const auto kind = lw::ado::DataTypeEnum(columnType);
@@ -51,8 +51,9 @@ QStringList ValueRefusals(const QString& caption, FieldType type, int columnType
     const auto belowLowest = [&](double stored) -> QStringList {
         if (!lowest || (lowest->inclusive ? stored >= lowest->value : stored > lowest->value))
             return {};
-        return {the(lowest->inclusive ? QStringLiteral(" must be at least %1.") : QStringLiteral(" must be more than %1."))
-                    .arg(numberText(lowest->value))};
+        return {
+            the(lowest->inclusive ? QStringLiteral(" must be at least %1.") : QStringLiteral(" must be more than %1."))
+                .arg(numberText(lowest->value))};
     };
     const QString pastBound = the(QStringLiteral(" must not be more than %1.").arg(LWTypeLibrary::MaxMoneyText()));
 

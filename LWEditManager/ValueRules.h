@@ -23,7 +23,7 @@ struct Lowest {
 // the editor's own limit. Each reason is a full line that names the field by `caption`;
 // none when the value may be stored. A text that is empty, or no number in a number field,
 // is left to the presence and number tests.
-QStringList ValueRefusals(const QString& caption, FieldType type, int columnType, long columnSize,
-                          const QString& text, const std::optional<Lowest>& lowest = std::nullopt);
+QStringList ValueRefusals(const QString& caption, FieldType type, int columnType, long columnSize, const QString& text,
+                          const std::optional<Lowest>& lowest = std::nullopt);
 
 } // namespace LWEditManager

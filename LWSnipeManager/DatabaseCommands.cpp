@@ -116,7 +116,8 @@ bool IsValidDatabase(const QString& fileName) {
         refusal = QStringLiteral("%1 is not a Lotwise database; nothing was changed.").arg(file);
         break;
     case DatabaseCheck::Unreadable:
-        refusal = QStringLiteral("%1 could not be read as a Lotwise database (%2); nothing was changed.").arg(file, why);
+        refusal =
+            QStringLiteral("%1 could not be read as a Lotwise database (%2); nothing was changed.").arg(file, why);
         break;
     }
     tell(refusal, QStringLiteral("Database Confirmation Failure"));

@@ -31,7 +31,7 @@ const QStringList& DatabaseCompanionSuffixes();
 bool RemoveDatabaseFiles(const QString& path);
 // What a file offered as this program's database turned out to be.
 enum class DatabaseCheck {
-    Valid,      // a sound database that holds MetaTable
+    Valid,        // a sound database that holds MetaTable
     NotOurs,      // a sound database of something else (no MetaTable)
     NotADatabase, // a file that is no database at all
     Unreadable,   // damaged, missing or not readable

@@ -49,7 +49,8 @@ PackageResult PreparePackage(const PackageJob& job) {
 
     if (!QDir().mkpath(job.unpackParent))
         return failed(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(job.unpackParent));
-    QTemporaryDir folder(job.unpackParent + QLatin1Char('/') + PackageFolderPrefix(job.name) + QStringLiteral("XXXXXX"));
+    QTemporaryDir folder(job.unpackParent + QLatin1Char('/') + PackageFolderPrefix(job.name) +
+                         QStringLiteral("XXXXXX"));
     if (!folder.isValid())
         return failed(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(job.unpackParent));
 

@@ -27,10 +27,10 @@ using ReadTicket = std::shared_ptr<BackgroundReadTicket>;
 
 // Reads that would hold up the user-interface thread (a view's re-query, an export, the alert
 // check and the alert counts of the alerts window) run on a worker of ReadPool with a reader
-// of their own on the database file of `connection` (OpenReader). `work` runs there; then `done` runs on the user-interface thread,
-// from its event loop, with the text of what `work` threw (empty when nothing), unless
-// `context` is gone or the read was stopped by then. A database that is no file is read on the
-// calling thread through `connection`, and `done` still comes later, from the event loop.
+// of their own on the database file of `connection` (OpenReader). `work` runs there; then `done` runs on the
+// user-interface thread, from its event loop, with the text of what `work` threw (empty when nothing), unless `context`
+// is gone or the read was stopped by then. A database that is no file is read on the calling thread through
+// `connection`, and `done` still comes later, from the event loop.
 ReadTicket ReadInBackground(const lw::ado::ConnectionPtr& connection, QObject* context,
                             std::function<void(const lw::ado::ConnectionPtr& reader)> work,
                             std::function<void(const QString& error)> done);

@@ -59,7 +59,8 @@ namespace {
 // Tests `alerts` in order on `reader` within the check's bound, as the worker runs them; stops
 // at the first that returns records.
 QList<cAlertChecker::Outcome> testAlerts(const lw::ado::ConnectionPtr& reader, const QList<AlertDefinition>& alerts,
-                                         const cAlertChecker::AlertCount& count, const cAlertChecker::SteadyMs& steadyMs) {
+                                         const cAlertChecker::AlertCount& count,
+                                         const cAlertChecker::SteadyMs& steadyMs) {
     QList<cAlertChecker::Outcome> outcomes;
     const qint64 start = steadyMs();
     for (const AlertDefinition& alert : alerts) {

@@ -176,8 +176,7 @@ void measure(TickNote& tick, Figures& figures, const std::function<void()>& oper
 void report(const char* what, const Figures& f) {
     std::printf("%-34s hold median %7.1f ms  worst %7.1f ms | done after %7.1f ms | tick late median %6.1f ms  "
                 "worst %6.1f ms\n",
-                what, median(f.holdMs), worst(f.holdMs), median(f.wallMs), median(f.tickLateMs),
-                worst(f.tickLateMs));
+                what, median(f.holdMs), worst(f.holdMs), median(f.wallMs), median(f.tickLateMs), worst(f.tickLateMs));
 }
 
 int g_rows = 300;
@@ -193,8 +192,9 @@ void fillDatabase() {
                                    "WAuc_Price, WAuc_Bids) VALUES (?, ?, 'seller1', '2030-01-01 12:00:00', 12.5, 3)"),
                     {item, QStringLiteral("Brass desk lamp with a green shade, number %1").arg(i)}, nullptr,
                     lw::ado::adCmdText);
-        db->Execute(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES (?, 'dave', 40)"),
-                    {item}, nullptr, lw::ado::adCmdText);
+        db->Execute(
+            QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES (?, 'dave', 40)"),
+            {item}, nullptr, lw::ado::adCmdText);
     }
     db->Execute(QStringLiteral("COMMIT"), {}, nullptr, lw::ado::adCmdText);
 }
@@ -220,7 +220,8 @@ void runRounds(frmBrowser& window, int rounds) {
         if (!shown || !runUntil([&] { return shown->isVisible(); }))
             return;
         auto* button = shown->findChild<QPushButton*>(QStringLiteral("cmdSubmit"));
-        measure(*tick, submit, [&] { click(button); }, [&] { return !shown || !shown->isVisible(); });
+        measure(
+            *tick, submit, [&] { click(button); }, [&] { return !shown || !shown->isVisible(); });
     }
     report("Settings Submit", submit);
 
@@ -289,7 +290,9 @@ int main(int argc, char** argv) {
     if (webEngine)
         parts.browser = &LWSnipeManager::WebEngineBrowser::create;
     else
-        parts.browser = [](QWidget* parent) { return std::unique_ptr<LWSnipeManager::WebBrowser>(new PlainBrowser(parent)); };
+        parts.browser = [](QWidget* parent) {
+            return std::unique_ptr<LWSnipeManager::WebBrowser>(new PlainBrowser(parent));
+        };
     std::printf("%s, %d rounds, %d auctions\n",
                 webEngine ? "X server, with the web engine" : "offscreen, without the web engine", rounds, g_rows);
 

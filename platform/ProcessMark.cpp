@@ -12,7 +12,9 @@ QByteArray readSmallFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
 }
 
-QString bootId() { return QString::fromLatin1(readSmallFile(QStringLiteral("/proc/sys/kernel/random/boot_id")).trimmed()); }
+QString bootId() {
+    return QString::fromLatin1(readSmallFile(QStringLiteral("/proc/sys/kernel/random/boot_id")).trimmed());
+}
 
 struct ProcessStat {
     char state = '?';

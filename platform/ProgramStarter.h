@@ -13,8 +13,7 @@ public:
     // Starts the program at `absolutePath`, not waiting for it. A relative path is refused
     // (false): it would be looked up in a folder that nobody chose. `processId`, when given,
     // receives the started process's id (0 when it is not known).
-    virtual bool startDetached(const QString& absolutePath, const QStringList& args,
-                               qint64* processId = nullptr) = 0;
+    virtual bool startDetached(const QString& absolutePath, const QStringList& args, qint64* processId = nullptr) = 0;
     // Opens `url` (an address or a file path) with the desktop's handler.
     virtual bool openUrl(const QString& url) = 0;
 

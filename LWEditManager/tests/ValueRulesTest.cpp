@@ -36,7 +36,8 @@ TEST(ValueRules, JudgeTheValueAsTheColumnKeepsIt) {
         {FieldType::Num, adInteger, 0, QStringLiteral("0"), moreThan0, "The X must be more than 0."},
         {FieldType::Num, adInteger, 0, QStringLiteral(" 7 "), moreThan0, ""},
         {FieldType::Num, adCurrency, 0, QStringLiteral("99999999.99"), moreThan0, ""},
-        {FieldType::Num, adCurrency, 0, QStringLiteral("99999999.995"), none, "The X must not be more than 99999999.99."},
+        {FieldType::Num, adCurrency, 0, QStringLiteral("99999999.995"), none,
+         "The X must not be more than 99999999.99."},
         {FieldType::Num, adCurrency, 0, QStringLiteral("-100000000"), moreThan0,
          "The X must not be more than 99999999.99."},
         {FieldType::Num, adCurrency, 0, QStringLiteral("1e300"), none, "The X must not be more than 99999999.99."},
@@ -50,7 +51,7 @@ TEST(ValueRules, JudgeTheValueAsTheColumnKeepsIt) {
         {FieldType::Num, adSingle, 0, QStringLiteral("100000000"), none, "The X must not be more than 99999999.99."},
         {FieldType::Num, adSingle, 0, QStringLiteral("0.001"), none, ""},
         {FieldType::Num, adSmallInt, 0, QStringLiteral("abc"), atLeast1, ""}, // the number test's own
-        {FieldType::Num, adVarWChar, 50, QStringLiteral("12.5"), none, ""},  // an item number is text
+        {FieldType::Num, adVarWChar, 50, QStringLiteral("12.5"), none, ""},   // an item number is text
         {FieldType::Alpha, adVarWChar, 5, QStringLiteral(" abcde "), none, ""},
         {FieldType::Alpha, adVarWChar, 5, QStringLiteral("abcdef"), none,
          "The X must not be longer than 5 characters; it has 6."},

@@ -123,9 +123,16 @@ TEST_F(SendNowTest, NoBidThatComesToNothingIsHandedOverWhicheverPathAsks) {
         int quantity;
         bool sent;
     } cases[] = {
-        {12.5, 0, false},   {12.5, -1, false},  {0.001, 1, false}, {0.004, 1, false},
-        {0, 1, false},      {-5, 1, false},     {std::numeric_limits<double>::quiet_NaN(), 1, false},
-        {1e300, 1, false},  {0.005, 1, true},   {0.01, 3, true},
+        {12.5, 0, false},
+        {12.5, -1, false},
+        {0.001, 1, false},
+        {0.004, 1, false},
+        {0, 1, false},
+        {-5, 1, false},
+        {std::numeric_limits<double>::quiet_NaN(), 1, false},
+        {1e300, 1, false},
+        {0.005, 1, true},
+        {0.01, 3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.maxBid << " for " << c.quantity);

@@ -130,9 +130,8 @@ TEST_F(SendGuard, ADueSnipeWhoseBidComesToNothingIsNotSentUntilItsRowIsMended) {
         EXPECT_EQ(count(QStringLiteral("MakeBid")), 0);
         EXPECT_FALSE(cSendGuard::InFlight(item, bidder));
         EXPECT_EQ(status(item, bidder), QStringLiteral("WATCHING"));
-        const QString comment = value(QStringLiteral("SELECT Sni_SystemComments FROM Snipes WHERE Sni_Auction = ?"),
-                                      {item})
-                                    .toString();
+        const QString comment =
+            value(QStringLiteral("SELECT Sni_SystemComments FROM Snipes WHERE Sni_Auction = ?"), {item}).toString();
         EXPECT_TRUE(comment.startsWith(QLatin1String("The snipe was not sent: ")) &&
                     comment.contains(QLatin1String(c.told)))
             << comment.toStdString();

@@ -43,7 +43,7 @@ TEST_F(DataResetTest, RenewsOnlyOnceMoreThan25MinuteBoundariesHavePassed) {
         qint64 laterMs;
         bool renews;
     } cases[] = {
-        {wallTime(2026, 3, 1, 10, 0, 59), (25 * 60 + 1) * 1000, true}, // to 10:26:00
+        {wallTime(2026, 3, 1, 10, 0, 59), (25 * 60 + 1) * 1000, true},  // to 10:26:00
         {wallTime(2026, 3, 1, 10, 0, 0), (25 * 60 + 59) * 1000, false}, // to 10:25:59
         {wallTime(2026, 3, 1, 10, 0, 0), 26 * 60 * 1000, true},
         {wallTime(2026, 3, 1, 10, 0, 30), 25 * 60 * 1000, false},

@@ -329,7 +329,8 @@ int recordTreeWidth(frmBrowser& window) {
                                                                 QStringLiteral("RecordSplitter"), 0.2);
         return std::abs(bar->x() - fraction * bar->parentWidget()->width()) <= 1.5;
     };
-    EXPECT_TRUE(waitFor(placed, XEventWaitMs)) << "the bar is at " << bar->x() << " of " << bar->parentWidget()->width();
+    EXPECT_TRUE(waitFor(placed, XEventWaitMs))
+        << "the bar is at " << bar->x() << " of " << bar->parentWidget()->width();
     return tree->width();
 }
 
@@ -367,8 +368,8 @@ TEST_F(Desktop, PanesOfAWindowThatEndedMaximisedComeBackAsTheyWereAtEveryStart) 
             if (start == 3) {
                 // Un-maximised, the tree takes its fraction of the normal width.
                 window.showNormal();
-                ASSERT_TRUE(waitFor([&] { return !window.isMaximized() && window.size() == normal.size(); },
-                                    XEventWaitMs));
+                ASSERT_TRUE(
+                    waitFor([&] { return !window.isMaximized() && window.size() == normal.size(); }, XEventWaitMs));
                 EXPECT_NEAR(recordTreeWidth(window), first.values[1] * normal.width() - 3, 3);
                 EXPECT_EQ(storedPaneFractions(), first);
             }

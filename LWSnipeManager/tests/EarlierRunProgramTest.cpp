@@ -191,7 +191,8 @@ TEST_F(EarlierRunProgram, AStartOnAFullDiskNamesItAndComesUpOnceThereIsRoom) {
 TEST_F(EarlierRunProgram, SettingsThatCannotBeSavedOnAFullDiskSaySoAndASignalEndAsksNothing) {
     if (!disk->mounted())
         GTEST_SKIP() << "no disk of its own to fill: " << disk->failure().toStdString();
-    const QString fullDisk = lw::fullDiskText(lw::configFolder()) + QStringLiteral(", so Lotwise could not save its settings.");
+    const QString fullDisk =
+        lw::fullDiskText(lw::configFolder()) + QStringLiteral(", so Lotwise could not save its settings.");
     enum End { Submit, CloseWindow, Signal };
     const struct {
         End end;

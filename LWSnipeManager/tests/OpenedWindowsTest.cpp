@@ -166,7 +166,8 @@ TEST_F(OpenedWindows, ABidsAnswerRaisesNoWindowOverTheOneTheUserWorksInWithoutIt
         waitFor([&] { return window.isActiveWindow() || stackedAbove(&window, auctions); }, 3000);
         if (stackedAbove(&window, auctions)) {
             EXPECT_TRUE(waitFor([&] { return window.isActiveWindow(); }, 5000))
-                << "the main window rose over the auctions window, the keys still going to " << activeName().toStdString();
+                << "the main window rose over the auctions window, the keys still going to "
+                << activeName().toStdString();
         } else {
             EXPECT_TRUE(auctions->isActiveWindow()) << "active: " << activeName().toStdString();
         }

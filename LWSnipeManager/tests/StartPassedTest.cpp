@@ -73,16 +73,16 @@ TEST_F(StartPassedTest, TheLauncherDropsTheBackupsOnlyAfterAStartThatBroughtItsC
         int errorWindows;
         QStringList backupAfter;
     } cases[] = {
-        {"the database held by another program, Cancel", Ends::HeldCancelled,
-         StartUpSequence::Outcome::DatabaseHeld, false, 0, kept},
+        {"the database held by another program, Cancel", Ends::HeldCancelled, StartUpSequence::Outcome::DatabaseHeld,
+         false, 0, kept},
         {"the database held, after a passed start the launcher did not follow", Ends::HeldCancelled,
          StartUpSequence::Outcome::DatabaseHeld, true, 0, kept},
-        {"the database held, ended by a signal", Ends::HeldSignalled, StartUpSequence::Outcome::DatabaseHeld, false,
-         0, kept},
+        {"the database held, ended by a signal", Ends::HeldSignalled, StartUpSequence::Outcome::DatabaseHeld, false, 0,
+         kept},
         {"another instance still running", Ends::AnotherInstance, StartUpSequence::Outcome::AnotherInstance, false, 0,
          kept},
-        {"a signal while the components start", Ends::SignalWhileStarting, StartUpSequence::Outcome::Running, false,
-         0, kept},
+        {"a signal while the components start", Ends::SignalWhileStarting, StartUpSequence::Outcome::Running, false, 0,
+         kept},
         {"a component's start-up fails", Ends::HookFails, StartUpSequence::Outcome::Failed, true, 1, kept},
         {"the start passes", Ends::Passes, StartUpSequence::Outcome::Running, false, 0, {}},
     };

@@ -107,9 +107,9 @@ TEST_F(UpdateStartedTest, AStartedFolderSettingThatIsNotTheEntrysOwnPackageRemov
         {"Setup Helper", updates + "/Setup_Helper-g7h8i9/.."},
         {"Setup Helper", lw::dataPath("TEMP")},
         {"Setup Helper", home.file("outside")},
-        {"Setup Helper", "TEMP/Updates/Setup_Helper-g7h8i9"},          // not a full path
-        {"Setup Helper", updates + "/Other_Tool-d4e5f6"},              // another entry's package
-        {"Widget", updates + "/Widget-a1b2c3"},                        // a pending install's package
+        {"Setup Helper", "TEMP/Updates/Setup_Helper-g7h8i9"},           // not a full path
+        {"Setup Helper", updates + "/Other_Tool-d4e5f6"},               // another entry's package
+        {"Widget", updates + "/Widget-a1b2c3"},                         // a pending install's package
         {"Setup Helper", updates + "/Setup_Helper-g7h8i9/payload.bin"}, // a file in it
     };
     for (const auto& c : cases) {

@@ -203,8 +203,10 @@ void frmBrowser::slidePanesIn() {
         // The window manager may still be giving the window its size (maximising it as it
         // maps it): each glide takes the size the window has as it begins.
         const double fraction = FractionOf(f, design.id);
-        const float toX = design.sideways ? static_cast<float>(fraction * ScaleWidth()) : static_cast<float>(bar->Left());
-        const float toY = design.sideways ? static_cast<float>(bar->Top()) : static_cast<float>(fraction * ScaleHeight());
+        const float toX =
+            design.sideways ? static_cast<float>(fraction * ScaleWidth()) : static_cast<float>(bar->Left());
+        const float toY =
+            design.sideways ? static_cast<float>(bar->Top()) : static_cast<float>(fraction * ScaleHeight());
         GlideBar(bar, toX, toY);
     }
     if (m_unloaded)

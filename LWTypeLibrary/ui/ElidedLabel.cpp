@@ -9,9 +9,7 @@
 
 namespace LWTypeLibrary {
 
-QRect ElidedLabel::textArea() const {
-    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-}
+QRect ElidedLabel::textArea() const { return contentsRect().adjusted(margin(), margin(), -margin(), -margin()); }
 
 QString ElidedLabel::ShownText() const {
     return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, textArea().width()));
@@ -39,8 +37,8 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     drawFrame(&painter);
     QStyleOption option;
     option.initFrom(this);
-    style()->drawItemText(&painter, textArea(), QStyle::visualAlignment(layoutDirection(), alignment()),
-                          option.palette, isEnabled(), ShownText(), foregroundRole());
+    style()->drawItemText(&painter, textArea(), QStyle::visualAlignment(layoutDirection(), alignment()), option.palette,
+                          isEnabled(), ShownText(), foregroundRole());
 }
 
 } // namespace LWTypeLibrary

@@ -144,7 +144,6 @@ void BringToFront(QWidget* window) {
     window->activateWindow();
 }
 
-
 void MakeTopMost(QWidget* window) { setTopMost(window, true); }
 
 void MakeNormal(QWidget* window) { setTopMost(window, false); }

@@ -35,8 +35,8 @@ bool WindowManagerActivates(const QWidget* window) {
         return a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
     };
     const auto windowProperty = [&](xcb_window_t on, xcb_atom_t property, xcb_atom_t type) {
-        const auto value = owned(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, on, property, type, 0, 1024), nullptr));
+        const auto value = owned(
+            xcb_get_property_reply(connection, xcb_get_property(connection, 0, on, property, type, 0, 1024), nullptr));
         std::vector<uint32_t> values;
         if (value && value->format == 32) {
             const auto* first = static_cast<const uint32_t*>(xcb_get_property_value(value.get()));

@@ -84,12 +84,18 @@ TEST_F(ViewTableTest, AQueryWithoutTheSortFieldShowsInItsOwnOrder) {
         const char* source;
         QStringList first; // the first field of each record
     } cases[] = {
-        {"SELECT WAuc_Item, WAuc_Description FROM WatchAuctions ORDER BY WAuc_Price DESC", 0,
-         "SELECT WAuc_Item, WAuc_Description FROM WatchAuctions ORDER BY WAuc_Price DESC", {"1002", "1001", "1003"}},
-        {"SELECT * FROM Snipes WHERE Sni_Status <> 'WATCHING' ORDER BY Sni_MaximumBid", 3,
-         "SELECT * FROM Snipes WHERE Sni_Status <> 'WATCHING' ORDER BY Sni_MaximumBid", {"1003", "1002"}},
-        {"SELECT * FROM [Isnipes] WHERE Sni_Status <> 'WATCHING'", 3,
-         "SELECT * FROM [Isnipes] WHERE Sni_Status <> 'WATCHING' ORDER BY [WAuc_EndTime] DESC", {"1002", "1003"}},
+        {"SELECT WAuc_Item, WAuc_Description FROM WatchAuctions ORDER BY WAuc_Price DESC",
+         0,
+         "SELECT WAuc_Item, WAuc_Description FROM WatchAuctions ORDER BY WAuc_Price DESC",
+         {"1002", "1001", "1003"}},
+        {"SELECT * FROM Snipes WHERE Sni_Status <> 'WATCHING' ORDER BY Sni_MaximumBid",
+         3,
+         "SELECT * FROM Snipes WHERE Sni_Status <> 'WATCHING' ORDER BY Sni_MaximumBid",
+         {"1003", "1002"}},
+        {"SELECT * FROM [Isnipes] WHERE Sni_Status <> 'WATCHING'",
+         3,
+         "SELECT * FROM [Isnipes] WHERE Sni_Status <> 'WATCHING' ORDER BY [WAuc_EndTime] DESC",
+         {"1002", "1003"}},
     };
     // One grid loads every query in turn: what was found of the sort field of one query holds
     // nothing for the next (the last two sort on the same field).

@@ -105,9 +105,9 @@ TEST_F(LauncherProgram, WithoutSqliteAndLibsodiumItStartsAndNamesTheirPackages) 
     SaveLauncherSetting("Launcher", "Confirmed", "False");
     QProcess process;
     process.setProcessEnvironment(environment());
-    process.start("unshare", {"-rm", "sh", "-c",
-                              "mount --bind /dev/null \"$1\" && mount --bind /dev/null \"$2\" && exec \"$0\"",
-                              launcher, sqlite, sodium});
+    process.start("unshare",
+                  {"-rm", "sh", "-c", "mount --bind /dev/null \"$1\" && mount --bind /dev/null \"$2\" && exec \"$0\"",
+                   launcher, sqlite, sodium});
     QByteArray told;
     const auto tells = [&](const QByteArray& package) {
         return told.contains("install the Debian package " + package);

@@ -65,7 +65,7 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
         const int limit = db ? sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1) : 0;
         constexpr int kMegabyte = 1024 * 1024;
         const QString bound = limit > 0 && limit % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(limit / kMegabyte)
-                                                                   : QStringLiteral("%1 bytes").arg(limit);
+                                                                  : QStringLiteral("%1 bytes").arg(limit);
         return lw::Error(err::kProviderError,
                          QStringLiteral("The query builds a value longer than %1, the most one value may hold "
                                         "here; it was stopped there.")

@@ -87,8 +87,7 @@ int Parser::infixBp() const {
             return BAnd;
         if (t->isWord("Like") || t->isWord("Between") || t->isWord("In") || t->isWord("Is") || t->isWord("Glob"))
             return BCompare;
-        if (t->isWord("Not") &&
-            (atWord("Like", 1) || atWord("Between", 1) || atWord("In", 1) || atWord("Glob", 1)))
+        if (t->isWord("Not") && (atWord("Like", 1) || atWord("Between", 1) || atWord("In", 1) || atWord("Glob", 1)))
             return BCompare;
         if (t->isWord("Mod"))
             return BMod;
@@ -101,10 +100,9 @@ int Parser::infixBp() const {
     static const struct {
         const char* op;
         int bp;
-    } ops[] = {{"=", BCompare}, {"<>", BCompare}, {"<", BCompare},  {">", BCompare},  {"<=", BCompare},
-               {">=", BCompare}, {"==", BCompare}, {"!=", BCompare}, {"&", BConcat},  {"||", BConcat},
-               {"+", BAdd},      {"-", BAdd},      {"\\", BIntDiv},  {"*", BMul},     {"/", BMul},
-               {"%", BMul},      {"^", BPow}};
+    } ops[] = {{"=", BCompare},  {"<>", BCompare}, {"<", BCompare}, {">", BCompare}, {"<=", BCompare}, {">=", BCompare},
+               {"==", BCompare}, {"!=", BCompare}, {"&", BConcat},  {"||", BConcat}, {"+", BAdd},      {"-", BAdd},
+               {"\\", BIntDiv},  {"*", BMul},      {"/", BMul},     {"%", BMul},     {"^", BPow}};
     for (const auto& o : ops)
         if (t->isPunct(o.op))
             return o.bp;
@@ -177,13 +175,13 @@ Expr Parser::infix(const Expr& lhs, int bp) {
     if ((op == QLatin1String("+") || op == QLatin1String("-")) && numeric(l) && numeric(r))
         return native(l, op, r, PAdd, Kind::Number);
     if (op == QLatin1String("+")) {
-        const Kind kind = l.kind == Kind::Date || r.kind == Kind::Date  ? Kind::Date
+        const Kind kind = l.kind == Kind::Date || r.kind == Kind::Date   ? Kind::Date
                           : l.kind == Kind::Text && r.kind == Kind::Text ? Kind::Text
                                                                          : Kind::Unknown;
         return call(QStringLiteral("JetAdd"), {l, r}, kind);
     }
     if (op == QLatin1String("-")) {
-        const Kind kind = l.kind == Kind::Date && r.kind == Kind::Date  ? Kind::Number
+        const Kind kind = l.kind == Kind::Date && r.kind == Kind::Date   ? Kind::Number
                           : l.kind == Kind::Date || r.kind == Kind::Date ? Kind::Date
                                                                          : Kind::Unknown;
         return call(QStringLiteral("JetSub"), {l, r}, kind);

@@ -18,10 +18,10 @@ bool hasLetter(const QString& s) {
 // What the translated function gives, for the operators around it.
 Kind functionKind(const QString& lower) {
     static const QSet<QString> dates{"now", "date", "dateadd", "dateserial", "datevalue", "cdate"};
-    static const QSet<QString> numbers{"len",  "instr", "year", "month",    "day",      "hour", "minute",
-                                       "second", "weekday", "datediff", "datepart", "val",  "clng", "cint",
-                                       "cdbl", "csng", "ccur", "int",     "fix",      "sgn",  "count", "abs"};
-    static const QSet<QString> texts{"left", "right", "mid", "ucase", "lcase", "trim",
+    static const QSet<QString> numbers{"len",     "instr",    "year",     "month", "day",   "hour", "minute", "second",
+                                       "weekday", "datediff", "datepart", "val",   "clng",  "cint", "cdbl",   "csng",
+                                       "ccur",    "int",      "fix",      "sgn",   "count", "abs"};
+    static const QSet<QString> texts{"left",  "right", "mid",   "ucase",  "lcase", "trim",
                                      "ltrim", "rtrim", "space", "format", "cstr"};
     if (dates.contains(lower))
         return Kind::Date;
@@ -128,8 +128,7 @@ Expr Parser::function() {
     const QString base = dollar ? name.chopped(1) : name;
     const QString lower = base.toLower();
     // The $ forms give text, never Null: a Null argument is an error.
-    static const QSet<QString> dollarForms{"left", "right", "mid",   "ucase", "lcase",
-                                           "trim", "ltrim", "rtrim", "space"};
+    static const QSet<QString> dollarForms{"left", "right", "mid", "ucase", "lcase", "trim", "ltrim", "rtrim", "space"};
     if (dollar && !dollarForms.contains(lower))
         refuse(name);
     QString quantifier;

@@ -38,8 +38,8 @@ bool digitsAt(const QString& s, int from, int count) {
 // 'YYYY-MM-DD HH:MM:SS', the one form dates are stored in.
 QDateTime storedDate(const QString& s) {
     if (s.size() != 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':' ||
-        !digitsAt(s, 0, 4) || !digitsAt(s, 5, 2) || !digitsAt(s, 8, 2) || !digitsAt(s, 11, 2) ||
-        !digitsAt(s, 14, 2) || !digitsAt(s, 17, 2))
+        !digitsAt(s, 0, 4) || !digitsAt(s, 5, 2) || !digitsAt(s, 8, 2) || !digitsAt(s, 11, 2) || !digitsAt(s, 14, 2) ||
+        !digitsAt(s, 17, 2))
         return {};
     return parseDateText(s);
 }

@@ -162,10 +162,10 @@ QString jetDateLiteralToIso(const QString& inner) {
         return dateText(t);
     // The day before or after the month's name, or the year first; '-', '/', blanks and a comma
     // between them, a point after an abbreviation.
-    static const QRegularExpression dayMonth(QStringLiteral(
-        "^(\\d{1,2})[-/ ]+([A-Za-z]+)\\.?(?:[-/ ]+|\\s*,\\s*)(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
-    static const QRegularExpression monthDay(QStringLiteral(
-        "^([A-Za-z]+)\\.?[-/ ]+(\\d{1,2})(?:[-/ ]+|\\s*,\\s*)(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
+    static const QRegularExpression dayMonth(
+        QStringLiteral("^(\\d{1,2})[-/ ]+([A-Za-z]+)\\.?(?:[-/ ]+|\\s*,\\s*)(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
+    static const QRegularExpression monthDay(
+        QStringLiteral("^([A-Za-z]+)\\.?[-/ ]+(\\d{1,2})(?:[-/ ]+|\\s*,\\s*)(\\d{4}|\\d{2})(?:\\s+(.*))?$"));
     static const QRegularExpression yearMonthDay(
         QStringLiteral("^(\\d{4})[-/ ]+([A-Za-z]+)\\.?[-/ ]+(\\d{1,2})(?:\\s+(.*))?$"));
     int y = 0, mo = 0, d = 0;
@@ -219,8 +219,8 @@ QSet<QString> booleanColumns(sqlite3* db) {
     Statement version(db, QStringLiteral("PRAGMA schema_version"), QStringLiteral("ADODB.Connection"));
     version.step();
     const char* file = sqlite3_db_filename(db, "main");
-    const QString key = (file && *file ? QString::fromUtf8(file) : QString::number(quintptr(db))) +
-                        QLatin1Char('|') + version.column(0).toString();
+    const QString key = (file && *file ? QString::fromUtf8(file) : QString::number(quintptr(db))) + QLatin1Char('|') +
+                        version.column(0).toString();
     {
         const std::lock_guard<std::mutex> lock(mutex);
         if (const auto found = cache.constFind(key); found != cache.constEnd())

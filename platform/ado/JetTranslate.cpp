@@ -38,12 +38,12 @@ QString unbracketed(const QString& name) {
 
 bool isReserved(const SqlToken& t) {
     static const char* const words[] = {
-        "Select", "From",    "Where", "Group",  "By",     "Having", "Order",       "Union", "Intersect", "Except",
-        "Limit",  "Offset",  "And",   "Or",     "Xor",    "Eqv",    "Imp",         "Not",   "As",        "On",
-        "Using",  "Join",    "Inner", "Outer",  "Cross",  "Natural", "Full",       "Left",  "Right",     "In",
-        "Is",     "Like",    "Glob",  "Between", "When",  "Then",   "Else",        "End",   "Distinct",  "DistinctRow",
-        "All",    "Top",     "Into",  "Asc",    "Desc",   "Mod",    "Collate",     "Escape", "With",     "Over",
-        "Filter", "Window",  "Nulls", "Percent"};
+        "Select", "From",    "Where",    "Group",       "By",    "Having", "Order",   "Union",   "Intersect",
+        "Except", "Limit",   "Offset",   "And",         "Or",    "Xor",    "Eqv",     "Imp",     "Not",
+        "As",     "On",      "Using",    "Join",        "Inner", "Outer",  "Cross",   "Natural", "Full",
+        "Left",   "Right",   "In",       "Is",          "Like",  "Glob",   "Between", "When",    "Then",
+        "Else",   "End",     "Distinct", "DistinctRow", "All",   "Top",    "Into",    "Asc",     "Desc",
+        "Mod",    "Collate", "Escape",   "With",        "Over",  "Filter", "Window",  "Nulls",   "Percent"};
     if (t.kind != SqlToken::Word)
         return false;
     for (const char* w : words)
@@ -52,8 +52,7 @@ bool isReserved(const SqlToken& t) {
     return false;
 }
 
-Parser::Parser(const QList<SqlToken>& tokens, const QSet<QString>& booleans)
-    : m_tokens(tokens), m_booleans(booleans) {}
+Parser::Parser(const QList<SqlToken>& tokens, const QSet<QString>& booleans) : m_tokens(tokens), m_booleans(booleans) {}
 
 const SqlToken* Parser::peek(int ahead) const {
     return m_at + ahead < m_tokens.size() ? &m_tokens[m_at + ahead] : nullptr;
@@ -257,7 +256,8 @@ Item Parser::item(bool rawItems) {
             syntaxError();
         it.alias = take().raw;
         it.sql += QStringLiteral(" AS ") + it.alias;
-    } else if (peek() && (peek()->kind == SqlToken::Identifier || (peek()->kind == SqlToken::Word && !isReserved(*peek())))) {
+    } else if (peek() &&
+               (peek()->kind == SqlToken::Identifier || (peek()->kind == SqlToken::Word && !isReserved(*peek())))) {
         it.alias = take().raw;
         it.sql += QLatin1Char(' ') + it.alias;
     }
@@ -295,8 +295,7 @@ QStringList Parser::orderTerms(bool compound, const QList<Item>* items, QStringL
             unresolved = !named;
         } else if (items && !e.column.isEmpty() && !e.column.contains(u'.')) {
             for (const Item& i : *items)
-                if (!i.alias.isEmpty() &&
-                    unbracketed(i.alias).compare(unbracketed(e.column), Qt::CaseInsensitive) == 0)
+                if (!i.alias.isEmpty() && unbracketed(i.alias).compare(unbracketed(e.column), Qt::CaseInsensitive) == 0)
                     named = &i;
         }
         Expr shown = value(e);

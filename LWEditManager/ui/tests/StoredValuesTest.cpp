@@ -36,8 +36,7 @@ const Field kSnipeSeconds{"Snipe", " WHERE Sni_Auction='1001'", "Snipes", "txtFi
 const Field kSnipeQuantity{"Snipe", " WHERE Sni_Auction='1001'", "Snipes", "txtFields_0", "Sni_Quantity"};
 const Field kMaximumBid{"Snipe", " WHERE Sni_Auction='1001'", "Snipes", "txtFields_1", "Sni_MaximumBid"};
 const Field kWatchQuantity{"WatchAuction", " WHERE WAuc_Item='1001'", "WatchAuctions", "txtFields_9", "WAuc_Quantity"};
-const Field kDescription{"WatchAuction", " WHERE WAuc_Item='1001'", "WatchAuctions", "txtFields_3",
-                         "WAuc_Description"};
+const Field kDescription{"WatchAuction", " WHERE WAuc_Item='1001'", "WatchAuctions", "txtFields_3", "WAuc_Description"};
 const Field kFirstName{"eBayUser", " WHERE Bid_UserName='mary'", "eBayUsers", "txtFields_5", "Bid_FirstName"};
 
 class StoredValues : public lw::test::EditFixture {
@@ -68,7 +67,9 @@ protected:
     EditorForm* open(const char* kind, const char* whereSort) {
         return lw::test::OpenEditor(QString::fromLatin1(kind), QString::fromLatin1(whereSort), conn);
     }
-    QLineEdit* box(EditorForm* form, const char* name) { return form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QLineEdit* box(EditorForm* form, const char* name) {
+        return form->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
     void click(EditorForm* form, int nav) { form->NavButton(nav)->click(); }
     void sendNow(EditorForm* form) {
         auto* button = form->findChild<QAbstractButton*>(QStringLiteral("cmdSendNow"));
@@ -129,8 +130,9 @@ TEST_F(StoredValues, AWholeNumberOrMoneyIsStoredAsTypedOrRefusedAndSendNowSendsN
     };
     for (const auto& c : cases) {
         const Field& f = c.field;
-        SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(f.kind), QLatin1String(f.column),
-                                                        QLatin1String(c.typed)).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"")
+                         .arg(QLatin1String(f.kind), QLatin1String(f.column), QLatin1String(c.typed))
+                         .toStdString());
         const auto stored = [&] {
             return scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(f.column), QLatin1String(f.table)));
         };

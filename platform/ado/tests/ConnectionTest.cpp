@@ -73,9 +73,9 @@ TEST_F(AdoTest, AValueLongerThanTheConnectionsBoundIsRefusedInWords) {
     const QString refused =
         QStringLiteral("The query builds a value longer than 1 MB, the most one value may hold here; it was stopped "
                        "there.");
-    for (const char* sql : {"SELECT zeroblob(2000000)", "SELECT hex(zeroblob(600000))",
-                            "SELECT replace(printf('%.*c', 2000, ' '), ' ', printf('%.*c', 1000, 'y'))",
-                            "SELECT v FROM t"})
+    for (const char* sql :
+         {"SELECT zeroblob(2000000)", "SELECT hex(zeroblob(600000))",
+          "SELECT replace(printf('%.*c', 2000, ' '), ' ', printf('%.*c', 1000, 'y'))", "SELECT v FROM t"})
         EXPECT_EQ(errorDescription([&] { scalar(QString::fromLatin1(sql)); }), refused) << sql;
     EXPECT_EQ(scalar(QStringLiteral("SELECT length(hex(zeroblob(500000)))")).toInt(), 1000000);
 }
