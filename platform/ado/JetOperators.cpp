@@ -23,11 +23,6 @@ struct Operand {
     QDateTime date;
 };
 
-const QDateTime& dayZero() {
-    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
-    return zero;
-}
-
 bool digitsAt(const QString& s, int from, int count) {
     for (int i = from; i < from + count; ++i)
         if (!s[i].isDigit())
@@ -65,10 +60,6 @@ Operand read(sqlite3_value* v) {
     }
 }
 
-double serial(const QDateTime& t) { return double(dayZero().secsTo(t)) / 86400.0; }
-
-QDateTime fromSerial(double days) { return dayZero().addSecs(qint64(std::llround(days * 86400.0))); }
-
 // The number in `o` (numeric text read as Jet reads it, a date as its day count); false for
 // text that holds none.
 bool number(const Operand& o, Operand* out) {
@@ -79,7 +70,7 @@ bool number(const Operand& o, Operand* out) {
         return true;
     case Operand::Date:
         out->kind = Operand::Real;
-        out->real = serial(o.date);
+        out->real = serialFromDate(o.date);
         return true;
     case Operand::Text: {
         const QString t = o.text.trimmed();
@@ -157,7 +148,7 @@ void fnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (!numbers(ctx, a, b, &na, &nb))
         return;
     if (a.kind == Operand::Date || b.kind == Operand::Date)
-        return resultDate(ctx, fromSerial(realOf(na) + realOf(nb)));
+        return resultDate(ctx, dateFromSerial(realOf(na) + realOf(nb)));
     arithmetic(
         ctx, na, nb, [](qint64 x, qint64 y, qint64* r) { return __builtin_add_overflow(x, y, r); },
         [](double x, double y) { return x + y; });
@@ -173,7 +164,7 @@ void fnSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (!numbers(ctx, a, b, &na, &nb))
         return;
     if (a.kind == Operand::Date || b.kind == Operand::Date)
-        return resultDate(ctx, fromSerial(realOf(na) - realOf(nb)));
+        return resultDate(ctx, dateFromSerial(realOf(na) - realOf(nb)));
     arithmetic(
         ctx, na, nb, [](qint64 x, qint64 y, qint64* r) { return __builtin_sub_overflow(x, y, r); },
         [](double x, double y) { return x - y; });

@@ -71,12 +71,6 @@ bool isIntegral(const QVariant& v) {
     }
 }
 
-// Days since 30 December 1899, the numeric form of a date.
-QDateTime dateFromSerial(double days) {
-    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
-    return base.addMSecs(qint64(std::llround(days * 86400.0)) * 1000);
-}
-
 // The stored form keeps the wall-clock fields whatever spec the caller's time is in, to the second.
 QDateTime wallClock(const QDateTime& t) {
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()), Qt::UTC);
@@ -248,6 +242,19 @@ qsizetype characterCount(const QString& text) {
 }
 
 bool isNumericType(DataTypeEnum t) { return isIntegerType(t) || t == adSingle || t == adDouble || t == adCurrency; }
+
+namespace {
+
+const QDateTime& dayZero() {
+    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    return zero;
+}
+
+} // namespace
+
+QDateTime dateFromSerial(double days) { return dayZero().addSecs(qint64(std::llround(days * 86400.0))); }
+
+double serialFromDate(const QDateTime& t) { return double(dayZero().secsTo(t)) / 86400.0; }
 
 QString dateText(const QDateTime& t) {
     return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();

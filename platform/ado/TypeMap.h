@@ -53,6 +53,9 @@ qsizetype characterCount(const QString& text);
 
 // 'YYYY-MM-DD HH:MM:SS' for a wall-clock time (milliseconds dropped).
 QString dateText(const QDateTime& t);
+// Jet's dates as numbers, to the second: days since 30 December 1899, the part of a day the time.
+QDateTime dateFromSerial(double days);
+double serialFromDate(const QDateTime& t);
 // Reads ISO date texts (with 'T' or blank, date alone) and US texts (M/D/YYYY [h:mm[:ss]
 // [AM|PM]]); an invalid QDateTime when it is neither.
 QDateTime parseDateText(const QString& text);
