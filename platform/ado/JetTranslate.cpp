@@ -250,17 +250,7 @@ Item Parser::item(bool rawItems) {
     // A column of the outer query keeps its stored form, so the grid shows a Yes/No field as one.
     it.stored = rawItems && !e.column.isEmpty() && e.column != it.value.sql;
     it.sql = it.stored ? e.column : it.value.sql;
-    if (atWord("As")) {
-        take();
-        if (!peek() || peek()->kind == SqlToken::Punct)
-            syntaxError();
-        it.alias = take().raw;
-        it.sql += QStringLiteral(" AS ") + it.alias;
-    } else if (peek() &&
-               (peek()->kind == SqlToken::Identifier || (peek()->kind == SqlToken::Word && !isReserved(*peek())))) {
-        it.alias = take().raw;
-        it.sql += QLatin1Char(' ') + it.alias;
-    }
+    it.sql += alias(&it.alias);
     return it;
 }
 
@@ -381,16 +371,23 @@ QString Parser::source(int* count) {
     return out + alias();
 }
 
-QString Parser::alias() {
+QString Parser::alias(QString* name) {
+    QString written;
     if (atWord("As")) {
         take();
         if (!peek() || peek()->kind == SqlToken::Punct)
             syntaxError();
-        return QStringLiteral(" AS ") + take().raw;
+        written = QStringLiteral(" AS ");
+    } else if (peek() &&
+               (peek()->kind == SqlToken::Identifier || (peek()->kind == SqlToken::Word && !isReserved(*peek())))) {
+        written = QStringLiteral(" ");
+    } else {
+        return QString();
     }
-    if (peek() && (peek()->kind == SqlToken::Identifier || (peek()->kind == SqlToken::Word && !isReserved(*peek()))))
-        return QLatin1Char(' ') + take().raw;
-    return QString();
+    const QString& taken = take().raw;
+    if (name)
+        *name = taken;
+    return written + taken;
 }
 
 QString Parser::rawGroup() {

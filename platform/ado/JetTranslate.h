@@ -78,7 +78,8 @@ private:
     QString withClause();
     QString sources(int* count);
     QString source(int* count);
-    QString alias();
+    // The alias after a source or a select-list item, as written out (" AS x", " x" or empty); `name` gets x.
+    QString alias(QString* name = nullptr);
     QString rawGroup();
     QStringList orderTerms(bool compound, const QList<Item>* items, QStringList* rankKeys);
     QString limitClause();
