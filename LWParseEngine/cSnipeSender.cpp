@@ -182,24 +182,17 @@ QString cSnipeSender::failureComment(const QString& description) const {
     // the site's address may be someone else's, and asking again would only try it again.
     if (LWTypeLibrary::IsCertificateError(description))
         return QStringLiteral("The site's identity could not be verified; no bid was placed.");
-    const QString fullDisk = LWTypeLibrary::IsDiskFullError(description)
-                                 ? description.left(description.indexOf(QLatin1String(" is full")) + 8)
-                                 : QString();
     if (!m_confirming) {
         if (formMayBeAskedAgain())
             return {};
         if (answered)
             return QStringLiteral("eBay answered the bid request with an error (%1); no bid was placed.").arg(status);
-        if (!fullDisk.isEmpty())
-            return fullDisk + QStringLiteral("; no bid was placed.");
         return QStringLiteral("Problem with internet connection prevented a successful bid submission.");
     }
     // The confirmation left (a redirect it was sent on to, refused or unverifiable, counts):
     // whether the site placed the bid only the site can tell.
     if (answered)
         return QStringLiteral("eBay answered the bid with an error (%1). Check the auction on the site.").arg(status);
-    if (!fullDisk.isEmpty())
-        return fullDisk + QStringLiteral("; the bid may have reached eBay. Check the auction on the site.");
     return QStringLiteral("No answer came to the bid; it may have reached eBay. Check the auction on the site.");
 }
 
