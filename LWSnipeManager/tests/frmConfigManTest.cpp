@@ -286,3 +286,25 @@ TEST_F(frmConfigManTest, SubmitStoresThePagesSettingsInOneWriteOfTheSettingsFile
     EXPECT_EQ(LWGetSetting(QStringLiteral("Application"), QStringLiteral("Sounds"), {}), QStringLiteral("False"));
     EXPECT_TRUE(prompts.prompter.asked().empty());
 }
+
+// The box that names a failed page runs the window's events meanwhile, the snipe check and the
+// scheduler's ticks among them: what they store then reaches the settings file at once, as it
+// would outside Submit, not only once the user has closed the box.
+TEST_F(frmConfigManTest, ASettingStoredWhileTheFailureIsShownIsWrittenAtOnce) {
+    using LWTypeLibrary::LWGetSetting;
+    using LWTypeLibrary::LWSetSetting;
+    add(QStringLiteral("General Settings"))->failSave = true;
+    manager.Show();
+    QString storedMeanwhile;
+    prompts.prompter.onQuestion([&](const lw::test::PromptQuestion&) {
+        LWSetSetting(QStringLiteral("Application"), QStringLiteral("LastUpdateCheck"), QStringLiteral("2026-12-15"));
+        std::thread other(
+            [&] { storedMeanwhile = LWGetSetting(QStringLiteral("Application"), QStringLiteral("LastUpdateCheck"), {}); });
+        other.join();
+    });
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    press("cmdSubmit");
+
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(storedMeanwhile, QStringLiteral("2026-12-15"));
+}

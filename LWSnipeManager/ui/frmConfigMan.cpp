@@ -273,18 +273,23 @@ void frmConfigMan::Submit() {
     // where the snipe check runs, would wait once for each setting.
     QStringList failures;
     QString firstFailed;
-    lw::RegistryBatch settings;
-    for (const auto& entry : Pages().entries()) {
-        try {
-            entry.item->Save();
-        } catch (const std::exception& e) {
-            failures << QStringLiteral("%1: %2").arg(entry.key, DescriptionOf(e));
-            if (firstFailed.isEmpty())
-                firstFailed = entry.key;
+    QStringList unwritten;
+    {
+        // Ended before the box below, whose events (the ticks among them) store their own
+        // settings as they would anywhere else.
+        lw::RegistryBatch settings;
+        for (const auto& entry : Pages().entries()) {
+            try {
+                entry.item->Save();
+            } catch (const std::exception& e) {
+                failures << QStringLiteral("%1: %2").arg(entry.key, DescriptionOf(e));
+                if (firstFailed.isEmpty())
+                    firstFailed = entry.key;
+            }
         }
+        // A file that could not be written lost what every page stored in it.
+        unwritten = settings.commit();
     }
-    // A file that could not be written lost what every page stored in it.
-    const QStringList unwritten = settings.commit();
     for (const QString& file : unwritten)
         failures << lw::settingsWriteFailure(file);
     if (failures.isEmpty()) {
