@@ -298,8 +298,9 @@ TEST_F(frmConfigManTest, ASettingStoredWhileTheFailureIsShownIsWrittenAtOnce) {
     QString storedMeanwhile;
     prompts.prompter.onQuestion([&](const lw::test::PromptQuestion&) {
         LWSetSetting(QStringLiteral("Application"), QStringLiteral("LastUpdateCheck"), QStringLiteral("2026-12-15"));
-        std::thread other(
-            [&] { storedMeanwhile = LWGetSetting(QStringLiteral("Application"), QStringLiteral("LastUpdateCheck"), {}); });
+        std::thread other([&] {
+            storedMeanwhile = LWGetSetting(QStringLiteral("Application"), QStringLiteral("LastUpdateCheck"), {});
+        });
         other.join();
     });
     prompts.prompter.answer(lw::PromptAnswer::Ok);
