@@ -14,6 +14,14 @@ namespace {
 
 QString unitsOf(const Escape& e) { return QString(reinterpret_cast<const QChar*>(e.units), e.count); }
 
+// That `e` takes `length` units and stands for `means` (not looked at when null).
+void expectRead(const Escape& e, const char16_t* means, int length) {
+    EXPECT_EQ(e.length, length);
+    if (means) {
+        EXPECT_EQ(unitsOf(e), QString::fromUtf16(means));
+    }
+}
+
 TEST(TextEscapes, EachEscapeReadsAsABrowserOrAScriptReadsIt) {
     const struct {
         const char* text; // the escape at its start, and what follows it
@@ -61,12 +69,7 @@ TEST(TextEscapes, EachEscapeReadsAsABrowserOrAScriptReadsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const QString text = QString::fromUtf8(c.text);
-        const Escape e = EscapeAt(text, 0);
-        EXPECT_EQ(e.length, c.length);
-        if (c.means) {
-            EXPECT_EQ(unitsOf(e), QString::fromUtf16(c.means));
-        }
+        expectRead(EscapeAt(QString::fromUtf8(c.text), 0), c.means, c.length);
     }
 }
 
@@ -81,11 +84,7 @@ TEST(TextEscapes, PercentBytesReadAsUtf8OrAsWindows1252) {
     };
     for (const auto& c : bytes) {
         SCOPED_TRACE(c.text);
-        const Escape e = PercentByteAt(QString::fromLatin1(c.text), 0);
-        EXPECT_EQ(e.length, c.length);
-        if (c.means) {
-            EXPECT_EQ(unitsOf(e), QString::fromUtf16(c.means));
-        }
+        expectRead(PercentByteAt(QString::fromLatin1(c.text), 0), c.means, c.length);
     }
     // Bytes decoded from elsewhere (Base64): a whole UTF-8 character, else one byte.
     const struct {
@@ -103,9 +102,8 @@ TEST(TextEscapes, PercentBytesReadAsUtf8OrAsWindows1252) {
     };
     for (const auto& c : characters) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
-        const Escape e = CharacterAt(reinterpret_cast<const quint8*>(c.bytes.constData()), c.bytes.size(), 0);
-        EXPECT_EQ(e.length, c.length);
-        EXPECT_EQ(unitsOf(e), QString::fromUtf16(c.means));
+        expectRead(CharacterAt(reinterpret_cast<const quint8*>(c.bytes.constData()), c.bytes.size(), 0), c.means,
+                   c.length);
     }
     // Every byte as Qt's own Windows-1252 decoder reads it.
     QStringDecoder windows1252("windows-1252");
