@@ -134,6 +134,7 @@ private:
     std::array<bool, 256> m_begins{};
     qsizetype m_shortestRun = 0;
     std::vector<quint8> m_bytes;
+    std::vector<std::pair<qsizetype, qsizetype>> m_now, m_next; // (place in the text, units matched)
     // The views being searched, by their number of layers: one of each at a time, their
     // storage kept from one to the next.
     std::array<View, kLayers + 1> m_views;
@@ -176,7 +177,8 @@ private:
     // linear in the secret's length however the escapes overlap.
     void findSpelled(const View& v, const std::vector<qsizetype>& places) {
         const QStringView t = v.text;
-        std::vector<std::pair<qsizetype, qsizetype>> now, next; // (place in the text, units matched)
+        auto& now = m_now;
+        auto& next = m_next;
         const auto spelledFrom = [&](qsizetype start) {
             now.assign(1, {start, 0});
             qsizetype end = -1;
