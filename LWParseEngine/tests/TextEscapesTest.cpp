@@ -14,20 +14,24 @@ namespace {
 
 QString unitsOf(const Escape& e) { return QString(reinterpret_cast<const QChar*>(e.units), e.count); }
 
-// That `e` takes `length` units and stands for `means` (not looked at when null).
-void expectRead(const Escape& e, const char16_t* means, int length) {
-    EXPECT_EQ(e.length, length);
-    if (means) {
-        EXPECT_EQ(unitsOf(e), QString::fromUtf16(means));
+// A text, and what the escape at its start reads as.
+struct Reading {
+    const char* text; // the escape at its start, and what follows it
+    const char16_t* means;
+    int length; // units taken; 0: no escape there
+};
+
+// That `e` reads as `r` says (what it means not looked at when null).
+void expectRead(const Escape& e, const Reading& r) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(e.length, r.length);
+    if (r.means) {
+        EXPECT_EQ(unitsOf(e), QString::fromUtf16(r.means));
     }
 }
 
 TEST(TextEscapes, EachEscapeReadsAsABrowserOrAScriptReadsIt) {
-    const struct {
-        const char* text; // the escape at its start, and what follows it
-        const char16_t* means;
-        int length; // units taken; 0: no escape there
-    } cases[] = {
+    const Reading cases[] = {
         {"%21x", u"!", 3},
         {"%e2%82%ACx", u"\u20AC", 9},        // one UTF-8 character, either letter case
         {"%F0%9F%98%80", u"\U0001F600", 12}, // four bytes, two units
@@ -67,31 +71,19 @@ TEST(TextEscapes, EachEscapeReadsAsABrowserOrAScriptReadsIt) {
         {"\\w", nullptr, 0}, // a letter means something else to a pattern: not taken
         {"\\u00", nullptr, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        expectRead(EscapeAt(QString::fromUtf8(c.text), 0), c.means, c.length);
-    }
+    for (const Reading& c : cases)
+        expectRead(EscapeAt(QString::fromUtf8(c.text), 0), c);
 }
 
 TEST(TextEscapes, PercentBytesReadAsUtf8OrAsWindows1252) {
     // One byte alone, even where the run it begins spells a UTF-8 character.
-    const struct {
-        const char* text;
-        const char16_t* means;
-        int length;
-    } bytes[] = {
+    const Reading percentBytes[] = {
         {"%E9%80%80", u"\u00E9", 3}, {"%80", u"\u20AC", 3}, {"%41", u"A", 3}, {"%4", nullptr, 0}, {"&#65;", nullptr, 0},
     };
-    for (const auto& c : bytes) {
-        SCOPED_TRACE(c.text);
-        expectRead(PercentByteAt(QString::fromLatin1(c.text), 0), c.means, c.length);
-    }
+    for (const Reading& c : percentBytes)
+        expectRead(PercentByteAt(QString::fromLatin1(c.text), 0), c);
     // Bytes decoded from elsewhere (Base64): a whole UTF-8 character, else one byte.
-    const struct {
-        QByteArray bytes;
-        const char16_t* means;
-        int length;
-    } characters[] = {
+    const Reading characters[] = {
         {"\xE2\x82\xAC!", u"\u20AC", 3},
         {"\xE2\x82", u"\u00E2", 1},
         {"\x80\x80", u"\u20AC", 1},
@@ -100,10 +92,9 @@ TEST(TextEscapes, PercentBytesReadAsUtf8OrAsWindows1252) {
         {"\xED\xA0\x80", u"\u00ED", 1},
         {"a", u"a", 1},
     };
-    for (const auto& c : characters) {
-        SCOPED_TRACE(c.bytes.toHex().toStdString());
-        expectRead(CharacterAt(reinterpret_cast<const quint8*>(c.bytes.constData()), c.bytes.size(), 0), c.means,
-                   c.length);
+    for (const Reading& c : characters) {
+        const QByteArray bytes(c.text);
+        expectRead(CharacterAt(reinterpret_cast<const quint8*>(bytes.constData()), bytes.size(), 0), c);
     }
     // Every byte as Qt's own Windows-1252 decoder reads it.
     QStringDecoder windows1252("windows-1252");
