@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3 libxcb1-dev libzip-dev libsodium-dev libcurl4-openssl-dev

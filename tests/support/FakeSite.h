@@ -56,8 +56,9 @@ struct FakeAuction {
     QList<FakeBid> dutchWinners; // the winners page of a Dutch auction
     QString wonBy;               // the account whose page of items bid on lists it as won
     int wonQuantity = 1;
-    // More of the bid answer, made from the password the bid carried: how a site may echo it.
-    std::function<QString(const QString& pass)> echo;
+    // More of the bid answer, made from the password the bid carried and the request's query
+    // as it was sent: how a site may echo them (FakeSiteEcho.h).
+    std::function<QString(const QString& pass, const QString& query)> echo;
 };
 
 // One request as it reached the site.
@@ -161,7 +162,8 @@ public:
     QString timePage() const;
     QString itemPage(const FakeAuction& a) const;
     QString bidFormPage(const FakeAuction& a) const;
-    QString bidAnswerPage(const FakeAuction& a, const QString& user, const QString& pass) const;
+    QString bidAnswerPage(const FakeAuction& a, const QString& user, const QString& pass,
+                          const QString& query = {}) const;
     // The member and listing pages (FakeSitePages.cpp).
     QString emailPage(const QString& user) const;
     QString bidHistoryPage(const FakeAuction& a) const;
