@@ -10,6 +10,7 @@
 #include "LWSnipeManager/DeferredWork.h"
 #include "LWSnipeManager/cDatabaseBackup.h"
 #include "LWSnipeManager/Engine.h"
+#include "LWSnipeManager/HeldOutcomes.h"
 #include "LWSnipeManager/RestartGate.h"
 #include "LWSnipeManager/UpdateCycle.h"
 #include "LWSnipeManager/cAutoUpdater.h"
@@ -231,8 +232,13 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
             QTextStream(stdout) << "Lotwise is running: " << names.join(QStringLiteral(", ")) << Qt::endl;
             if (endRequested)
                 window->close();
+            // Bids an earlier run's end left with an unknown outcome are shown once the
+            // windows are up, also in the tray's sleep mode: the row alone is easily missed.
+            else
+                TellUnknownOutcomes();
             if (!window->IsUnloaded())
                 app.exec();
+            StopTellingUnknownOutcomes();
             // A backup still being taken is completed before the program ends or restarts.
             FinishRunningBackup(!endRequested);
             const bool restarting =
