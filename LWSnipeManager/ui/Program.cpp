@@ -230,12 +230,13 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
             for (const auto& entry : gSharers.entries())
                 names << entry.key;
             QTextStream(stdout) << "Lotwise is running: " << names.join(QStringLiteral(", ")) << Qt::endl;
-            if (endRequested)
+            if (endRequested) {
                 window->close();
-            // Bids an earlier run's end left with an unknown outcome are shown once the
-            // windows are up, also in the tray's sleep mode: the row alone is easily missed.
-            else
+            } else {
+                // Bids an earlier run's end left with an unknown outcome are shown once the
+                // windows are up, also in the tray's sleep mode: the row alone is easily missed.
                 TellUnknownOutcomes();
+            }
             if (!window->IsUnloaded())
                 app.exec();
             StopTellingUnknownOutcomes();
