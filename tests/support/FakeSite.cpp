@@ -292,10 +292,23 @@ void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
         });
         return;
     }
+    case FakeFault::Held:
+        m_held.append({guard, answerFor(r)});
+        return;
     case FakeFault::None:
         break;
     }
     send(socket, answerFor(r));
+}
+
+int FakeSite::releaseHeld() {
+    int sent = 0;
+    for (const auto& [socket, answer] : std::exchange(m_held, {}))
+        if (socket) {
+            send(socket, answer);
+            ++sent;
+        }
+    return sent;
 }
 
 FakeFault FakeSite::takeFault(const QString& command) {

@@ -6,9 +6,11 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrlQuery>
 #include <functional>
+#include <utility>
 
 class QTcpServer;
 class QTcpSocket;
@@ -87,6 +89,7 @@ struct FakeFault {
         Malformed, // answers 200 with `body` (random bytes when empty)
         Truncated, // answers 200 with the first half of the normal page
         Redirect,  // answers 302, sending the request on to `location`
+        Held,      // answers normally once releaseHeld() is called
     };
     Kind kind = None;
     int delayMs = 0;
@@ -151,6 +154,10 @@ public:
     // A fault for one command; an empty command applies to every request.
     void setFault(const QString& command, const FakeFault& fault);
     void clearFaults();
+
+    // Sends the answers a Held fault keeps back, as they would have gone; how many were sent.
+    int releaseHeld();
+    int heldCount() const { return static_cast<int>(m_held.size()); }
 
     const QList<FakeRequest>& requests() const { return m_requests; }
     QList<FakeRequest> requests(const QString& command) const;
@@ -222,6 +229,7 @@ private:
     QHash<QString, QString> m_pages;
     QHash<QString, FakeFault> m_faults;
     QList<FakeRequest> m_requests;
+    QList<std::pair<QPointer<QTcpSocket>, Answer>> m_held;
 };
 
 } // namespace lw::test
