@@ -29,7 +29,7 @@ void fillStates(const EditorForm* form) {
 frmUsersEdit::frmUsersEdit(QWidget* parent)
     : EditorForm(
           QStringLiteral("frmUsersEdit"), QStringLiteral("Lotwise Users"),
-          {QStringLiteral("SELECT * FROM Users"), QStringLiteral("Users"), {QStringLiteral("Usr_UserName")}, {}, true},
+          {.tables = QStringLiteral("Users")},
           parent) {
     AddFields(
         this,
@@ -111,11 +111,7 @@ QString frmUsersEdit::DeleteRefusal() const {
 
 frmeBayUsers::frmeBayUsers(QWidget* parent)
     : EditorForm(QStringLiteral("frmeBayUsers"), QStringLiteral("Bidders, Sellers, Other eBay Users"),
-                 {QStringLiteral("SELECT * FROM eBayUsers"),
-                  QStringLiteral("eBayUsers"),
-                  {QStringLiteral("Bid_UserName")},
-                  {},
-                  true},
+                 {.tables = QStringLiteral("eBayUsers")},
                  parent) {
     AddFields(
         this,
@@ -155,11 +151,7 @@ void frmeBayUsers::OnFormLoad() { fillStates(this); }
 
 frmBlackList::frmBlackList(QWidget* parent)
     : EditorForm(QStringLiteral("frmBlackList"), QStringLiteral("Blacklisted Bidders"),
-                 {QStringLiteral("SELECT * FROM BlackList"),
-                  QStringLiteral("BlackList"),
-                  {QStringLiteral("Blk_Index")},
-                  {},
-                  true},
+                 {.tables = QStringLiteral("BlackList")},
                  parent) {
     AddFields(
         this,
