@@ -252,19 +252,20 @@ TEST_F(RecordCommandsTest, EditSelectedRecordOfAnEndlessViewEndsWhenTheViewClose
 // A PRAGMA read as a table writes as it is read (optimize runs ANALYZE): the view's SQL is
 // refused by name, with the refusal shown, and nothing is written.
 TEST_F(RecordCommandsTest, EditSelectedRecordRefusesAPragmaReadAsATable) {
-    const QString sql = QStringLiteral("SELECT *, '1001' AS Sni_Auction FROM pragma_optimize(65538)");
+    const QString refusal = QStringLiteral("The query reads pragma_optimize, a PRAGMA in the form of a table: it "
+                                           "cannot be run here, only a query that reads records can.");
     prompts.prompter.answer(lw::PromptAnswer::Ok).answer(lw::PromptAnswer::Ok);
-    open(sql);
-    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
-    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Data Source Error"));
+    open(QStringLiteral("SELECT *, '1001' AS Sni_Auction FROM pragma_optimize(65538)"));
     editSelectedRecord();
-    ASSERT_TRUE(lw::test::waitFor([&] { return prompts.prompter.asked().size() == 2u; }, 20000));
-    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Record Editor Error"));
-    EXPECT_EQ(prompts.prompter.last().text,
-              QStringLiteral("The query reads pragma_optimize, a PRAGMA in the form of a table: it cannot be run "
-                             "here, only a query that reads records can."));
-    EXPECT_FALSE(shownEditor());
+    EXPECT_TRUE(lw::test::waitFor([&] { return prompts.prompter.asked().size() == 2u; }, 20000));
     EXPECT_FALSE(statTableMade()) << "the user's SQL wrote to the database";
+    EXPECT_FALSE(shownEditor());
+    const auto& asked = prompts.prompter.asked();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front().title, QStringLiteral("Data Source Error")); // the view's own read
+    EXPECT_EQ(asked.front().text, refusal);
+    EXPECT_EQ(asked.back().title, QStringLiteral("Record Editor Error"));
+    EXPECT_EQ(asked.back().text, refusal);
 }
 
 } // namespace
