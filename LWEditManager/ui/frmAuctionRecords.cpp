@@ -20,8 +20,7 @@ void followAuction(EditorForm* form, const char* control) {
 
 frmBidHistory::frmBidHistory(QWidget* parent)
     : EditorForm(QStringLiteral("frmBidHistory"), QStringLiteral("Auction Bids"),
-                 {.tables = QStringLiteral("BidHistory")},
-                 parent) {
+                 {.tables = QStringLiteral("BidHistory")}, parent) {
     AddFields(
         this,
         {
@@ -54,8 +53,7 @@ QStringList frmBidHistory::ExtraValidation() const {
 
 frmCancellations::frmCancellations(QWidget* parent)
     : EditorForm(QStringLiteral("frmCancellations"), QStringLiteral("Cancellations"),
-                 {.tables = QStringLiteral("Cancellations")},
-                 parent) {
+                 {.tables = QStringLiteral("Cancellations")}, parent) {
     AddFields(this,
               {
                   {"txtFields_0", "Auction",
@@ -81,8 +79,7 @@ frmCancellations::frmCancellations(QWidget* parent)
 
 frmRelistings::frmRelistings(QWidget* parent)
     : EditorForm(QStringLiteral("frmRelistings"), QStringLiteral("Relistings"),
-                 {.tables = QStringLiteral("Relistings")},
-                 parent) {
+                 {.tables = QStringLiteral("Relistings")}, parent) {
     AddFields(this,
               {
                   {"txtFields_0", "Auction",
@@ -105,8 +102,7 @@ frmRelistings::frmRelistings(QWidget* parent)
 
 frmFeedBacks::frmFeedBacks(QWidget* parent)
     : EditorForm(QStringLiteral("frmFeedBacks"), QStringLiteral("FeedBack Messages"),
-                 {.tables = QStringLiteral("FeedBacks")},
-                 parent) {
+                 {.tables = QStringLiteral("FeedBacks")}, parent) {
     AddFields(
         this,
         {

@@ -12,8 +12,7 @@ using namespace EditorLayout;
 
 frmBidderAucsEdit::frmBidderAucsEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmBidderAucsEdit"), QStringLiteral("Auctions Bid on and Won"),
-                 {.tables = QStringLiteral("Auctions")},
-                 parent) {
+                 {.tables = QStringLiteral("Auctions")}, parent) {
     AddFields(
         this,
         {

@@ -14,8 +14,7 @@ using namespace EditorLayout;
 
 frmMailMessages::frmMailMessages(QWidget* parent)
     : EditorForm(QStringLiteral("frmMailMessages"), QStringLiteral("eMail Messages"),
-                 {.tables = QStringLiteral("eMailMessages")},
-                 parent) {
+                 {.tables = QStringLiteral("eMailMessages")}, parent) {
     AddFields(
         this,
         {
@@ -56,8 +55,7 @@ void frmMailMessages::OnFormLoad() {
 
 frmTaxEdit::frmTaxEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmTaxEdit"), QStringLiteral("States and Sales Tax"),
-                 {.tables = QStringLiteral("TaxRates")},
-                 parent) {
+                 {.tables = QStringLiteral("TaxRates")}, parent) {
     AddFields(this, {
                         {"txtFields_2", "State", "Field;TxR_State;Alpha;NoDup;State;NoNull;TextBox;The State;"},
                         {"txtFields_0", "Tax Rate",
@@ -82,8 +80,7 @@ QString frmTaxEdit::DeleteRefusal() const {
 
 frmInventoryEdit::frmInventoryEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmInventoryEdit"), QStringLiteral("Inventory Editor"),
-                 {.tables = QStringLiteral("Inventory")},
-                 parent) {
+                 {.tables = QStringLiteral("Inventory")}, parent) {
     AddFields(
         this,
         {

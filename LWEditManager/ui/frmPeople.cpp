@@ -27,10 +27,8 @@ void fillStates(const EditorForm* form) {
 } // namespace
 
 frmUsersEdit::frmUsersEdit(QWidget* parent)
-    : EditorForm(
-          QStringLiteral("frmUsersEdit"), QStringLiteral("Lotwise Users"),
-          {.tables = QStringLiteral("Users")},
-          parent) {
+    : EditorForm(QStringLiteral("frmUsersEdit"), QStringLiteral("Lotwise Users"), {.tables = QStringLiteral("Users")},
+                 parent) {
     AddFields(
         this,
         {
@@ -111,8 +109,7 @@ QString frmUsersEdit::DeleteRefusal() const {
 
 frmeBayUsers::frmeBayUsers(QWidget* parent)
     : EditorForm(QStringLiteral("frmeBayUsers"), QStringLiteral("Bidders, Sellers, Other eBay Users"),
-                 {.tables = QStringLiteral("eBayUsers")},
-                 parent) {
+                 {.tables = QStringLiteral("eBayUsers")}, parent) {
     AddFields(
         this,
         {
@@ -151,8 +148,7 @@ void frmeBayUsers::OnFormLoad() { fillStates(this); }
 
 frmBlackList::frmBlackList(QWidget* parent)
     : EditorForm(QStringLiteral("frmBlackList"), QStringLiteral("Blacklisted Bidders"),
-                 {.tables = QStringLiteral("BlackList")},
-                 parent) {
+                 {.tables = QStringLiteral("BlackList")}, parent) {
     AddFields(
         this,
         {

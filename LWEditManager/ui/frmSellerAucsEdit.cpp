@@ -13,7 +13,8 @@ using namespace EditorLayout;
 
 frmSellerAucsEdit::frmSellerAucsEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmSellerAucsEdit"), QStringLiteral("Auctions for Sale"),
-                 {.tables = QStringLiteral("Auctions,SellerAuctions"), .links = {{QStringLiteral("SAuc_Item"), QStringLiteral("Auc_Item")}}},
+                 {.tables = QStringLiteral("Auctions,SellerAuctions"),
+                  .links = {{QStringLiteral("SAuc_Item"), QStringLiteral("Auc_Item")}}},
                  parent) {
     AddFields(
         this,

@@ -44,8 +44,7 @@ const Field kFields[] = {
 
 frmSnipeEdit::frmSnipeEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmSnipeEdit"), QStringLiteral("Add / Edit Snipe"),
-                 {.tables = QStringLiteral("Snipes")},
-                 parent) {
+                 {.tables = QStringLiteral("Snipes")}, parent) {
     auto* grid = new QGridLayout(Fields());
     int row = 0;
     for (const Field& f : kFields) {

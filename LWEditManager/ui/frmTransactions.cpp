@@ -18,8 +18,7 @@ const char* const kPaymentMethods = "PayPal|Personal Check|Money Order|MasterCar
 
 frmSellerTransactions::frmSellerTransactions(QWidget* parent)
     : EditorForm(QStringLiteral("frmSellerTransactions"), QStringLiteral("Seller Transaction Editor"),
-                 {.tables = QStringLiteral("SellerTransactions")},
-                 parent) {
+                 {.tables = QStringLiteral("SellerTransactions")}, parent) {
     AddFields(
         this,
         {
@@ -91,8 +90,7 @@ QStringList frmSellerTransactions::ExtraValidation() const {
 
 frmBidderTransactions::frmBidderTransactions(QWidget* parent)
     : EditorForm(QStringLiteral("frmBidderTransactions"), QStringLiteral("Purchases"),
-                 {.tables = QStringLiteral("BidderTransactions")},
-                 parent) {
+                 {.tables = QStringLiteral("BidderTransactions")}, parent) {
     AddFields(
         this,
         {

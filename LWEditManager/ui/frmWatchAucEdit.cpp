@@ -13,8 +13,7 @@ using namespace EditorLayout;
 
 frmWatchAucEdit::frmWatchAucEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmWatchAucEdit"), QStringLiteral("Add / Edit Watch Auction"),
-                 {.tables = QStringLiteral("WatchAuctions")},
-                 parent) {
+                 {.tables = QStringLiteral("WatchAuctions")}, parent) {
     AddFields(
         this,
         {
