@@ -253,7 +253,7 @@ namespace {
 // PRAGMA applies some of them as it is prepared), and names the tables a view reads.
 struct PrepareWatch {
     bool pragma = false;
-    QString pragmaTable; // a PRAGMA read as a table (pragma_optimize(...)), as the query names it
+    QString pragmaTable; // a PRAGMA read as a table (pragma_optimize(...)), as SQLite names it
     QStringList tables;
 
     static int authorize(void* self, int action, const char* arg1, const char*, const char*, const char*) {
