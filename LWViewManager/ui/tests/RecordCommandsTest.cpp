@@ -147,6 +147,8 @@ protected:
         view.AddGrid(conn, sql, 1, QStringLiteral("Snipes"), QStringLiteral("Snipe"));
         window = view.Show(QString(), QString());
         ASSERT_TRUE(window);
+        // A loaded machine may leave even a quick first read to a worker.
+        ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }, 20000));
     }
     void selectRow(int row) {
         QTableView* grid = window->Grid();
