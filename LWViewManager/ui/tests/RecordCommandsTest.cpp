@@ -251,6 +251,24 @@ TEST_F(RecordCommandsTest, EditSelectedRecordOfAnEndlessViewEndsWhenTheViewClose
     EXPECT_TRUE(prompts.prompter.asked().empty()) << "a stopped search is no failure to tell";
 }
 
+// A view whose query builds a value past a reader's length limit once the view is shown: the
+// search stops there, as the view's own reads do, and says so; no editor opens.
+TEST_F(RecordCommandsTest, EditSelectedRecordOfAValuePastTheLengthLimitSaysSo) {
+    open(QStringLiteral("SELECT *, CASE WHEN lw_test_armed() = 1 THEN length(hex(zeroblob(60000000))) END AS n "
+                        "FROM [Isnipes]"));
+    ASSERT_EQ(window->Model()->rowCount(), 3);
+    selectRow(0);
+    queries.arm();
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    editSelectedRecord();
+    ASSERT_TRUE(lw::test::waitFor([&] { return !prompts.prompter.asked().empty(); }, 20000));
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Record Editor Error"));
+    EXPECT_EQ(prompts.prompter.last().text,
+              QStringLiteral("The query builds a value longer than 10 MB, the most one value may hold here; it was "
+                             "stopped there."));
+    EXPECT_FALSE(shownEditor());
+}
+
 // A PRAGMA read as a table writes as it is read (optimize runs ANALYZE): the view's SQL is
 // refused by name, with the refusal shown, and nothing is written.
 TEST_F(RecordCommandsTest, EditSelectedRecordRefusesAPragmaReadAsATable) {
