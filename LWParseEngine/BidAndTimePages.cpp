@@ -106,7 +106,7 @@ BidAnswerResult ClassifyBidAnswer(const QString& text) {
         return {false, QStringLiteral("Snipe was sent, but another bidder had a higher bid in reserve.")};
     if (reserve.match(folded).hasMatch())
         return {false, QStringLiteral("Snipe was sent, but the seller had a reserve price you did not meet.")};
-    return {false, QStringLiteral("Snipe was sent, but an unexpected response came back from eBay.")};
+    return {false, QStringLiteral("Snipe was sent, but an unexpected response came back from eBay."), false};
 }
 
 } // namespace LWParseEngine

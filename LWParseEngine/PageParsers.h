@@ -37,6 +37,7 @@ BidKeyResult ExtractBidKey(const QString& text);
 struct BidAnswerResult {
     bool success = false;
     QString comment;
+    bool judged = true; // false: the page said nothing the outcome could be told by
 };
 BidAnswerResult ClassifyBidAnswer(const QString& text);
 

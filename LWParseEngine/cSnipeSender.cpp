@@ -14,12 +14,16 @@
 #include "platform/ado/Recordset.h"
 
 #include <cmath>
+#include <utility>
 
 namespace LWParseEngine {
 namespace {
 
 const QString kSent = QStringLiteral("SUCCESSFULLY SENT");
 const QString kFailed = QStringLiteral("ERROR SENDING");
+
+// The bound of an answer kept in memory, as a person reads it ("8 MB").
+QString boundText() { return QStringLiteral("%1 MB").arg(LWTypeLibrary::InMemoryLimit >> 20); }
 
 } // namespace
 
@@ -82,6 +86,26 @@ void cSnipeSender::Complete(const QString& fileName) { completePage(mMain::ReadP
 
 void cSnipeSender::CompleteInMemory(const QByteArray& body) { completePage(mMain::PageTextFromBytes(body)); }
 
+// The site answered, at a length no bid page has: a form is asked for once more, and a
+// confirmation is judged by its start, never called unanswered.
+void cSnipeSender::CompleteInMemoryCut(const QByteArray& firstBytes, const QString& description) {
+    if (m_confirming) {
+        completeConfirmation(mMain::PageTextFromBytes(firstBytes), true);
+        return;
+    }
+    m_context->Status(QStringLiteral("Error Downloading Snipe Information: ") + m_auction + QStringLiteral(". ") +
+                      description);
+    if (!std::exchange(m_formCut, true) && formMayBeAskedAgain()) {
+        askFormAgain();
+        return;
+    }
+    m_comment = QStringLiteral("The site's answer was larger than %1, so the bid form could not be read; no bid was "
+                               "placed.")
+                    .arg(boundText());
+    m_context->Status(m_comment);
+    writeOutcome(kFailed, m_comment);
+}
+
 void cSnipeSender::completePage(const QString& page) {
     if (m_confirming)
         completeConfirmation(page);
@@ -127,13 +151,22 @@ void cSnipeSender::completeBidForm(const QString& page) {
     writeOutcome(kFailed, m_comment);
 }
 
-void cSnipeSender::completeConfirmation(const QString& page) {
+void cSnipeSender::completeConfirmation(const QString& page, bool cut) {
     // Judged as it came: a password that happens to be part of "confirmed" must not turn
     // a placed bid into a failure.
     QString text = page;
     mMain::CleanHtml(text);
     const BidAnswerResult answer = ClassifyBidAnswer(text);
     m_comment = answer.comment;
+    if (cut && answer.success)
+        m_comment = QStringLiteral("Snipe was sent perfectly. The site's answer was larger than %1; its start confirms "
+                                   "the bid.")
+                        .arg(boundText());
+    else if (cut && !answer.judged)
+        // What it says of the bid may lie past the part that was read.
+        m_comment = QStringLiteral("The site's answer was larger than %1; the bid may have reached the site. Check the "
+                                   "auction.")
+                        .arg(boundText());
     showAnswer(page, answer.success);
     if (answer.success) {
         writeOutcome(kSent, m_comment);

@@ -25,9 +25,10 @@ namespace LWParseEngine {
 //
 // Both pages are read into memory, never through a file, so a full disk does not stop a
 // bid. A bid form that could not be read places no bid: it is asked for again, every
-// FormRetryMs, while the auction has time left. A confirmation whose read failed in any
-// way but a refused connection may have reached the site; it is never asked for again,
-// and its row says so. Before the
+// FormRetryMs, while the auction has time left; one longer than the memory's bound only
+// once. A confirmation whose read failed in any way but a refused connection may have
+// reached the site; it is never asked for again, and its row says so. One longer than the
+// bound is judged by its start, where the site says how the bid went. Before the
 // confirmation leaves, a durable mark is committed beside the database (SendingMarks); the
 // outcome takes its place there, and a run that ends in between leaves the snipe marked,
 // never to be sent again. A mark that file cannot take (full disk, file read-only, held or
@@ -73,6 +74,7 @@ public:
     void Error(const QString& description) override;
     void Complete(const QString& fileName) override;
     void CompleteInMemory(const QByteArray& body) override;
+    void CompleteInMemoryCut(const QByteArray& firstBytes, const QString& description) override;
     void Refused(const QString& description) override;
 
     // The amount as the site reads it: two decimals, rounded, with a point ("12.50").
@@ -83,7 +85,7 @@ private:
 
     void completePage(const QString& page);
     void completeBidForm(const QString& page);
-    void completeConfirmation(const QString& page);
+    void completeConfirmation(const QString& page, bool cut = false);
     QString failureComment(const QString& description) const;
     void writeOutcome(const QString& status, const QString& comment);
     QString plainPassword() const;
@@ -103,6 +105,7 @@ private:
     bool m_confirming = false;
     bool m_marked = false; // the mark of this bid is committed and not yet cleared
     bool m_clockUnmeasured = false;
+    bool m_formCut = false; // a bid form longer than the memory's bound came once already
     QString m_comment;
     quint64 m_claim = 0; // the send guard's claim on this auction and bidder, 0 when none
     std::unique_ptr<lw::Timer> m_retry;

@@ -27,6 +27,7 @@ struct DownloadManagerCore::Transfer {
     QTemporaryFile file;            // removed with the Transfer
     bool inMemory = false;          // the answer is kept in `body`, never in `file`
     QByteArray body;
+    bool cut = false; // an answer kept in memory passed maxBytes: `body` holds its start
     bool writeFailed = false;
     QString writeFailure;
     qint64 received = 0;
@@ -203,7 +204,7 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
 
     // Reads are never made synchronously: waiting for one would freeze the program.
     auto sink = [this, t](const QByteArray& data) {
-        if (tooLarge(t, data.size()))
+        if (t->inMemory ? cutAtLimit(t, data) : tooLarge(t, data.size()))
             return false;
         if (!store(t, data))
             return false;
@@ -217,9 +218,9 @@ void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const Down
     t->read = t->high ? m_highReads.Start(url, sink) : StartSharedRead(m_network, url, d.UseCache, sink);
     connect(t->read.get(), &PageRead::finished, this, [this, t] { onFinished(t); });
     // An answer announced larger than its limit is refused on its headers, before any of
-    // its body is taken.
+    // its body is taken; one kept in memory is read up to its limit all the same.
     connect(t->read.get(), &PageRead::headersArrived, this, [t] {
-        if (tooLarge(t, 0))
+        if (!t->inMemory && tooLarge(t, 0))
             t->read->Abort();
     });
     // A bid's read has its own stall limit (SingleUseReads) and must not be cut short here.
@@ -293,6 +294,23 @@ bool DownloadManagerCore::tooLarge(Transfer* t, qint64 arriving) {
     return true;
 }
 
+// Whether an answer kept in memory passes its limit with `arriving`: what fits is kept and
+// the read is stopped there, so that an answer without end cannot fill the memory, while its
+// start (where a bid's confirmation says how it went) is still handed on.
+bool DownloadManagerCore::cutAtLimit(Transfer* t, const QByteArray& arriving) {
+    if (t->writeFailed || t->cut)
+        return true;
+    if (t->maxBytes <= 0)
+        return false;
+    const qint64 room = t->maxBytes - t->received;
+    if (arriving.size() <= room)
+        return false;
+    t->body += arriving.left(room);
+    t->received = t->maxBytes;
+    t->cut = true;
+    return true;
+}
+
 // Writes what arrived into the request's file, making the file first; false (with the
 // failure noted) when that cannot be done.
 bool DownloadManagerCore::store(Transfer* t, const QByteArray& data) {
@@ -354,8 +372,14 @@ void DownloadManagerCore::onFinished(Transfer* t) {
     }
     emit runningRemoved(owned->key);
 
-    const QString failure = owned->writeFailed ? owned->writeFailure : readFailure;
-    if (!failure.isEmpty())
+    // An error status is the site's answer, whatever the length of its page.
+    if (owned->cut && !LWTypeLibrary::IsHttpStatusError(readFailure))
+        answerCompleteInMemoryCut(
+            owned->item, std::exchange(owned->body, QByteArray()),
+            QStringLiteral("The answer to \"%1\" was larger than %2 bytes; it was read no further.")
+                .arg(owned->description)
+                .arg(owned->maxBytes));
+    else if (const QString failure = owned->writeFailed ? owned->writeFailure : readFailure; !failure.isEmpty())
         answerError(owned->item, failure);
     else if (owned->inMemory)
         answerCompleteInMemory(owned->item, std::exchange(owned->body, QByteArray()));
@@ -431,6 +455,11 @@ void DownloadManagerCore::answerComplete(const IDownloadablePtr& item, const QSt
 
 void DownloadManagerCore::answerCompleteInMemory(const IDownloadablePtr& item, const QByteArray& body) {
     answer("CompleteInMemory", [&] { item->CompleteInMemory(body); });
+}
+
+void DownloadManagerCore::answerCompleteInMemoryCut(const IDownloadablePtr& item, const QByteArray& firstBytes,
+                                                    const QString& description) {
+    answer("CompleteInMemoryCut", [&] { item->CompleteInMemoryCut(firstBytes, description); });
 }
 
 void DownloadManagerCore::answerRefused(const IDownloadablePtr& item, const QString& description) {

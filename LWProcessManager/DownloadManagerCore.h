@@ -18,8 +18,9 @@ namespace LWProcessManager {
 // twice (SingleUseReads: a bid's confirmation must reach the site once). Each read streams
 // into a temporary file in the data folder's TEMP, which is removed once the requester's
 // Complete has returned; a read whose requester asks for it (InMemory: a bid's pages) is
-// kept in memory instead, so that a full disk never stops it. A read that could not be kept
-// for want of room says that the disk is full.
+// kept in memory instead, so that a full disk never stops it, and is cut at its limit (the
+// requester gets its start). A read that could not be kept for want of room says that the
+// disk is full.
 //
 // Every request handed in is answered exactly once: by Complete or Error, or by Refused
 // when it is turned away unstarted because its key is already pending or because Cancel
@@ -84,6 +85,7 @@ private:
     static bool store(Transfer* t, const QByteArray& data);
     static void noteWriteFailure(Transfer* t, const QString& what);
     static bool tooLarge(Transfer* t, qint64 arriving);
+    static bool cutAtLimit(Transfer* t, const QByteArray& arriving);
     void watch(Transfer* t, const LWTypeLibrary::DownloadItemType& d);
     static void stop(Transfer* t, const QString& reason);
     void onFinished(Transfer* t);
@@ -91,6 +93,8 @@ private:
     void checkDownloadsDone();
     void answerComplete(const LWTypeLibrary::IDownloadablePtr& item, const QString& fileName);
     void answerCompleteInMemory(const LWTypeLibrary::IDownloadablePtr& item, const QByteArray& body);
+    void answerCompleteInMemoryCut(const LWTypeLibrary::IDownloadablePtr& item, const QByteArray& firstBytes,
+                                   const QString& description);
     void answerError(const LWTypeLibrary::IDownloadablePtr& item, const QString& description);
     void answerRefused(const LWTypeLibrary::IDownloadablePtr& item, const QString& description);
 

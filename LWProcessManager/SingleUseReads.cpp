@@ -93,6 +93,9 @@ public:
         // https itself is allowed: only a redirect can have asked for another protocol.
         if (m_result == CURLE_UNSUPPORTED_PROTOCOL && m_secure)
             return QStringLiteral("The site sent the request on from https to http; it was not followed.");
+        // A read its sink stopped (an answer cut at its limit) still had the site's status.
+        if (m_result == CURLE_WRITE_ERROR && m_status >= 400)
+            return HttpStatusFailure(static_cast<int>(m_status), m_reason);
         if (m_result != CURLE_OK)
             return detail();
         return HttpStatusFailure(static_cast<int>(m_status), m_reason);

@@ -31,16 +31,17 @@ struct DownloadItemType {
     int DeadlineSeconds = 0;
     // True: the answer is kept in memory and handed to CompleteInMemory, never written to a
     // file, so that no disk (full, read-only) can stop the read: a bid's own pages. Such an
-    // answer is held to InMemoryLimit bytes, or MaxBytes when that is less.
+    // answer is held to InMemoryLimit bytes, or MaxBytes when that is less: a longer one is
+    // cut there and handed to CompleteInMemoryCut.
     bool InMemory = false;
 };
 
 inline constexpr qint64 InMemoryLimit = qint64(8) << 20;
 
 // A download requester. ItemData is read again at every step and must not change while
-// the request is pending. Exactly one of Error and Complete (CompleteInMemory for a request
-// that asks for InMemory) answers each request; the request is no longer pending during the
-// callback, so it may hand itself in again.
+// the request is pending. Exactly one of Error and Complete (CompleteInMemory or
+// CompleteInMemoryCut for a request that asks for InMemory) answers each request; the request
+// is no longer pending during the callback, so it may hand itself in again.
 class IDownloadable {
 public:
     virtual ~IDownloadable() = default;
@@ -58,6 +59,14 @@ public:
     virtual void CompleteInMemory(const QByteArray& body) {
         Q_UNUSED(body);
         Error(QStringLiteral("The answer was kept in memory, which this request does not take."));
+    }
+    // An answer asked for InMemory that was longer than its bound: the read was stopped there,
+    // and `firstBytes` holds what came up to the bound. `description` says so in words. A
+    // requester that can judge an answer by its start (a bid's confirmation) overrides it;
+    // for any other the read failed.
+    virtual void CompleteInMemoryCut(const QByteArray& firstBytes, const QString& description) {
+        Q_UNUSED(firstBytes);
+        Error(description);
     }
 };
 

@@ -50,8 +50,8 @@
 
 // Raised whenever a contract a plug-in shares with the program changes its layout, so that a
 // plug-in built against the old one is skipped rather than called wrongly (2: a download may
-// be answered in memory).
-#define LW_PLUGIN_ABI_VERSION 2
+// be answered in memory; 3: or by the start of an answer cut at its bound).
+#define LW_PLUGIN_ABI_VERSION 3
 
 namespace LWTypeLibrary {
 

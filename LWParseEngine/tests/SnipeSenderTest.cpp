@@ -227,6 +227,88 @@ TEST_F(SnipeSenderTest, AFailedBidFormIsAskedAgainWhileTheAuctionHasTimeLeft) {
     }
 }
 
+// The site answered, at a length past what a bid keeps in memory. The bid form is asked for
+// once more at most, and its row names the bound; a confirmation is judged by its start,
+// where the site says how the bid went, and is never called unanswered; a success counts
+// for its basket. An answer without end is cut at the bound and its connection closed.
+TEST_F(SnipeSenderTest, AnAnswerPastTheMemorysBoundIsNamedOrJudgedByItsStart) {
+    const QString formTooLarge =
+        QStringLiteral("The site's answer was larger than 8 MB, so the bid form could not be read; no bid was placed.");
+    const QString sentTooLarge =
+        QStringLiteral("Snipe was sent perfectly. The site's answer was larger than 8 MB; its start confirms the bid.");
+    const QString mayHaveReached =
+        QStringLiteral("The site's answer was larger than 8 MB; the bid may have reached the site. Check the auction.");
+    const struct {
+        const char* name;
+        const char* command;
+        FakeFault::Kind kind;
+        BidAnswer answer;
+        qint64 msLeft;
+        int forms;
+        int confirmations;
+        const char* status;
+        QString comment;
+    } cases[] = {
+        {"bid form", "MakeBid", FakeFault::Padded, BidAnswer::Confirmed, 60000, 2, 0, "ERROR SENDING", formTooLarge},
+        {"bid form, no time for another", "MakeBid", FakeFault::Padded, BidAnswer::Confirmed, 1000, 1, 0,
+         "ERROR SENDING", formTooLarge},
+        {"bid form without end", "MakeBid", FakeFault::Endless, BidAnswer::Confirmed, 60000, 2, 0, "ERROR SENDING",
+         formTooLarge},
+        {"current high bidder", "AcceptBid", FakeFault::Padded, BidAnswer::Congratulations, 60000, 1, 1,
+         "SUCCESSFULLY SENT", sentTooLarge},
+        {"outbid", "AcceptBid", FakeFault::Padded, BidAnswer::Outbid, 60000, 1, 1, "ERROR SENDING",
+         QStringLiteral("Snipe was sent, but another bidder had a higher bid in reserve.")},
+        {"no outcome in its start", "AcceptBid", FakeFault::Padded, BidAnswer::Unexpected, 60000, 1, 1, "ERROR SENDING",
+         mayHaveReached},
+        {"confirmed without end", "AcceptBid", FakeFault::Endless, BidAnswer::Confirmed, 60000, 1, 1,
+         "SUCCESSFULLY SENT", sentTooLarge},
+        {"no outcome, without end", "AcceptBid", FakeFault::Endless, BidAnswer::Unexpected, 60000, 1, 1,
+         "ERROR SENDING", mayHaveReached},
+    };
+    const QString again = QStringLiteral("Asking again for the bid form of 1001...");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
+        run(QStringLiteral("UPDATE WatchAuctions SET WAuc_EndTime = ?"), {clock.clock.now().addMSecs(c.msLeft)});
+        site.auction(QStringLiteral("1001"))->answer = c.answer;
+        site.clearRequests();
+        site.clearFaults();
+        FakeFault f;
+        f.kind = c.kind;
+        f.bytes = qint64(9) << 20;
+        site.setFault(QLatin1String(c.command), f);
+        QFile::remove(report());
+        executed.clear();
+        statuses.clear();
+        shown.clear();
+        const qint64 sentBefore = site.endlessSent();
+        send();
+        for (int i = 1; i <= 2; ++i) {
+            lw::test::waitFor([&] { return !executed.isEmpty() || statuses.count(again) >= i; }, 10000);
+            clock.clock.advance(cSnipeSender::FormRetryMs);
+        }
+        ASSERT_TRUE(waitOutcome());
+        lw::test::waitFor([] { return false; }, 200); // a request sent again would arrive meanwhile
+        EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), c.forms);
+        EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), c.confirmations);
+        EXPECT_EQ(snipe().value(0).toString(), QLatin1String(c.status));
+        EXPECT_EQ(snipe().value(2).toString(), c.comment);
+        EXPECT_EQ(statuses.last(), c.comment);
+        const bool success = QLatin1String(c.status) == QLatin1String("SUCCESSFULLY SENT");
+        EXPECT_EQ(executed.count(QStringLiteral("REFRESHSNIPES")), 1);
+        EXPECT_EQ(executed.contains(QStringLiteral("SNIPEBASKETUPDATE")), success);
+        if (c.confirmations > 0) { // the page shown, and kept for a failure, without the password
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_FALSE(shown[0].contains(kPassword));
+            EXPECT_EQ(QFile::exists(report()), !success);
+        }
+        if (c.kind == FakeFault::Endless) {
+            EXPECT_LE(site.endlessSent() - sentBefore, c.forms * 3 * LWTypeLibrary::InMemoryLimit);
+            EXPECT_EQ(site.endlessOpen(), 0);
+        }
+    }
+}
+
 TEST_F(SnipeSenderTest, ASiteThatCannotProveWhoItIsGetsNoBidAndTheCommentSaysSo) {
     lw::test::LoopbackHttpServer stranger(lw::test::LoopbackHttpServer::Https); // a certificate nobody vouches for
     LWTypeLibrary::LWSetSetting(QStringLiteral("ProcessManager"),

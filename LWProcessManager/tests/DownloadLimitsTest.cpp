@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace LWTypeLibrary;
@@ -202,6 +203,76 @@ TEST_F(DownloadLimitsTest, AnAnswerOverItsLimitIsRefusedOnItsHeadersAndNothingPa
         }
         EXPECT_TRUE(tempIsEmpty());
         server.releaseAll();
+    }
+}
+
+// What a bid keeps in memory is bounded, whatever the site sends: an answer that announces
+// more, or that never ends, is cut at the bound. Its requester gets exactly the bytes up to
+// the bound, once, and the read stops there: the site gets to send little past it. An
+// answer with an error status stays the site's error, whatever its length.
+TEST_F(DownloadLimitsTest, AnAnswerKeptInMemoryIsCutAtItsBoundAndItsReadEndsOnce) {
+    const qint64 bound = InMemoryLimit;
+    const auto bytes = [](qint64 offset, qint64 count) {
+        QByteArray b(count, Qt::Uninitialized);
+        for (qint64 i = 0; i < count; ++i)
+            b[i] = static_cast<char>('a' + (offset + i) % 26);
+        return b;
+    };
+    const QString cut =
+        QStringLiteral("cut:The answer to \"Get MEMORY\" was larger than %1 bytes; it was read no further.").arg(bound);
+    const qint64 endless = std::numeric_limits<qint64>::max();
+    const qint64 nineMiB = qint64(9) << 20;
+    const struct {
+        const char* name;
+        DownloadPriority priority; // high: a bid's own reader; normal: the page reader
+        qint64 length;
+        bool chunked; // no length announced
+        int status;
+        QString answer; // how the answer begins
+    } cases[] = {
+        {"without end, a bid's read", eDownloadPriorityHigh, endless, true, 200, cut},
+        {"without end, a page read", eDownloadPriorityNormal, endless, true, 200, cut},
+        {"9 MiB announced, a bid's read", eDownloadPriorityHigh, nineMiB, false, 200, cut},
+        {"9 MiB announced, a page read", eDownloadPriorityNormal, nineMiB, false, 200, cut},
+        {"one byte past the bound", eDownloadPriorityHigh, bound + 1, true, 200, cut},
+        {"exactly the bound", eDownloadPriorityHigh, bound, true, 200, QStringLiteral("memory:abc")},
+        {"9 MiB with an error status, a bid's read", eDownloadPriorityHigh, nineMiB, false, 500,
+         QStringLiteral("error:HTTP 500 Internal Server Error")},
+        {"9 MiB with an error status, a page read", eDownloadPriorityNormal, nineMiB, false, 500,
+         QStringLiteral("error:HTTP 500 Internal Server Error")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& a = answer("/big");
+        a = {};
+        a.status = c.status;
+        a.reason = c.status == 200 ? "OK" : "Internal Server Error";
+        a.lazyBody = bytes;
+        a.lazyLength = c.length;
+        a.chunked = c.chunked;
+        const qint64 sentBefore = server.lazySent();
+        DownloadManagerCore core(1);
+        auto read = recordingRequest("MEMORY", server.url("/big"), c.priority);
+        read->item.InMemory = true;
+        core.Download(read);
+        ASSERT_TRUE(waitFor([&] { return !read->answers.isEmpty(); }, 20000));
+        waitFor([] { return false; }, 200);
+        const qint64 sent = server.lazySent() - sentBefore;
+        ASSERT_EQ(read->answers.size(), 1);
+        EXPECT_TRUE(read->answers[0].startsWith(c.answer)) << read->answers[0].left(200).toStdString();
+        if (c.answer == cut) {
+            EXPECT_EQ(read->cutStart.size(), bound);
+            EXPECT_TRUE(read->cutStart == bytes(0, bound));
+        } else if (c.status == 200) {
+            EXPECT_EQ(read->answers[0].size(), QStringLiteral("memory:").size() + bound);
+        }
+        // The read stopped near the bound (socket buffers aside): its connection is closed,
+        // and nothing more is sent.
+        EXPECT_LE(sent, 3 * bound);
+        waitFor([] { return false; }, 200);
+        EXPECT_EQ(server.lazySent() - sentBefore, sent);
+        EXPECT_EQ(core.RunningCount(), 0);
+        EXPECT_TRUE(tempIsEmpty());
     }
 }
 

@@ -36,6 +36,23 @@ const char* reasonPhrase(int status) {
     }
 }
 
+// Lines of a long page that say nothing of a bid, `bytes` of them.
+QByteArray filler(qint64 bytes) {
+    static const QByteArray line = "<p class=\"more\">More items you may like are listed below.</p>\r\n";
+    QByteArray out;
+    out.reserve(std::max<qint64>(0, bytes));
+    while (out.size() + line.size() <= bytes)
+        out += line;
+    out += QByteArray(std::max<qint64>(0, bytes - out.size()), ' ');
+    return out;
+}
+
+// Where a page's own text ends and its footer begins.
+qsizetype footerStart(const QByteArray& body) {
+    const qsizetype at = body.lastIndexOf("<hr>");
+    return at < 0 ? body.size() : at;
+}
+
 } // namespace
 
 bool bidAnswerFromString(const QString& word, BidAnswer* answer) {
@@ -284,6 +301,15 @@ void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
         send(socket, a);
         return;
     }
+    case FakeFault::Padded: {
+        Answer a = answerFor(r);
+        a.body.insert(footerStart(a.body), filler(fault.bytes - a.body.size()));
+        send(socket, a);
+        return;
+    }
+    case FakeFault::Endless:
+        sendEndless(socket, answerFor(r));
+        return;
     case FakeFault::Slow: {
         const Answer a = answerFor(r);
         QTimer::singleShot(fault.delayMs, this, [guard, a] {
@@ -374,6 +400,28 @@ void FakeSite::send(QTcpSocket* socket, const Answer& answer) {
            "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body;
     socket->write(out);
     socket->disconnectFromHost();
+}
+
+// Keeps about a MiB waiting in the socket: more filler is made only as the client reads.
+void FakeSite::sendEndless(QTcpSocket* socket, const Answer& answer) {
+    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) +
+                  "\r\nContent-Type: text/html\r\nConnection: close\r\n" + answer.headers + "\r\n" +
+                  answer.body.left(footerStart(answer.body)));
+    ++m_endlessOpen;
+    connect(socket, &QTcpSocket::disconnected, this, [this] { --m_endlessOpen; });
+    const auto pump = [this, socket] {
+        static const QByteArray piece = filler(64 * 1024);
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (qint64(1) << 20)) {
+            if (m_endlessSent >= EndlessCap) {
+                socket->abort();
+                return;
+            }
+            socket->write(piece);
+            m_endlessSent += piece.size();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, pump);
+    pump();
 }
 
 } // namespace lw::test

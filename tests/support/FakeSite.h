@@ -90,9 +90,12 @@ struct FakeFault {
         Truncated, // answers 200 with the first half of the normal page
         Redirect,  // answers 302, sending the request on to `location`
         Held,      // answers normally once releaseHeld() is called
+        Padded,    // answers normally, its page made `bytes` long by filler after its own text
+        Endless,   // answers 200 with the normal page's text, then filler without end and no length
     };
     Kind kind = None;
     int delayMs = 0;
+    qint64 bytes = 0;
     int status = 500;
     QByteArray body;
     QString location;
@@ -164,6 +167,12 @@ public:
     void clearRequests() { m_requests.clear(); }
     // Runs the event loop until `count` requests arrived or `timeoutMs` passed.
     bool waitForRequests(int count, int timeoutMs = 5000);
+    // The bytes of endless answers sent so far. One stops (its connection is dropped) once
+    // EndlessCap of it went out, so a client that reads on for ever cannot fill the memory.
+    qint64 endlessSent() const { return m_endlessSent; }
+    static constexpr qint64 EndlessCap = qint64(256) << 20;
+    // Endless answers whose connection is still open.
+    int endlessOpen() const { return m_endlessOpen; }
 
     // The pages as the site builds them (public so tests can feed them to parsers directly).
     QString timePage() const;
@@ -214,6 +223,7 @@ private:
     bool signsIn(const QString& user, const QString& pass) const;
     FakeFault takeFault(const QString& command);
     static void send(QTcpSocket* socket, const Answer& answer);
+    void sendEndless(QTcpSocket* socket, const Answer& answer);
 
     QTcpServer* m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
@@ -230,6 +240,8 @@ private:
     QHash<QString, FakeFault> m_faults;
     QList<FakeRequest> m_requests;
     QList<std::pair<QPointer<QTcpSocket>, Answer>> m_held;
+    qint64 m_endlessSent = 0;
+    int m_endlessOpen = 0;
 };
 
 } // namespace lw::test

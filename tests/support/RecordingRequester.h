@@ -15,7 +15,9 @@ namespace lw::test {
 // an answer kept in memory).
 struct RecordingRequester : LWTypeLibrary::IDownloadable {
     LWTypeLibrary::DownloadItemType item;
-    QStringList answers; // "complete:<content>", "memory:<content>" or "error:<text>"
+    // "complete:<content>", "memory:<content>", "cut:<description>" or "error:<text>"
+    QStringList answers;
+    QByteArray cutStart; // the start of an answer cut at its bound
     QString fileName;
     std::function<void()> onAnswer; // after each answer is recorded
 
@@ -37,6 +39,12 @@ struct RecordingRequester : LWTypeLibrary::IDownloadable {
     }
     void CompleteInMemory(const QByteArray& body) override {
         answers << QStringLiteral("memory:") + QString::fromUtf8(body);
+        if (onAnswer)
+            onAnswer();
+    }
+    void CompleteInMemoryCut(const QByteArray& firstBytes, const QString& description) override {
+        cutStart = firstBytes;
+        answers << QStringLiteral("cut:") + description;
         if (onAnswer)
             onAnswer();
     }

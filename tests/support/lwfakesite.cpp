@@ -9,7 +9,9 @@
 // the connection test opens) of the Lotwise whose data LOTWISE_HOME names, or the user's.
 // ANSWER is confirmed, congratulations, outbid, reserve, notconfirmed or unexpected;
 // MINUTES is the time left (default 60). KIND is slow (ARG ms), error (ARG status),
-// drop, close, malformed or truncated; COMMAND is a page's command word (TimeShow, ViewItem, ViewBids, ...) or * .
+// drop, close, malformed, truncated, huge (the page made ARG bytes long, default 9 MiB) or
+// endless (the page, then filler without end); COMMAND is a page's command word (TimeShow,
+// ViewItem, ViewBids, ...) or * .
 // --echo makes every bid answer echo the password the bid carried in each FORM named
 // (FakeSiteEcho.h: typed, percent, percent3, windows-1252, base64-percent, base64-query,
 // base64-in-address).
@@ -95,6 +97,11 @@ FakeFault faultFromText(const QString& kind, const QString& arg) {
         f.kind = FakeFault::Malformed;
     } else if (kind == QLatin1String("truncated")) {
         f.kind = FakeFault::Truncated;
+    } else if (kind == QLatin1String("huge")) {
+        f.kind = FakeFault::Padded;
+        f.bytes = arg.isEmpty() ? qint64(9) << 20 : arg.toLongLong();
+    } else if (kind == QLatin1String("endless")) {
+        f.kind = FakeFault::Endless;
     } else {
         fail(QStringLiteral("unknown fault \"%1\"").arg(kind));
     }
@@ -131,7 +138,8 @@ int main(int argc, char** argv) {
                       QStringLiteral("A fault: COMMAND:KIND[:ARG]. COMMAND: TimeShow, ViewItem, MakeBid, AcceptBid, "
                                      "ReturnUserEmail, ViewBids, ViewBidsDutchHighBidder, ViewListedItems, "
                                      "MyeBayItemsBiddingOn or *; "
-                                     "KIND: slow (ARG ms), error (ARG status), drop, close, malformed or truncated."),
+                                     "KIND: slow (ARG ms), error (ARG status), drop, close, malformed, truncated, "
+                                     "huge (ARG bytes long, default 9 MiB) or endless."),
                       QStringLiteral("SPEC")});
     parser.addOption({QStringLiteral("email"),
                       QStringLiteral("A member's e-mail address as the contact page shows it: USER:ADDRESS (an "

@@ -143,6 +143,19 @@ TEST_F(FakeSiteTest, FaultsReplaceTheAnswerForTheirCommandAndRunOut) {
     EXPECT_EQ(site.requests().size(), 7); // every request is logged, faulty or not
 }
 
+TEST_F(FakeSiteTest, AHugeAnswerIsTheNormalPageWithFillerBeforeItsFooter) {
+    FakeFault huge;
+    huge.kind = FakeFault::Padded;
+    huge.bytes = 3 << 20;
+    site.setFault(QStringLiteral("MakeBid"), huge);
+    const Fetched f = fetch(site, kIsapi + QStringLiteral("MakeBid&item=1001"));
+    EXPECT_EQ(f.body.size(), huge.bytes);
+    const qsizetype key = f.body.indexOf("k3yAbC9");
+    EXPECT_GT(key, 0);
+    EXPECT_LT(key, 1000);
+    EXPECT_TRUE(f.body.endsWith("</body></html>\r\n"));
+}
+
 TEST_F(FakeSiteTest, ASlowAnswerComesAfterItsDelay) {
     FakeFault slow;
     slow.kind = FakeFault::Slow;
