@@ -5,13 +5,14 @@
 //
 //   IIf, Nz, IsNull; Now(), Date() (the injected clock's local time, as ISO text); Year, Month, Day, Hour, Minute,
 //   Second, Weekday, DateAdd, DateDiff, DatePart, DateSerial, DateValue, CDate; Left, Right, Mid, Len, UCase, LCase,
-//   InStr with a start (and compare) argument, Space; Val, CStr, CLng, CInt, CDbl, CSng, CCur, CBool, Int, Fix, Sgn;
-//   Format (JetFormat.h).
+//   InStr with a start (and compare) argument, Space; Val, CStr, CLng, CInt, CDbl, CSng, CCur, CBool, Int, Fix, Sgn,
+//   Round; Format (JetFormat.h).
 //
 // Jet's operators where SQLite's differ are registered with them (JetOperators.h).
 //
 // Left, Right and IsNull are registered as JetLeft, JetRight and JetIsNull: SQLite reserves the
-// words, and translateJetSql renames the calls. Text compares without regard to case unless a compare argument of 0
+// words, and translateJetSql renames the calls. So is Round as JetRound: SQLite's own round takes
+// a half away from zero, Jet's to the even digit. Text compares without regard to case unless a compare argument of 0
 // asks otherwise, as the database compares text. A built-in SQLite function keeps its meaning for the argument counts
 // it has, so what is stored in the database reads the same anywhere, with two exceptions that
 // stored SQL never uses: Date() with no argument, and format() with one or two (use printf for
