@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace LWViewManager {
 
@@ -44,9 +45,13 @@ void cAlertChecker::Execute() {
         ++m_counter;
         // Below six, switched off, or the check before still under way, the counter stays: the
         // first tick after that checks.
-        if (m_counter >= RunsPerCheck && !m_read && settings::ReadBool(settings::AlertCheckerExecute)) {
-            m_counter = 0;
-            Check();
+        if (m_counter >= RunsPerCheck && settings::ReadBool(settings::AlertCheckerExecute)) {
+            if (!m_read) {
+                m_counter = 0;
+                Check();
+            } else if (!std::exchange(m_waitTold, true)) {
+                mMain::Status(QStringLiteral("The check for data alerts waits: the one before it has not ended."));
+            }
         }
     } catch (...) {
         // A failing check waits for the next round; the scheduler still hears of the tick.
@@ -115,8 +120,10 @@ void cAlertChecker::Check() {
         [this, outcomes, check](const QString&) {
             // A reader that could not be opened tested nothing: every alert keeps its turn.
             m_read.reset();
+            m_waitTold = false;
             Settle(*outcomes, check);
-        });
+        },
+        ReadLane::Alerts);
 }
 
 void cAlertChecker::Settle(const QList<Outcome>& outcomes, qint64 check) {

@@ -8,6 +8,7 @@
 #include "LWViewManager/cAlertChecker.h"
 #include "LWViewManager/cViewAlerts.h"
 #include "LWViewManager/ui/cAlertViewer.h"
+#include "LWViewManager/ui/cViewWindow.h"
 #include "LWViewManager/ui/cSharer.h"
 #include "LWViewManager/ui/frmAlerts.h"
 #include "LWViewManager/ui/frmDataView.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <functional>
 
 using namespace LWViewManager;
@@ -221,6 +224,45 @@ TEST_F(AlertsWindowTest, TheCheckerShowsTheWindowAfterItsTickNotInsideIt) {
     ASSERT_TRUE(frmAlerts::Existing());
     EXPECT_TRUE(frmAlerts::Existing()->isVisible());
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Watching=1")});
+}
+
+// Three views of a query that never ends: two hold both workers of the read pool, and the third
+// waits for one. An alert that finds a record still shows within its check's interval, before
+// the scheduler's next six ticks, with its count.
+TEST_F(AlertsWindowTest, AnAlertShowsWithinItsIntervalWhileEndlessViewsHoldEveryReadWorker) {
+    run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
+    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                       "INSERT INTO N SELECT x FROM c"));
+    QList<QPointer<frmDataView>> views;
+    const auto closeViews = qScopeGuard([&] {
+        for (const auto& view : views)
+            if (view)
+                view->close();
+        EXPECT_TRUE(WaitForReads(20000));
+    });
+    for (int i = 0; i < 3; ++i) {
+        cViewWindow view;
+        view.AddGrid(conn,
+                     QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b, N c, N d) > 0"), 1,
+                     QStringLiteral("Endless"), QStringLiteral("Snipe"));
+        views << view.Show(QString(), QString());
+        ASSERT_TRUE(views.last());
+        ASSERT_TRUE(views.last()->AutoRefreshing());
+    }
+    ASSERT_TRUE(lw::test::waitFor([] { return ReadPool().activeThreadCount() == kReadWorkers; }));
+    add(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'"));
+    cSharer sharer;
+    const LWTypeLibrary::IProcessPtr checker = sharer.GetProcesses().At(0);
+    for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
+        checker->Execute();
+    constexpr int kTickMs = 2500; // the scheduler's
+    EXPECT_TRUE(lw::test::waitFor([] { return frmAlerts::Existing() && frmAlerts::Existing()->isVisible(); },
+                                  cAlertChecker::RunsPerCheck * kTickMs))
+        << "no alert while the views read";
+    ASSERT_TRUE(frmAlerts::Existing());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Watching=1")});
+    for (const auto& view : views)
+        EXPECT_TRUE(view->AutoRefreshing()) << "the endless reads go on meanwhile";
 }
 
 TEST_F(AlertsWindowTest, ACheckThatFindsATriggeredAlertShowsAClosedOrMinimisedWindowAgain) {
