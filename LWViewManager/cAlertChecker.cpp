@@ -137,15 +137,18 @@ void cAlertChecker::Settle(const QList<Outcome>& outcomes, qint64 check) {
             found = found || outcome.count > 0;
             continue;
         }
-        const bool reported = outcome.error == kQueryTimedOut || outcome.error == kValueTooLong;
-        if (!reported || m_reportedCut.contains(outcome.name))
+        QString why;
+        if (outcome.error == kQueryTimedOut)
+            why = QStringLiteral("its query takes too long.");
+        else if (outcome.error == kValueTooLong)
+            why = QStringLiteral("its query builds a value longer than %1 MB.")
+                      .arg(lw::ado::kReaderValueLimit / (1024 * 1024));
+        else if (outcome.error == kCallTooLong)
+            why = QStringLiteral("one call in its query would compare too much at once.");
+        if (why.isEmpty() || m_reportedCut.contains(outcome.name))
             continue;
         m_reportedCut.insert(outcome.name);
-        mMain::Status(QStringLiteral("Data Alert %1 was not checked: %2")
-                          .arg(outcome.name, outcome.error == kQueryTimedOut
-                                                 ? QStringLiteral("its query takes too long.")
-                                                 : QStringLiteral("its query builds a value longer than %1 MB.")
-                                                       .arg(lw::ado::kReaderValueLimit / (1024 * 1024))));
+        mMain::Status(QStringLiteral("Data Alert %1 was not checked: %2").arg(outcome.name, why));
     }
     // Every check that finds a triggered alert shows the window, also when the user closed or
     // minimised it and the alert still stands; a window still open is left where the user has

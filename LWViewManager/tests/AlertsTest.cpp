@@ -542,3 +542,35 @@ TEST_F(AlertsTest, ACheckDueWhileTheOneBeforeHasNotEndedSaysThatItWaits) {
     EXPECT_EQ(statuses, QStringList{waits});
     EXPECT_EQ(completions.size(), 6 * cAlertChecker::RunsPerCheck);
 }
+
+// A Like pattern of 40,000 characters against a text of a million: one comparison takes seconds,
+// which no time limit can cut. The editor's trial refuses it at once, in words, and the check
+// reports it once.
+TEST_F(AlertsTest, AnAlertWhoseOneCallWouldTakeSecondsIsRefusedAtOnceAndReportedOnce) {
+    run(QStringLiteral("CREATE TABLE Notes (Body TEXT)"));
+    run(QStringLiteral("INSERT INTO Notes VALUES (?)"), {QString(1000000, u'a')});
+    run(QStringLiteral("CREATE TABLE Patterns (Pattern TEXT)"));
+    run(QStringLiteral("INSERT INTO Patterns VALUES (?)"),
+        {QLatin1Char('%') + QString(39998, u'a') + QLatin1Char('b')});
+    const AlertDefinition a =
+        alert(QStringLiteral("Pattern"), QStringLiteral("SELECT * FROM Notes, Patterns WHERE Body Like Pattern"));
+    cViewAlerts alerts;
+    QElapsedTimer trial;
+    trial.start();
+    EXPECT_EQ(submitError(alerts, a),
+              QStringLiteral("The query compares a Like pattern of 40000 characters with a text of 1000000 "
+                             "characters: one such call could hold the program for seconds, which no time limit can "
+                             "cut, so it is not run here."));
+    EXPECT_LT(trial.elapsed(), kAlertTrialBoundMs / 2) << "the comparison ran";
+    storeAlert(a);
+    auto display = std::make_shared<CountingDisplay>();
+    cAlertChecker checker([display] { return display; });
+    for (int i = 0; i < 2 * cAlertChecker::RunsPerCheck; ++i) {
+        checker.Execute();
+        afterTheTick();
+    }
+    EXPECT_EQ(statuses,
+              QStringList{QStringLiteral(
+                  "Data Alert Pattern was not checked: one call in its query would compare too much at once.")});
+    EXPECT_EQ(display->shown, 0);
+}

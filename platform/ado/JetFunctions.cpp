@@ -1,6 +1,7 @@
 #include "platform/ado/JetFunctions.h"
 
 #include "platform/Clock.h"
+#include "platform/ado/CallBounds.h"
 #include "platform/ado/JetFormat.h"
 #include "platform/ado/JetNumbers.h"
 #include "platform/ado/JetOperators.h"
@@ -309,6 +310,9 @@ void fnInStr(sqlite3_context* ctx, int argc, Args argv) {
     const QString text = textArg(argv, 1), sought = textArg(argv, 2);
     if (start > text.size())
         return sqlite3_result_int(ctx, sought.isEmpty() && start == text.size() + 1 ? start : 0);
+    if (!withinCallBound(ctx, (text.size() - start + 1) * sought.size()))
+        return refuseLongCall(
+            ctx, QStringLiteral("searches a text of %1 characters for one of %2").arg(text.size()).arg(sought.size()));
     const qsizetype at = text.indexOf(sought, start - 1, binary ? Qt::CaseSensitive : Qt::CaseInsensitive);
     sqlite3_result_int(ctx, int(at + 1));
 }
@@ -479,6 +483,7 @@ void registerJetFunctions(sqlite3* db) {
         {"Format", 1, fnFormat},
         {"Format", 2, fnFormat},
     };
+    registerBoundedCalls(db);
     for (const std::span<const JetFunction> list : {std::span<const JetFunction>(functions), jetOperators()})
         for (const JetFunction& f : list)
             sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),

@@ -25,8 +25,9 @@ namespace lw::ado {
 // The most blanks Space(n) gives; a larger n is an error ("Invalid procedure call").
 inline constexpr int kMaxSpace = 65535;
 
-// Registers on `db` the Jet functions that SQL from files and users may call. Every connection
-// calls it when it opens; what is stored in the database itself uses none of them.
+// Registers on `db` the Jet functions that SQL from files and users may call, and SQLite's
+// calls bounded by their work (CallBounds.h). Every connection calls it when it opens; what is
+// stored in the database itself uses none of the Jet functions.
 void registerJetFunctions(sqlite3* db);
 
 } // namespace lw::ado

@@ -147,6 +147,11 @@ Expr Parser::function() {
     expectPunct(")");
     if (atWord("Over") || atWord("Filter"))
         refuse(peek()->raw);
+    // Jet's trims take one argument. SQLite's second, the characters to take off, would cost
+    // the text times their number in one call, which no time limit can cut.
+    if ((lower == QLatin1String("trim") || lower == QLatin1String("ltrim") || lower == QLatin1String("rtrim")) &&
+        args.size() > 1)
+        refuse(name + QStringLiteral(" with more than one argument"));
     // Jet's InStr(text, sought) compares as InStr(1, text, sought) does, without regard to case;
     // SQLite's own instr of two arguments minds the case.
     if (lower == QLatin1String("instr") && args.size() == 2 && quantifier.isEmpty())

@@ -695,3 +695,32 @@ TEST_F(DataViewTest, AViewOfAValuePastTheLengthLimitSaysSoInItsBox) {
                              "stopped there."));
     EXPECT_EQ(window->Model()->rowCount(), 0);
 }
+
+// A Like pattern of 40,000 characters against a text of a million: one comparison takes seconds,
+// which no time limit can cut. The window's quick read leaves it at once, and the worker that
+// reads it in its place refuses it in words.
+TEST_F(DataViewTest, AViewWhoseOneCallWouldTakeSecondsLeavesTheWindowAtOnceAndSaysWhy) {
+    run(QStringLiteral("CREATE TABLE Notes (Body TEXT)"));
+    run(QStringLiteral("INSERT INTO Notes VALUES (?)"), {QString(1000000, u'a')});
+    run(QStringLiteral("CREATE TABLE Patterns (Pattern TEXT)"));
+    run(QStringLiteral("INSERT INTO Patterns VALUES (?)"),
+        {QLatin1Char('%') + QString(39998, u'a') + QLatin1Char('b')});
+    cViewWindow view;
+    view.AddGrid(conn,
+                 QStringLiteral("SELECT * FROM [Isnipes] WHERE EXISTS (SELECT * FROM Notes, Patterns WHERE Body Like "
+                                "Pattern)"),
+                 1, QStringLiteral("Long pattern"), QStringLiteral("Snipe"));
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    QElapsedTimer shown;
+    shown.start();
+    window = view.Show(QString(), QString());
+    EXPECT_LT(shown.elapsed(), 1000) << "the comparison ran on the window's thread";
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }, 20000));
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.asked()[0].title, QStringLiteral("Data Source Error"));
+    EXPECT_EQ(prompts.prompter.asked()[0].text,
+              QStringLiteral("The query compares a Like pattern of 40000 characters with a text of 1000000 "
+                             "characters: one such call could hold the program for seconds, which no time limit can "
+                             "cut, so it is not run here."));
+}

@@ -215,6 +215,9 @@ TEST_F(JetDialectTest, FormsNotTakenAreRefusedByName) {
          "The query uses Like with a [character list]: this form of Jet SQL is not taken here."},
         {"SELECT Item FROM Auctions WHERE Status Not Like 'x' & \"[!a]%\"",
          "The query uses Like with a [character list]: this form of Jet SQL is not taken here."},
+        // Jet's trims take one argument; SQLite's second would cost its text times its own length.
+        {"SELECT LTrim(Status, 'W') FROM Auctions",
+         "The query uses LTrim with more than one argument: this form of Jet SQL is not taken here."},
         {"SELECT Item FROM Auctions WHERE Price >", "Syntax error: the query ends too early."},
         {"SELECT Item FROM Auctions WHERE Price > 1 Status", "Syntax error in query expression near 'Status'."},
     };

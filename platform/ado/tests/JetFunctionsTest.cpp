@@ -3,6 +3,8 @@
 #include "platform/ado/JetSql.h"
 #include "tests/support/FakeClock.h"
 
+#include <QElapsedTimer>
+
 namespace lw::ado::test {
 namespace {
 
@@ -66,6 +68,19 @@ TEST_F(JetFunctionsTest, SpaceIsBoundedWithAClearError) {
                 << e.description().toStdString();
         }
     }
+}
+
+// A format of 600,000 placeholders, grouped or as an exponent's digits: one call, which no time
+// limit can cut, builds it in one pass (inserting each group's comma took seconds).
+TEST_F(JetFunctionsTest, AFormatOfManyPlaceholdersIsBuiltInOnePass) {
+    const QString zeros(600000, u'0');
+    QElapsedTimer formatting;
+    formatting.start();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT length(Format(1, '#,' || ?))"), {zeros}), QVariant(qlonglong(799999)));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT substr(Format(1234567, '#,' || ?), -9)"), {zeros}),
+              QVariant(QStringLiteral("1,234,567")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT length(Format(1.5, '0.0E+' || ?))"), {zeros}), QVariant(qlonglong(600005)));
+    EXPECT_LT(formatting.elapsed(), 1000);
 }
 
 TEST_F(JetFunctionsTest, DateFunctionsCountAsJetDoes) {
