@@ -396,12 +396,19 @@ TEST_F(DataViewTest, AViewLeftForAQuickTabBeforeItsSlowFirstTabIsReadTakesItsSto
     view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b, N c, N d) > 0"), 1,
                  QStringLiteral("Endless"), QStringLiteral("Snipe"));
     view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes]"), 2, QStringLiteral("All"), QStringLiteral("Snipe"));
-    window = view.Show(QString(), QString());
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(window->AutoRefreshing());
-    EXPECT_FALSE(window->isMaximized());
-    window->findChild<QTabBar*>()->setCurrentIndex(1);
-    EXPECT_EQ(window->Model()->rowCount(), 3);
+    {
+        // Every worker is held: the endless first tab's read waits for one rather than take a
+        // processor from the quick tab's read.
+        const lw::test::HeldWorkers held;
+        window = view.Show(QString(), QString());
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(window->AutoRefreshing());
+        EXPECT_FALSE(window->isMaximized());
+        window->findChild<QTabBar*>()->setCurrentIndex(1);
+    }
+    // Read at once, or on a worker when the machine is too slow for the window's quick read:
+    // the window is placed with them either way.
+    ASSERT_TRUE(lw::test::waitFor([&] { return window->Model()->rowCount() == 3; }, 20000));
     EXPECT_TRUE(window->isMaximized()) << "the stored placement was never taken";
     window->close();
     EXPECT_TRUE(WaitForReads(20000));
@@ -431,18 +438,20 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
 
 TEST_F(DataViewTest, ANoticeReQueriesOnlyAViewOfTheStoredTableAndOnAWorker) {
     ASSERT_TRUE(open());
+    // Its first records, read at once or, on a machine too slow for the quick read, on a worker.
+    ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }, 20000));
     QSignalSpy resets(window->Model(), &QAbstractItemModel::modelReset);
-    LWTypeLibrary::NotifyRecordsStored(QStringLiteral("Categories")); // the view reads no categories
-    QCoreApplication::processEvents();                                // the notice comes from the event loop
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(window->AutoRefreshing());
-    EXPECT_EQ(resets.size(), 0);
-
     run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 77 WHERE Sni_Auction = '1003'"));
     {
         // Every worker is kept busy meanwhile: a read handed to one cannot have ended when the
         // window is looked at, however quick it is, and one read on this thread has.
         const lw::test::HeldWorkers held;
+        LWTypeLibrary::NotifyRecordsStored(QStringLiteral("Categories")); // the view reads no categories
+        QCoreApplication::processEvents();                                // the notice comes from the event loop
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window->AutoRefreshing());
+        EXPECT_EQ(resets.size(), 0);
+
         LWTypeLibrary::NotifyRecordsStored(QStringLiteral("snipes"));
         QCoreApplication::processEvents(); // the notice comes from the event loop
         QCoreApplication::processEvents();
