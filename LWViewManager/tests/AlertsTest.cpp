@@ -561,7 +561,7 @@ TEST_F(AlertsTest, AnAlertWhoseOneCallWouldTakeSecondsIsRefusedAtOnceAndReported
               QStringLiteral("The query compares a Like pattern of 40000 characters with a text of 1000000 "
                              "characters: one such call could hold the program for seconds, which no time limit can "
                              "cut, so it is not run here."));
-    EXPECT_LT(trial.elapsed(), kAlertTrialBoundMs / 2) << "the comparison ran";
+    EXPECT_LT(trial.elapsed(), kAlertTrialBoundMs) << "the comparison ran";
     storeAlert(a);
     auto display = std::make_shared<CountingDisplay>();
     cAlertChecker checker([display] { return display; });

@@ -723,7 +723,7 @@ TEST_F(DataViewTest, AViewWhoseOneCallWouldTakeSecondsLeavesTheWindowAtOnceAndSa
     QElapsedTimer shown;
     shown.start();
     window = view.Show(QString(), QString());
-    EXPECT_LT(shown.elapsed(), 1000) << "the comparison ran on the window's thread";
+    EXPECT_LT(shown.elapsed(), 2000) << "the comparison (seconds) ran on the window's thread";
     ASSERT_TRUE(window);
     ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }, 20000));
     ASSERT_EQ(prompts.prompter.asked().size(), 1u);

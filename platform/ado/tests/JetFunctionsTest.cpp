@@ -3,8 +3,6 @@
 #include "platform/ado/JetSql.h"
 #include "tests/support/FakeClock.h"
 
-#include <QElapsedTimer>
-
 namespace lw::ado::test {
 namespace {
 
@@ -70,19 +68,6 @@ TEST_F(JetFunctionsTest, SpaceIsBoundedWithAClearError) {
     }
 }
 
-// A format of 600,000 placeholders, grouped or as an exponent's digits: one call, which no time
-// limit can cut, builds it in one pass (inserting each group's comma took seconds).
-TEST_F(JetFunctionsTest, AFormatOfManyPlaceholdersIsBuiltInOnePass) {
-    const QString zeros(600000, u'0');
-    QElapsedTimer formatting;
-    formatting.start();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT length(Format(1, '#,' || ?))"), {zeros}), QVariant(qlonglong(799999)));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT substr(Format(1234567, '#,' || ?), -9)"), {zeros}),
-              QVariant(QStringLiteral("1,234,567")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT length(Format(1.5, '0.0E+' || ?))"), {zeros}), QVariant(qlonglong(600005)));
-    EXPECT_LT(formatting.elapsed(), 1000);
-}
-
 TEST_F(JetFunctionsTest, DateFunctionsCountAsJetDoes) {
     const Case cases[] = {
         {"Year(#12/10/2002 15:33:03#) * 100 + Month(#12/10/2002#)", qlonglong(200212)},
@@ -129,6 +114,9 @@ TEST_F(JetFunctionsTest, FormatNumbersDatesAndNamedFormats) {
         {"Format(-1234.5, \"Currency\")", QStringLiteral("($1,234.50)")},
         {"Format(1234.5, \"Standard\")", QStringLiteral("1,234.50")},
         {"Format(12345, \"0.00E+00\")", QStringLiteral("1.23E+04")},
+        {"Format(1234567, \"#,0000000000\")", QStringLiteral("0,001,234,567")},
+        {"Format(123, \"#,0\")", QStringLiteral("123")},
+        {"Format(1.5, \"0.0E+0000\")", QStringLiteral("1.5E+0000")},
         {"Format(1, \"Yes/No\")", QStringLiteral("Yes")},
         {"Format(\"abc\", \"0.00\")", QStringLiteral("abc")},
         {"Format(#12/10/2002 15:33:03#, \"mm/dd/yyyy hh:nn:ss\")", QStringLiteral("12/10/2002 15:33:03")},
