@@ -69,10 +69,6 @@ void keep(const ReadTicket& ticket) {
     all.tickets.push_back(ticket);
 }
 
-} // namespace
-
-namespace {
-
 // Never destroyed: a worker still in a long step at the program's end is left to its end.
 QThreadPool* newPool(const QString& name, int workers) {
     auto* made = new QThreadPool;

@@ -346,10 +346,10 @@ void fnVal(sqlite3_context* ctx, int, Args argv) {
 void fnRound(sqlite3_context* ctx, int argc, Args argv) {
     if (isNull(argv, 0))
         return sqlite3_result_null(ctx);
-    bool ok = true;
-    const double places = argc > 1 && !isNull(argv, 1) ? roundHalfEven(numberArg(argv, 1, &ok)) : 0;
     if (argc > 1 && isNull(argv, 1))
         return error(ctx, "Invalid use of Null");
+    bool ok = true;
+    const double places = argc > 1 ? roundHalfEven(numberArg(argv, 1, &ok)) : 0;
     if (!ok || places < 0)
         return error(ctx, "Invalid procedure call or argument");
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
