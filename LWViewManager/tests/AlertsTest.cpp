@@ -547,11 +547,7 @@ TEST_F(AlertsTest, ACheckDueWhileTheOneBeforeHasNotEndedSaysThatItWaits) {
 // which no time limit can cut. The editor's trial refuses it at once, in words, and the check
 // reports it once.
 TEST_F(AlertsTest, AnAlertWhoseOneCallWouldTakeSecondsIsRefusedAtOnceAndReportedOnce) {
-    run(QStringLiteral("CREATE TABLE Notes (Body TEXT)"));
-    run(QStringLiteral("INSERT INTO Notes VALUES (?)"), {QString(1000000, u'a')});
-    run(QStringLiteral("CREATE TABLE Patterns (Pattern TEXT)"));
-    run(QStringLiteral("INSERT INTO Patterns VALUES (?)"),
-        {QLatin1Char('%') + QString(39998, u'a') + QLatin1Char('b')});
+    addLongTextAndPattern();
     const AlertDefinition a =
         alert(QStringLiteral("Pattern"), QStringLiteral("SELECT * FROM Notes, Patterns WHERE Body Like Pattern"));
     cViewAlerts alerts;

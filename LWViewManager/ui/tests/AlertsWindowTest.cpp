@@ -1,4 +1,5 @@
 #include "../../tests/ViewFixture.h"
+#include "EndlessView.h"
 #include "LWTypeLibrary/IConfiguration.h"
 #include "LWTypeLibrary/IDisplay.h"
 #include "LWTypeLibrary/IProcess.h"
@@ -8,7 +9,6 @@
 #include "LWViewManager/cAlertChecker.h"
 #include "LWViewManager/cViewAlerts.h"
 #include "LWViewManager/ui/cAlertViewer.h"
-#include "LWViewManager/ui/cViewWindow.h"
 #include "LWViewManager/ui/cSharer.h"
 #include "LWViewManager/ui/frmAlerts.h"
 #include "LWViewManager/ui/frmDataView.h"
@@ -230,9 +230,7 @@ TEST_F(AlertsWindowTest, TheCheckerShowsTheWindowAfterItsTickNotInsideIt) {
 // waits for one. An alert that finds a record still shows within its check's interval, before
 // the scheduler's next six ticks, with its count.
 TEST_F(AlertsWindowTest, AnAlertShowsWithinItsIntervalWhileEndlessViewsHoldEveryReadWorker) {
-    run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
-    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
-                       "INSERT INTO N SELECT x FROM c"));
+    fillN(3000); // a four-way join of 3,000 rows: hours of work unless stopped
     QList<QPointer<frmDataView>> views;
     const auto closeViews = qScopeGuard([&] {
         for (const auto& view : views)
@@ -241,11 +239,7 @@ TEST_F(AlertsWindowTest, AnAlertShowsWithinItsIntervalWhileEndlessViewsHoldEvery
         EXPECT_TRUE(WaitForReads(20000));
     });
     for (int i = 0; i < 3; ++i) {
-        cViewWindow view;
-        view.AddGrid(conn,
-                     QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b, N c, N d) > 0"), 1,
-                     QStringLiteral("Endless"), QStringLiteral("Snipe"));
-        views << view.Show(QString(), QString());
+        views << lw::test::showEndlessView(conn);
         ASSERT_TRUE(views.last());
         ASSERT_TRUE(views.last()->AutoRefreshing());
     }

@@ -1,4 +1,5 @@
 #include "../../tests/ViewFixture.h"
+#include "EndlessView.h"
 #include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "LWViewManager/cTable.h"
@@ -92,14 +93,6 @@ protected:
                                                       grid->model()->index(last, grid->model()->columnCount() - 1)),
                                        QItemSelectionModel::ClearAndSelect);
         grid->selectionModel()->setCurrentIndex(grid->model()->index(last, 0), QItemSelectionModel::NoUpdate);
-    }
-
-    // Rows of N: a cross join of a few of them is as slow as asked.
-    void fillN(int rows) {
-        run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
-        run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                           "INSERT INTO N SELECT x FROM c")
-                .arg(rows));
     }
 
     lw::test::ScopedPrompter prompts;
@@ -515,11 +508,7 @@ TEST_F(DataViewTest, EndlessReadsOnEveryReadWorkerLeaveThePaintAndTheTimersOfThe
     fillN(3000); // a four-way join of 3,000 rows: hours of work unless stopped
     QList<QPointer<frmDataView>> views;
     for (int i = 0; i < 2; ++i) {
-        cViewWindow view;
-        view.AddGrid(conn,
-                     QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b, N c, N d) > 0"), 1,
-                     QStringLiteral("Endless"), QStringLiteral("Snipe"));
-        views << view.Show(QString(), QString());
+        views << lw::test::showEndlessView(conn);
         ASSERT_TRUE(views.last());
     }
     ASSERT_TRUE(lw::test::waitFor([&] { return reading == 2; })) << "both reads under way";
@@ -709,11 +698,7 @@ TEST_F(DataViewTest, AViewOfAValuePastTheLengthLimitSaysSoInItsBox) {
 // which no time limit can cut. The window's quick read leaves it at once, and the worker that
 // reads it in its place refuses it in words.
 TEST_F(DataViewTest, AViewWhoseOneCallWouldTakeSecondsLeavesTheWindowAtOnceAndSaysWhy) {
-    run(QStringLiteral("CREATE TABLE Notes (Body TEXT)"));
-    run(QStringLiteral("INSERT INTO Notes VALUES (?)"), {QString(1000000, u'a')});
-    run(QStringLiteral("CREATE TABLE Patterns (Pattern TEXT)"));
-    run(QStringLiteral("INSERT INTO Patterns VALUES (?)"),
-        {QLatin1Char('%') + QString(39998, u'a') + QLatin1Char('b')});
+    addLongTextAndPattern();
     cViewWindow view;
     view.AddGrid(conn,
                  QStringLiteral("SELECT * FROM [Isnipes] WHERE EXISTS (SELECT * FROM Notes, Patterns WHERE Body Like "
