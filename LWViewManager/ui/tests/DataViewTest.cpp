@@ -70,13 +70,27 @@ protected:
             window->close();
         ViewFixture::TearDown();
     }
+    // A view of two tabs, once its first records are there.
     frmDataView* open(const QString& sql = QStringLiteral("SELECT * FROM [Isnipes]")) {
         cViewWindow view;
         view.AddGrid(conn, sql, 1, QStringLiteral("All Snipes"), QStringLiteral("Snipe"));
         view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes] WHERE Sni_Status = 'WATCHING'"), 1,
                      QStringLiteral("Watching"), QStringLiteral("Snipe"));
         window = view.Show(QString(), QString());
+        settle();
         return window;
+    }
+    // Until the records a read brings are there: read at once, or on a worker when the machine
+    // is too slow for the window's quick read.
+    void settle() {
+        EXPECT_TRUE(lw::test::waitFor([this] { return !window || !window->AutoRefreshing(); }, 20000));
+    }
+    // Runs an export command until its file is written and what it says is shown: at once, or on
+    // a worker when the machine is too slow for the window's quick read.
+    void exportWith(const char* item) {
+        action(item)->trigger();
+        EXPECT_TRUE(WaitForReads(20000));
+        QCoreApplication::sendPostedEvents();
     }
     QAction* action(const char* name) const {
         return window ? window->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
@@ -128,10 +142,12 @@ TEST_F(DataViewTest, SortMenuSortsMoneyAsNumbersAndTurnsOnTheSecondChoice) {
     ASSERT_TRUE(maxBid);
     EXPECT_EQ(maxBid->text(), QStringLiteral("Maximum Bid"));
     maxBid->trigger();
+    settle();
     EXPECT_EQ(column(0), (QStringList{"1002", "1003", "1001"})); // 100, 10, 9.50: descending kept
     ASSERT_TRUE(action("mnuSortCategory5"));
     EXPECT_TRUE(action("mnuSortCategory5")->isChecked());
     action("mnuSortCategory5")->trigger();
+    settle();
     EXPECT_EQ(column(0), (QStringList{"1001", "1003", "1002"}));
     // The choice is stored for the next window.
     cTable stored;
@@ -177,9 +193,9 @@ TEST_F(DataViewTest, ExportsAskForTheFileFirstAndMatchTheGoldenFiles) {
     const QString csv = home.file(QStringLiteral("view.csv"));
     const QString xml = home.file(QStringLiteral("view"));
     prompts.prompter.answerText(csv).answerText(xml).cancelText();
-    action("mnuEditExportCSV")->trigger();
-    action("mnuEditExportXML")->trigger();
-    action("mnuEditExportCSV")->trigger(); // cancelled: nothing written, nothing reported
+    exportWith("mnuEditExportCSV");
+    exportWith("mnuEditExportXML");
+    exportWith("mnuEditExportCSV"); // cancelled: nothing written, nothing reported
     ASSERT_EQ(prompts.prompter.asked().size(), 3u);
     EXPECT_EQ(prompts.prompter.asked()[0].filter, QStringLiteral("CSV Files (*.csv);;All Files (*.*)"));
     // The first export starts in the user's home, the next ones where the last one went.
@@ -196,7 +212,7 @@ TEST_F(DataViewTest, ExportsAskForTheFileFirstAndMatchTheGoldenFiles) {
 TEST_F(DataViewTest, AnExportThatFailsSaysSo) {
     ASSERT_TRUE(open());
     prompts.prompter.answerText(home.file(QStringLiteral("missing/folder/view.csv"))).answer(lw::PromptAnswer::Ok);
-    action("mnuEditExportCSV")->trigger();
+    exportWith("mnuEditExportCSV");
     ASSERT_EQ(prompts.prompter.asked().size(), 2u);
     EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Export Error"));
 }
@@ -268,10 +284,12 @@ TEST_F(DataViewTest, TimeLeftSortsByTheEndTime) {
     ASSERT_TRUE(timeLeft);
     EXPECT_EQ(timeLeft->text(), QStringLiteral("Time Left"));
     timeLeft->trigger(); // the view's direction (descending) stays
+    settle();
     EXPECT_EQ(column(0), (QStringList{"1002", "1001", "1003"}));
     ASSERT_TRUE(action("mnuSortCategory3"));
     EXPECT_TRUE(action("mnuSortCategory3")->isChecked());
     action("mnuSortCategory3")->trigger();
+    settle();
     EXPECT_EQ(column(0), (QStringList{"1003", "1001", "1002"}));
 }
 
@@ -311,7 +329,7 @@ TEST_F(DataViewTest, ExportOntoAnExistingFileAsksFirst) {
     };
     // No: back to the dialog, which is cancelled; the old file stays.
     prompts.prompter.answerText(typed).answer(lw::PromptAnswer::No).cancelText();
-    action("mnuEditExportCSV")->trigger();
+    exportWith("mnuEditExportCSV");
     ASSERT_EQ(prompts.prompter.asked().size(), 3u);
     EXPECT_EQ(prompts.prompter.asked()[1].text,
               QDir::toNativeSeparators(written) + QStringLiteral(" already exists.\nDo you want to replace it?"));
@@ -319,7 +337,7 @@ TEST_F(DataViewTest, ExportOntoAnExistingFileAsksFirst) {
     EXPECT_EQ(contents(), QByteArray("old report"));
     // Yes: replaced.
     prompts.prompter.answerText(typed).answer(lw::PromptAnswer::Yes);
-    action("mnuEditExportCSV")->trigger();
+    exportWith("mnuEditExportCSV");
     EXPECT_EQ(prompts.prompter.asked().size(), 5u);
     EXPECT_TRUE(contents().startsWith("1003,"));
     EXPECT_EQ(window->PanelText(1), QStringLiteral("Data Exported."));
@@ -340,6 +358,7 @@ TEST_F(DataViewTest, FindSelectsTheLastRowHoldingTheText) {
     view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes]"), 1, QStringLiteral("All"), QStringLiteral("Snipe"));
     window = view.Show(QString(), QStringLiteral("1002"));
     ASSERT_TRUE(window);
+    settle();
     EXPECT_EQ(window->FindRow(QStringLiteral("alice")), 3);
     EXPECT_EQ(window->Grid()->currentIndex().row(), 1);
 }
@@ -415,6 +434,7 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
     ASSERT_TRUE(WaitForReads(20000));
     run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 77 WHERE Sni_Auction = '1003'"));
     action("mnuEditRefresh")->trigger();
+    settle();
     EXPECT_EQ(window->Model()->Text(rowOf("1003"), 5), QStringLiteral("77.00"));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(window->Model()->Text(rowOf("1003"), 5), QStringLiteral("77.00")) << "older values came back";
@@ -422,6 +442,7 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
     window->AutoRefresh();
     ASSERT_TRUE(WaitForReads(20000));
     action("mnuSortCategory5")->trigger(); // Maximum Bid, descending
+    settle();
     const QStringList sorted{"1002", "1003", "1001"};
     EXPECT_EQ(column(0), sorted);
     QCoreApplication::sendPostedEvents();
@@ -431,8 +452,6 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
 
 TEST_F(DataViewTest, ANoticeReQueriesOnlyAViewOfTheStoredTableAndOnAWorker) {
     ASSERT_TRUE(open());
-    // Its first records, read at once or, on a machine too slow for the quick read, on a worker.
-    ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }, 20000));
     QSignalSpy resets(window->Model(), &QAbstractItemModel::modelReset);
     run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 77 WHERE Sni_Auction = '1003'"));
     {
