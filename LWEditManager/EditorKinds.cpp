@@ -6,22 +6,55 @@ namespace LWEditManager {
 
 const std::vector<EditorKind>& EditorKinds() {
     static const std::vector<EditorKind> kinds{
-        {"BidderAuction", "frmBidderAucsEdit", "Auctions", {"Auc_Item"}},
-        {"BidderTransaction", "frmBidderTransactions", "BidderTransactions", {"BTrn_Auction", "BTrn_Bidder"}},
-        {"BidHistory", "frmBidHistory", "BidHistory", {"ABid_Auction", "ABid_Bidder", "ABid_Price"}},
-        {"BlackList", "frmBlackList", "BlackList", {"Blk_Index"}},
-        {"Cancellation", "frmCancellations", "Cancellations", {"BidC_Index"}},
-        {"eBayUser", "frmeBayUsers", "eBayUsers", {"Bid_UserName"}},
-        {"eMailMessage", "frmMailMessages", "eMailMessages", {"Mes_Index"}},
-        {"FeedBackMessage", "frmFeedBacks", "FeedBacks", {"FBk_Auction", "FBk_Recipient"}},
-        {"Relisting", "frmRelistings", "Relistings", {"Rel_Index"}},
-        {"SellerAuction", "frmSellerAucsEdit", "Auctions", {"Auc_Item"}},
-        {"SellerTransaction", "frmSellerTransactions", "SellerTransactions", {"STrn_Auction", "STrn_HighBidder"}},
-        {"Snipe", "frmSnipeEdit", "Snipes", {"Sni_Auction", "Sni_Bidder"}},
-        {"User", "frmUsersEdit", "Users", {"Usr_UserName"}},
-        {"TaxRate", "frmTaxEdit", "TaxRates", {"TxR_State"}},
-        {"WatchAuction", "frmWatchAucEdit", "WatchAuctions", {"WAuc_Item"}},
-        {"InventoryItem", "frmInventoryEdit", "Inventory", {"Inv_Index"}},
+        {"BidderAuction",
+         "frmBidderAucsEdit",
+         "Auctions",
+         {"Auc_Item"},
+         "SELECT Auctions.* FROM Auctions INNER JOIN Users ON Auctions.Auc_Bidder = Users.Usr_UserName"},
+        {"BidderTransaction",
+         "frmBidderTransactions",
+         "BidderTransactions",
+         {"BTrn_Auction", "BTrn_Bidder"},
+         "SELECT BidderTransactions.* FROM BidderTransactions"},
+        {"BidHistory",
+         "frmBidHistory",
+         "BidHistory",
+         {"ABid_Auction", "ABid_Bidder", "ABid_Price"},
+         "SELECT BidHistory.* FROM BidHistory"},
+        {"BlackList", "frmBlackList", "BlackList", {"Blk_Index"}, "SELECT * FROM BlackList"},
+        {"Cancellation",
+         "frmCancellations",
+         "Cancellations",
+         {"BidC_Index"},
+         "SELECT Cancellations.* FROM Cancellations"},
+        {"eBayUser", "frmeBayUsers", "eBayUsers", {"Bid_UserName"}, "SELECT * FROM eBayUsers"},
+        {"eMailMessage", "frmMailMessages", "eMailMessages", {"Mes_Index"}, "SELECT * FROM eMailMessages"},
+        {"FeedBackMessage",
+         "frmFeedBacks",
+         "FeedBacks",
+         {"FBk_Auction", "FBk_Recipient"},
+         "SELECT FeedBacks.* FROM FeedBacks"},
+        {"Relisting", "frmRelistings", "Relistings", {"Rel_Index"}, "SELECT Relistings.* FROM Relistings"},
+        {"SellerAuction",
+         "frmSellerAucsEdit",
+         "Auctions",
+         {"Auc_Item"},
+         "SELECT Auctions.*, SellerAuctions.* FROM Auctions INNER JOIN SellerAuctions ON "
+         "Auctions.Auc_Item = SellerAuctions.SAuc_Item"},
+        {"SellerTransaction",
+         "frmSellerTransactions",
+         "SellerTransactions",
+         {"STrn_Auction", "STrn_HighBidder"},
+         "SELECT SellerTransactions.* FROM SellerTransactions"},
+        {"Snipe", "frmSnipeEdit", "Snipes", {"Sni_Auction", "Sni_Bidder"}, "SELECT Snipes.* FROM Snipes"},
+        {"User", "frmUsersEdit", "Users", {"Usr_UserName"}, "SELECT * FROM Users"},
+        {"TaxRate", "frmTaxEdit", "TaxRates", {"TxR_State"}, "SELECT * FROM TaxRates"},
+        {"WatchAuction",
+         "frmWatchAucEdit",
+         "WatchAuctions",
+         {"WAuc_Item"},
+         "SELECT WatchAuctions.* FROM WatchAuctions"},
+        {"InventoryItem", "frmInventoryEdit", "Inventory", {"Inv_Index"}, "SELECT Inventory.* FROM Inventory"},
     };
     return kinds;
 }
@@ -29,6 +62,13 @@ const std::vector<EditorKind>& EditorKinds() {
 std::optional<EditorKind> FindEditorKind(const QString& kind) {
     for (const auto& k : EditorKinds())
         if (k.kind == kind)
+            return k;
+    return std::nullopt;
+}
+
+std::optional<EditorKind> KindOfForm(const QString& form) {
+    for (const auto& k : EditorKinds())
+        if (k.form == form)
             return k;
     return std::nullopt;
 }

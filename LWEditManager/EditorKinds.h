@@ -7,19 +7,23 @@
 
 namespace LWEditManager {
 
-// One record kind that has an editor: the form that edits it and the primary key of the
-// table its records are kept by (the rows a data view chose are found again by it).
+// One record kind that has an editor: the form that edits it, the primary key of the table
+// its records are kept by (the rows a data view chose are found again by it) and the editor's
+// base query, which a where-and-sort text is appended to.
 struct EditorKind {
     QString kind;     // as EditRecords names it, compared exactly
     QString form;     // the editor form's name
     QString keyTable; // the table whose primary key identifies a record
     QStringList keyColumns;
+    QString baseSql;
 };
 
 // The sixteen kinds in the order EditRecords compares them.
 const std::vector<EditorKind>& EditorKinds();
 // The kind compared exactly (case counts); nothing for a kind without an editor.
 std::optional<EditorKind> FindEditorKind(const QString& kind);
+// The kind whose editor form is `form`; nothing for a form of no kind.
+std::optional<EditorKind> KindOfForm(const QString& form);
 
 // Error 921 and its text, for a kind without an editor.
 inline constexpr long kNoEditorError = 921;

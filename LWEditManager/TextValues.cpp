@@ -27,6 +27,27 @@ std::optional<double> ParseNumber(const QString& text) {
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+std::optional<QString> PointWritten(const QString& text, const QLocale& desktop) {
+    const QString t = text.trimmed();
+    if (ParseNumber(t))
+        return std::nullopt;
+    bool ok = false;
+    const double amount = desktop.toDouble(t, &ok);
+    if (!ok)
+        return std::nullopt;
+    // The user's own digits, so "12,50" is shown as "12.50", not as "12.5".
+    QString written = t;
+    written.remove(desktop.groupSeparator());
+    written.replace(desktop.decimalPoint(), QStringLiteral("."));
+    written.replace(desktop.negativeSign(), QStringLiteral("-"));
+    written.replace(desktop.positiveSign(), QStringLiteral("+"));
+    written.replace(desktop.exponential(), QStringLiteral("e"), Qt::CaseInsensitive);
+    const std::optional<double> same = ParseNumber(written);
+    if (!same || *same != amount)
+        return std::nullopt;
+    return written;
+}
+
 QString FormatDate(const QDateTime& value) {
     if (!value.isValid())
         return QString();

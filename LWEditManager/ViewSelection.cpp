@@ -1,43 +1,56 @@
 #include "LWEditManager/ViewSelection.h"
 
-#include "LWEditManager/mMain.h"
-#include "LWParseEngine/cEBayClock.h"
+#include "LWEditManager/WhereSort.h"
 #include "platform/Error.h"
-#include "platform/ado/Connection.h"
-#include "platform/ado/JetSql.h"
-#include "platform/ado/Statement.h"
+#include "platform/ado/Errors.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Recordset.h"
+
+#include <optional>
 
 namespace LWEditManager {
+namespace {
 
-std::optional<std::vector<QVariantList>> ViewRowKeys(const LWTypeLibrary::ConnectionPtr& connection,
-                                                     const QString& viewSql, const QStringList& keyColumns) {
-    if (!connection || keyColumns.isEmpty())
-        return std::nullopt;
-    try {
-        const QString sql =
-            lw::ado::readOnlyQuery(connection->handle(), viewSql, LWParseEngine::cEBayClock(mMain::Context()).Time());
-        lw::ado::Statement statement(connection->handle(), sql, QStringLiteral("ViewRowKeys"));
-        QList<int> at;
-        for (const QString& key : keyColumns) {
-            int found = -1;
-            for (int i = 0; i < statement.columnCount() && found < 0; ++i)
-                if (statement.columnName(i).compare(key, Qt::CaseInsensitive) == 0)
-                    found = i;
-            if (found < 0)
-                return std::nullopt;
-            at << found;
-        }
-        std::vector<QVariantList> keys;
-        while (statement.step()) {
-            QVariantList key;
-            for (int i : at)
-                key << statement.column(i);
-            keys.push_back(std::move(key));
-        }
-        return keys;
-    } catch (const lw::Error&) {
-        return std::nullopt;
+ViewReads* g_lent = nullptr;
+
+// The key values of every row of `rows`; nothing when a key column is not among its fields.
+std::optional<std::vector<QVariantList>> keysOf(lw::ado::Recordset& rows, const QStringList& keyColumns) {
+    QList<int> at;
+    for (const QString& key : keyColumns) {
+        int found = -1;
+        for (int i = 0; i < rows.Fields().Count() && found < 0; ++i)
+            if (rows.Fields().Item(i).Name().compare(key, Qt::CaseInsensitive) == 0)
+                found = i;
+        if (found < 0)
+            return std::nullopt;
+        at << found;
     }
+    std::vector<QVariantList> keys;
+    for (; !rows.Eof(); rows.MoveNext()) {
+        QVariantList key;
+        for (int i : at)
+            key << rows.Fields().Item(i).Value();
+        keys.push_back(std::move(key));
+    }
+    return keys;
 }
+
+} // namespace
+
+std::vector<QVariantList> ViewRowKeys(const OpenRows& open, const QString& viewSql, const EditorKind& kind) {
+    if (auto keys = keysOf(*open(viewSql), kind.keyColumns))
+        return std::move(*keys);
+    if (auto keys = keysOf(*open(kind.baseSql + GetWhereSort(viewSql)), kind.keyColumns))
+        return std::move(*keys);
+    throw lw::Error(lw::ado::err::kItemNotFound,
+                    QStringLiteral("The records do not hold their key columns %1.").arg(kind.keyColumns.join(u',')),
+                    QStringLiteral("cViewMenu"));
+}
+
+ViewReadsScope::ViewReadsScope(ViewReads* reads) : m_before(g_lent) { g_lent = reads; }
+
+ViewReadsScope::~ViewReadsScope() { g_lent = m_before; }
+
+ViewReads* ViewReadsScope::Current() { return g_lent; }
 
 } // namespace LWEditManager

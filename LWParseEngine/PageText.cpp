@@ -1,5 +1,7 @@
 #include "LWParseEngine/PageText.h"
 
+#include "LWTypeLibrary/NumberText.h"
+
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <cfloat>
@@ -124,7 +126,7 @@ double readNumber(const QString& text, qsizetype from, qsizetype* mantissaEnd) {
             buf.append(exp.constData(), exp.size());
     }
     buf.append('\0');
-    return std::strtod(buf.constData(), nullptr);
+    return LWTypeLibrary::CLocaleNumber(buf.constData());
 }
 
 } // namespace

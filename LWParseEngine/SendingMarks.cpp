@@ -11,10 +11,39 @@
 
 #include <QUuid>
 #include <algorithm>
+#include <utility>
 
 namespace LWParseEngine::SendingMarks {
 
 using namespace detail;
+
+namespace {
+
+QList<Outcome>& unknownOutcomes() {
+    static QList<Outcome> outcomes;
+    return outcomes;
+}
+
+std::function<void()>& unknownOutcomesListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+// How many of the outcomes written just now say that an earlier run's end left their bid's
+// outcome unknown; those are kept for the user to see on screen.
+int noteInterrupted(const QList<Outcome>& handled) {
+    int interrupted = 0;
+    for (const Outcome& o : handled)
+        if (o.written && o.comment == InterruptedComment()) {
+            unknownOutcomes().append(o);
+            ++interrupted;
+        }
+    if (interrupted && unknownOutcomesListener())
+        unknownOutcomesListener()();
+    return interrupted;
+}
+
+} // namespace
 
 QString FileFor(const QString& databasePath) { return databasePath + QStringLiteral(".sending"); }
 
@@ -196,17 +225,15 @@ void WriteWaiting(const LWTypeLibrary::cComponentContext& context) {
         context.Status(QStringLiteral("Waiting snipe outcomes could not be saved: ") + e.description());
         return;
     }
-    int interrupted = 0;
     for (const Outcome& o : written) {
         context.Status(o.lost.isEmpty() ? SavedText(o.auction) : LostText(o.auction, o.lost));
         context.RequestProcess(QStringLiteral("REFRESHSNIPES"));
         if (o.written && o.status == QLatin1String("SUCCESSFULLY SENT"))
             context.RequestProcess(QStringLiteral("SNIPEBASKETUPDATE"));
-        interrupted += o.written && o.comment == InterruptedComment();
     }
     // Resolved at the connection but kept waiting by a busy database: the start could not
     // tell of them.
-    if (interrupted)
+    if (const int interrupted = noteInterrupted(written))
         lw::postNotice(InterruptedNotice(interrupted));
 }
 
@@ -300,10 +327,7 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
     s.waiting.append(marks);
     // At the start, once: whether the file took them decides whether the old table may go.
     const bool copied = copy(path, s, true).isEmpty();
-    int interrupted = 0;
-    const QList<Outcome> handled = writeRows(db, s, &why);
-    for (const Outcome& o : handled)
-        interrupted += o.written && o.comment == InterruptedComment();
+    const int interrupted = noteInterrupted(writeRows(db, s, &why));
     copy(path, s, true);
     if (hadLegacy && (copied || s.waiting.isEmpty())) {
         try {
@@ -345,6 +369,18 @@ QStringList SpareKeptIn(QString* why) {
     return folders;
 }
 
+QList<OnItsWay> OnTheirWay() {
+    QList<OnItsWay> bids;
+    for (const Store& s : stores())
+        for (const MarkEntry& m : s.marks)
+            bids.append({m.auction, m.bidder, m.at});
+    return bids;
+}
+
+QList<Outcome> TakeUnknownOutcomes() { return std::exchange(unknownOutcomes(), {}); }
+
+void SetUnknownOutcomesListener(std::function<void()> listener) { unknownOutcomesListener() = std::move(listener); }
+
 void SaveBeforeEnd(const LWTypeLibrary::ConnectionPtr& connection) {
     const QString path = pathOf(connection);
     Store& s = stores()[path];
@@ -356,6 +392,7 @@ void SaveBeforeEnd(const LWTypeLibrary::ConnectionPtr& connection) {
 
 void ForgetForTesting() {
     stores().clear();
+    unknownOutcomes().clear();
     thisRun() = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace LWTypeLibrary {
 class cComponentContext;
@@ -138,6 +139,21 @@ QList<Held> HeldOnlyInMemory();
 // The folders the spare copy of that is kept in; none, with the reason, when it could not be
 // written anywhere.
 QStringList SpareKeptIn(QString* why = nullptr);
+
+// A bid of this run whose confirmation has left and whose answer has not come yet.
+struct OnItsWay {
+    QString auction;
+    QString bidder;
+    QDateTime left; // site time, as it was marked
+};
+QList<OnItsWay> OnTheirWay();
+
+// The outcomes this run wrote that say an earlier run's end left a bid's outcome unknown
+// (InterruptedComment), since they were last taken: the user is to see them on screen.
+QList<Outcome> TakeUnknownOutcomes();
+// Called each time such an outcome is written, from the work that wrote it (the start's
+// connection, a tick): it must not ask the user there. One listener; empty: none.
+void SetUnknownOutcomesListener(std::function<void()> listener);
 
 // For the program's end: the waiting outcomes written and the file brought in line at once,
 // as far as they can be; what cannot stays in the spare copy.

@@ -3,6 +3,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string_view>
 
@@ -21,6 +22,25 @@ constexpr Entity kEntities[] = {
 #include "LWParseEngine/HtmlEntities.inc"
 };
 constexpr int kLongestEntity = LongestEscape - 2;
+// findEntity searches the table by halves.
+static_assert(std::is_sorted(std::begin(kEntities), std::end(kEntities),
+                             [](const Entity& a, const Entity& b) { return a.name < b.name; }));
+// The rows [first, end) of the names that begin with each ASCII unit: a page full of "&" that
+// begins no name ("&key=") is read on every layer of the mask.
+struct Rows {
+    int first = 0;
+    int end = 0;
+};
+constexpr std::array<Rows, 128> kRowsByFirst = [] {
+    std::array<Rows, 128> rows{};
+    for (int i = 0; i < int(std::size(kEntities)); ++i) {
+        Rows& r = rows[size_t(kEntities[i].name[0])];
+        if (r.end == 0)
+            r.first = i;
+        r.end = i + 1;
+    }
+    return rows;
+}();
 
 int hexValue(QChar c) {
     const char16_t u = c.unicode();
@@ -57,10 +77,36 @@ Escape codePoint(char32_t c, qsizetype taken) {
     return e;
 }
 
+// `name` is of ASCII letters and digits.
 const Entity* findEntity(std::string_view name) {
+    const Rows rows = kRowsByFirst[size_t(name[0])];
+    const Entity* end = kEntities + rows.end;
     const auto less = [](const Entity& e, std::string_view n) { return e.name < n; };
-    const auto it = std::lower_bound(std::begin(kEntities), std::end(kEntities), name, less);
-    return it != std::end(kEntities) && it->name == name ? it : nullptr;
+    const Entity* it = std::lower_bound(kEntities + rows.first, end, name, less);
+    return it != end && it->name == name ? it : nullptr;
+}
+
+// The old names HTML takes without their ";", in the table's order.
+constexpr int kOldCount =
+    int(std::count_if(std::begin(kEntities), std::end(kEntities), [](const Entity& e) { return e.bare != 0; }));
+constexpr std::array<const Entity*, kOldCount> kOld = [] {
+    std::array<const Entity*, kOldCount> old{};
+    size_t n = 0;
+    for (const Entity& e : kEntities)
+        if (e.bare)
+            old[n++] = &e;
+    return old;
+}();
+
+// The longest old name that `letters` begin with.
+const Entity* longestOld(std::string_view letters) {
+    const auto before = [](const Entity* e, char first) { return e->name[0] < first; };
+    const Entity* longest = nullptr;
+    for (auto it = std::lower_bound(kOld.begin(), kOld.end(), letters[0], before);
+         it != kOld.end() && (*it)->name[0] == letters[0]; ++it)
+        if (letters.starts_with((*it)->name) && (!longest || (*it)->name.size() > longest->name.size()))
+            longest = *it;
+    return longest;
 }
 
 Escape entityText(const Entity& e, int taken) {
@@ -83,24 +129,55 @@ void Escape::add(char32_t c) {
     }
 }
 
-Escape PercentAt(QStringView t, qsizetype at) {
-    const int lead = t[at] == u'%' ? hexAt(t, at + 1, 2) : -1;
-    if (lead < 0)
-        return {};
+char16_t Windows1252(quint8 byte) {
+    static constexpr char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    return byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : char16_t(byte);
+}
+
+Escape CharacterAt(const quint8* bytes, qsizetype size, qsizetype at) {
+    const quint8 lead = bytes[at];
     const int more = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    const Escape single(Windows1252(lead), 1);
+    if (more == 0 || at + more >= size)
+        return single;
     char32_t c = char32_t(lead) & (0x3F >> more);
     for (int i = 1; i <= more; ++i) {
-        const qsizetype next = at + 3 * i;
-        const int b = next < t.size() && t[next] == u'%' ? hexAt(t, next + 1, 2) : -1;
+        const quint8 b = bytes[at + i];
         if (b < 0x80 || b >= 0xC0)
-            return Escape(char16_t(lead), 3);
+            return single;
         c = (c << 6) | char32_t(b & 0x3F);
     }
     // Too long a form of a small character is no UTF-8.
     const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (more > 0 && (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
-        return Escape(char16_t(lead), 3);
-    return more > 0 ? codePoint(c, 3 * (more + 1)) : Escape(char16_t(lead), 3);
+    if (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return single;
+    return codePoint(c, more + 1);
+}
+
+Escape PercentAt(QStringView t, qsizetype at) {
+    quint8 bytes[4];
+    qsizetype count = 0;
+    for (qsizetype p = at; count < 4 && p < t.size() && t[p] == u'%'; p += 3) {
+        const int b = hexAt(t, p + 1, 2);
+        if (b < 0 || (count > 0 && (b < 0x80 || b >= 0xC0)))
+            break;
+        bytes[count++] = quint8(b);
+        if (count == 1 && b < 0xC0)
+            break; // a character of one byte
+    }
+    if (count == 0)
+        return {};
+    Escape e = CharacterAt(bytes, count, 0);
+    e.length *= 3;
+    return e;
+}
+
+Escape PercentByteAt(QStringView t, qsizetype at) {
+    const int b = t[at] == u'%' ? hexAt(t, at + 1, 2) : -1;
+    return b < 0 ? Escape() : Escape(Windows1252(quint8(b)), 3);
 }
 
 Escape EntityAt(QStringView t, qsizetype at) {
@@ -138,9 +215,8 @@ Escape EntityAt(QStringView t, qsizetype at) {
         if (const Entity* e = findEntity(std::string_view(name, size_t(length))))
             return entityText(*e, length + 2);
     // Without the ";": the longest old name the letters begin with.
-    for (int n = length; n > 0; --n)
-        if (const Entity* e = findEntity(std::string_view(name, size_t(n))); e && e->bare)
-            return entityText(*e, n + 1);
+    if (const Entity* e = longestOld(std::string_view(name, size_t(length))))
+        return entityText(*e, int(e->name.size()) + 1);
     return {};
 }
 

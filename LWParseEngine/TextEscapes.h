@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringView>
+#include <QtGlobal>
 
 #include <array>
 #include <utility>
@@ -21,9 +22,19 @@ struct Escape {
     void add(char32_t c);
 };
 
-// "%XX", or the run of them that spells one UTF-8 character; a byte that is no UTF-8 reads
-// as Latin-1, as older forms send it.
+// A byte as Windows-1252 reads it ("%80" is "\u20AC"), which reads every printable
+// character of Latin-1 alike; its five unused bytes stay the Latin-1 controls they are.
+char16_t Windows1252(quint8 byte);
+// The character that begins at `at` of `size` bytes: a whole UTF-8 character, or else the
+// one byte as Windows-1252; `length` is the bytes it takes.
+Escape CharacterAt(const quint8* bytes, qsizetype size, qsizetype at);
+
+// "%XX", or the run of them that spells one UTF-8 character; a byte that is no part of one
+// reads as Windows-1252 (and so as Latin-1), as older forms send it.
 Escape PercentAt(QStringView t, qsizetype at);
+// "%XX" alone as that one byte of Windows-1252, even where the run it begins would spell a
+// UTF-8 character ("%E9%80%80" sent for "\u00E9\u20AC\u20AC").
+Escape PercentByteAt(QStringView t, qsizetype at);
 // A character reference as HTML reads it: "&#39;", "&#039;", "&#39" (the ";" may go),
 // "&#x27;", any named one of HTML5 ("&apos;"), and the old names HTML takes without their
 // ";" ("&amp", "&nbsp").

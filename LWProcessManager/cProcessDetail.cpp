@@ -6,7 +6,7 @@ namespace LWProcessManager {
 
 void cProcessDetail::restartCountdown() {
     const lw::Clock& clock = lw::Clock::instance();
-    m_dueMs = clock.monotonicMs() + qint64(m_delay) * 1000;
+    m_dueMs = clock.bootTimeMs() + qint64(m_delay) * 1000;
     NextExecution = clock.now().addSecs(m_delay);
 }
 
@@ -27,13 +27,13 @@ void cProcessDetail::Executed() {
 bool cProcessDetail::IsTimedOut() const {
     if (m_delay == 0)
         return false;
-    return m_dueMs - lw::Clock::instance().monotonicMs() <= 0;
+    return m_dueMs - lw::Clock::instance().bootTimeMs() <= 0;
 }
 
 int cProcessDetail::SecondsLeft() const {
     if (m_delay == 0)
         return 999999;
-    return static_cast<int>((m_dueMs - lw::Clock::instance().monotonicMs()) / 1000);
+    return static_cast<int>((m_dueMs - lw::Clock::instance().bootTimeMs()) / 1000);
 }
 
 } // namespace LWProcessManager

@@ -9,10 +9,11 @@ namespace LWProcessManager {
 // timer may queue it, its interval, its child and its last completion) plus, in memory,
 // the countdown to its next timed run and a mark set while the timer's run is pending.
 //
-// The countdown runs on lw::Clock's monotonic time: a wall clock set back (the end of
+// The countdown runs on lw::Clock's boot time: a wall clock set back (the end of
 // daylight-saving time, a synchronisation, the user) or forward neither holds a process back
-// nor runs it early. LastExecution, which the row keeps and the tree and editor show, is the
-// local wall-clock time of the last completion.
+// nor runs it early, and the time the machine was suspended counts, so that a process due
+// during a suspend runs at the resume. LastExecution, which the row keeps and the tree and
+// editor show, is the local wall-clock time of the last completion.
 class cProcessDetail {
 public:
     QString Key;
@@ -47,7 +48,7 @@ private:
 
     int m_delay = 0;
     bool m_executing = false;
-    qint64 m_dueMs = 0; // monotonic
+    qint64 m_dueMs = 0; // boot time
 };
 
 } // namespace LWProcessManager

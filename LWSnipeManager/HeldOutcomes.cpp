@@ -1,12 +1,16 @@
 #include "LWSnipeManager/HeldOutcomes.h"
 
-#include "LWParseEngine/SendingMarks.h"
+#include "LWParseEngine/cEBayClock.h"
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cComponentContext.h"
+#include "platform/PromptEnding.h"
+#include "platform/Prompter.h"
 #include "platform/ado/Connection.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QStringList>
+#include <algorithm>
 
 namespace LWSnipeManager {
 namespace {
@@ -27,10 +31,32 @@ QList<Marks::Held> savedOrHeld() {
     return Marks::HeldOnlyInMemory();
 }
 
-} // namespace
+QString pairOf(const QString& auction, const QString& bidder) { return auction.toLower() + u'\n' + bidder.toLower(); }
 
-QString HeldOutcomesQuestion() {
-    const QList<Marks::Held> held = savedOrHeld();
+// The question's part for the bids whose answer is still to come; those memory alone holds
+// are named with the held ones.
+QString awaitedPart(const QList<Marks::Held>& held, int* secondsLeft) {
+    QStringList named;
+    for (const Marks::Held& h : held)
+        named << pairOf(h.auction, h.bidder);
+    const QDateTime now = LWParseEngine::cEBayClock().Time();
+    QStringList bids;
+    for (const Marks::OnItsWay& bid : AnswersAwaited()) {
+        *secondsLeft = std::max(*secondsLeft, AnswerWaitSeconds - int(bid.left.secsTo(now)));
+        if (!named.contains(pairOf(bid.auction, bid.bidder)))
+            bids << QStringLiteral("the bid of %1 on auction %2, sent %3 seconds ago")
+                        .arg(bid.bidder, bid.auction)
+                        .arg(std::max<qint64>(0, bid.left.secsTo(now)));
+    }
+    if (bids.isEmpty())
+        return QString();
+    return QStringLiteral("Lotwise is waiting for the site's answer to %1.\n\nIf Lotwise ends now, that answer is "
+                          "lost: the snipe is not sent again, and whether the site placed the bid can only be seen "
+                          "on the site.")
+        .arg(bids.join(QStringLiteral(", ")));
+}
+
+QString heldPart(const QList<Marks::Held>& held) {
     if (held.isEmpty())
         return QString();
     QStringList bids;
@@ -50,16 +76,101 @@ QString HeldOutcomesQuestion() {
             : QStringLiteral("If Lotwise ends now, this is kept in %1 and saved when Lotwise starts again, unless "
                              "those copies are lost first (a restart of the computer empties a runtime folder).")
                   .arg(where.join(QStringLiteral(" and ")));
-    return QStringLiteral("Lotwise has not yet saved what it knows of %1: %2.\n\n%3\n\nWait until it is saved?  Yes "
-                          "keeps Lotwise running and ends it once it is saved; No ends Lotwise now.")
+    return QStringLiteral("Lotwise has not yet saved what it knows of %1: %2.\n\n%3")
         .arg(bids.join(QStringLiteral(", ")),
              held.first().why.isEmpty() ? QStringLiteral("the file of bids being sent did not take it")
                                         : held.first().why,
              ending);
 }
 
-bool OutcomesStillHeld() { return !savedOrHeld().isEmpty(); }
+} // namespace
+
+QList<Marks::OnItsWay> AnswersAwaited() {
+    QList<Marks::OnItsWay> bids = Marks::OnTheirWay();
+    if (bids.isEmpty())
+        return bids;
+    // A site that sends a byte now and then keeps its read alive: the end does not wait for
+    // it beyond the time a silent one is given.
+    const QDateTime now = LWParseEngine::cEBayClock().Time();
+    bids.removeIf([&](const Marks::OnItsWay& bid) { return bid.left.secsTo(now) >= AnswerWaitSeconds; });
+    return bids;
+}
+
+QString HeldOutcomesQuestion() {
+    const QList<Marks::Held> held = savedOrHeld();
+    int secondsLeft = 0;
+    const QString awaited = awaitedPart(held, &secondsLeft);
+    if (held.isEmpty() && awaited.isEmpty())
+        return QString();
+    QStringList parts;
+    for (const QString& part : {awaited, heldPart(held)})
+        if (!part.isEmpty())
+            parts << part;
+    parts << (held.isEmpty() ? QStringLiteral("Wait for the answer?  Yes keeps Lotwise running and ends it once the "
+                                              "answer is saved, in %1 seconds at the latest; No ends Lotwise now.")
+                                   .arg(std::max(secondsLeft, 1))
+                             : QStringLiteral("Wait until it is saved?  Yes keeps Lotwise running and ends it once it "
+                                              "is saved; No ends Lotwise now."));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+bool OutcomesStillHeld() { return !savedOrHeld().isEmpty() || !AnswersAwaited().isEmpty(); }
 
 QString EndWaitsText() { return QStringLiteral("Lotwise ends once the outcomes of its bids are saved."); }
+
+QString UnknownOutcomesText(const QList<Marks::Outcome>& outcomes) {
+    if (outcomes.size() == 1)
+        return QStringLiteral("When Lotwise last ended, its bid on auction %1 (account %2) was on its way to the "
+                              "site, and no answer had come. Whether the site placed that bid is unknown; Lotwise "
+                              "does not send it again.\n\nCheck auction %1 on the site.")
+            .arg(outcomes.first().auction, outcomes.first().bidder);
+    QStringList bids;
+    for (const Marks::Outcome& o : outcomes)
+        bids << QStringLiteral("auction %1 (account %2)").arg(o.auction, o.bidder);
+    return QStringLiteral("When Lotwise last ended, its bids on these auctions were on their way to the site, and "
+                          "no answer had come:\n\n%1\n\nWhether the site placed those bids is unknown; Lotwise does "
+                          "not send them again.\n\nCheck those auctions on the site.")
+        .arg(bids.join(u'\n'));
+}
+
+namespace {
+
+// Lives while the bids are told; queued calls to it go with it.
+QPointer<QObject>& teller() {
+    static QPointer<QObject> object;
+    return object;
+}
+
+void tellNow() {
+    // What is found while a box is open is told once it is closed, in the next box.
+    static bool showing = false;
+    if (showing)
+        return;
+    showing = true;
+    for (QList<Marks::Outcome> outcomes;
+         !lw::endingWithoutAsking() && !(outcomes = Marks::TakeUnknownOutcomes()).isEmpty();)
+        lw::Prompter::instance().message(UnknownOutcomesText(outcomes), ProgramTitle, lw::PromptButtons::Ok,
+                                         lw::PromptIcon::Warning);
+    showing = false;
+}
+
+void tellSoon() {
+    if (teller())
+        QMetaObject::invokeMethod(teller(), &tellNow, Qt::QueuedConnection);
+}
+
+} // namespace
+
+void TellUnknownOutcomes() {
+    if (!teller())
+        teller() = new QObject;
+    Marks::SetUnknownOutcomesListener(tellSoon);
+    tellSoon();
+}
+
+void StopTellingUnknownOutcomes() {
+    Marks::SetUnknownOutcomesListener({});
+    delete teller();
+}
 
 } // namespace LWSnipeManager

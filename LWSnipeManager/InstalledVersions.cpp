@@ -10,8 +10,8 @@
 #include "platform/PathConfinement.h"
 #include "platform/ProcessMark.h"
 #include "platform/Registry.h"
+#include "platform/SaveFile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,14 +42,6 @@ ComponentVersion versionFromText(const QString& text) {
     if (parts.size() == 3)
         v = {parts[0].toInt(), parts[1].toInt(), parts[2].toInt()};
     return v;
-}
-
-QByteArray sha256Of(const QString& path) {
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return {};
-    return hash.result().toHex();
 }
 
 QString normalisedDestination(const QString& destination) { return lw::normalisedRelative(destination.trimmed()); }
@@ -114,7 +106,7 @@ void LearnInstalledVersions() {
         if (QFileInfo::exists(LWGetSetting(section, kRecord, QString())))
             return; // the launcher has not run since
         const QString file = lw::programFolder() + QLatin1Char('/') + LWGetSetting(section, kFile, QString());
-        if (sha256Of(file) == expected.toLatin1()) {
+        if (lw::sha256OfFile(file) == expected.toLatin1()) {
             UpdateSettings::SetInstalledVersion(name, versionFromText(LWGetSetting(section, kVersion, QString())));
             return;
         }
@@ -129,11 +121,11 @@ bool WasStarted(const ListedComponent& listed) {
     return !started.trimmed().isEmpty() && !listed.Version().isNewerThan(versionFromText(started));
 }
 
-void NoteStartedComponent(const ListedComponent& listed, const QString& packageFolder, qint64 processId) {
+void NoteStartedComponent(const ListedComponent& listed, const QString& packageFolder, const QString& processMark) {
     const QString section = UpdateSettings::VersionsSection(listed.Name);
     LWSetSetting(section, kStartedVersion, listed.Version().text());
     LWSetSetting(section, kStartedFolder, packageFolder);
-    LWSetSetting(section, kStartedProcess, lw::processMark(processId).value_or(QString()));
+    LWSetSetting(section, kStartedProcess, processMark);
     LWSetSetting(section, kStartedAt, lw::Clock::instance().now().toString(Qt::ISODate));
 }
 
@@ -173,12 +165,13 @@ bool startedProgramEnded(const QString& section) {
     }
     const QDateTime now = lw::Clock::instance().now();
     QDateTime startedAt = QDateTime::fromString(LWGetSetting(section, kStartedAt, QString()).trimmed(), Qt::ISODate);
-    if (!startedAt.isValid()) {
-        // Noted before the time was: the day counts from now.
+    startedAt.setTimeSpec(now.timeSpec());
+    if (!startedAt.isValid() || startedAt > now) {
+        // Noted before the time was, or under a clock set back since (or by hand): the day
+        // counts from now, not from a moment that may lie years ahead.
         LWSetSetting(section, kStartedAt, now.toString(Qt::ISODate));
         return false;
     }
-    startedAt.setTimeSpec(now.timeSpec());
     return startedAt.secsTo(now) >= kUnknownProgramKeptSecs;
 }
 

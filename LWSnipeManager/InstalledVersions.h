@@ -33,13 +33,14 @@ void LearnInstalledVersions();
 // Whether `listed` was started at its version or a later one.
 bool WasStarted(const ListedComponent& listed);
 // Notes that `listed` was started from `packageFolder` (its own folder below TEMP/Updates)
-// as the process `processId` (0: not known).
-void NoteStartedComponent(const ListedComponent& listed, const QString& packageFolder, qint64 processId);
-// Removes the package folder of every entry started before once the program started from it
-// has ended (while it runs it may read its files); when its process is not known, a day after
-// it was started. Only a package folder directly in TEMP/Updates that the update made for that
-// entry, and that no pending install record uses, is ever removed: a setting that names any
-// other folder is dropped and removes nothing. Called at every check and every start.
+// as the process of `processMark` (lw::ProcessMark; empty: not known).
+void NoteStartedComponent(const ListedComponent& listed, const QString& packageFolder, const QString& processMark);
+// Removes the package folder of every entry started before once the program started from it,
+// and every program of its session, has ended (while one runs it may read its files); when its
+// process is not known, a day after it was started. Only a package folder directly in
+// TEMP/Updates that the update made for that entry, and that no pending install record uses, is
+// ever removed: a setting that names any other folder is dropped and removes nothing. Called at
+// every check and every start.
 void RemoveStartedPackages();
 
 } // namespace LWSnipeManager

@@ -4,6 +4,7 @@
 
 #include "LWParseEngine/mMain.h"
 #include "LWSnipeManager/DeferredWork.h"
+#include "LWSnipeManager/HeldOutcomes.h"
 #include "LWSnipeManager/RestartGate.h"
 #include "LWSnipeManager/SettingValues.h"
 #include "LWSnipeManager/mMain.h"
@@ -103,9 +104,13 @@ void RequestRelay::onRestartRequested() {
     // user asked for after being told so goes ahead, since it is what mends the database.
     if (UnreadableSnipesAccepted::Active())
         m_unreadableAccepted = true;
+    // A bid whose answer is still to come: its outcome would be lost with the program.
+    QStringList awaited;
+    for (const auto& bid : AnswersAwaited())
+        awaited << bid.auction;
     const QStringList editors = EditorsWithUnsavedChanges();
     if (state == SnipeWindowState::SnipeDue || (state == SnipeWindowState::Unreadable && !m_unreadableAccepted) ||
-        !editors.isEmpty()) {
+        !awaited.isEmpty() || !editors.isEmpty()) {
         // Asked again until no snipe is about to go out and no editor holds changes; one
         // status line per reason.
         QString text;
@@ -116,6 +121,10 @@ void RequestRelay::onRestartRequested() {
             text = QStringLiteral("Restart postponed: the Snipes could not be read (%1), so one may be about to be "
                                   "sent.  Lotwise restarts once they can be read and none is due.")
                        .arg(why);
+        else if (!awaited.isEmpty())
+            text = QStringLiteral("Restart postponed: the site has not yet answered the bid on auction %1.  Lotwise "
+                                  "restarts once the answer has come.")
+                       .arg(awaited.join(QStringLiteral(", ")));
         else
             text = QStringLiteral("Restart postponed: changes in %1 are not saved.  Lotwise restarts once they are "
                                   "saved or discarded.")

@@ -171,13 +171,14 @@ void cComponent::onPrepared(const PackageResult& result) {
 void cComponent::install(const QString& unpackedFile, const QByteArray& sha256) {
     if (m_listed.Execute) {
         QFile::setPermissions(unpackedFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qint64 processId = 0;
-        if (!lw::ProgramStarter::instance().startDetached(unpackedFile, {}, &processId))
+        QString processMark;
+        if (!lw::ProgramStarter::instance().startDetached(unpackedFile, {}, &processMark))
             throw lw::Error(53, QStringLiteral("File not found: ") + QDir::toNativeSeparators(unpackedFile),
                             QStringLiteral("cComponent"));
         // The verified file was started: this version is handled, or it would be fetched and
-        // started at every check. Its folder stays while the program started from it runs.
-        NoteStartedComponent(m_listed, QFileInfo(unpackedFile).absolutePath(), processId);
+        // started at every check. Its folder stays while the program started from it, or a
+        // program that one started, runs.
+        NoteStartedComponent(m_listed, QFileInfo(unpackedFile).absolutePath(), processMark);
         return;
     }
     WriteComponentRecord(m_listed, unpackedFile, sha256);

@@ -23,7 +23,7 @@ cDataReset::cDataReset() { markReset(); }
 
 void cDataReset::markReset() {
     m_lastReset = lw::Clock::instance().now();
-    m_lastResetMs = lw::Clock::instance().monotonicMs();
+    m_lastResetMs = lw::Clock::instance().bootTimeMs();
 }
 
 qint64 cDataReset::MinuteBoundaries(const QDateTime& from, const QDateTime& to) {
@@ -34,7 +34,7 @@ void cDataReset::Execute() {
     if (m_pending)
         return;
     // The wall-clock time it would be had nobody set the clock since the last renewal.
-    const QDateTime now = m_lastReset.addMSecs(lw::Clock::instance().monotonicMs() - m_lastResetMs);
+    const QDateTime now = m_lastReset.addMSecs(lw::Clock::instance().bootTimeMs() - m_lastResetMs);
     if (MinuteBoundaries(m_lastReset, now) <= IntervalMinutes)
         return;
     markReset();

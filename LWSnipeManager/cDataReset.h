@@ -11,8 +11,9 @@ namespace LWSnipeManager {
 // times since the start or the last renewal, it obtains a fresh connection from the data
 // manager and hands it to every shared component.
 //
-// The minutes are counted on the monotonic clock, from the wall-clock time of the last
-// renewal: a wall clock set back or forward neither holds the renewal back nor brings it on.
+// The minutes are counted on the clock's boot time, from the wall-clock time of the last
+// renewal: a wall clock set back or forward neither holds the renewal back nor brings it on,
+// while the minutes of a suspend count, as they do on the wall clock.
 //
 // The renewal checks the schema and rebuilds the view lists, which takes a while; so the
 // tick that finds the interval passed only books the renewal, and it runs as soon as that
@@ -49,7 +50,7 @@ private:
     void markReset();
 
     QDateTime m_lastReset;
-    qint64 m_lastResetMs = 0; // monotonic
+    qint64 m_lastResetMs = 0; // boot time
     bool m_pending = false;
 };
 

@@ -1,7 +1,9 @@
 #include "LWTypeLibrary/NumberText.h"
 
 #include <QLocale>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 
 namespace LWTypeLibrary {
 
@@ -21,6 +23,11 @@ QString PlainNumberText(double value, int precision) {
         return text;
     // The digits the precision kept, written out in full.
     return QString::number(text.toDouble(), 'f', QLocale::FloatingPointShortest);
+}
+
+double CLocaleNumber(const char* text, char** end) {
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    return strtod_l(text, end, c);
 }
 
 } // namespace LWTypeLibrary

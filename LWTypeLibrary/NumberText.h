@@ -22,4 +22,11 @@ std::optional<qint64> MoneyCents(double amount);
 // with an exponent: 1e20 is "100000000000000000000", 0.00001 is "0.00001".
 QString PlainNumberText(double value, int precision);
 
+// The number a text of the C library's number form begins with (an optional sign, digits
+// with a point before the decimals, an exponent), read as strtod reads it in the "C" locale;
+// `end`, when given, is set past what was read. The C library's own readers follow the
+// locale the desktop gave the program, where "12.50" reads as 12: every number the program
+// reads through the C library goes through this one instead.
+double CLocaleNumber(const char* text, char** end = nullptr);
+
 } // namespace LWTypeLibrary

@@ -2,7 +2,9 @@
 // answer. Target: well under 1 ms each, cleaning included. Also the mask a failed bid's
 // answer goes through before it is shown and kept: on ordinary pages of 40 and 400 KB, and on
 // pages of 40 KB to 1 MB full of what it decodes (entities, percent-encoded links, script
-// escapes, Base64 in every line). Target: a few ms for a page of some hundred KB.
+// escapes, Base64 in every line), and on pages full of layers inside layers (return addresses
+// percent-encoded twice, Base64 of percent-encoded queries, script escapes inside HTML).
+// Target: a few ms for a page of some hundred KB.
 #include "LWParseEngine/PageParsers.h"
 #include "LWParseEngine/PageText.h"
 #include "LWParseEngine/SecretMask.h"
@@ -74,17 +76,19 @@ QString maskablePage(int kilobytes, const QString& password) {
 
 const QString kPassword = QStringLiteral("Pw! x&<'Z>+%9q");
 
-void maskPage(benchmark::State& state, const QString& page) {
+void maskPage(benchmark::State& state, const QString& page, const QString& echoed) {
     for (auto _ : state) {
         const QString masked = LWParseEngine::MaskSecret(page, kPassword);
-        if (masked.contains(kPassword.toHtmlEscaped()))
+        if (masked.contains(echoed))
             state.SkipWithError("the password was left");
         benchmark::DoNotOptimize(masked);
     }
     state.counters["page_bytes"] = double(page.size());
 }
 
-void MaskPage(benchmark::State& state) { maskPage(state, maskablePage(int(state.range(0)), kPassword)); }
+void MaskPage(benchmark::State& state) {
+    maskPage(state, maskablePage(int(state.range(0)), kPassword), kPassword.toHtmlEscaped());
+}
 BENCHMARK(MaskPage)->Arg(40)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The bid answer amid ordinary navigation (links, "&nbsp;"), repeated to about `kilobytes`:
@@ -94,9 +98,30 @@ void MaskOrdinaryPage(benchmark::State& state) {
     QString page;
     while (page.size() < state.range(0) * 1024)
         page += answer;
-    maskPage(state, page);
+    maskPage(state, page, kPassword);
 }
 BENCHMARK(MaskOrdinaryPage)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
+
+QString percent(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+QString base64(const QString& text) { return QString::fromLatin1(text.toUtf8().toBase64()); }
+
+// A page of about `kilobytes` whose every line holds layers inside layers, and that echoes
+// the password percent-encoded three times and in Base64 of the request's query.
+void MaskLayeredPage(benchmark::State& state) {
+    QString filler;
+    for (int i = 0; filler.size() < state.range(0) * 1024; ++i) {
+        const QString query = QStringLiteral("item=%1&key=k3yAbC9&maxbid=12.50&quant=1&userid=bob&pass=x%21y").arg(i);
+        filler +=
+            QStringLiteral("<tr><td><a href=\"/ws?item=%1&amp;ret=%2&amp;t=%3\" onclick=\"go('a\\&#39;%1\\&#39;')\">"
+                           "Link &#8211; %1</a>&nbsp;</td></tr>\r\n")
+                .arg(QString::number(i), percent(percent(QStringLiteral("/bid?x=%1&y=2").arg(i))), base64(query));
+    }
+    const QString thrice = percent(percent(percent(kPassword)));
+    const QString echo =
+        thrice + base64(QStringLiteral("item=1&userid=bob&pass=") + percent(kPassword)) + base64(percent(kPassword));
+    maskPage(state, filler + echo + filler, thrice);
+}
+BENCHMARK(MaskLayeredPage)->Arg(40)->Arg(400)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -23,7 +23,8 @@ set(LW_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 # Every test program that needs no window, to be built alone (scripts/sanitize.sh).
 add_custom_target(lw_nongui_tests)
 
-# lw_add_test(<name> SOURCES ... [LIBS ...] [GUI] [GUI_PROGRAM] [XVFB] [WM] [PRIVATE_MOUNTS] [TIMEOUT s])
+# lw_add_test(<name> SOURCES ... [LIBS ...] [GUI] [GUI_PROGRAM] [XVFB] [WM] [PRIVATE_MOUNTS] [DECIMAL_COMMA]
+#             [TIMEOUT s])
 # A GoogleTest program run by CTest. Tests never see the user's files: LOTWISE_HOME
 # points into the build tree and each test's fixture narrows it further. GUI: the test
 # makes widgets; GUI_PROGRAM: it starts one of the windowed programs. Both are labelled
@@ -32,8 +33,12 @@ add_custom_target(lw_nongui_tests)
 # X server can start. WM: an XVFB test on a 1600x1000 desktop with the openbox window manager
 # (skipped where openbox is not installed). PRIVATE_MOUNTS: a non-GUI test whose process takes
 # mount points of its own before it starts, so it can make small disks (tests/support/SmallDisk.h).
+# DECIMAL_COMMA: the program runs a second time as <name>_comma under a locale that writes a
+# decimal comma (LW_COMMA_LOCALE), as on a German desktop, labelled "locale" too; it fails
+# at once when the C library does not use that comma (the locale is not installed).
+set(LW_COMMA_LOCALE de_DE.UTF-8)
 function(lw_add_test name)
-  cmake_parse_arguments(T "GUI;GUI_PROGRAM;XVFB;WM;PRIVATE_MOUNTS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;GUI_PROGRAM;XVFB;WM;PRIVATE_MOUNTS;DECIMAL_COMMA" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   set(T_XVFB_ARGS)
   if(T_WM)
     set(T_XVFB ON)
@@ -54,24 +59,43 @@ function(lw_add_test name)
     target_link_libraries(${name} PRIVATE LWTestMain)
   endif()
   target_link_libraries(${name} PRIVATE lw_options ${T_LIBS})
-  if(T_XVFB)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh ${T_XVFB_ARGS} $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;LOTWISE_HOME=${LW_TEST_DIR}/home-${name};LC_ALL=C.UTF-8")
+  set(T_PLATFORM offscreen)
+  set(T_LABELS)
   if(T_XVFB)
-    set_tests_properties(${name} PROPERTIES LABELS "gui;xvfb" SKIP_RETURN_CODE 77
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTWEBENGINE_DISABLE_SANDBOX=1;LOTWISE_HOME=${LW_TEST_DIR}/home-${name};LC_ALL=C.UTF-8")
+    set(T_PLATFORM xcb)
+    set(T_LABELS gui xvfb)
   elseif(T_GUI OR T_GUI_PROGRAM)
-    set_tests_properties(${name} PROPERTIES LABELS gui)
+    set(T_LABELS gui)
   else()
     add_dependencies(lw_nongui_tests ${name})
   endif()
+  set(T_RUNS ${name})
+  if(T_DECIMAL_COMMA)
+    list(APPEND T_RUNS ${name}_comma)
+  endif()
+  foreach(run IN LISTS T_RUNS)
+    set(env QT_QPA_PLATFORM=${T_PLATFORM} QTWEBENGINE_DISABLE_SANDBOX=1 LOTWISE_HOME=${LW_TEST_DIR}/home-${run})
+    set(labels ${T_LABELS})
+    if(run STREQUAL name)
+      list(APPEND env LC_ALL=C.UTF-8)
+    else()
+      list(APPEND env LC_ALL=${LW_COMMA_LOCALE} LW_TEST_DECIMAL_COMMA=1)
+      list(APPEND labels locale)
+    endif()
+    if(T_XVFB)
+      add_test(NAME ${run} COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh ${T_XVFB_ARGS} $<TARGET_FILE:${name}>)
+      set_tests_properties(${run} PROPERTIES SKIP_RETURN_CODE 77)
+    else()
+      add_test(NAME ${run} COMMAND ${name})
+    endif()
+    set_tests_properties(${run} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    if(labels)
+      set_tests_properties(${run} PROPERTIES LABELS "${labels}")
+    endif()
+  endforeach()
 endfunction()
 
 # lw_add_bench(<name> SOURCES ... [LIBS ...]): a timing program in bin/bench, not run by CTest.

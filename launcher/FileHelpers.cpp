@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -39,7 +40,7 @@ bool FileExists(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
-bool SafeCopy(const QString& source, const QString& target, QString* error) {
+bool SafeCopy(const QString& source, const QString& target, QString* error, QByteArray* sha256) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
@@ -52,6 +53,7 @@ bool SafeCopy(const QString& source, const QString& target, QString* error) {
         setError(error, QStringLiteral("cannot write beside %1: %2").arg(target, out.errorString()));
         return false;
     }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     char buffer[1 << 16];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
@@ -62,6 +64,7 @@ bool SafeCopy(const QString& source, const QString& target, QString* error) {
         }
         if (n == 0)
             break;
+        hash.addData(QByteArrayView(buffer, n));
     }
     if (!out.flush() || ::fsync(out.handle()) != 0) {
         setError(error, QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
@@ -74,6 +77,8 @@ bool SafeCopy(const QString& source, const QString& target, QString* error) {
         return false;
     }
     out.setAutoRemove(false);
+    if (sha256)
+        *sha256 = hash.result().toHex();
     return true;
 }
 

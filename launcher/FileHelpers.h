@@ -16,7 +16,8 @@ bool FileExists(const QString& path);
 bool SafeRename(const QString& source, const QString& target, QString* error = nullptr);
 
 // Copies `source` over `target` in the same single step, keeping the source's permissions.
-bool SafeCopy(const QString& source, const QString& target, QString* error = nullptr);
+// `sha256` (when given) receives the SHA-256, in hex, of what was copied.
+bool SafeCopy(const QString& source, const QString& target, QString* error = nullptr, QByteArray* sha256 = nullptr);
 
 // Creates the folder and the folders above it when missing; raises lw::Error when it cannot.
 void EnsureFolder(const QString& path);

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/InstallRecord.h"
 #include "platform/PathConfinement.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,10 @@ void cComponent::Load() {
     if (!record)
         return;
     m_loaded = true;
+    m_record = {record->name.trimmed(), record->destination.trimmed(), record->location.trimmed(), record->registerFlag,
+                record->backupSha256};
     m_name = record->name.trimmed();
+    m_backupSha256 = record->backupSha256;
     m_location = record->location.trimmed();
     m_register = record->registerFlag;
     const QString relative = normalisedRelative(record->destination.trimmed());
@@ -78,12 +82,17 @@ bool cComponent::Update() {
             m_destinationExisted = true;
             clearRegistration();
             EnsureFolder(QFileInfo(m_backupFile).absolutePath());
-            if (!SafeCopy(m_destination, m_backupFile, &m_failure))
+            QByteArray sha256;
+            if (!SafeCopy(m_destination, m_backupFile, &m_failure, &sha256))
                 return false;
             m_backupMade = true;
-            if (!SafeRename(DataFile, m_backupDataFile, &m_failure))
-                return false;
+            m_backupSha256 = QString::fromLatin1(sha256);
+            // The record goes to BACKUP/ with what a roll-back has to find there.
+            lw::InstallRecord kept = m_record;
+            kept.backupSha256 = m_backupSha256;
+            lw::writeInstallRecord(m_backupDataFile, kept);
             m_recordMoved = true;
+            QFile::remove(DataFile);
         }
         EnsureFolder(QFileInfo(m_destination).absolutePath());
         if (!SafeRename(m_location, m_destination, &m_failure))
@@ -97,10 +106,31 @@ bool cComponent::Update() {
     }
 }
 
+QString cComponent::backupDamage() const {
+    const QString backup = QDir::toNativeSeparators(m_backupFile);
+    const QFileInfo info(m_backupFile);
+    if (!FileExists(m_backupFile))
+        return QStringLiteral("its backed-up file %1 is missing").arg(backup);
+    if (info.isSymLink() || !info.isFile())
+        return QStringLiteral("its backed-up file %1 is not a file").arg(backup);
+    if (info.size() == 0)
+        return QStringLiteral("its backed-up file %1 is empty").arg(backup);
+    // A record from before the launcher kept the SHA-256 has nothing to compare with.
+    if (!m_backupSha256.isEmpty() &&
+        QString::fromLatin1(lw::sha256OfFile(m_backupFile)).compare(m_backupSha256, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("its backed-up file %1 is not the file the update replaced (it was changed or damaged)")
+            .arg(backup);
+    return {};
+}
+
 void cComponent::RollBack() {
     requireAllowed();
-    const bool restore = m_updateRan ? m_backupMade : FileExists(m_backupFile);
-    if (restore) {
+    // A roll-back offered after a failed start restores the backup its record names; a failed
+    // Update of this object, only the backup it made itself.
+    if (!m_updateRan || m_backupMade) {
+        const QString damage = backupDamage();
+        if (!damage.isEmpty())
+            throw lw::Error(5, damage, kSource);
         clearRegistration();
         EnsureFolder(QFileInfo(m_destination).absolutePath());
         QString error;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launcher/LaunchFolders.h"
+#include "platform/InstallRecord.h"
 
 #include <QString>
 
@@ -25,7 +26,12 @@ public:
     // when a step failed (failure() says which), leaving the rest to RollBack.
     bool Update();
     // Puts the backup of the destination back; after a failed Update of this object, also
-    // removes a component that the update added. Raises lw::Error when a step fails.
+    // removes a component that the update added. Raises lw::Error when a step fails, and
+    // before anything is changed when the backup is missing, empty or not the file the update
+    // replaced (its record holds that file's SHA-256).
+    //
+    // A record written before the launcher kept the SHA-256 has none: its backup is restored
+    // when it is a file that is not empty, since nothing else tells it from the original.
     void RollBack();
 
     bool isLoaded() const { return m_loaded; }
@@ -48,10 +54,13 @@ public:
 
 private:
     void requireAllowed() const;
+    // What keeps the backup from being restored; empty when nothing does.
+    QString backupDamage() const;
     void clearRegistration() const;
 
     LaunchFolders m_folders;
     bool m_loaded = false;
+    lw::InstallRecord m_record; // as read
     QString m_refusal;
     QString m_failure;
     QString m_name;
@@ -60,6 +69,7 @@ private:
     bool m_register = false;
     QString m_backupFile;
     QString m_backupDataFile;
+    QString m_backupSha256; // of the file that BackupFile holds; empty: not known
 
     // What this object's Update did, so that its RollBack undoes exactly that and never
     // restores a backup left by an earlier installation.

@@ -117,13 +117,17 @@ void mMain::ErrorLogCheck() {
     try {
         const QString marker = m_options.folders.errorLog();
         const QString passed = m_options.folders.startPassedMark();
+        // Only the file the main program writes is its mark: a folder or a link of that name
+        // (made by hand, or by anything else) tells nothing of how its last start ended.
+        const QFileInfo passedInfo(passed);
+        const bool startPassed = passedInfo.isFile() && !passedInfo.isSymLink();
         if (FileExists(marker)) {
             try {
                 m_options.windows->showErrorWindow(*this);
             } catch (...) {
             }
             QFile::remove(marker);
-        } else if (FileExists(passed)) {
+        } else if (startPassed) {
             // The last start brought the components up: the backups of the last installation
             // are no longer wanted.
             EmptyFolder(m_options.folders.backup());
@@ -192,21 +196,37 @@ void mMain::RollBackAll() {
 
 void mMain::rollBackRecord(cComponent& component, QStringList& problems) {
     component.Load();
-    // A record that cannot be read has nothing to put back.
-    if (component.isLoaded()) {
-        if (!component.refusal().isEmpty()) {
-            setAside(component.DataFile, component, component.refusal(), problems);
-            return;
-        }
-        try {
-            component.RollBack();
-        } catch (const lw::Error& e) {
-            setAside(component.DataFile, component, e.description(), problems);
-            return;
-        }
+    if (!component.isLoaded()) {
+        keepOnOffer(
+            component,
+            QStringLiteral("its install record %1 cannot be read").arg(QDir::toNativeSeparators(component.DataFile)),
+            problems);
+        return;
+    }
+    if (!component.refusal().isEmpty()) {
+        setAside(component.DataFile, component, component.refusal(), problems);
+        return;
+    }
+    try {
+        component.RollBack();
+    } catch (const lw::Error& e) {
+        keepOnOffer(component, e.description(), problems);
+        return;
     }
     if (FileExists(component.DataFile))
         QFile::remove(component.DataFile);
+}
+
+void mMain::keepOnOffer(const cComponent& component, const QString& reason, QStringList& problems) {
+    // The record stays in BACKUP/: the roll-back is offered again after the next failed start,
+    // once the backup may have been put right.
+    problems << QStringLiteral("%1 was not rolled back: %2.  Nothing of it was changed, and its roll-back is "
+                               "offered again after the next failed start.")
+                    .arg(recordName(component, component.DataFile), reason);
+}
+
+QString mMain::recordName(const cComponent& component, const QString& recordFile) {
+    return component.name().isEmpty() ? QFileInfo(recordFile).completeBaseName() : component.name();
 }
 
 void mMain::setAside(const QString& recordFile, const cComponent& component, const QString& reason,
@@ -221,9 +241,8 @@ void mMain::setAside(const QString& recordFile, const cComponent& component, con
     }
     if (!moved)
         QFile::remove(recordFile);
-    const QString name = component.name().isEmpty() ? QFileInfo(recordFile).completeBaseName() : component.name();
     problems << QStringLiteral("%1: %2.  The install record %3.")
-                    .arg(name, reason,
+                    .arg(recordName(component, recordFile), reason,
                          moved ? QStringLiteral("was moved to ") + QDir::toNativeSeparators(aside)
                                : QStringLiteral("could not be kept and was removed"));
 }

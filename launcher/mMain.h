@@ -53,7 +53,9 @@ public:
     // Starts the main program with "RUN"; raises lw::Error when it cannot.
     void StartMain();
 
-    // The error window's Rollback: puts back every file replaced by the last installation.
+    // The error window's Rollback: puts back every file replaced by the last installation. A
+    // record whose backup cannot be restored as it was (missing, empty, changed) or that does
+    // not read is reported by its component's name and reason, and stays on offer.
     void RollBackAll();
     // Whether BACKUP/ holds install records that a roll-back could use.
     bool backupHasRecords() const;
@@ -77,6 +79,10 @@ private:
     void obeyRecord(cComponent& component, QStringList& problems);
     void rollBackRecord(cComponent& component, QStringList& problems);
     void setAside(const QString& recordFile, const cComponent& component, const QString& reason, QStringList& problems);
+    // Reports a roll-back that could not be done, leaving its record where it is.
+    static void keepOnOffer(const cComponent& component, const QString& reason, QStringList& problems);
+    // The component's name, or its record's file name when the record does not read.
+    static QString recordName(const cComponent& component, const QString& recordFile);
     void reportProblems(const QStringList& problems, const QString& what) const;
     void waitMs(int ms) const;
 

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <time.h>
+
 namespace lw {
 namespace {
 
@@ -25,6 +27,11 @@ public:
     RealClock() { m_elapsed.start(); }
     QDateTime now() const override { return naiveFromLocal(QDateTime::currentDateTime()); }
     qint64 monotonicMs() const override { return m_elapsed.elapsed(); }
+    qint64 bootTimeMs() const override {
+        timespec ts{};
+        ::clock_gettime(CLOCK_BOOTTIME, &ts);
+        return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    }
     std::unique_ptr<Timer> createTimer(std::function<void()> onTick) override {
         return std::make_unique<RealTimer>(std::move(onTick));
     }

@@ -29,7 +29,12 @@ public:
     // The machine's local wall-clock time, to the millisecond.
     virtual QDateTime now() const = 0;
     // Milliseconds from an arbitrary start; never goes back, not moved by setting the clock.
+    // Stands while the machine is suspended.
     virtual qint64 monotonicMs() const = 0;
+    // Milliseconds from an arbitrary start that go on while the machine is suspended; never
+    // goes back, not moved by setting the clock. Timed work counts on it, so that work due
+    // during a suspend is due at the resume, not the rest of its interval after it.
+    virtual qint64 bootTimeMs() const = 0;
     // A timer calling `onTick` on the UI thread every interval once started.
     virtual std::unique_ptr<Timer> createTimer(std::function<void()> onTick) = 0;
 

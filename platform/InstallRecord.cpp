@@ -15,6 +15,7 @@ const QString kName = QStringLiteral("Com_Name");
 const QString kDestination = QStringLiteral("Com_Destination");
 const QString kLocation = QStringLiteral("Com_Location");
 const QString kRegister = QStringLiteral("Com_Register");
+const QString kBackupSha256 = QStringLiteral("Com_BackupSha256");
 const QString kSource = QStringLiteral("InstallRecord");
 // A record is one short row; anything much larger is not one.
 constexpr qint64 kMaxRecordBytes = 1 << 20;
@@ -50,10 +51,15 @@ std::optional<InstallRecord> readInstallRecord(const QString& path) {
         if (image.rows.empty())
             return std::nullopt;
         const auto& row = image.rows.front();
-        const auto value = [&](const QString& name) {
+        const auto column = [&](const QString& name) -> std::optional<QVariant> {
             for (int i = 0; i < image.fields.size(); ++i)
                 if (image.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
                     return row.value(i);
+            return std::nullopt;
+        };
+        const auto value = [&](const QString& name) {
+            if (const std::optional<QVariant> v = column(name))
+                return *v;
             throw Error(3265, QStringLiteral("Item cannot be found in the collection: %1").arg(name), kSource);
         };
         InstallRecord record;
@@ -61,6 +67,7 @@ std::optional<InstallRecord> readInstallRecord(const QString& path) {
         record.destination = value(kDestination).toString();
         record.location = value(kLocation).toString();
         record.registerFlag = value(kRegister).toBool();
+        record.backupSha256 = column(kBackupSha256).value_or(QVariant()).toString().trimmed();
         return record;
     } catch (const std::exception&) {
         return std::nullopt;
@@ -75,6 +82,10 @@ void writeInstallRecord(const QString& path, const InstallRecord& record) {
     image.rows.push_back({padded(record.name, InstallRecordNameWidth, kName),
                           padded(record.destination, InstallRecordPathWidth, kDestination),
                           padded(record.location, InstallRecordPathWidth, kLocation), record.registerFlag});
+    if (!record.backupSha256.isEmpty()) {
+        image.fields.push_back(field(kBackupSha256, ado::adWChar, InstallRecordSha256Width));
+        image.rows.back().push_back(padded(record.backupSha256, InstallRecordSha256Width, kBackupSha256));
+    }
     QString why;
     if (!saveWhole(path, ado::rowsetToXml(image), &why))
         throw Error(75, QStringLiteral("Path/File access error: %1 (%2)").arg(path, why), kSource);

@@ -10,15 +10,22 @@ namespace lw {
 // Com_Destination (text 256, relative to the program folder), Com_Location (text 256, full
 // path of the prepared file) and Com_Register (Boolean). Fixed-width texts are padded with
 // blanks; the padding is not part of a value.
+//
+// The launcher keeps the record of a file its installation replaced in BACKUP/, with one more
+// column, Com_BackupSha256 (text 64): the SHA-256 of the replaced file, which a roll-back puts
+// back only as it was. Records the main program writes, and those of launchers before it, have
+// no such column.
 struct InstallRecord {
     QString name;
     QString destination;
     QString location;
     bool registerFlag = false;
+    QString backupSha256{}; // hex; empty: none recorded
 };
 
 inline constexpr int InstallRecordNameWidth = 25;
 inline constexpr int InstallRecordPathWidth = 256;
+inline constexpr int InstallRecordSha256Width = 64;
 
 // The record of `path`, or nullopt when the file cannot be read as one.
 std::optional<InstallRecord> readInstallRecord(const QString& path);

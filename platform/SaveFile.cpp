@@ -1,6 +1,9 @@
 #include "platform/SaveFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -54,6 +57,15 @@ bool isOutOfRoom(const QString& error) {
 
 QString fullDiskText(const QString& folder) {
     return QStringLiteral("The disk holding %1 is full").arg(QDir::toNativeSeparators(folder));
+}
+
+QByteArray sha256OfFile(const QString& path) {
+    const QFileInfo info(path);
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (info.isSymLink() || !info.isFile() || !file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result().toHex();
 }
 
 } // namespace lw

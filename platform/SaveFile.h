@@ -26,4 +26,8 @@ bool isOutOfRoom(const QString& error);
 // nobody looks for the fault elsewhere (the network, say).
 QString fullDiskText(const QString& folder);
 
+// The SHA-256, in hex, of the regular file at `path`; empty when there is none (a link, a
+// folder, nothing) or it cannot be read.
+QByteArray sha256OfFile(const QString& path);
+
 } // namespace lw

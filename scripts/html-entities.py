@@ -6,9 +6,9 @@ import html.entities
 
 entities = html.entities.html5
 rows = []
-for name in sorted(n for n in entities if n.endswith(';')):
-    bare = name[:-1]
-    points = [ord(c) for c in entities[name]]
+# Sorted without the ";", as the table is searched: "emsp" before "emsp13".
+for bare in sorted(n[:-1] for n in entities if n.endswith(';')):
+    points = [ord(c) for c in entities[bare + ';']]
     points += [0] * (2 - len(points))
     # HTML takes a few old names without their ";" as well.
     legacy = 1 if bare in entities else 0

@@ -1,5 +1,5 @@
-// The record kinds that have an editor: compared exactly, each with its form and the primary
-// key its records are found by, which must be its table's own.
+// The record kinds that have an editor: compared exactly, each with its form, the primary key
+// its records are found by, which must be its table's own, and the editor's base query.
 #include "EditFixture.h"
 #include "LWEditManager/EditorKinds.h"
 #include "tests/support/QtPrinters.h"
@@ -37,6 +37,10 @@ TEST_F(EditorKindsTable, SixteenKindsEachWithItsFormAndItsTablesKey) {
         const auto& info = conn->tableInfo(k.keyTable);
         ASSERT_TRUE(info.exists) << k.keyTable.toStdString();
         EXPECT_EQ(info.primaryKey.join(',').toLower(), k.keyColumns.join(',').toLower()) << k.kind.toStdString();
+        // The editor's base query selects the key: a view's rows are found by it.
+        const auto fields = conn->Execute(k.baseSql + QStringLiteral(" WHERE 1=0"));
+        for (const QString& key : k.keyColumns)
+            EXPECT_NO_THROW(fields->Fields().Item(key)) << k.kind.toStdString() << " " << key.toStdString();
     }
     for (const char* none : {"snipe", "SNIPE", "Category", "LogEvent", "eMailTemplate", ""})
         EXPECT_FALSE(FindEditorKind(QString::fromLatin1(none))) << none;

@@ -1,5 +1,6 @@
 #include "LWEditManager/ui/EditorForm.h"
 
+#include "LWEditManager/EditorKinds.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
 #include "platform/PromptEnding.h"
@@ -16,6 +17,12 @@ namespace LWEditManager {
 
 EditorForm::EditorForm(const QString& objectName, const QString& caption, EditorSpec spec, QWidget* parent)
     : QWidget(parent, Qt::Window), m_spec(std::move(spec)) {
+    // The editor of a record kind reads what the kind names: a data view's rows are found by
+    // them before the editor opens.
+    if (const auto kind = KindOfForm(objectName)) {
+        m_spec.baseSql = kind->baseSql;
+        m_spec.keyColumns = kind->keyColumns;
+    }
     setObjectName(objectName);
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);

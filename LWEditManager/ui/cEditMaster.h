@@ -21,13 +21,14 @@ namespace LWEditManager {
 class cFormEvents;
 
 // What one editor is: its base query, the tables its new records take their defaults from,
-// the key its records are found by, and what it does when nothing matches.
+// the key its records are found by, and what it does when nothing matches. The editor of a
+// record kind takes its base query and key from the kind (EditorKinds).
 struct EditorSpec {
-    QString baseSql;
-    QString tables;         // "Auctions,SellerAuctions": column defaults, first table first
-    QStringList keyColumns; // the primary key values a record is kept by
+    QString baseSql{};
+    QString tables{};         // "Auctions,SellerAuctions": column defaults, first table first
+    QStringList keyColumns{}; // the primary key values a record is kept by
     // A column of a later table that takes an earlier column's value in a new record.
-    QHash<QString, QString> links;
+    QHash<QString, QString> links{};
     bool addRequest = true;
 };
 

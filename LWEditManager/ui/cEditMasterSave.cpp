@@ -55,8 +55,15 @@ QString cEditMaster::RecValidateTag() {
             b->IsEmpty())
             reasons << the(" cannot be empty.");
         if (b->TypedText() && !b->Text().trimmed().isEmpty()) {
-            if (f.type == FieldType::Num && !ParseNumber(b->Text()))
+            if (f.type == FieldType::Num && !ParseNumber(b->Text())) {
                 reasons << the(" must be numeric.");
+                // Typed as the desktop writes numbers ("12,50" on a German one): the amount
+                // meant, written as the editors read it. Never read as another amount.
+                if (const auto written = PointWritten(b->Text(), QLocale()))
+                    reasons << the(" is written with a point before its decimals and no thousands separators: "
+                                   "type %1 for %2.")
+                                   .arg(*written, b->Text().trimmed());
+            }
             if (f.type == FieldType::Date && !ParseDate(b->Text()))
                 reasons << the(" must be a proper date.");
             // What the user typed is judged as the column will keep it. A value stored

@@ -11,9 +11,11 @@ public:
     QString Interfaces() const override { return QStringLiteral("*"); }
     QString Caption() const override { return QStringLiteral("Edit Selected Record"); }
     QString Key() const override { return QStringLiteral("RECORDEDITOR"); }
-    // The view's rows are found again by their primary keys, so the editor shows exactly
-    // the records the view showed, at `row`; a view without the kind's key columns opens
-    // the editor on its WHERE and ORDER BY text. `rowSel` is not used.
+    // The view's rows are found again by their primary keys (ViewRowKeys), so the editor shows
+    // exactly the records the view showed, at `row`. They are read with the reads the view
+    // lends (ViewReadsScope), never here: the view's SQL is the user's, and may run for good.
+    // The editor opens when they come. `connection` becomes the edit manager's at once.
+    // `rowSel` is not used.
     void Execute(const QString& commandText, const QString& interfaceName, LWTypeLibrary::ConnectionPtr connection,
                  int row, int rowSel) override;
 };

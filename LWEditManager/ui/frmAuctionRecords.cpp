@@ -20,12 +20,7 @@ void followAuction(EditorForm* form, const char* control) {
 
 frmBidHistory::frmBidHistory(QWidget* parent)
     : EditorForm(QStringLiteral("frmBidHistory"), QStringLiteral("Auction Bids"),
-                 {QStringLiteral("SELECT BidHistory.* FROM BidHistory"),
-                  QStringLiteral("BidHistory"),
-                  {QStringLiteral("ABid_Auction"), QStringLiteral("ABid_Bidder"), QStringLiteral("ABid_Price")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("BidHistory")}, parent) {
     AddFields(
         this,
         {
@@ -58,12 +53,7 @@ QStringList frmBidHistory::ExtraValidation() const {
 
 frmCancellations::frmCancellations(QWidget* parent)
     : EditorForm(QStringLiteral("frmCancellations"), QStringLiteral("Cancellations"),
-                 {QStringLiteral("SELECT Cancellations.* FROM Cancellations"),
-                  QStringLiteral("Cancellations"),
-                  {QStringLiteral("BidC_Index")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("Cancellations")}, parent) {
     AddFields(this,
               {
                   {"txtFields_0", "Auction",
@@ -89,12 +79,7 @@ frmCancellations::frmCancellations(QWidget* parent)
 
 frmRelistings::frmRelistings(QWidget* parent)
     : EditorForm(QStringLiteral("frmRelistings"), QStringLiteral("Relistings"),
-                 {QStringLiteral("SELECT Relistings.* FROM Relistings"),
-                  QStringLiteral("Relistings"),
-                  {QStringLiteral("Rel_Index")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("Relistings")}, parent) {
     AddFields(this,
               {
                   {"txtFields_0", "Auction",
@@ -117,12 +102,7 @@ frmRelistings::frmRelistings(QWidget* parent)
 
 frmFeedBacks::frmFeedBacks(QWidget* parent)
     : EditorForm(QStringLiteral("frmFeedBacks"), QStringLiteral("FeedBack Messages"),
-                 {QStringLiteral("SELECT FeedBacks.* FROM FeedBacks"),
-                  QStringLiteral("FeedBacks"),
-                  {QStringLiteral("FBk_Auction"), QStringLiteral("FBk_Recipient")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("FeedBacks")}, parent) {
     AddFields(
         this,
         {

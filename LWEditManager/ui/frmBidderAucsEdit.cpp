@@ -12,13 +12,7 @@ using namespace EditorLayout;
 
 frmBidderAucsEdit::frmBidderAucsEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmBidderAucsEdit"), QStringLiteral("Auctions Bid on and Won"),
-                 {QStringLiteral("SELECT Auctions.* FROM Auctions INNER JOIN Users ON Auctions.Auc_Bidder = "
-                                 "Users.Usr_UserName"),
-                  QStringLiteral("Auctions"),
-                  {QStringLiteral("Auc_Item")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("Auctions")}, parent) {
     AddFields(
         this,
         {

@@ -14,12 +14,7 @@ using namespace EditorLayout;
 
 frmMailMessages::frmMailMessages(QWidget* parent)
     : EditorForm(QStringLiteral("frmMailMessages"), QStringLiteral("eMail Messages"),
-                 {QStringLiteral("SELECT * FROM eMailMessages"),
-                  QStringLiteral("eMailMessages"),
-                  {QStringLiteral("Mes_Index")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("eMailMessages")}, parent) {
     AddFields(
         this,
         {
@@ -60,12 +55,7 @@ void frmMailMessages::OnFormLoad() {
 
 frmTaxEdit::frmTaxEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmTaxEdit"), QStringLiteral("States and Sales Tax"),
-                 {QStringLiteral("SELECT * FROM TaxRates"),
-                  QStringLiteral("TaxRates"),
-                  {QStringLiteral("TxR_State")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("TaxRates")}, parent) {
     AddFields(this, {
                         {"txtFields_2", "State", "Field;TxR_State;Alpha;NoDup;State;NoNull;TextBox;The State;"},
                         {"txtFields_0", "Tax Rate",
@@ -90,12 +80,7 @@ QString frmTaxEdit::DeleteRefusal() const {
 
 frmInventoryEdit::frmInventoryEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmInventoryEdit"), QStringLiteral("Inventory Editor"),
-                 {QStringLiteral("SELECT Inventory.* FROM Inventory"),
-                  QStringLiteral("Inventory"),
-                  {QStringLiteral("Inv_Index")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("Inventory")}, parent) {
     AddFields(
         this,
         {

@@ -27,10 +27,8 @@ void fillStates(const EditorForm* form) {
 } // namespace
 
 frmUsersEdit::frmUsersEdit(QWidget* parent)
-    : EditorForm(
-          QStringLiteral("frmUsersEdit"), QStringLiteral("Lotwise Users"),
-          {QStringLiteral("SELECT * FROM Users"), QStringLiteral("Users"), {QStringLiteral("Usr_UserName")}, {}, true},
-          parent) {
+    : EditorForm(QStringLiteral("frmUsersEdit"), QStringLiteral("Lotwise Users"), {.tables = QStringLiteral("Users")},
+                 parent) {
     AddFields(
         this,
         {
@@ -111,12 +109,7 @@ QString frmUsersEdit::DeleteRefusal() const {
 
 frmeBayUsers::frmeBayUsers(QWidget* parent)
     : EditorForm(QStringLiteral("frmeBayUsers"), QStringLiteral("Bidders, Sellers, Other eBay Users"),
-                 {QStringLiteral("SELECT * FROM eBayUsers"),
-                  QStringLiteral("eBayUsers"),
-                  {QStringLiteral("Bid_UserName")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("eBayUsers")}, parent) {
     AddFields(
         this,
         {
@@ -155,12 +148,7 @@ void frmeBayUsers::OnFormLoad() { fillStates(this); }
 
 frmBlackList::frmBlackList(QWidget* parent)
     : EditorForm(QStringLiteral("frmBlackList"), QStringLiteral("Blacklisted Bidders"),
-                 {QStringLiteral("SELECT * FROM BlackList"),
-                  QStringLiteral("BlackList"),
-                  {QStringLiteral("Blk_Index")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("BlackList")}, parent) {
     AddFields(
         this,
         {

@@ -13,12 +13,8 @@ using namespace EditorLayout;
 
 frmSellerAucsEdit::frmSellerAucsEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmSellerAucsEdit"), QStringLiteral("Auctions for Sale"),
-                 {QStringLiteral("SELECT Auctions.*, SellerAuctions.* FROM Auctions INNER JOIN SellerAuctions ON "
-                                 "Auctions.Auc_Item = SellerAuctions.SAuc_Item"),
-                  QStringLiteral("Auctions,SellerAuctions"),
-                  {QStringLiteral("Auc_Item")},
-                  {{QStringLiteral("SAuc_Item"), QStringLiteral("Auc_Item")}},
-                  true},
+                 {.tables = QStringLiteral("Auctions,SellerAuctions"),
+                  .links = {{QStringLiteral("SAuc_Item"), QStringLiteral("Auc_Item")}}},
                  parent) {
     AddFields(
         this,

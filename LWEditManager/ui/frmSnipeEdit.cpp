@@ -44,12 +44,7 @@ const Field kFields[] = {
 
 frmSnipeEdit::frmSnipeEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmSnipeEdit"), QStringLiteral("Add / Edit Snipe"),
-                 {QStringLiteral("SELECT Snipes.* FROM Snipes"),
-                  QStringLiteral("Snipes"),
-                  {QStringLiteral("Sni_Auction"), QStringLiteral("Sni_Bidder")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("Snipes")}, parent) {
     auto* grid = new QGridLayout(Fields());
     int row = 0;
     for (const Field& f : kFields) {

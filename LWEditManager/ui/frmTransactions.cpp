@@ -18,12 +18,7 @@ const char* const kPaymentMethods = "PayPal|Personal Check|Money Order|MasterCar
 
 frmSellerTransactions::frmSellerTransactions(QWidget* parent)
     : EditorForm(QStringLiteral("frmSellerTransactions"), QStringLiteral("Seller Transaction Editor"),
-                 {QStringLiteral("SELECT SellerTransactions.* FROM SellerTransactions"),
-                  QStringLiteral("SellerTransactions"),
-                  {QStringLiteral("STrn_Auction"), QStringLiteral("STrn_HighBidder")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("SellerTransactions")}, parent) {
     AddFields(
         this,
         {
@@ -95,12 +90,7 @@ QStringList frmSellerTransactions::ExtraValidation() const {
 
 frmBidderTransactions::frmBidderTransactions(QWidget* parent)
     : EditorForm(QStringLiteral("frmBidderTransactions"), QStringLiteral("Purchases"),
-                 {QStringLiteral("SELECT BidderTransactions.* FROM BidderTransactions"),
-                  QStringLiteral("BidderTransactions"),
-                  {QStringLiteral("BTrn_Auction"), QStringLiteral("BTrn_Bidder")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("BidderTransactions")}, parent) {
     AddFields(
         this,
         {

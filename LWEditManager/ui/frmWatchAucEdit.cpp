@@ -13,12 +13,7 @@ using namespace EditorLayout;
 
 frmWatchAucEdit::frmWatchAucEdit(QWidget* parent)
     : EditorForm(QStringLiteral("frmWatchAucEdit"), QStringLiteral("Add / Edit Watch Auction"),
-                 {QStringLiteral("SELECT WatchAuctions.* FROM WatchAuctions"),
-                  QStringLiteral("WatchAuctions"),
-                  {QStringLiteral("WAuc_Item")},
-                  {},
-                  true},
-                 parent) {
+                 {.tables = QStringLiteral("WatchAuctions")}, parent) {
     AddFields(
         this,
         {

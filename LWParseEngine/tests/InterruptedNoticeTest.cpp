@@ -68,3 +68,47 @@ TEST_F(InterruptedNotice, IsToldWhenTheRowsAreWrittenAfterABusyStart) {
     SendingMarks::WriteWaiting(context);
     EXPECT_EQ(notices.size(), 1);
 }
+
+// Whenever their rows are written, at the start's connection or at a later tick, the bids are
+// handed over by auction for the screen, once, and the listener hears of them as they are.
+TEST_F(InterruptedNotice, NamesEachAuctionForTheScreenWhenItsRowIsWritten) {
+    for (const bool busyAtTheStart : {false, true}) {
+        SCOPED_TRACE(busyAtTheStart ? "written at a tick after a busy start" : "written at the start");
+        if (busyAtTheStart) {
+            SendingMarks::ForgetForTesting();
+            run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"), {});
+            auto marks = lw::ado::Connection::create();
+            marks->Open(SendingMarks::FileFor(db->DataSource()));
+            marks->Execute(QStringLiteral("DELETE FROM Bids"));
+            marks->Execute(QStringLiteral("INSERT INTO Bids (Auction, Bidder, Run, MarkedAt) VALUES "
+                                          "('100', 'ann', 'a run that ended', '2026-01-15 11:00:00'), "
+                                          "('200', 'ann', 'a run that ended', '2026-01-15 11:00:01')"));
+        }
+        int heard = 0;
+        SendingMarks::SetUnknownOutcomesListener([&] { ++heard; });
+        LWTypeLibrary::cComponentContext context;
+        context.SetConnection(db);
+        {
+            lw::test::OtherProgram other(db->DataSource());
+            if (busyAtTheStart) {
+                ASSERT_TRUE(other.run(lw::test::OtherProgram::Writes));
+            }
+            SendingMarks::ResolveInterrupted(db);
+            EXPECT_EQ(heard, busyAtTheStart ? 0 : 1);
+            if (busyAtTheStart) {
+                EXPECT_TRUE(SendingMarks::TakeUnknownOutcomes().isEmpty());
+            }
+        }
+        SendingMarks::WriteWaiting(context);
+        SendingMarks::SetUnknownOutcomesListener({});
+
+        EXPECT_EQ(heard, 1);
+        QStringList auctions;
+        for (const SendingMarks::Outcome& o : SendingMarks::TakeUnknownOutcomes()) {
+            auctions << o.auction;
+            EXPECT_EQ(o.bidder, QStringLiteral("ann"));
+        }
+        EXPECT_EQ(auctions, (QStringList{QStringLiteral("100"), QStringLiteral("200")}));
+        EXPECT_TRUE(SendingMarks::TakeUnknownOutcomes().isEmpty()) << "handed over once";
+    }
+}

@@ -6,6 +6,7 @@
 #include "LWParseEngine/cSnipeSender.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 #include "platform/Secrets.h"
+#include "tests/support/FakeSiteEcho.h"
 
 #include <QDir>
 #include <QUrl>
@@ -133,7 +134,7 @@ TEST_F(MaskingTest, AFailedBidsAnswerIsKeptWithoutThePasswordInAnyFormThePageEch
     site.addAuction(a);
     for (const char* typed : {"Pw! x&<'Z>+%9q", "a b", "O'Neil"}) {
         const QString password = QString::fromUtf8(typed);
-        site.auction(QStringLiteral("1001"))->echo = [&](const QString& pass) {
+        site.auction(QStringLiteral("1001"))->echo = [&](const QString& pass, const QString&) {
             QString echoed = QStringLiteral("<p>You signed in with:");
             for (const auto& form : forms)
                 echoed += QStringLiteral(" [") + form.second(pass) + u']';
@@ -172,102 +173,156 @@ QString replaced(QString text, const QString& from, const QStringList& to) {
     return out;
 }
 
+// `text` in Base64 with each letter that carries a bit of its bytes [from, from + count)
+// gone: the letters before and after the stretch a mask must take.
+std::pair<QString, QString> base64Around(const QByteArray& bytes, qsizetype from, qsizetype count) {
+    const QString letters = QString::fromLatin1(bytes.toBase64());
+    return {letters.left(from * 8 / 6), letters.mid(((from + count) * 8 + 5) / 6)};
+}
+
 // The forms a site's page may echo a password in, made as that page's own code would, and
 // what must be left of each in what is kept and shown: the password masked whole, nothing of
-// it behind, whatever the escapes.
+// it behind, whatever the escapes and however many layers deep.
 TEST_F(MaskingTest, APasswordEchoedInAnyEscapeIsMaskedWhole) {
-    const QString password = QStringLiteral("Pw! x&<'Z>+%9q");
     const auto percent = [](const QString& p) { return QString::fromLatin1(QUrl::toPercentEncoding(p)); };
+    const auto echoed = [](const char* form) {
+        return [form](const QString& p, const QString& query) {
+            return lw::test::EchoedPassword(QLatin1String(form), p, query);
+        };
+    };
+    using Make = std::function<QString(const QString& pass, const QString& query)>;
+    const auto masked = [](const QString& around) {
+        return [around](const QString&, const QString&) { return around; };
+    };
     const struct {
         const char* name;
-        std::function<QString(const QString&)> form;
-        QString kept; // what the page holds in its place
+        Make form;
+        Make kept; // what the page holds in its place
     } forms[] = {
         {"percent-encoded twice",
-         [&](const QString& p) { return QString::fromLatin1(QUrl::toPercentEncoding(percent(p))); },
-         QStringLiteral("********")},
+         [&](const QString& p, const QString&) { return QString::fromLatin1(QUrl::toPercentEncoding(percent(p))); },
+         masked(QStringLiteral("********"))},
         {"a return address carrying the request",
-         [&](const QString& p) { return percent(QStringLiteral("/bid?item=1001&pass=") + p + QStringLiteral("&x=1")); },
-         QStringLiteral("%2Fbid%3Fitem%3D1001%26pass%3D********%26x%3D1")},
+         [&](const QString& p, const QString&) {
+             return percent(QStringLiteral("/bid?item=1001&pass=") + p + QStringLiteral("&x=1"));
+         },
+         masked(QStringLiteral("%2Fbid%3Fitem%3D1001%26pass%3D********%26x%3D1"))},
         {"pass%3D and the password encoded twice",
-         [&](const QString& p) {
+         [&](const QString& p, const QString&) {
              return QStringLiteral("pass%3D") + QString::fromLatin1(QUrl::toPercentEncoding(percent(p)));
          },
-         QStringLiteral("pass%3D********")},
+         masked(QStringLiteral("pass%3D********"))},
         {"JSON, <>& escaped",
-         [](const QString& p) { return jsonEscaped(p, [](QChar c) { return c == u'<' || c == u'>' || c == u'&'; }); },
-         QStringLiteral("********")},
+         [](const QString& p, const QString&) {
+             return jsonEscaped(p, [](QChar c) { return c == u'<' || c == u'>' || c == u'&'; });
+         },
+         masked(QStringLiteral("********"))},
         {"JSON, every sign escaped",
-         [](const QString& p) { return jsonEscaped(p, [](QChar c) { return !c.isLetterOrNumber(); }); },
-         QStringLiteral("********")},
+         [](const QString& p, const QString&) { return jsonEscaped(p, [](QChar c) { return !c.isLetterOrNumber(); }); },
+         masked(QStringLiteral("********"))},
         {"JavaScript string with \\'",
-         [](const QString& p) { return QString(p).replace(u'\'', QStringLiteral("\\'")); }, QStringLiteral("********")},
+         [](const QString& p, const QString&) { return QString(p).replace(u'\'', QStringLiteral("\\'")); },
+         masked(QStringLiteral("********"))},
         {"JavaScript \\x escapes",
-         [](const QString& p) {
+         [](const QString& p, const QString&) {
              return replaced(p, QStringLiteral("!&<"),
                              {QStringLiteral("\\x21"), QStringLiteral("\\x26"), QStringLiteral("\\x3C")});
          },
-         QStringLiteral("********")},
-        {"HTML with &nbsp;", [](const QString& p) { return p.toHtmlEscaped().replace(u' ', QStringLiteral("&nbsp;")); },
-         QStringLiteral("********")},
+         masked(QStringLiteral("********"))},
+        {"HTML with &nbsp;",
+         [](const QString& p, const QString&) { return p.toHtmlEscaped().replace(u' ', QStringLiteral("&nbsp;")); },
+         masked(QStringLiteral("********"))},
         {"HTML5 named entities",
-         [](const QString& p) {
+         [](const QString& p, const QString&) {
              return replaced(p, QStringLiteral("!+%'&<> "),
                              {QStringLiteral("&excl;"), QStringLiteral("&plus;"), QStringLiteral("&percnt;"),
                               QStringLiteral("&apos;"), QStringLiteral("&amp;"), QStringLiteral("&lt;"),
                               QStringLiteral("&gt;"), QStringLiteral("&nbsp;")});
          },
-         QStringLiteral("********")},
+         masked(QStringLiteral("********"))},
         {"decimal entities with leading zeros",
-         [](const QString& p) {
+         [](const QString& p, const QString&) {
              return replaced(p, QStringLiteral("'&<>"),
                              {QStringLiteral("&#039;"), QStringLiteral("&#0038;"), QStringLiteral("&#060;"),
                               QStringLiteral("&#00062;")});
          },
-         QStringLiteral("********")},
+         masked(QStringLiteral("********"))},
         {"decimal entities without ;",
-         [](const QString& p) {
+         [](const QString& p, const QString&) {
              return replaced(
                  p, QStringLiteral("'&<>"),
                  {QStringLiteral("&#39"), QStringLiteral("&#38"), QStringLiteral("&#60"), QStringLiteral("&#62")});
          },
-         QStringLiteral("********")},
+         masked(QStringLiteral("********"))},
         {"hexadecimal entities with leading zeros, without ;",
-         [](const QString& p) {
+         [](const QString& p, const QString&) {
              return replaced(p, QStringLiteral("'!"), {QStringLiteral("&#x0027;"), QStringLiteral("&#X21")});
          },
-         QStringLiteral("********")},
+         masked(QStringLiteral("********"))},
         {"Base64 inside a longer Base64 text",
-         [](const QString& p) { return QString::fromLatin1(("user:" + p.toUtf8() + ":x").toBase64()); },
-         QString()}, // the letters around it that carry none of its bits stay
+         [](const QString& p, const QString&) { return QString::fromLatin1(("user:" + p.toUtf8() + ":x").toBase64()); },
+         [](const QString& p, const QString&) {
+             // Cut where the password's bits begin and end: the letters around it stay.
+             const auto [before, after] = base64Around("user:" + p.toUtf8() + ":x", 5, p.toUtf8().size());
+             return before + QStringLiteral("********") + after;
+         }},
+        {"a script's string inside an HTML attribute",
+         [](const QString& p, const QString&) {
+             return QString(p)
+                 .replace(u'\'', QStringLiteral("\\'"))
+                 .toHtmlEscaped()
+                 .replace(u'\'', QStringLiteral("&#39;"));
+         },
+         masked(QStringLiteral("********"))},
+        {"percent-encoded three times", echoed("percent3"), masked(QStringLiteral("********"))},
+        {"percent bytes in Windows-1252", echoed("windows-1252"), masked(QStringLiteral("********"))},
+        {"Base64 of the percent-encoded password", echoed("base64-percent"),
+         [&](const QString& p, const QString&) {
+             const auto [before, after] = base64Around(percent(p).toLatin1(), 0, percent(p).size());
+             return before + QStringLiteral("********") + after;
+         }},
+        {"Base64 of the request's query, as a return address carries it", echoed("base64-query"),
+         [](const QString&, const QString& query) {
+             const qsizetype from = query.indexOf(QLatin1String("&pass=")) + 6;
+             const qsizetype to = query.indexOf(u'&', from);
+             const auto [before, after] = base64Around(query.toLatin1(), from, (to < 0 ? query.size() : to) - from);
+             return before + QStringLiteral("********") + after;
+         }},
+        // Its "+" (and any "/") percent-encoded break the Base64 letters on the page.
+        {"Base64 of the password percent-encoded in an address", echoed("base64-in-address"),
+         [&](const QString& p, const QString&) {
+             const auto [before, after] = base64Around("user:" + p.toUtf8(), 5, p.toUtf8().size());
+             return QStringLiteral("/signin?ret=") + percent(before) + QStringLiteral("********") + percent(after);
+         }},
     };
     lw::test::FakeAuction a;
     a.item = QStringLiteral("1001");
     a.answer = BidAnswer::Outbid;
-    a.echo = [&](const QString& pass) {
-        QString echoed = QStringLiteral("<ol>");
+    QString sent; // the query the bid was sent with
+    a.echo = [&](const QString& pass, const QString& query) {
+        sent = query;
+        QString list = QStringLiteral("<ol>");
         for (const auto& f : forms)
-            echoed += QStringLiteral("<li>[") + f.form(pass) + QStringLiteral("]</li>");
-        return echoed + QStringLiteral("</ol>");
+            list += QStringLiteral("<li>[") + f.form(pass, query) + QStringLiteral("]</li>");
+        return list + QStringLiteral("</ol>");
     };
     site.addAuction(a);
-    ASSERT_TRUE(bid(password));
-    ASSERT_EQ(shown.size(), 1);
-    const QString kept = read(reportsFile());
-    for (const QString& page : {kept, shown[0]}) {
-        ASSERT_TRUE(page.contains(QStringLiteral("<ol><li>["))) << page.toStdString();
-        for (const auto& f : forms) {
-            SCOPED_TRACE(f.name);
-            EXPECT_FALSE(page.contains(f.form(password)));
-            if (!f.kept.isEmpty()) {
-                EXPECT_TRUE(page.contains(QStringLiteral("<li>[") + f.kept + QStringLiteral("]</li>")))
+    for (const char* typed : {"Pw! x&<'Z>+%9q", "Pw! x&<'Z>+%9q\u20AC", "na\u00EFve\u20AC9z"}) {
+        const QString password = QString::fromUtf8(typed);
+        ASSERT_TRUE(bid(password));
+        ASSERT_EQ(shown.size(), 1);
+        ASSERT_TRUE(sent.contains(QLatin1String("&pass="))) << sent.toStdString();
+        const QString kept = read(reportsFile());
+        for (const QString& page : {kept, shown[0]}) {
+            ASSERT_TRUE(page.contains(QStringLiteral("<ol><li>["))) << page.toStdString();
+            for (const auto& f : forms) {
+                SCOPED_TRACE(std::string(typed) + ": " + f.name);
+                EXPECT_FALSE(page.contains(f.form(password, sent)));
+                EXPECT_TRUE(page.contains(QStringLiteral("<li>[") + f.kept(password, sent) + QStringLiteral("]</li>")))
                     << page.toStdString();
             }
         }
-        // The Base64 form is cut where the password's bits begin and end.
-        const QString base64 = forms[std::size(forms) - 1].form(password);
-        EXPECT_TRUE(page.contains(QStringLiteral("<li>[") + base64.left(6) + QStringLiteral("********")))
-            << page.toStdString();
+        expectMasked(password);
     }
 }
 

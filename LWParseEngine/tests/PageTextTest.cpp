@@ -47,10 +47,21 @@ TEST(FirstNumber, ReadsTheFirstPositiveNumber) {
         const char* in;
         float out;
     } cases[] = {
-        {"US $1,234.50", 1234.5f}, {"No bids", 0},      {"0.00", 0},  {"-5 left", 5}, {"12 of 30", 12}, {"", 0},
-        {"$0.00 then 7", 7},       {"1 2 3", 123},                    // blanks inside a number are skipped
-        {"2.5E2 items", 250},      {"&H1F", 31},        {"1e400", 0}, // too large for the result
-        {"0.0.5", 0.5f},           {"GBP 3,000", 3000},
+        {"US $1,234.50", 1234.5f},
+        {"No bids", 0},
+        {"0.00", 0},
+        {"-5 left", 5},
+        {"12 of 30", 12},
+        {"", 0},
+        {"$0.00 then 7", 7},
+        {"1 2 3", 123}, // blanks inside a number are skipped
+        {"2.5E2 items", 250},
+        {"&H1F", 31},
+        {"1e400", 0}, // too large for the result
+        {"0.0.5", 0.5f},
+        {"GBP 3,000", 3000},
+        {"0.75", 0.75f},
+        {"US $12.50", 12.5f}, // the cents, whatever the desktop's locale
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(FirstNumber(QString::fromLatin1(c.in)), c.out) << c.in;

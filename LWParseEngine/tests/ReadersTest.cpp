@@ -140,6 +140,16 @@ TEST_F(BidHistoryTest, BidsAndBiddersAreAddedOnceAndTheAuctionIsStamped) {
     EXPECT_EQ(everything(), before);
 }
 
+// Amounts keep their cents, and a bid under one dollar is a bid, whatever locale the
+// desktop gave the program.
+TEST_F(BidHistoryTest, AmountsKeepTheirCentsAndABidUnderADollarIsKept) {
+    site.auction(a.item)->bidHistory[0].amount = 12.25;
+    site.auction(a.item)->bidHistory[1].amount = 0.75;
+    fetch(getter(), updated());
+    EXPECT_EQ(rows(QStringLiteral("SELECT ABid_Bidder, ABid_Price FROM BidHistory ORDER BY 1")),
+              (QList<QVariantList>{{QStringLiteral("alice"), 12.25}, {QStringLiteral("bert"), 0.75}}));
+}
+
 TEST_F(BidHistoryTest, ADutchAuctionsBidsCarryTheirQuantity) {
     site.auction(a.item)->quantity = 5;
     site.auction(a.item)->bidHistory[1].quantity = 3;

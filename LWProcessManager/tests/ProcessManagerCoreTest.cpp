@@ -9,6 +9,7 @@
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace LWTypeLibrary;
 using namespace LWProcessManager;
@@ -117,6 +118,47 @@ TEST_F(ProcessManagerCoreTest, AWallClockSetBackOrForwardRunsATimedProcessAtItsI
         const DetailPtr d = scheduler.Details().Item("SYNCHCLOCK");
         EXPECT_EQ(d->LastExecution, setAt.addSecs(1800 - 100)); // the wall clock as it reads
         EXPECT_EQ(d->SecondsLeft(), 300);
+        log.clear();
+    }
+}
+
+// The machine sleeps through an hourly process's moment: the process runs at the first tick
+// after the resume, then an hour after that run; a wall clock set back or forward at the same
+// point changes nothing. Runs are counted in awake time from the start.
+TEST_F(ProcessManagerCoreTest, ATimedProcessDueDuringASuspendRunsAtTheResumeAndAClockSetAtItsInterval) {
+    const struct {
+        const char* what;
+        std::function<void(lw::test::FakeClock&)> change;
+        QList<qint64> runsMs;
+    } cases[] = {
+        {"suspended 8 hours", [](auto& c) { c.suspend(qint64(8) * 3600 * 1000); }, {602500, 4202500}},
+        {"set back an hour", [](auto& c) { c.setNow(c.now().addSecs(-3600)); }, {3600000, 7200000}},
+        {"set forward a day", [](auto& c) { c.setNow(c.now().addSecs(86400)); }, {3600000, 7200000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProcessManagerCore scheduler;
+        auto p = std::make_shared<FakeProcess>("WATCHAUCTIONUPDATE", "Auction Processes", &log);
+        scheduler.Add(p);
+        scheduler.Details().Item("WATCHAUCTIONUPDATE")->SetSecondsDelay(3600);
+        scheduler.RefreshRecords();
+        const qint64 startMs = fake.clock.monotonicMs();
+        QList<qint64> runs;
+        QList<QDateTime> wallRuns;
+        p->onExecute = [&] {
+            runs << fake.clock.monotonicMs() - startMs;
+            wallRuns << fake.clock.now();
+            scheduler.ProcessComplete("WATCHAUCTIONUPDATE");
+        };
+        fake.clock.advance(600 * 1000);
+        c.change(fake.clock);
+        const QDateTime changedAt = fake.clock.now();
+        fake.clock.advance(qint64(7300 - 600) * 1000);
+
+        EXPECT_EQ(runs, c.runsMs);
+        ASSERT_EQ(wallRuns.size(), 2);
+        EXPECT_EQ(wallRuns[0], changedAt.addMSecs(c.runsMs[0] - 600 * 1000)); // the wall clock as it reads
+        EXPECT_EQ(scheduler.Details().Item("WATCHAUCTIONUPDATE")->LastExecution, wallRuns[1]);
         log.clear();
     }
 }

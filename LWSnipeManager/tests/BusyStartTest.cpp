@@ -4,6 +4,7 @@
 #include "ProgramRun.h"
 
 #include "LWParseEngine/SendingMarks.h"
+#include "LWSnipeManager/HeldOutcomes.h"
 #include "LWSnipeManager/StartUpSequence.h"
 #include "LWSnipeManager/ui/StatusManager.h"
 #include "platform/ado/Connection.h"
@@ -36,7 +37,8 @@ protected:
 
 // The start waits, the splash saying why, and the program comes up once the other program
 // lets go, without the crash marker that would offer a roll-back at the next start. A bid
-// the last run left in flight is then told, as at any start, and is not sent again.
+// the last run left in flight is then told, in the status line and in a box, as at any
+// start, and is not sent again.
 TEST_F(BusyStart, TheProgramComesUpOnceAnotherProgramLetsGoAndTellsOfTheBidTheLastRunLeftInFlight) {
     const lw::test::SnipeOnSite snipe{QStringLiteral("4242"),
                                       QStringLiteral("dave"),
@@ -72,6 +74,7 @@ TEST_F(BusyStart, TheProgramComesUpOnceAnotherProgramLetsGoAndTellsOfTheBidTheLa
         letGo.stop();
     });
     letGo.start(10);
+    prompts.prompter.answer(lw::PromptAnswer::Ok); // the box that names the bid
 
     const int code = runProgram([&](frmBrowser& window) {
         EXPECT_EQ(shownWhileHeld, QStringLiteral(" ") + LWSnipeManager::DatabaseWaitText(
@@ -91,7 +94,10 @@ TEST_F(BusyStart, TheProgramComesUpOnceAnotherProgramLetsGoAndTellsOfTheBidTheLa
 
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("errlog.txt"))));
-    EXPECT_TRUE(prompts.prompter.asked().empty());
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.asked()[0].text,
+              LWSnipeManager::UnknownOutcomesText({{snipe.item, snipe.bidder, QStringLiteral("ERROR SENDING"),
+                                                    QDateTime(), SendingMarks::InterruptedComment()}}));
     EXPECT_TRUE(site.requests(QStringLiteral("MakeBid")).isEmpty());
 }
 

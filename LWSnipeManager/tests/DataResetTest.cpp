@@ -88,6 +88,21 @@ TEST_F(DataResetTest, AWallClockSetBackOrForwardRenewsAtTheInterval) {
     }
 }
 
+// The machine slept through the 25 minutes: the connection is renewed at the first tick after
+// the resume, and the next count starts there.
+TEST_F(DataResetTest, ASuspendThroughTheIntervalRenewsAtTheResume) {
+    clock.clock.setNow(wallTime(2026, 3, 1, 10, 0, 0));
+    auto reset = std::make_shared<cDataReset>();
+    clock.clock.advance(10 * 60 * 1000);
+    clock.clock.suspend(qint64(8) * 3600 * 1000);
+    tick(*reset);
+    EXPECT_EQ(openedPaths.size(), 1);
+    EXPECT_EQ(reset->LastReset(), wallTime(2026, 3, 1, 18, 10, 0));
+    clock.clock.advance((25 * 60 + 59) * 1000);
+    tick(*reset);
+    EXPECT_EQ(openedPaths.size(), 1);
+}
+
 TEST_F(DataResetTest, TheRenewalRunsAfterTheTickAndEveryKeptComponentGetsTheNewConnection) {
     auto shell = std::make_shared<cSharer>();
     auto a = std::make_shared<FakeSharer>("A");

@@ -4,6 +4,7 @@
 // removed, whatever the setting that names it came to hold.
 #include "UpdateCycleFixture.h"
 
+#include "platform/ProcessMark.h"
 #include "tests/support/RecordingProgramStarter.h"
 #include "tests/support/StandInProgram.h"
 
@@ -81,6 +82,41 @@ TEST_F(UpdateStartedTest, AStartedProgramsPackageStaysUntilThatProgramHasEndedTh
     EXPECT_EQ(started.starter.starts.size(), 1u);
 }
 
+// "Setup Helper" hands over to a child and ends at once, as bootstrappers do: its package stays
+// while that child runs, through the restart and later checks and starts, and goes at the
+// first check after the child ended.
+TEST_F(UpdateStartedTest, AnInstallerThatHandsOverToAChildKeepsItsPackageWhileTheChildRuns) {
+    lw::test::HandingOverInstaller helper(home.file("child.id"));
+    serveList({widget, serveInstaller("Setup Helper", 1, "setup.sh",
+                                      {{"setup/setup.sh", helper.script()}, {"payload.bin", "payload"}})});
+
+    ASSERT_TRUE(runCycle());
+    settle();
+    ASSERT_TRUE(lw::test::waitFor([&] { return helper.childStarted(); }));
+    const QString package = LWGetSetting("Versions\\Setup Helper", "StartedFolder", "");
+    const QString payload = package + "/payload.bin";
+    ASSERT_EQ(readAll(payload), "payload");
+    // The installer itself has ended.
+    const qint64 installer =
+        LWGetSetting("Versions\\Setup Helper", "StartedProcess", "").section(' ', 0, 0).toLongLong();
+    ASSERT_GT(installer, 0);
+    ASSERT_TRUE(lw::test::waitFor([&] { return !lw::processMark(installer); }));
+
+    lwlaunch::mMain launcher({{programFolder(), lw::dataFolder()}, nullptr, {}, [](int) {}});
+    launcher.ApplyPendingUpdates();
+    nextStart();
+    EXPECT_EQ(readAll(payload), "payload"); // the child still reads it
+    nextCheck();
+    nextStart();
+    EXPECT_EQ(readAll(payload), "payload");
+
+    helper.endChild();
+    ASSERT_TRUE(lw::test::waitFor([&] { return !helper.childRunning(); }));
+    nextCheck();
+    EXPECT_FALSE(QFileInfo::exists(package));
+    EXPECT_EQ(LWGetSetting("Versions\\Setup Helper", "StartedFolder", ""), "");
+}
+
 TEST_F(UpdateStartedTest, AStartedFolderSettingThatIsNotTheEntrysOwnPackageRemovesNothing) {
     const QString updates = lw::dataPath("TEMP/Updates");
     // A pending install: the plug-in's prepared file in its package folder, and its record.
@@ -143,7 +179,7 @@ TEST_F(UpdateStartedTest, APackageWhoseProgramIsNotKnownIsKeptADay) {
     ListedComponent helper;
     helper.Name = "Setup Helper";
     helper.Major = 1;
-    NoteStartedComponent(helper, package, 0);
+    NoteStartedComponent(helper, package, QString());
 
     time.clock.advance(qint64(23) * 3600 * 1000);
     RemoveStartedPackages();
@@ -151,6 +187,52 @@ TEST_F(UpdateStartedTest, APackageWhoseProgramIsNotKnownIsKeptADay) {
     time.clock.advance(qint64(3600) * 1000);
     RemoveStartedPackages();
     EXPECT_FALSE(QFileInfo::exists(package));
+}
+
+// Marks edited by hand or cut short: only a mark that reads exactly as it was written says
+// that the program ended; any other is kept the day an unknown program is given, and that day
+// counts from now when the time it was started lies ahead.
+TEST_F(UpdateStartedTest, AStartedProgramsMarkCountsOnlyAsItWasWritten) {
+    lw::test::StandInProgram program;
+    const QString ended = lw::processMark(program.processId()).value_or("");
+    ASSERT_FALSE(ended.isEmpty());
+    program.end();
+    const QDateTime start = lw::wallTime(2026, 5, 2, 9, 0, 0);
+    const struct {
+        const char* what;
+        QString mark;
+        QDateTime startedAt;
+        int removedAfterHours;
+    } cases[] = {
+        {"ended, as written", ended, start, 0},
+        {"ended, with a line end", ended + "\n", start, 24},
+        {"ended, with a Windows line end", ended + "\r\n", start, 24},
+        {"ended, with a blank before it", " " + ended, start, 24},
+        {"ended, with two blanks between its parts", QString(ended).replace(' ', "  "), start, 24},
+        {"not a mark", "setup helper", start, 24},
+        {"started an hour ahead", "setup helper", start.addSecs(3600), 24},
+        {"started a year ahead", "setup helper", start.addYears(1), 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lw::test::ScopedFakeClock time(start);
+        const QString package = lw::dataPath("TEMP/Updates/Setup_Helper-m1n2o3");
+        ASSERT_TRUE(writeFile(package + "/payload.bin", "payload"));
+        const QString section = UpdateSettings::VersionsSection("Setup Helper");
+        LWSetSetting(section, "StartedFolder", package);
+        LWSetSetting(section, "StartedProcess", c.mark);
+        LWSetSetting(section, "StartedAt", c.startedAt.toString(Qt::ISODate));
+        int at = 0;
+        for (int hours : {0, 23, 24}) {
+            SCOPED_TRACE(hours);
+            time.clock.advance(qint64(hours - at) * 3600 * 1000);
+            at = hours;
+            RemoveStartedPackages();
+            EXPECT_EQ(QFileInfo::exists(package), hours < c.removedAfterHours);
+        }
+        QDir(package).removeRecursively();
+        LWSetSetting(section, "StartedFolder", "");
+    }
 }
 
 } // namespace

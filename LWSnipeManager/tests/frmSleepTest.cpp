@@ -1,4 +1,5 @@
 // Sleep mode of the main window over the engine, with a fake tray.
+#include "FakeTray.h"
 #include "FakeWebBrowser.h"
 #include "Fakes.h"
 #include "ShellFixture.h"
@@ -24,18 +25,6 @@ using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
 
 namespace {
-
-struct FakeTray : TraySeam {
-    bool available = true;
-    bool shown = false;
-    bool executionOn = false;
-    bool IsAvailable() const override { return available; }
-    void ShowIcon(bool on, const QString&, bool, bool) override {
-        shown = true;
-        executionOn = on;
-    }
-    void RemoveIcon() override { shown = false; }
-};
 
 class frmSleepTest : public ShellFixture {
 public:

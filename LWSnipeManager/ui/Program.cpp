@@ -10,6 +10,7 @@
 #include "LWSnipeManager/DeferredWork.h"
 #include "LWSnipeManager/cDatabaseBackup.h"
 #include "LWSnipeManager/Engine.h"
+#include "LWSnipeManager/HeldOutcomes.h"
 #include "LWSnipeManager/RestartGate.h"
 #include "LWSnipeManager/UpdateCycle.h"
 #include "LWSnipeManager/cAutoUpdater.h"
@@ -229,10 +230,16 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
             for (const auto& entry : gSharers.entries())
                 names << entry.key;
             QTextStream(stdout) << "Lotwise is running: " << names.join(QStringLiteral(", ")) << Qt::endl;
-            if (endRequested)
+            if (endRequested) {
                 window->close();
+            } else {
+                // Bids an earlier run's end left with an unknown outcome are shown once the
+                // windows are up, also in the tray's sleep mode: the row alone is easily missed.
+                TellUnknownOutcomes();
+            }
             if (!window->IsUnloaded())
                 app.exec();
+            StopTellingUnknownOutcomes();
             // A backup still being taken is completed before the program ends or restarts.
             FinishRunningBackup(!endRequested);
             const bool restarting =

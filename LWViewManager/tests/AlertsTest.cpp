@@ -397,6 +397,21 @@ TEST_F(AlertsTest, PragmasAreRefusedAndAlertSqlLeavesTheDatabaseWritableForOther
     EXPECT_THROW(reader->Execute(QStringLiteral("DELETE FROM Snipes")), lw::Error);
 }
 
+// A PRAGMA read as a table runs as the query is read, and optimize writes (ANALYZE): the
+// editor refuses it by name, and its trial writes nothing.
+TEST_F(AlertsTest, TheEditorRefusesAPragmaReadAsATable) {
+    cViewAlerts alerts;
+    EXPECT_EQ(submitError(alerts, alert(QStringLiteral("P"), QStringLiteral("SELECT *, '1001' AS Sni_Auction FROM "
+                                                                            "pragma_optimize(65538)"))),
+              QStringLiteral("The query reads pragma_optimize, a PRAGMA in the form of a table: it cannot be run "
+                             "here, only a query that reads records can."));
+    EXPECT_TRUE(storedNames().isEmpty());
+    EXPECT_EQ(conn->Execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"))
+                  ->Collect(0)
+                  .toInt(),
+              0);
+}
+
 TEST_F(AlertsTest, SubmitWritesItsOneAlertIntoTheListAsItIsNow) {
     for (const char* name : {"A", "B", "C"})
         storeAlert(alert(QString::fromLatin1(name), QStringLiteral("SELECT * FROM Snipes")));

@@ -419,6 +419,8 @@ void frmDataView::closeEvent(QCloseEvent* event) {
     stopRead(); // nobody waits for its records any more
     if (m_exportRead)
         m_exportRead->Stop();
+    if (m_commandRead)
+        m_commandRead->Stop();
     // Widths the user dragged are kept like those the View menu changes.
     try {
         for (const cTablePtr& table : m_resizedTables)

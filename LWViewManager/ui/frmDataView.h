@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LWEditManager/ViewSelection.h"
 #include "LWTypeLibrary/Collection.h"
 #include "LWTypeLibrary/IClock.h"
 #include "LWViewManager/BackgroundRead.h"
@@ -32,7 +33,9 @@ using GridCollection = LWTypeLibrary::Collection<cGrid>;
 // grid every 60 seconds, counts the time left every second by the site clock, colours the
 // rows, lets the user hide and show columns and choose the sort (both kept in the view lists),
 // offers the record commands of the components, copies the selection and exports the grid.
-class frmDataView : public QMainWindow {
+// The record commands read the view's rows with the window's reads (ViewReads): on a worker,
+// the window saying so, and only while it is open.
+class frmDataView : public QMainWindow, private LWEditManager::ViewReads {
     Q_OBJECT
 public:
     static constexpr int AutoRefreshSeconds = 60;
@@ -115,6 +118,8 @@ private:
     void onSectionResized(int logicalIndex, int oldSize, int newSize);
     // 0-based rows of the selection's anchor and far end.
     std::pair<int, int> selectionRows() const;
+    void Read(const QString& waiting, std::function<void(const LWEditManager::OpenRows& open)> work,
+              std::function<void(const QString& error)> done) override;
 
     GridCollection m_grids;
     LWTypeLibrary::IClockPtr m_clock;
@@ -139,6 +144,7 @@ private:
     ReadTicket m_read;       // the read under way on a worker, if any
     bool m_readAgain = false; // a notice came during m_read: read once more after it
     ReadTicket m_exportRead; // an export read and written on a worker, if any
+    ReadTicket m_commandRead; // a record command's read of the view's rows, if any
     cGridPtr m_shownGrid;    // the grid whose records the model holds
     QString m_pendingFind;
     QList<cTablePtr> m_resizedTables; // tables whose widths the user dragged since the last save

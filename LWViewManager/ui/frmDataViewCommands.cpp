@@ -58,9 +58,34 @@ void frmDataView::ExecuteViewMenu(const QString& key) {
         if (!grid || !menu)
             return;
         const auto [row, rowSel] = selectionRows();
+        const LWEditManager::ViewReadsScope lent(this);
         menu->Execute(grid->Source(), grid->Table()->Name, mMain::Connection(), row, rowSel);
     } catch (...) {
         // A command that fails reports itself.
+    }
+}
+
+void frmDataView::Read(const QString& waiting, std::function<void(const LWEditManager::OpenRows& open)> work,
+                       std::function<void(const QString& error)> done) {
+    if (m_commandRead)
+        m_commandRead->Stop(); // the command run last is the one the user waits for
+    m_commandRead.reset();
+    try {
+        SetPanelText(1, waiting);
+        m_commandRead = ReadInBackground(
+            mMain::RequireConnection(), this,
+            [work = std::move(work)](const lw::ado::ConnectionPtr& reader) {
+                work([&reader](const QString& jetSql) { return OpenReaderQuery(reader, jetSql); });
+            },
+            [this, waiting, done = std::move(done)](const QString& error) {
+                m_commandRead.reset();
+                if (PanelText(1) == waiting)
+                    SetPanelText(1, QString());
+                done(error);
+            });
+    } catch (const std::exception& e) {
+        SetPanelText(1, QString());
+        done(errorText(e));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace lwlaunch::test {
 namespace {
@@ -279,14 +280,114 @@ TEST_F(StartSequence, ErrorWindowWithAnEmptyBackupOffersNoRollBack) {
     EXPECT_FALSE(windows.rollBackOfferedWhenShown);
 }
 
-TEST_F(StartSequence, RollBackOfARecordWithoutBackupLeavesTheFileAndDropsTheRecord) {
-    installed("LWParseEngine.so", "current");
-    const QString record = writeRecord(folders.backup(), "LWParseEngine", "Parsing Engine", "LWParseEngine.so",
-                                       tempFile("LWParseEngine.so"), false);
-    mMain launcher(options());
-    launcher.RollBackAll();
-    EXPECT_EQ(read(programFile("LWParseEngine.so")), "current");
-    EXPECT_FALSE(QFile::exists(record));
+// BACKUP/ damaged after the installation (a file removed, emptied or changed, a record cut
+// short): the roll-back after the next failed start puts nothing in place that is not the file
+// the update replaced, says which component it could not roll back and why, and offers the
+// roll-back again after the following failed start. The other component is rolled back.
+TEST_F(StartSequence, ARollBackOverADamagedBackupSaysSoAndStaysOnOffer) {
+    const QString record = folders.backup() + "/LWProcesses.dat";
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+        const char* named;
+        const char* why;
+    } cases[] = {
+        {"backed-up file missing", [&] { QFile::remove(backupFile("Components/LWProcesses.so")); },
+         "Standard Processes", "is missing"},
+        {"backed-up file empty", [&] { write(backupFile("Components/LWProcesses.so"), ""); }, "Standard Processes",
+         "is empty"},
+        {"backed-up file changed", [&] { write(backupFile("Components/LWProcesses.so"), "old processes, changed"); },
+         "Standard Processes", "is not the file the update replaced"},
+        {"record cut short", [&] { write(record, read(record).left(read(record).size() / 2)); }, "LWProcesses",
+         "cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folders.backup()).removeRecursively();
+        installed("Components/LWProcesses.so", "old processes");
+        installed("LWParseEngine.so", "old engine");
+        prepared("Standard Processes", "Components/LWProcesses.so", "new processes");
+        prepared("Parsing Engine", "LWParseEngine.so", "new engine");
+        start();
+        ASSERT_TRUE(QFile::exists(record));
+        c.damage();
+
+        // The main program's start fails; the user rolls back.
+        write(folders.errorLog(), "crash");
+        windows.onErrorWindow = [](mMain& launcher) { launcher.RollBackAll(); };
+        prompts.prompter.clear();
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        start();
+
+        EXPECT_EQ(read(programFile("Components/LWProcesses.so")), "new processes");
+        EXPECT_EQ(read(programFile("LWParseEngine.so")), "old engine");
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        const QString text = prompts.prompter.last().text;
+        EXPECT_EQ(prompts.prompter.last().title, "Component Update");
+        EXPECT_TRUE(text.contains(QString(c.named) + " was not rolled back: ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.why)) << text.toStdString();
+        EXPECT_TRUE(QFile::exists(record));
+
+        // The next start without a mark of a passed one keeps it; the next failed one offers it.
+        windows.onErrorWindow = nullptr;
+        start();
+        write(folders.errorLog(), "crash");
+        start();
+        EXPECT_TRUE(windows.rollBackOfferedWhenShown);
+        EXPECT_TRUE(QFile::exists(record));
+    }
+}
+
+// A record kept by a launcher from before the SHA-256 was recorded: its backup is put back when
+// it is a file that is not empty.
+TEST_F(StartSequence, ARollBackOfARecordWithoutASha256RestoresABackupThatIsNotEmpty) {
+    for (const QByteArray& backup : {QByteArray("older"), QByteArray()}) {
+        SCOPED_TRACE(backup.isEmpty() ? "empty" : "not empty");
+        installed("LWParseEngine.so", "current");
+        write(backupFile("LWParseEngine.so"), backup);
+        const QString record = writeRecord(folders.backup(), "LWParseEngine", "Parsing Engine", "LWParseEngine.so",
+                                           tempFile("LWParseEngine.so"), false);
+        prompts.prompter.clear();
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        mMain launcher(options());
+        launcher.RollBackAll();
+        EXPECT_EQ(read(programFile("LWParseEngine.so")), backup.isEmpty() ? QByteArray("current") : backup);
+        EXPECT_EQ(QFile::exists(record), backup.isEmpty());
+        EXPECT_EQ(prompts.prompter.asked().size(), backup.isEmpty() ? 1u : 0u);
+        QDir(folders.backup()).removeRecursively();
+    }
+}
+
+// Only the file the main program writes marks a passed start: anything else of that name leaves
+// the backups, and with them the roll-back, as they are.
+TEST_F(StartSequence, OnlyAFileMarksAPassedStart) {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool backupsDropped;
+    } cases[] = {
+        {"a file", [&] { write(folders.startPassedMark(), ""); }, true},
+        {"a folder", [&] { QDir().mkpath(folders.startPassedMark()); }, false},
+        {"a link to a file",
+         [&] {
+             write(folders.data + "/elsewhere", "");
+             QFile::link(folders.data + "/elsewhere", folders.startPassedMark());
+         },
+         false},
+        {"nothing", [] {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(backupFile("Components/Earlier.so"), "earlier");
+        writeRecord(folders.backup(), "Earlier", "Earlier", "Components/Earlier.so", tempFile("Earlier.so"), false);
+        c.make();
+        start();
+        EXPECT_EQ(QFile::exists(folders.backup() + "/Earlier.dat"), !c.backupsDropped);
+        EXPECT_EQ(read(backupFile("Components/Earlier.so")), c.backupsDropped ? "<missing>" : "earlier");
+        EXPECT_TRUE(mainStarted());
+        QDir(folders.startPassedMark()).removeRecursively();
+        QFile::remove(folders.startPassedMark());
+    }
 }
 
 TEST_F(StartSequence, AMainProgramThatCannotBeStartedIsALauncherError) {

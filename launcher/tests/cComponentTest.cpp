@@ -163,7 +163,7 @@ TEST_F(Component, RollBackWithoutABackupLeavesTheDestinationAlone) {
         writeRecord(folders.backup(), "LWProcesses", "Standard Processes", kPlugin, tempFile("LWProcesses.so"), true);
     setMark();
     cComponent c = load(record);
-    c.RollBack();
+    EXPECT_THROW(c.RollBack(), lw::Error);
     EXPECT_EQ(read(programFile(kPlugin)), "current");
     EXPECT_TRUE(markSet());
 }

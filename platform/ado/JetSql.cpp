@@ -253,6 +253,7 @@ namespace {
 // PRAGMA applies some of them as it is prepared), and names the tables a view reads.
 struct PrepareWatch {
     bool pragma = false;
+    QString pragmaTable; // a PRAGMA read as a table (pragma_optimize(...)), as SQLite names it
     QStringList tables;
 
     static int authorize(void* self, int action, const char* arg1, const char*, const char*, const char*) {
@@ -263,6 +264,12 @@ struct PrepareWatch {
         }
         if (action == SQLITE_READ && arg1) {
             const QString table = QString::fromUtf8(arg1);
+            // Such a table runs its PRAGMA as it is read, with no PRAGMA statement for the
+            // check above to see; some of them write (optimize runs ANALYZE).
+            if (table.startsWith(QLatin1String("pragma_"), Qt::CaseInsensitive)) {
+                watch->pragmaTable = table;
+                return SQLITE_DENY;
+            }
             if (!watch->tables.contains(table, Qt::CaseInsensitive))
                 watch->tables << table;
         }
@@ -285,6 +292,16 @@ std::unique_ptr<Statement> watchedPrepare(sqlite3* db, const QString& sql, Prepa
 
 const QString kNoPragma = QStringLiteral("A PRAGMA statement cannot be run here: only a query that reads records can.");
 
+// Refuses what the authorizer saw of a PRAGMA, in either form.
+void refusePragma(const PrepareWatch& watch) {
+    if (!watch.pragmaTable.isEmpty())
+        fail(QStringLiteral("The query reads %1, a PRAGMA in the form of a table: it cannot be run here, only a "
+                            "query that reads records can.")
+                 .arg(watch.pragmaTable));
+    if (watch.pragma)
+        fail(kNoPragma);
+}
+
 } // namespace
 
 void requireReadOnly(sqlite3* db, const QString& sql) {
@@ -297,12 +314,10 @@ void requireReadOnly(sqlite3* db, const QString& sql) {
         // Statement refuses a second statement after the first.
         statement = watchedPrepare(db, sql, watch);
     } catch (const lw::Error&) {
-        if (watch.pragma)
-            fail(kNoPragma);
+        refusePragma(watch);
         throw;
     }
-    if (watch.pragma)
-        fail(kNoPragma);
+    refusePragma(watch);
     if (!statement->readOnly() || statement->columnCount() == 0)
         fail(QStringLiteral("Only a query that reads records can be run here."));
 }

@@ -1,7 +1,11 @@
 #include "platform/ProcessMark.h"
+#include "platform/ProgramStarter.h"
 #include "tests/support/StandInProgram.h"
+#include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace lw {
@@ -27,6 +31,12 @@ TEST(ProcessMark, TellsARunningProcessFromOneThatEndedOrWhoseIdWasTakenOver) {
         {"empty", "", ProcessState::Unknown},
         {"not a mark", "installer", ProcessState::Unknown},
         {"no id", "0 " + parts[1] + ' ' + parts[2], ProcessState::Unknown},
+        // Edited by hand: nothing but the form it was written in reads.
+        {"with a line end", *mark + '\n', ProcessState::Unknown},
+        {"with a blank before it", ' ' + *mark, ProcessState::Unknown},
+        {"with two blanks between its parts", QString(*mark).replace(' ', "  "), ProcessState::Unknown},
+        {"with a fourth part", *mark + " 1", ProcessState::Unknown},
+        {"an id with a sign", '+' + *mark, ProcessState::Unknown},
     };
     for (const auto& c : cases)
         EXPECT_EQ(processState(c.mark), c.state) << c.what;
@@ -35,6 +45,31 @@ TEST(ProcessMark, TellsARunningProcessFromOneThatEndedOrWhoseIdWasTakenOver) {
     EXPECT_EQ(processState(*mark), ProcessState::Ended);
     EXPECT_FALSE(processMark(child.processId()));
     EXPECT_FALSE(processMark(0));
+}
+
+// An installer that starts a child and ends at once is not done while that child works: the
+// program starter gives it a session of its own, which the mark follows.
+TEST(ProcessMark, AStartedProgramCountsAsRunningWhileAProgramItStartedRuns) {
+    QTemporaryDir folder;
+    test::HandingOverInstaller installer(folder.filePath("child.id"));
+    const QString script = folder.filePath("setup.sh");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(installer.script());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QString mark;
+    ASSERT_TRUE(ProgramStarter::instance().startDetached(script, {}, &mark));
+    ASSERT_FALSE(mark.isEmpty());
+    ASSERT_TRUE(test::waitFor([&] { return installer.childStarted(); }));
+    const qint64 started = mark.section(' ', 0, 0).toLongLong();
+    ASSERT_TRUE(test::waitFor([&] { return !processMark(started); })); // the installer has ended
+    EXPECT_EQ(processState(mark), ProcessState::Running);
+
+    installer.endChild();
+    ASSERT_TRUE(test::waitFor([&] { return !installer.childRunning(); }));
+    EXPECT_EQ(processState(mark), ProcessState::Ended);
 }
 
 } // namespace

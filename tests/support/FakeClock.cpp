@@ -54,11 +54,13 @@ void FakeClock::advance(qint64 ms) {
         if (!next)
             break;
         m_now = m_now.addMSecs(due - m_mono);
+        m_boot += due - m_mono;
         m_mono = due;
         next->m_due += next->m_interval;
         next->m_onTick(); // may stop or destroy timers, so the list is searched afresh
     }
     m_now = m_now.addMSecs(target - m_mono);
+    m_boot += target - m_mono;
     m_mono = target;
 }
 

@@ -15,6 +15,7 @@ public:
 
     QDateTime now() const override { return m_now; }
     qint64 monotonicMs() const override { return m_mono; }
+    qint64 bootTimeMs() const override { return m_boot; }
     std::unique_ptr<Timer> createTimer(std::function<void()> onTick) override;
 
     // Moves time forward, firing due timers on the way.
@@ -22,6 +23,12 @@ public:
     // Sets the wall clock without moving monotonic time or firing timers
     // (a user setting the clock, or a daylight-saving change).
     void setNow(const QDateTime& wall) { m_now = wall; }
+    // The machine sleeps for `ms`: the wall clock and the boot time go on, monotonic time and
+    // its timers stand (the next tick falls its interval after the resume at the latest).
+    void suspend(qint64 ms) {
+        m_now = m_now.addMSecs(ms);
+        m_boot += ms;
+    }
 
     class FakeTimer;
 
@@ -29,6 +36,7 @@ private:
     friend class FakeTimer;
     QDateTime m_now;
     qint64 m_mono = 0;
+    qint64 m_boot = 0;
     std::vector<FakeTimer*> m_timers;
 };
 

@@ -163,7 +163,8 @@ QString FakeSite::bidFormPage(const FakeAuction& a) const {
     return page(QStringLiteral("eBay - review bid"), body);
 }
 
-QString FakeSite::bidAnswerPage(const FakeAuction& a, const QString& user, const QString& pass) const {
+QString FakeSite::bidAnswerPage(const FakeAuction& a, const QString& user, const QString& pass,
+                                const QString& query) const {
     QString text;
     switch (a.answer) {
     case BidAnswer::Confirmed:
@@ -193,7 +194,7 @@ QString FakeSite::bidAnswerPage(const FakeAuction& a, const QString& user, const
                        "<input type=\"hidden\" name=\"pass\" value=\"%2\"></form>")
             .arg(user.toHtmlEscaped(), pass.toHtmlEscaped());
     if (a.echo)
-        text += QStringLiteral("\r\n") + a.echo(pass);
+        text += QStringLiteral("\r\n") + a.echo(pass, query);
     return page(QStringLiteral("eBay - bid result"), text);
 }
 
@@ -291,10 +292,23 @@ void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
         });
         return;
     }
+    case FakeFault::Held:
+        m_held.append({guard, answerFor(r)});
+        return;
     case FakeFault::None:
         break;
     }
     send(socket, answerFor(r));
+}
+
+int FakeSite::releaseHeld() {
+    int sent = 0;
+    for (const auto& [socket, answer] : std::exchange(m_held, {}))
+        if (socket) {
+            send(socket, answer);
+            ++sent;
+        }
+    return sent;
 }
 
 FakeFault FakeSite::takeFault(const QString& command) {
@@ -345,7 +359,7 @@ FakeSite::Answer FakeSite::answerFor(const FakeRequest& r) const {
             return {200, page(QStringLiteral("eBay - error"),
                               QStringLiteral("<p>The User ID or password you entered is incorrect.</p>"))
                              .toLatin1()};
-        return {200, bidAnswerPage(*it, user, pass).toLatin1()};
+        return {200, bidAnswerPage(*it, user, pass, r.rawQuery).toUtf8()};
     }
     if (Answer member; memberAnswer(r, &member))
         return member;

@@ -6,9 +6,11 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrlQuery>
 #include <functional>
+#include <utility>
 
 class QTcpServer;
 class QTcpSocket;
@@ -56,8 +58,9 @@ struct FakeAuction {
     QList<FakeBid> dutchWinners; // the winners page of a Dutch auction
     QString wonBy;               // the account whose page of items bid on lists it as won
     int wonQuantity = 1;
-    // More of the bid answer, made from the password the bid carried: how a site may echo it.
-    std::function<QString(const QString& pass)> echo;
+    // More of the bid answer, made from the password the bid carried and the request's query
+    // as it was sent: how a site may echo them (FakeSiteEcho.h).
+    std::function<QString(const QString& pass, const QString& query)> echo;
 };
 
 // One request as it reached the site.
@@ -86,6 +89,7 @@ struct FakeFault {
         Malformed, // answers 200 with `body` (random bytes when empty)
         Truncated, // answers 200 with the first half of the normal page
         Redirect,  // answers 302, sending the request on to `location`
+        Held,      // answers normally once releaseHeld() is called
     };
     Kind kind = None;
     int delayMs = 0;
@@ -151,6 +155,10 @@ public:
     void setFault(const QString& command, const FakeFault& fault);
     void clearFaults();
 
+    // Sends the answers a Held fault keeps back, as they would have gone; how many were sent.
+    int releaseHeld();
+    int heldCount() const { return static_cast<int>(m_held.size()); }
+
     const QList<FakeRequest>& requests() const { return m_requests; }
     QList<FakeRequest> requests(const QString& command) const;
     void clearRequests() { m_requests.clear(); }
@@ -161,7 +169,8 @@ public:
     QString timePage() const;
     QString itemPage(const FakeAuction& a) const;
     QString bidFormPage(const FakeAuction& a) const;
-    QString bidAnswerPage(const FakeAuction& a, const QString& user, const QString& pass) const;
+    QString bidAnswerPage(const FakeAuction& a, const QString& user, const QString& pass,
+                          const QString& query = {}) const;
     // The member and listing pages (FakeSitePages.cpp).
     QString emailPage(const QString& user) const;
     QString bidHistoryPage(const FakeAuction& a) const;
@@ -220,6 +229,7 @@ private:
     QHash<QString, QString> m_pages;
     QHash<QString, FakeFault> m_faults;
     QList<FakeRequest> m_requests;
+    QList<std::pair<QPointer<QTcpSocket>, Answer>> m_held;
 };
 
 } // namespace lw::test

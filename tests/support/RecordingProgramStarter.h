@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProcessMark.h"
 #include "platform/ProgramStarter.h"
 
 #include <QDir>
@@ -16,14 +17,14 @@ public:
         QStringList args;
     };
 
-    bool startDetached(const QString& absolutePath, const QStringList& args, qint64* processId) override {
-        if (processId)
-            *processId = 0;
+    bool startDetached(const QString& absolutePath, const QStringList& args, QString* processMark) override {
+        if (processMark)
+            processMark->clear();
         if (!QDir::isAbsolutePath(absolutePath))
             return false;
         starts.push_back({absolutePath, args});
-        if (processId && result)
-            *processId = processIdGiven;
+        if (processMark && result)
+            *processMark = lw::processMark(processIdGiven).value_or(QString());
         return result;
     }
     bool openUrl(const QString& url) override {

@@ -1,5 +1,6 @@
 // Entry point of the widget test programs; they run offscreen (QT_QPA_PLATFORM).
 #include "tests/support/SmallDisk.h"
+#include "tests/support/TestLocale.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     // Qt WebEngine, where a test uses it, shares its OpenGL contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    if (!lw::test::SeesTheLocaleItRunsUnder())
+        return 1;
     ::testing::InitGoogleTest(&argc, argv);
     if (!privateMounts.isEmpty())
         fprintf(stderr, "No mount points of this program's own, so its small disks are skipped: %s\n",

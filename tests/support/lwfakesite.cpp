@@ -3,19 +3,23 @@
 //
 //   lwfakesite [--port N] [--offset SECONDS] [--zone PST] [--auctions FILE.json]
 //              [--auction ITEM[:ANSWER[:MINUTES]]]... [--fault COMMAND:KIND[:ARG]]...
-//              [--email USER:ADDRESS]... [--write-settings]
+//              [--email USER:ADDRESS]... [--echo FORM[,FORM]...] [--write-settings]
 //
 // --write-settings stores the site's address in the seven host settings (and as the page
 // the connection test opens) of the Lotwise whose data LOTWISE_HOME names, or the user's.
 // ANSWER is confirmed, congratulations, outbid, reserve, notconfirmed or unexpected;
 // MINUTES is the time left (default 60). KIND is slow (ARG ms), error (ARG status),
 // drop, close, malformed or truncated; COMMAND is a page's command word (TimeShow, ViewItem, ViewBids, ...) or * .
+// --echo makes every bid answer echo the password the bid carried in each FORM named
+// (FakeSiteEcho.h: typed, percent, percent3, windows-1252, base64-percent, base64-query,
+// base64-in-address).
 // FILE.json holds a list of objects with the fields of an auction: item, title, price,
 // quantity, bids, minutesLeft, seller, sellerRating, highBidder, bidKey, answer, wonBy
 // (the account whose page of items bid on lists it as won) and bids (the bid history: a
 // list of objects with bidder, rating, amount, quantity and minutesAgo). A Dutch auction's
 // winners page lists its bid history. Each seller's listed items are the auctions it sells.
 #include "tests/support/FakeSite.h"
+#include "tests/support/FakeSiteEcho.h"
 
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Clock.h"
@@ -133,6 +137,10 @@ int main(int argc, char** argv) {
                       QStringLiteral("A member's e-mail address as the contact page shows it: USER:ADDRESS (an "
                                      "empty ADDRESS: not visible)."),
                       QStringLiteral("SPEC")});
+    parser.addOption({QStringLiteral("echo"),
+                      QStringLiteral("Every bid answer echoes the password in each of these forms: ") +
+                          lw::test::EchoFormNames().join(QStringLiteral(", ")) + u'.',
+                      QStringLiteral("FORM,...")});
     parser.addOption({QStringLiteral("write-settings"), QStringLiteral("Point Lotwise's site settings at this site.")});
     parser.process(app);
 
@@ -140,6 +148,15 @@ int main(int argc, char** argv) {
     site.setClockOffset(parser.value(QStringLiteral("offset")).toLongLong());
     site.setTimeZoneName(parser.value(QStringLiteral("zone")));
     const QDateTime now = site.siteTime();
+    const QStringList echoForms = parser.value(QStringLiteral("echo")).split(u',', Qt::SkipEmptyParts);
+    for (const QString& form : echoForms)
+        if (!lw::test::EchoFormNames().contains(form))
+            fail(QStringLiteral("unknown echo form \"%1\"").arg(form));
+    const auto add = [&](FakeAuction a) {
+        if (!echoForms.isEmpty())
+            a.echo = lw::test::EchoOf(echoForms);
+        site.addAuction(a);
+    };
 
     if (parser.isSet(QStringLiteral("auctions"))) {
         QFile f(parser.value(QStringLiteral("auctions")));
@@ -150,7 +167,7 @@ int main(int argc, char** argv) {
         if (!doc.isArray())
             fail(QStringLiteral("%1 is not a JSON list: %2").arg(f.fileName(), err.errorString()));
         for (const QJsonValue v : doc.array())
-            site.addAuction(auctionFromJson(v.toObject(), now));
+            add(auctionFromJson(v.toObject(), now));
     }
     for (const QString& spec : parser.values(QStringLiteral("auction"))) {
         const QStringList p = spec.split(u':');
@@ -159,7 +176,7 @@ int main(int argc, char** argv) {
             o.insert(QStringLiteral("answer"), p[1]);
         if (p.size() > 2)
             o.insert(QStringLiteral("minutesLeft"), p[2].toDouble());
-        site.addAuction(auctionFromJson(o, now));
+        add(auctionFromJson(o, now));
     }
     for (const QString& spec : parser.values(QStringLiteral("email")))
         site.setMemberEmail(spec.section(u':', 0, 0), spec.section(u':', 1));

@@ -6,9 +6,11 @@
 #include "LWEditManager/ui/cFormEvents.h"
 #include "LWEditManager/ui/cSharer.h"
 #include "LWEditManager/Settings.h"
+#include "LWEditManager/ViewSelection.h"
 #include "LWEditManager/ui/frmConfig.h"
 #include "LWEditManager/ui/frmListsEdit.h"
 #include "platform/Error.h"
+#include "platform/ado/JetSql.h"
 #include "LWTypeLibrary/IConfiguration.h"
 #include "LWTypeLibrary/IViewMenu.h"
 #include "LWTypeLibrary/cLinker.h"
@@ -114,12 +116,46 @@ TEST_F(EditManagerComponent, OneWindowPerKindReceivesEachSelection) {
     EXPECT_EQ(activated, 2);
 }
 
+// Reads as a data view lends them to its commands, here at once on the test's thread: on a
+// connection of their own that cannot write.
+class ReadsAtOnce : public ViewReads {
+public:
+    explicit ReadsAtOnce(QString path) : m_path(std::move(path)) {}
+    void Read(const QString& waiting, std::function<void(const OpenRows& open)> work,
+              std::function<void(const QString& error)> done) override {
+        said << waiting;
+        auto reader = lw::ado::Connection::create();
+        reader->Open(m_path);
+        reader->Execute(QStringLiteral("PRAGMA query_only=1"));
+        QString error;
+        try {
+            work([&reader](const QString& jetSql) {
+                auto rows = lw::ado::Recordset::create();
+                rows->Open(lw::ado::readOnlyQuery(reader->handle(), jetSql), reader, lw::ado::adOpenStatic,
+                           lw::ado::adLockReadOnly, lw::ado::adCmdText);
+                return rows;
+            });
+        } catch (const lw::Error& e) {
+            error = e.description();
+        }
+        done(error);
+    }
+    QStringList said;
+
+private:
+    QString m_path;
+};
+
 TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
     cSharer sharer;
     const auto menu = sharer.GetViewMenus().At(0);
+    ReadsAtOnce reads(conn->DataSource());
+    const ViewReadsScope lent(&reads);
     menu->Execute(QStringLiteral("SELECT * FROM TaxRates WHERE TxR_State LIKE 'N%' ORDER BY TxR_State DESC"),
                   QStringLiteral("TaxRate"), conn, 3, 5);
     ASSERT_EQ(RecordingEditor::calls.size(), 1u);
+    EXPECT_EQ(reads.said,
+              QStringList{QStringLiteral("Finding the Selected Records... (closing the window stops the search)")});
     const auto& [selection, row] = RecordingEditor::calls[0];
     ASSERT_TRUE(selection.keys.has_value());
     ASSERT_GT(selection.keys->size(), 3u);
@@ -128,14 +164,56 @@ TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
     EXPECT_TRUE(first.startsWith('N') || first.startsWith('n'));
     EXPECT_GE(first, selection.keys->back().at(0).toString()); // in the view's order
 
-    // A view without the key column opens the editor on its where-and-sort text.
+    // A view without the key column: the rows of the editor's query with its where-and-sort text.
+    const auto keysOf = [&](const QString& sql) {
+        std::vector<QVariantList> keys;
+        for (auto rs = conn->Execute(sql); !rs->Eof(); rs->MoveNext())
+            keys.push_back({rs->Collect(0)});
+        return keys;
+    };
     menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates where TxR_SalesTax > 1"), QStringLiteral("TaxRate"),
                   conn, 0, 0);
     ASSERT_EQ(RecordingEditor::calls.size(), 2u);
-    EXPECT_FALSE(RecordingEditor::calls[1].first.keys.has_value());
-    EXPECT_EQ(RecordingEditor::calls[1].first.whereSort, " where TxR_SalesTax > 1");
+    ASSERT_TRUE(RecordingEditor::calls[1].first.keys.has_value());
+    const auto taxed = keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates WHERE TxR_SalesTax > 1"));
+    ASSERT_FALSE(taxed.empty());
+    EXPECT_EQ(*RecordingEditor::calls[1].first.keys, taxed);
     menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates"), QStringLiteral("TaxRate"), conn, 0, 0);
-    EXPECT_EQ(RecordingEditor::calls[2].first.whereSort, "");
+    ASSERT_EQ(RecordingEditor::calls.size(), 3u);
+    EXPECT_EQ(*RecordingEditor::calls[2].first.keys, keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates")));
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+// The view's SQL is the user's: it runs only where the view lends its reads, and only when it
+// reads. Failures show under the dispatch's title; no editor opens.
+TEST_F(EditManagerComponent, ViewMenuReadsOnlyWithTheViewsReadsAndShowsTheirFailures) {
+    cSharer sharer;
+    const auto menu = sharer.GetViewMenus().At(0);
+    const QString view = QStringLiteral("SELECT *, '1001' AS Sni_Auction FROM pragma_optimize(65538)");
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    menu->Execute(QStringLiteral("SELECT * FROM TaxRates"), QStringLiteral("TaxRate"), conn, 0, 0);
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.last().title, "Record Editor Error");
+    EXPECT_EQ(prompts.prompter.last().text,
+              "The selected records can only be found from the data view that shows them.");
+
+    ReadsAtOnce reads(conn->DataSource());
+    const ViewReadsScope lent(&reads);
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    menu->Execute(view, QStringLiteral("TaxRate"), conn, 0, 0);
+    ASSERT_EQ(prompts.prompter.asked().size(), 2u);
+    EXPECT_EQ(prompts.prompter.last().title, "Record Editor Error");
+    EXPECT_TRUE(prompts.prompter.last().text.startsWith("The query reads pragma_optimize, a PRAGMA"))
+        << prompts.prompter.last().text.toStdString();
+    EXPECT_EQ(RecordingEditor::made, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toInt(), 0);
+
+    // A kind without an editor is refused as the dispatch refuses it, before anything is read.
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    menu->Execute(QStringLiteral("SELECT * FROM Categories"), QStringLiteral("Category"), conn, 0, 0);
+    ASSERT_EQ(prompts.prompter.asked().size(), 3u);
+    EXPECT_TRUE(prompts.prompter.last().text.startsWith("Editing this type of record is not currently supported."));
+    EXPECT_EQ(reads.said.size(), 1);
 }
 
 TEST_F(EditManagerComponent, SettingsPageFirstOpening) {

@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace LWEditManager;
@@ -214,6 +215,45 @@ TEST_F(Engine, ValidationListsEveryReasonInControlOrder) {
     editor->auction->setText("300");
     EXPECT_TRUE(editor->Engine()->RecValidateTag().contains(
         "You tried to rename the Watch Auction Number but this name already exists."));
+}
+
+// On a desktop that writes a decimal comma, "12,50" is refused with the amount it means
+// written as the editor reads it; it is never stored, nor read as another amount.
+TEST_F(Engine, ANumberWrittenAsTheDesktopWritesItIsRefusedWithItsPointForm) {
+    const QLocale before;
+    open();
+    click(Nav::Edit);
+    const QString heading = QStringLiteral("The record could not be saved because of the folowing:\n\n");
+    const QString numeric = QStringLiteral("The Maximum Bid must be numeric.\n");
+    const QString point =
+        QStringLiteral("The Maximum Bid is written with a point before its decimals and no thousands separators: ");
+    const struct {
+        QLocale::Language desktop;
+        const char* typed;
+        QString told; // after the heading
+    } cases[] = {
+        {QLocale::German, "12,50", numeric + point + "type 12.50 for 12,50.\n"},
+        {QLocale::German, " 1.234,5 ", numeric + point + "type 1234.5 for 1.234,5.\n"},
+        {QLocale::German, "0,75", numeric + point + "type 0.75 for 0,75.\n"},
+        {QLocale::German, "12,5,0", numeric},
+        {QLocale::German, "12abc", numeric},
+        {QLocale::French, "12,50", numeric + point + "type 12.50 for 12,50.\n"},
+        {QLocale::C, "12,50", numeric},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QLocale(c.desktop).name().toStdString() + " " + c.typed);
+        QLocale::setDefault(QLocale(c.desktop));
+        editor->maxBid->setText(QString::fromLatin1(c.typed));
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        click(Nav::Save);
+        QLocale::setDefault(before);
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(prompts.prompter.last().title, "Validation error");
+        EXPECT_EQ(prompts.prompter.last().text, heading + c.told);
+        EXPECT_TRUE(editor->Engine()->Editing());
+        EXPECT_EQ(snipe("Sni_MaximumBid", "100").toDouble(), 10);
+        prompts.prompter.clear();
+    }
 }
 
 TEST_F(Engine, ADatabaseRefusalShowsItsError) {

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -173,6 +174,91 @@ TEST_F(StoredValues, AWholeNumberOrMoneyIsStoredAsTypedOrRefusedAndSendNowSendsN
         exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QLatin1String(f.table), QLatin1String(f.column)), {before});
         closeAll();
     }
+}
+
+// A new record is judged as an edited one is: nothing is rounded unseen on its way in, and
+// an over-long text is refused in the editor's words, not the database's.
+TEST_F(StoredValues, ANewRecordIsJudgedByTheSameRules) {
+    addWatch(QStringLiteral("1002"));
+    addEBayUser(QStringLiteral("mary"));
+    // The record as it would be added; the case's field takes its own value.
+    struct Value {
+        const char* control;
+        QString typed;
+    };
+    const QList<Value> snipe = {{"txtFields_3", QStringLiteral("1002")},
+                                {"txtFields_1", QStringLiteral("10.25")},
+                                {"txtFields_0", QStringLiteral("2")},
+                                {"txtFields_2", QStringLiteral("20")}};
+    const QList<Value> watch = {{"txtFields_1", QStringLiteral("1003")}};
+    const QList<Value> person = {{"txtFields_8", QStringLiteral("nina")}};
+    const struct {
+        const Field& field;
+        const QList<Value>& record;
+        QString typed;
+        const char* refusal;
+        const char* count; // rows the added record would make
+    } cases[] = {
+        {kMaximumBid, snipe, QStringLiteral("10.005"), "The Maximum Bid must have at most 2 decimals.",
+         "SELECT COUNT(*) FROM Snipes WHERE Sni_Auction = '1002'"},
+        {kMaximumBid, snipe, QStringLiteral("0.004"), "The Maximum Bid must be more than 0.",
+         "SELECT COUNT(*) FROM Snipes WHERE Sni_Auction = '1002'"},
+        {kSnipeQuantity, snipe, QStringLiteral("1.5"), "The Quantity must be a whole number.",
+         "SELECT COUNT(*) FROM Snipes WHERE Sni_Auction = '1002'"},
+        {kSnipeSeconds, snipe, QStringLiteral("3000000000"), "The Snipe Seconds must not be more than 2147483647.",
+         "SELECT COUNT(*) FROM Snipes WHERE Sni_Auction = '1002'"},
+        {kWatchQuantity, watch, QStringLiteral("2.5"), "The Quantity must be a whole number.",
+         "SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_Item = '1003'"},
+        {kDescription, watch, QString(51, u'x'), "The Description must not be longer than 50 characters; it has 51.",
+         "SELECT COUNT(*) FROM WatchAuctions WHERE WAuc_Item = '1003'"},
+        {kFirstName, person, QString(51, u'x'), "The First Name must not be longer than 50 characters; it has 51.",
+         "SELECT COUNT(*) FROM eBayUsers WHERE Bid_UserName = 'nina'"},
+    };
+    for (const auto& c : cases) {
+        const Field& f = c.field;
+        SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(QLatin1String(f.column), c.typed.left(12)).toStdString());
+        EditorForm* form = open(f.kind, f.where);
+        ASSERT_TRUE(form);
+        click(form, cEditMaster::New);
+        ASSERT_TRUE(form->Engine()->Adding());
+        if (auto* bidder = form->findChild<QComboBox*>(QStringLiteral("cboFields_101")); bidder && &c.record == &snipe)
+            bidder->setCurrentIndex(bidder->findText(QStringLiteral("alice")));
+        for (const Value& v : c.record)
+            box(form, v.control)->setText(v.typed);
+        box(form, f.control)->setText(c.typed);
+        prompts.prompter.clear();
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        click(form, cEditMaster::Save);
+        EXPECT_EQ(prompts.prompter.asked().size(), 1u);
+        const QString told = prompts.prompter.asked().empty() ? QString() : prompts.prompter.last().text;
+        EXPECT_TRUE(told.startsWith(QLatin1String("The record could not be saved"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String(c.refusal))) << told.toStdString();
+        EXPECT_EQ(scalar(QString::fromLatin1(c.count)).toInt(), 0);
+        EXPECT_TRUE(form->Engine()->Adding()); // the typed values stay for the user to mend
+        EXPECT_EQ(box(form, f.control)->text(), c.typed);
+        if (form->Engine()->Adding())
+            click(form, cEditMaster::Undo);
+        closeAll();
+        prompts.prompter.clear();
+        exec(QString::fromLatin1(c.count).replace(QLatin1String("SELECT COUNT(*)"), QLatin1String("DELETE")));
+    }
+
+    // The same record with values its columns keep exactly is added as typed.
+    EditorForm* form = open(kMaximumBid.kind, kMaximumBid.where);
+    ASSERT_TRUE(form);
+    click(form, cEditMaster::New);
+    auto* bidder = form->findChild<QComboBox*>(QStringLiteral("cboFields_101"));
+    ASSERT_TRUE(bidder);
+    bidder->setCurrentIndex(bidder->findText(QStringLiteral("alice")));
+    for (const Value& v : snipe)
+        box(form, v.control)->setText(v.typed);
+    prompts.prompter.clear();
+    click(form, cEditMaster::Save);
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+    EXPECT_FALSE(form->Engine()->Adding());
+    EXPECT_EQ(ValueText(scalar(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes WHERE Sni_Auction = '1002'"))),
+              "10.25");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Sni_Quantity FROM Snipes WHERE Sni_Auction = '1002'")).toInt(), 2);
 }
 
 // A row the program wrote past today's rules: "Send Now" in the editor shows the send

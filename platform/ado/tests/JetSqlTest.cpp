@@ -139,6 +139,32 @@ TEST_F(JetSqlTest, OnlyASingleReadingStatementPasses) {
               err::kCommandError);
 }
 
+// A PRAGMA read as a table runs as the query is stepped, where no PRAGMA statement shows; SQLite
+// calls the query read-only. It is refused, named as SQLite knows it, however it is written.
+TEST_F(JetSqlTest, APragmaReadAsATableIsRefusedByName) {
+    exec(QStringLiteral("CREATE TABLE T (a INTEGER)"));
+    const struct {
+        const char* sql;
+        const char* named;
+    } cases[] = {
+        {"SELECT *, '1001' AS Sni_Auction FROM pragma_optimize(65538)", "pragma_optimize"},
+        {"SELECT * FROM main.PRAGMA_OPTIMIZE", "pragma_optimize"},
+        {"SELECT a FROM T WHERE a IN (SELECT cid FROM pragma_table_info('T'))", "pragma_table_info"},
+        {"SELECT name FROM T, pragma_database_list", "pragma_database_list"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorDescription([&] { readOnlyQuery(conn->handle(), QLatin1String(c.sql)); }),
+                  QStringLiteral("The query reads %1, a PRAGMA in the form of a table: it cannot be run here, only a "
+                                 "query that reads records can.")
+                      .arg(QLatin1String(c.named)))
+            << c.sql;
+    }
+    // A table whose name merely holds the word is read.
+    exec(QStringLiteral("CREATE TABLE my_pragma_notes (a INTEGER)"));
+    EXPECT_EQ(errorNumber([&] { requireReadOnly(conn->handle(), QStringLiteral("SELECT a FROM my_pragma_notes")); }),
+              0);
+}
+
 // A rule is written without its column; the translation puts the column back in every term.
 TEST_F(JetSqlTest, ValidationRulesAcceptAndRefuseAsJetDoes) {
     struct Case {

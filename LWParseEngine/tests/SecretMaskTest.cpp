@@ -1,0 +1,29 @@
+// The mask on its own, for what a site test cannot easily make: percent bytes that read both
+// as a UTF-8 character and as Windows-1252 letters.
+#include "LWParseEngine/SecretMask.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SecretMask, PercentBytesAreReadInEveryCharacterSetAPageMayHaveSentThem) {
+    const QString secret = QString::fromUtf8("\u00DC\u20ACrich");
+    const struct {
+        const char* name;
+        const char* page;
+    } cases[] = {
+        {"UTF-8", "[%C3%9C%E2%82%ACrich]"},
+        // Its bytes DC 80 would also spell the one UTF-8 character U+0700.
+        {"Windows-1252", "[%DC%80rich]"},
+        {"Windows-1252 in lower case, encoded once more", "[%25dc%2580rich]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LWParseEngine::MaskSecret(QLatin1String(c.page), secret), QStringLiteral("[********]"));
+    }
+}
+
+} // namespace

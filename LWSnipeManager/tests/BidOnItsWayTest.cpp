@@ -1,0 +1,204 @@
+// The program ended while a bid's confirmation is on its way: a user's own end waits for the
+// site's answer or asks first, and an end that could not wait (a kill) is told on screen at
+// the next start, naming the auction, whether that start shows the window or sleeps.
+#include "EarlierRunProgram.h"
+#include "FakeTray.h"
+#include "MainRun.h"
+
+#include "LWSnipeManager/HeldOutcomes.h"
+#include "LWSnipeManager/RestartGate.h"
+#include "LWSnipeManager/ui/StatusManager.h"
+#include "LWTypeLibrary/cLinker.h"
+#include "tests/support/RecordingProgramStarter.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+using LWSnipeManager::frmBrowser;
+namespace SendingMarks = LWParseEngine::SendingMarks;
+
+class BidOnItsWay : public LWSnipeManager::test::EarlierRunProgram {
+protected:
+    void SetUp() override {
+        EarlierRunProgram::SetUp();
+        lw::test::FakeFault held;
+        held.kind = lw::test::FakeFault::Held;
+        site.setFault(QStringLiteral("AcceptBid"), held);
+    }
+    // Scheduler ticks until the site has read the bid's confirmation, whose answer it holds.
+    void tickUntilTheConfirmationLeft(frmBrowser& window) {
+        ASSERT_TRUE(lw::test::waitFor(
+            [&] {
+                const LWProcessManager::DownloadManagerCore* reads = window.Downloader();
+                if (reads->RunningCount() == 0 && reads->WaitingCount() == 0)
+                    time.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
+                return site.heldCount() == 1;
+            },
+            30000));
+    }
+    // The row once the answer the site held has reached it.
+    QString answerNow(const QString& item) {
+        EXPECT_EQ(site.releaseHeld(), 1);
+        EXPECT_TRUE(lw::test::waitFor([&] { return row(item).value(0) != QLatin1String("WATCHING"); }));
+        return row(item).value(0);
+    }
+    static bool said(frmBrowser& window, const QString& status) {
+        return window.StatusWindow()->Status().contains(status);
+    }
+    static QString toldOf(const lw::test::SnipeOnSite& snipe) {
+        return LWSnipeManager::UnknownOutcomesText({{snipe.item, snipe.bidder, QStringLiteral("ERROR SENDING"),
+                                                     QDateTime(), SendingMarks::InterruptedComment()}});
+    }
+    // A start after the run that ended with the bid of `snipe` on its way: the user is told
+    // of it in a box, once; its row says the outcome is unknown, and no bid leaves again
+    // while its auction runs.
+    void expectToldAtTheNextStart(const lw::test::SnipeOnSite& snipe, const QString& mode, int bidsBefore) {
+        forgetBetweenRuns();
+        prompts.prompter.clear();
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        runProgram({mode}, [&](frmBrowser& window) {
+            ASSERT_TRUE(lw::test::waitFor([&] { return !prompts.prompter.asked().empty(); }));
+            for (int i = 0; i < 4; ++i)
+                ASSERT_NO_FATAL_FAILURE(tick(window));
+        });
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(prompts.prompter.asked()[0].text, toldOf(snipe));
+        EXPECT_EQ(prompts.prompter.asked()[0].icon, lw::PromptIcon::Warning);
+        EXPECT_EQ(row(snipe.item), (QStringList{QStringLiteral("ERROR SENDING"), SendingMarks::InterruptedComment()}));
+        EXPECT_EQ(bids(), bidsBefore);
+    }
+};
+
+// The site answers 10 s after the confirmation left; the user ends the program 3 s after it
+// left. Each of the user's own ends asks, naming the auction: Yes keeps the program until
+// the answer is saved in the row (one bid in all), No ends it at once and the next start
+// tells of the bid. The program's own restart asks nobody and waits for the answer even
+// once the auction has ended. An answer that does not come holds the end no longer than a
+// silent site is given.
+TEST_F(BidOnItsWay, AUsersEndWaitsForTheAnswerOrAsksFirst) {
+    enum End { FileClose, WindowClose, TrayClose, Restart };
+    enum Answer { Yes, No, Never };
+    const struct {
+        End end;
+        Answer answer;
+        const char* name;
+    } cases[] = {{FileClose, Yes, "File, Close, waiting"},
+                 {WindowClose, No, "the window's close, not waiting"},
+                 {TrayClose, Yes, "the tray's close, waiting"},
+                 {FileClose, Never, "File, Close, waiting for an answer that never comes"},
+                 {Restart, Yes, "the program's own restart"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lw::test::SnipeOnSite snipe = snipeIn(QString::number(6000 + ++n), -5);
+        addSnipes({snipe});
+        prompts.prompter.clear();
+        const int bidsBefore = bids();
+        lw::test::ScopedProgramStarter starter;
+
+        runProgram([&](frmBrowser& window) {
+            ASSERT_NO_FATAL_FAILURE(tickUntilTheConfirmationLeft(window));
+            EXPECT_EQ(bids(), bidsBefore + 1);
+            time.clock.advance(3000);
+
+            if (c.end == Restart) {
+                LWSnipeManager::Context().Linker()->RestartRequested();
+                // Past the auction's end, when a snipe due no longer holds the restart back.
+                time.clock.advance(site.siteTime().msecsTo(snipe.end) + LWSnipeManager::RestartRetryMs);
+                EXPECT_FALSE(window.IsUnloaded());
+                EXPECT_TRUE(said(window, QStringLiteral("Restart postponed: the site has not yet answered the bid on "
+                                                        "auction %1.  Lotwise restarts once the answer has come.")
+                                             .arg(snipe.item)));
+                EXPECT_EQ(answerNow(snipe.item), QStringLiteral("SUCCESSFULLY SENT"));
+                time.clock.advance(LWSnipeManager::RestartRetryMs);
+                EXPECT_TRUE(window.IsUnloaded());
+                return;
+            }
+            prompts.prompter.answer(c.answer == No ? lw::PromptAnswer::No : lw::PromptAnswer::Yes);
+            if (c.end == FileClose) {
+                window.findChild<QAction*>(QStringLiteral("mnuCloseWindow"))->trigger();
+            } else if (c.end == WindowClose) {
+                window.close();
+            } else {
+                window.SetTray(std::make_unique<LWSnipeManager::test::FakeTray>());
+                window.mnuSleep_Click();
+                window.Sleeper().mnuClose_Click();
+            }
+            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+            if (c.answer == No) {
+                EXPECT_TRUE(window.IsUnloaded());
+                return;
+            }
+            EXPECT_FALSE(window.IsUnloaded());
+            EXPECT_TRUE(lw::test::waitFor([&] { return window.isVisible(); })) << "the window shows why it waits";
+            EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("StatusText"))->text(), LWSnipeManager::EndWaitsText());
+            time.clock.advance(7000); // the site's answer is due now
+            EXPECT_FALSE(window.IsUnloaded());
+            if (c.answer == Never) {
+                time.clock.advance(LWSnipeManager::AnswerWaitSeconds * 1000 - 10000 - 1000);
+                EXPECT_FALSE(window.IsUnloaded());
+                time.clock.advance(1000 + LWSnipeManager::EndWaitRetryMs);
+                EXPECT_TRUE(window.IsUnloaded());
+                return;
+            }
+            EXPECT_EQ(answerNow(snipe.item), QStringLiteral("SUCCESSFULLY SENT"));
+            time.clock.advance(LWSnipeManager::EndWaitRetryMs);
+            EXPECT_TRUE(window.IsUnloaded());
+            EXPECT_EQ(prompts.prompter.asked().size(), 1u);
+        });
+
+        if (c.end == Restart) {
+            EXPECT_TRUE(prompts.prompter.asked().empty());
+            EXPECT_EQ(starter.starter.starts.size(), 1u);
+        } else {
+            const QString question = prompts.prompter.asked().at(0).text;
+            EXPECT_TRUE(question.contains(QStringLiteral("Lotwise is waiting for the site's answer to the bid of dave "
+                                                         "on auction %1, sent 3 seconds ago.")
+                                              .arg(snipe.item)))
+                << question.toStdString();
+            EXPECT_TRUE(
+                question.contains(QStringLiteral("ends it once the answer is saved, in %1 seconds at the latest")
+                                      .arg(LWSnipeManager::AnswerWaitSeconds - 3)))
+                << question.toStdString();
+            EXPECT_EQ(prompts.prompter.asked()[0].buttons, lw::PromptButtons::YesNo);
+            EXPECT_TRUE(starter.starter.starts.empty());
+        }
+        EXPECT_EQ(bids(), bidsBefore + 1);
+        if (c.answer == Yes) {
+            EXPECT_EQ(row(snipe.item).value(0), QStringLiteral("SUCCESSFULLY SENT"));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(expectToldAtTheNextStart(snipe, QStringLiteral("RUN"), bidsBefore + 1));
+        }
+        site.releaseHeld(); // to a program that has gone
+        forgetBetweenRuns();
+    }
+}
+
+// The program is killed with the confirmation on its way; the next start, with the window
+// or asleep in the tray, tells the user which auction's bid has an unknown outcome.
+TEST_F(BidOnItsWay, AKillWithTheConfirmationOnItsWayIsToldOnScreenAtTheNextStart) {
+    // The site's time as the killed program's own clock tells it; this process's stands still.
+    time.clock.setNow(QDateTime::currentDateTime());
+    int n = 0;
+    for (const QString& mode : {QStringLiteral("RUN"), QStringLiteral("SLEEP")}) {
+        SCOPED_TRACE(mode.toStdString());
+        const lw::test::SnipeOnSite snipe = snipeIn(QString::number(7000 + ++n), -5);
+        addSnipes({snipe});
+        const int bidsBefore = bids();
+        {
+            LWSnipeManager::test::MainRun first(home);
+            ASSERT_TRUE(first.start());
+            ASSERT_TRUE(lw::test::waitFor([&] { return site.heldCount() == 1; }, 60000));
+            first.process().kill();
+            ASSERT_TRUE(first.process().waitForFinished(10000));
+            EXPECT_EQ(first.process().exitStatus(), QProcess::CrashExit);
+        }
+        site.releaseHeld(); // to a program that has gone
+        EXPECT_EQ(bids(), bidsBefore + 1);
+        ASSERT_NO_FATAL_FAILURE(expectToldAtTheNextStart(snipe, mode, bidsBefore + 1));
+    }
+}
+
+} // namespace

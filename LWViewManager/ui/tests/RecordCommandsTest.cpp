@@ -1,0 +1,291 @@
+// The record commands of a data view ("Edit Selected Record"): the view's rows are found again
+// apart from the window's thread, on a connection that cannot write, while the window stays
+// live and says what it waits for; closing the view ends the search.
+#include "../../tests/ViewFixture.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/cViewMenu.h"
+#include "LWEditManager/ui/frmSnipeEdit.h"
+#include "LWViewManager/BackgroundRead.h"
+#include "LWViewManager/ui/cViewWindow.h"
+#include "LWViewManager/ui/frmDataView.h"
+#include "platform/ado/Recordset.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/WaitFor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sqlite3.h>
+#include <thread>
+
+using namespace LWViewManager;
+
+namespace {
+
+// SQL functions every connection opened while it lives knows (the program's and the readers'):
+// lw_test_hold() keeps its query in one step, once armed, until the test lets it go (at most
+// kMostMs of real time, so that a window's thread it holds is let go and the test fails rather
+// than hangs); lw_test_armed() tells whether it is armed.
+class HeldQueries {
+public:
+    static constexpr int kMostMs = 4000;
+
+    HeldQueries() {
+        s_self = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&HeldQueries::registerOn));
+    }
+    ~HeldQueries() {
+        release();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&HeldQueries::registerOn));
+        s_self = nullptr;
+    }
+    HeldQueries(const HeldQueries&) = delete;
+    HeldQueries& operator=(const HeldQueries&) = delete;
+
+    void arm() { m_armed = true; }
+    void release() {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_released = true;
+        }
+        m_letGo.notify_all();
+    }
+    bool held() const { return m_held > 0; }
+    // Whether the query was held on this thread (the test's, the window's).
+    bool heldOnThisThread() const { return m_heldOn == std::this_thread::get_id(); }
+
+private:
+    static int registerOn(sqlite3* db, char**, const void*) {
+        sqlite3_create_function(db, "lw_test_hold", 0, SQLITE_UTF8, nullptr, &HeldQueries::hold, nullptr, nullptr);
+        sqlite3_create_function(db, "lw_test_armed", 0, SQLITE_UTF8, nullptr, &HeldQueries::armed, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    static void armed(sqlite3_context* context, int, sqlite3_value**) {
+        sqlite3_result_int(context, s_self && s_self->m_armed ? 1 : 0);
+    }
+    static void hold(sqlite3_context* context, int, sqlite3_value**) {
+        if (HeldQueries* self = s_self; self && self->m_armed) {
+            std::unique_lock<std::mutex> lock(self->m_lock);
+            self->m_heldOn = std::this_thread::get_id();
+            ++self->m_held;
+            self->m_letGo.wait_for(lock, std::chrono::milliseconds(kMostMs), [self] { return self->m_released; });
+            self->m_released = true; // held once
+        }
+        sqlite3_result_int(context, 1);
+    }
+
+    static inline HeldQueries* s_self = nullptr;
+    std::atomic<bool> m_armed{false};
+    std::atomic<int> m_held{0};
+    std::thread::id m_heldOn;
+    std::mutex m_lock;
+    std::condition_variable m_letGo;
+    bool m_released = false;
+};
+
+// The largest wait of a timer of the window's thread that fires every kTickMs.
+class TickGaps {
+public:
+    static constexpr int kTickMs = 100;
+    TickGaps() {
+        m_since.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_largest = std::max(m_largest, m_since.restart());
+            ++m_ticks;
+        });
+        m_timer.start(kTickMs);
+    }
+    // The largest gap so far, the one still open included.
+    qint64 Largest() const { return std::max(m_largest, m_since.elapsed()); }
+    int Ticks() const { return m_ticks; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_largest = 0;
+    int m_ticks = 0;
+};
+
+const QString kFinding = QStringLiteral("Finding the Selected Records... (closing the window stops the search)");
+
+class RecordCommandsTest : public lw::test::ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        addThreeSnipes();
+        // The program's own snipe editor and record command, whatever another test left.
+        LWEditManager::EditorForms::CloseAll();
+        LWEditManager::EditorForms::Register(QStringLiteral("frmSnipeEdit"),
+                                             [] { return new LWEditManager::frmSnipeEdit; });
+        auto menu = std::make_shared<LWEditManager::cViewMenu>();
+        mMain::ComponentViewMenus().Add(menu, menu->Key());
+    }
+    void TearDown() override {
+        queries.release();
+        if (window)
+            window->close();
+        EXPECT_TRUE(WaitForReads(20000));
+        LWEditManager::EditorForms::CloseAll();
+        QApplication::processEvents();
+        ViewFixture::TearDown();
+    }
+    void open(const QString& sql) {
+        cViewWindow view;
+        view.AddGrid(conn, sql, 1, QStringLiteral("Snipes"), QStringLiteral("Snipe"));
+        window = view.Show(QString(), QString());
+        ASSERT_TRUE(window);
+        // A loaded machine may leave even a quick first read to a worker.
+        ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }, 20000));
+    }
+    void selectRow(int row) {
+        QTableView* grid = window->Grid();
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    void editSelectedRecord() {
+        QAction* command = window->findChild<QAction*>(QStringLiteral("mnuRecord0"));
+        ASSERT_TRUE(command);
+        ASSERT_EQ(command->text(), QStringLiteral("Edit Selected Record"));
+        command->trigger();
+    }
+    static QWidget* shownEditor() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmSnipeEdit") && top->isVisible())
+                return top;
+        return nullptr;
+    }
+    bool statTableMade() const {
+        return conn->Execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"))
+                   ->Collect(0)
+                   .toInt() > 0;
+    }
+
+    HeldQueries queries; // before the fixture's connection is opened: it knows the functions too
+    lw::test::ScopedPrompter prompts;
+    QPointer<frmDataView> window;
+};
+
+// A view whose query takes seconds once the view is shown (4 s, held by the test): the command
+// leaves the window's thread at once, its timers on time; the window says what it waits for;
+// the editor opens on the chosen record when the keys come.
+TEST_F(RecordCommandsTest, EditSelectedRecordOfASlowViewLeavesTheWindowLiveAndOpensWhenTheKeysCome) {
+    open(QStringLiteral("SELECT * FROM [Isnipes] WHERE lw_test_hold() = 1"));
+    ASSERT_EQ(window->Model()->rowCount(), 3);
+    selectRow(1); // 1002: the view sorts by item number descending
+    ASSERT_EQ(window->Model()->Text(1, 0), QStringLiteral("1002"));
+    queries.arm();
+
+    const TickGaps gaps;
+    editSelectedRecord();
+    ASSERT_TRUE(lw::test::waitFor([&] { return queries.held(); }));
+    EXPECT_FALSE(queries.heldOnThisThread()) << "the view's query ran on the window's thread";
+    EXPECT_EQ(window->PanelText(1), kFinding);
+    // The window goes on while the query is held.
+    const int ticks = gaps.Ticks();
+    ASSERT_TRUE(lw::test::waitFor([&] { return gaps.Ticks() >= ticks + 5; }));
+    EXPECT_LE(gaps.Largest(), 3 * TickGaps::kTickMs) << "the window's thread was held";
+    EXPECT_FALSE(shownEditor()) << "the editor opened before the keys came";
+
+    queries.release();
+    ASSERT_TRUE(lw::test::waitFor([&] { return shownEditor() != nullptr; }, 20000));
+    QWidget* editor = shownEditor();
+    EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("txtFields_3"))->text(), QStringLiteral("1002"));
+    EXPECT_EQ(editor->findChild<QComboBox*>(QStringLiteral("cboFields_101"))->currentText(), QStringLiteral("alice"));
+    EXPECT_NE(window->PanelText(1), kFinding);
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+// A view whose query never ends once the view is shown: the window stays live and says what it
+// waits for; closing it ends the search, and no editor opens.
+TEST_F(RecordCommandsTest, EditSelectedRecordOfAnEndlessViewEndsWhenTheViewCloses) {
+    run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
+    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                       "INSERT INTO N SELECT x FROM c"));
+    // A four-way join of 3,000 rows: hours of work unless stopped.
+    open(QStringLiteral("SELECT * FROM [Isnipes] WHERE CASE WHEN lw_test_armed() = 1 THEN "
+                        "(SELECT COUNT(*) FROM N a, N b, N c, N d) > 0 ELSE 1 END"));
+    ASSERT_EQ(window->Model()->rowCount(), 3);
+    selectRow(0);
+    queries.arm();
+    // What the window's thread may do meanwhile: stop the endless query when the test has seen
+    // enough, so that the code that runs it there fails rather than hangs.
+    std::atomic<bool> done{false};
+    std::thread guard([&] {
+        for (int waited = 0; !done && waited < 10000; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!done) {
+            sqlite3_interrupt(conn->handle());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const auto stopGuard = qScopeGuard([&] {
+        done = true;
+        guard.join();
+    });
+
+    const TickGaps gaps;
+    editSelectedRecord();
+    const int ticks = gaps.Ticks();
+    ASSERT_TRUE(lw::test::waitFor([&] { return gaps.Ticks() >= ticks + 5; }));
+    EXPECT_LE(gaps.Largest(), 3 * TickGaps::kTickMs) << "the window's thread was held";
+    EXPECT_EQ(window->PanelText(1), kFinding);
+    EXPECT_FALSE(shownEditor());
+
+    window->close();
+    EXPECT_TRUE(WaitForReads(10000)) << "the search went on after the view closed";
+    QApplication::processEvents();
+    EXPECT_FALSE(shownEditor());
+    EXPECT_TRUE(prompts.prompter.asked().empty()) << "a stopped search is no failure to tell";
+}
+
+// A view whose query builds a value past a reader's length limit once the view is shown: the
+// search stops there, as the view's own reads do, and says so; no editor opens.
+TEST_F(RecordCommandsTest, EditSelectedRecordOfAValuePastTheLengthLimitSaysSo) {
+    open(QStringLiteral("SELECT *, CASE WHEN lw_test_armed() = 1 THEN length(hex(zeroblob(60000000))) END AS n "
+                        "FROM [Isnipes]"));
+    ASSERT_EQ(window->Model()->rowCount(), 3);
+    selectRow(0);
+    queries.arm();
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    editSelectedRecord();
+    ASSERT_TRUE(lw::test::waitFor([&] { return !prompts.prompter.asked().empty(); }, 20000));
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Record Editor Error"));
+    EXPECT_EQ(prompts.prompter.last().text,
+              QStringLiteral("The query builds a value longer than 10 MB, the most one value may hold here; it was "
+                             "stopped there."));
+    EXPECT_FALSE(shownEditor());
+}
+
+// A PRAGMA read as a table writes as it is read (optimize runs ANALYZE): the view's SQL is
+// refused by name, with the refusal shown, and nothing is written.
+TEST_F(RecordCommandsTest, EditSelectedRecordRefusesAPragmaReadAsATable) {
+    const QString refusal = QStringLiteral("The query reads pragma_optimize, a PRAGMA in the form of a table: it "
+                                           "cannot be run here, only a query that reads records can.");
+    prompts.prompter.answer(lw::PromptAnswer::Ok).answer(lw::PromptAnswer::Ok);
+    open(QStringLiteral("SELECT *, '1001' AS Sni_Auction FROM pragma_optimize(65538)"));
+    editSelectedRecord();
+    EXPECT_TRUE(lw::test::waitFor([&] { return prompts.prompter.asked().size() == 2u; }, 20000));
+    EXPECT_FALSE(statTableMade()) << "the user's SQL wrote to the database";
+    EXPECT_FALSE(shownEditor());
+    const auto& asked = prompts.prompter.asked();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front().title, QStringLiteral("Data Source Error")); // the view's own read
+    EXPECT_EQ(asked.front().text, refusal);
+    EXPECT_EQ(asked.back().title, QStringLiteral("Record Editor Error"));
+    EXPECT_EQ(asked.back().text, refusal);
+}
+
+} // namespace
