@@ -5,6 +5,7 @@
 #include "platform/ado/Connection.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QObject>
@@ -46,7 +47,7 @@ Reads& reads() {
 // pool is left to the end of the process rather than waited for without a bound.
 void endReads() {
     StopAllReads();
-    ReadPool().waitForDone(2000);
+    WaitForReads(2000);
 }
 
 std::mutex& hookLock() {
@@ -68,22 +69,33 @@ void keep(const ReadTicket& ticket) {
     all.tickets.push_back(ticket);
 }
 
+// Never destroyed: a worker still in a long step at the program's end is left to its end.
+QThreadPool* newPool(const QString& name, int workers) {
+    auto* made = new QThreadPool;
+    made->setObjectName(name);
+    made->setMaxThreadCount(workers);
+    return made;
+}
+
 } // namespace
 
 QThreadPool& ReadPool() {
-    // Never destroyed: a worker still in a long step at the program's end is left to its end.
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool;
-        made->setObjectName(QStringLiteral("LotwiseReads"));
-        made->setMaxThreadCount(kReadWorkers);
-        return made;
-    }();
+    static QThreadPool* pool = newPool(QStringLiteral("LotwiseReads"), kReadWorkers);
+    return *pool;
+}
+
+QThreadPool& AlertReadPool() {
+    static QThreadPool* pool = newPool(QStringLiteral("LotwiseAlertReads"), 1);
     return *pool;
 }
 
 void SetReadWorkers(int count) { ReadPool().setMaxThreadCount(std::max(1, count)); }
 
-bool WaitForReads(int ms) { return ReadPool().waitForDone(ms); }
+bool WaitForReads(int ms) {
+    const QDeadlineTimer deadline = ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms);
+    const bool views = ReadPool().waitForDone(ms);
+    return AlertReadPool().waitForDone(ms < 0 ? -1 : int(deadline.remainingTime())) && views;
+}
 
 void SetWorkerReadHook(std::function<void(const BackgroundReadTicket&)> hook) {
     const std::lock_guard<std::mutex> hold(hookLock());
@@ -101,7 +113,7 @@ void StopAllReads() {
 
 ReadTicket ReadInBackground(const lw::ado::ConnectionPtr& connection, QObject* context,
                             std::function<void(const lw::ado::ConnectionPtr& reader)> work,
-                            std::function<void(const QString& error)> done) {
+                            std::function<void(const QString& error)> done, ReadLane lane) {
     auto ticket = std::make_shared<BackgroundReadTicket>();
     const QPointer<QObject> guard(context);
     // Delivered by the event loop of `context`'s thread, and dropped when `context` is gone or
@@ -124,7 +136,8 @@ ReadTicket ReadInBackground(const lw::ado::ConnectionPtr& connection, QObject* c
         return ticket;
     }
     keep(ticket);
-    ReadPool().start([path, work = std::move(work), deliver, ticket] {
+    QThreadPool& pool = lane == ReadLane::Alerts ? AlertReadPool() : ReadPool();
+    pool.start([path, work = std::move(work), deliver, ticket] {
         if (ticket->Stopped())
             return;
         std::function<void(const BackgroundReadTicket&)> hook;

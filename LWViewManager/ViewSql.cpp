@@ -134,12 +134,14 @@ lw::ado::RecordsetPtr readerQuery(const lw::ado::ConnectionPtr& reader, const QS
     } catch (const lw::Error& e) {
         if (limit.Stopped())
             throw lw::Error(kReadStopped, QStringLiteral("The read was stopped."), kSource);
-        // A value too long for a quick read is no fault: a worker reads it within its own bound.
+        // A value or a call too long for a quick read is no fault: a worker reads it within its
+        // own bounds.
         const bool tooLong = sqlite3_errcode(reader->handle()) == SQLITE_TOOBIG;
         if (limit.Expired() || (quick && tooLong))
             throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
-        if (tooLong)
-            throw lw::Error(kValueTooLong, e.description(), kSource);
+        if (tooLong) // a call bounded by its work says so in words of its own (lw::ado::sqliteError)
+            throw lw::Error(e.number() == lw::ado::err::kCommandError ? kCallTooLong : kValueTooLong, e.description(),
+                            kSource);
         throw;
     }
     return rst;

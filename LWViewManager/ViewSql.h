@@ -73,6 +73,9 @@ inline constexpr long kQueryTimedOut = static_cast<long>(static_cast<qint32>(0x8
 // The error a query fails with when it builds a value longer than its reader takes
 // (lw::ado::kReaderValueLimit); its description says so.
 inline constexpr long kValueTooLong = 3721;
+// The error a query fails with when one call in it would compare too much for one step
+// (lw::ado::withinCallBound); its description says what.
+inline constexpr long kCallTooLong = 3722;
 // The error a query fails with when its read was stopped (a view closed, the program ending).
 inline constexpr long kReadStopped = static_cast<long>(static_cast<qint32>(0x80040E4Eu));
 

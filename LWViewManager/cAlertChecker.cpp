@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace LWViewManager {
 
@@ -44,9 +45,13 @@ void cAlertChecker::Execute() {
         ++m_counter;
         // Below six, switched off, or the check before still under way, the counter stays: the
         // first tick after that checks.
-        if (m_counter >= RunsPerCheck && !m_read && settings::ReadBool(settings::AlertCheckerExecute)) {
-            m_counter = 0;
-            Check();
+        if (m_counter >= RunsPerCheck && settings::ReadBool(settings::AlertCheckerExecute)) {
+            if (!m_read) {
+                m_counter = 0;
+                Check();
+            } else if (!std::exchange(m_waitTold, true)) {
+                mMain::Status(QStringLiteral("The check for data alerts waits: the one before it has not ended."));
+            }
         }
     } catch (...) {
         // A failing check waits for the next round; the scheduler still hears of the tick.
@@ -115,8 +120,10 @@ void cAlertChecker::Check() {
         [this, outcomes, check](const QString&) {
             // A reader that could not be opened tested nothing: every alert keeps its turn.
             m_read.reset();
+            m_waitTold = false;
             Settle(*outcomes, check);
-        });
+        },
+        ReadLane::Alerts);
 }
 
 void cAlertChecker::Settle(const QList<Outcome>& outcomes, qint64 check) {
@@ -130,15 +137,18 @@ void cAlertChecker::Settle(const QList<Outcome>& outcomes, qint64 check) {
             found = found || outcome.count > 0;
             continue;
         }
-        const bool reported = outcome.error == kQueryTimedOut || outcome.error == kValueTooLong;
-        if (!reported || m_reportedCut.contains(outcome.name))
+        QString why;
+        if (outcome.error == kQueryTimedOut)
+            why = QStringLiteral("its query takes too long.");
+        else if (outcome.error == kValueTooLong)
+            why = QStringLiteral("its query builds a value longer than %1 MB.")
+                      .arg(lw::ado::kReaderValueLimit / (1024 * 1024));
+        else if (outcome.error == kCallTooLong)
+            why = QStringLiteral("one call in its query would compare too much at once.");
+        if (why.isEmpty() || m_reportedCut.contains(outcome.name))
             continue;
         m_reportedCut.insert(outcome.name);
-        mMain::Status(QStringLiteral("Data Alert %1 was not checked: %2")
-                          .arg(outcome.name, outcome.error == kQueryTimedOut
-                                                 ? QStringLiteral("its query takes too long.")
-                                                 : QStringLiteral("its query builds a value longer than %1 MB.")
-                                                       .arg(lw::ado::kReaderValueLimit / (1024 * 1024))));
+        mMain::Status(QStringLiteral("Data Alert %1 was not checked: %2").arg(outcome.name, why));
     }
     // Every check that finds a triggered alert shows the window, also when the user closed or
     // minimised it and the alert still stands; a window still open is left where the user has

@@ -15,16 +15,18 @@ namespace LWViewManager {
 
 // The process "ALERTCHECK": every sixth tick, while the setting "Pop-Up Triggered Alerts" is
 // on, it tests the enabled alerts and shows the alerts window when one returns records. The
-// tick only starts the test: the queries run on a worker of the read pool (BackgroundRead.h),
-// so no query, however long one step of it takes, holds up the snipe check of the same tick;
-// a check still under way when the next is due is waited for, never doubled. The whole test
-// runs within a bound, so slow alerts keep the worker no longer than that. The alerts that
-// waited longest go first, so every enabled alert is tested within as many checks as there
-// are enabled alerts, however slow the others are. An alert cut at its own bound, or refused
-// for a value longer than a reader takes, counts as returning no records and is reported, once
-// until it runs in full again; one the check had no time left for is tested first next time
-// and reported for nothing. Every check in which an alert returns records shows the window,
-// never inside the tick. It reports its completion on every tick.
+// tick only starts the test: the queries run on the worker kept for alerts (BackgroundRead.h),
+// so no query, however long one step of it takes, holds up the snipe check of the same tick,
+// and views whose reads hold every worker of the read pool hold no check up. A check still
+// under way when the next is due is waited for, never doubled, and the status line says so
+// once. The whole test runs within a bound, so slow alerts keep the worker no longer than
+// that. The alerts that waited longest go first, so every enabled alert is tested within as
+// many checks as there are enabled alerts, however slow the others are. An alert cut at its
+// own bound, or refused for a value longer than a reader takes or a call that would compare
+// too much, counts as returning no records and is reported, once until it runs in full again;
+// one the check had no time left for is tested first next time and reported for nothing.
+// Every check in which an alert returns records shows the window, never inside the tick. It
+// reports its completion on every tick.
 class cAlertChecker : public LWTypeLibrary::IProcess {
 public:
     static constexpr int RunsPerCheck = 6;
@@ -57,7 +59,7 @@ public:
     QString Name() const override { return QStringLiteral("Check for Alerts"); }
 
     int Counter() const { return m_counter; }
-    // Whether a check's queries are under way (or waiting for a place in the read pool).
+    // Whether a check's queries are under way (or waiting for the worker kept for alerts).
     bool Checking() const { return m_read != nullptr; }
 
     // What the test of one alert came to.
@@ -81,6 +83,7 @@ private:
     qint64 m_checks = 0;
     std::unique_ptr<QObject> m_context; // results come while it lives
     ReadTicket m_read;                  // the check under way, if any
+    bool m_waitTold = false;            // a check due meanwhile said that it waits
 };
 
 } // namespace LWViewManager

@@ -1,6 +1,8 @@
 // The data layer at the sizes the program meets: 10,000 rows walked through an editable
 // recordset, 10,000 rows added in one transaction, and a 10,000-row list saved as XML and
-// opened again. Each should stay well under half a second on one core.
+// opened again. Each should stay well under half a second on one core. And one call of Jet's
+// Format over a pattern of many grouped placeholders, which no time limit can cut: it should
+// grow with the pattern, not with its square.
 #include "platform/Clock.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -106,5 +108,13 @@ void BM_SaveAndOpenXml(benchmark::State& state) {
 BENCHMARK(BM_SaveAndOpenXml)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
+
+void BM_FormatOfManyGroupedPlaceholders(benchmark::State& state) {
+    Database db;
+    const QVariantList pattern{QStringLiteral("#,") + QString(int(state.range(0)), u'0')};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.conn->Execute(QStringLiteral("SELECT length(Format(1, ?))"), pattern));
+}
+BENCHMARK(BM_FormatOfManyGroupedPlaceholders)->Unit(benchmark::kMillisecond)->Arg(100000)->Arg(300000)->Arg(1000000);
 
 BENCHMARK_MAIN();

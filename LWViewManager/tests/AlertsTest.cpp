@@ -250,9 +250,11 @@ TEST_F(AlertsTest, ASlowAlertIsCutCountsAsEmptyAndIsReportedOnce) {
     storeAlert(alert(QStringLiteral("Slow"), QStringLiteral("SELECT COUNT(*) FROM N a, N b, N c")));
     auto display = std::make_shared<CountingDisplay>();
     cAlertChecker checker([display] { return display; });
-    for (int i = 0; i < 2 * cAlertChecker::RunsPerCheck; ++i)
-        checker.Execute();
-    afterTheTick();
+    for (int check = 0; check < 2; ++check) {
+        for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
+            checker.Execute();
+        afterTheTick();
+    }
     EXPECT_EQ(display->shown, 0);
     EXPECT_EQ(statuses, QStringList{QStringLiteral("Data Alert Slow was not checked: its query takes too long.")});
 }
@@ -502,8 +504,8 @@ TEST_F(AlertsTest, ALongStepOrAValuePastTheLengthLimitIsRefusedOrCutWithWordsAnd
         }
     };
     {
-        // Every read worker busy: the check waits for a place, the tick does not.
-        const lw::test::HeldWorkers held;
+        // The worker kept for alerts busy: the check waits for it, the tick does not.
+        const lw::test::HeldWorkers held(&AlertReadPool());
         check();
         EXPECT_TRUE(checker.Checking());
         QCoreApplication::sendPostedEvents();
@@ -519,4 +521,67 @@ TEST_F(AlertsTest, ALongStepOrAValuePastTheLengthLimitIsRefusedOrCutWithWordsAnd
     EXPECT_EQ(statuses.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     EXPECT_EQ(display->shown, 0);
     EXPECT_EQ(completions.size(), 18);
+}
+
+// The worker kept for alerts busy (the alerts window counting, say): a check that comes due
+// meanwhile says once that it waits, and the first tick after the worker is free checks.
+TEST_F(AlertsTest, ACheckDueWhileTheOneBeforeHasNotEndedSaysThatItWaits) {
+    cViewAlerts().Submit(
+        alert(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'")), true,
+        {});
+    auto display = std::make_shared<CountingDisplay>();
+    cAlertChecker checker([display] { return display; });
+    const auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            checker.Execute();
+    };
+    const QString waits = QStringLiteral("The check for data alerts waits: the one before it has not ended.");
+    {
+        const lw::test::HeldWorkers held(&AlertReadPool());
+        ticks(cAlertChecker::RunsPerCheck); // handed to the worker, which is busy
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(statuses.isEmpty());
+        ticks(3 * cAlertChecker::RunsPerCheck); // three more checks come due
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(statuses, QStringList{waits});
+        EXPECT_EQ(display->shown, 0);
+    }
+    afterTheTick();
+    EXPECT_EQ(display->shown, 1);
+    ticks(cAlertChecker::RunsPerCheck); // the one that waited checks at its first tick
+    afterTheTick();
+    EXPECT_EQ(display->shown, 2);
+    ticks(cAlertChecker::RunsPerCheck); // and the next at its time, waiting for nothing
+    afterTheTick();
+    EXPECT_EQ(display->shown, 3);
+    EXPECT_EQ(statuses, QStringList{waits});
+    EXPECT_EQ(completions.size(), 6 * cAlertChecker::RunsPerCheck);
+}
+
+// A Like pattern of 40,000 characters against a text of a million: one comparison takes seconds,
+// which no time limit can cut. The editor's trial refuses it at once, in words, and the check
+// reports it once.
+TEST_F(AlertsTest, AnAlertWhoseOneCallWouldTakeSecondsIsRefusedAtOnceAndReportedOnce) {
+    addLongTextAndPattern();
+    const AlertDefinition a =
+        alert(QStringLiteral("Pattern"), QStringLiteral("SELECT * FROM Notes, Patterns WHERE Body Like Pattern"));
+    cViewAlerts alerts;
+    QElapsedTimer trial;
+    trial.start();
+    EXPECT_EQ(submitError(alerts, a),
+              QStringLiteral("The query compares a Like pattern of 40000 characters with a text of 1000000 "
+                             "characters: one such call could hold the program for seconds, which no time limit can "
+                             "cut, so it is not run here."));
+    EXPECT_LT(trial.elapsed(), kAlertTrialBoundMs) << "the comparison ran";
+    storeAlert(a);
+    auto display = std::make_shared<CountingDisplay>();
+    cAlertChecker checker([display] { return display; });
+    for (int i = 0; i < 2 * cAlertChecker::RunsPerCheck; ++i) {
+        checker.Execute();
+        afterTheTick();
+    }
+    EXPECT_EQ(statuses,
+              QStringList{QStringLiteral(
+                  "Data Alert Pattern was not checked: one call in its query would compare too much at once.")});
+    EXPECT_EQ(display->shown, 0);
 }

@@ -73,6 +73,23 @@ protected:
         addSnipe(QStringLiteral("1003"), QStringLiteral("alice"), 10, QStringLiteral("ERROR SENDING"));
     }
 
+    // Rows of N: a cross join of a few of them is as slow as asked.
+    void fillN(int rows) {
+        run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
+        run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                           "INSERT INTO N SELECT x FROM c")
+                .arg(rows));
+    }
+    // A text of a million characters in Notes, and in Patterns a Like pattern of 40,000 that
+    // compares a long run with every place of it: "Body Like Pattern" takes seconds in one call.
+    void addLongTextAndPattern() {
+        run(QStringLiteral("CREATE TABLE Notes (Body TEXT)"));
+        run(QStringLiteral("INSERT INTO Notes VALUES (?)"), {QString(1000000, u'a')});
+        run(QStringLiteral("CREATE TABLE Patterns (Pattern TEXT)"));
+        run(QStringLiteral("INSERT INTO Patterns VALUES (?)"),
+            {QLatin1Char('%') + QString(39998, u'a') + QLatin1Char('b')});
+    }
+
     // Compares `actual` with the golden file `name`; LW_UPDATE_GOLDEN=1 writes it instead.
     static void expectGolden(const QByteArray& actual, const QString& name) {
         const QString path = QStringLiteral(LW_VIEW_GOLDEN_DIR "/") + name;

@@ -181,7 +181,8 @@ void frmAlerts::startCount() {
                 if (m_pingOnCount && triggered)
                     mMain::PlaySound(QStringLiteral("ping.wav"));
                 m_pingOnCount = false;
-            });
+            },
+            ReadLane::Alerts);
     } catch (const std::exception& e) {
         m_counting = false;
         statusBar()->showMessage(errorText(e), 5000);

@@ -62,6 +62,9 @@ lw::Error sqliteError(sqlite3* db, int rc, const QString& source) {
     case SQLITE_CORRUPT:
         return lw::Error(err::kProviderError, QStringLiteral("Unrecognized database format (%1).").arg(detail), source);
     case SQLITE_TOOBIG: {
+        // A call refused for the work it would do says so in words of its own (CallBounds.h).
+        if (db && detail != QLatin1String(sqlite3_errstr(SQLITE_TOOBIG)))
+            return lw::Error(err::kCommandError, detail, source);
         const int limit = db ? sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1) : 0;
         constexpr int kMegabyte = 1024 * 1024;
         const QString bound = limit > 0 && limit % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(limit / kMegabyte)

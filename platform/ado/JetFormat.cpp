@@ -154,11 +154,19 @@ QString formatNumberSection(double v, const QString& section, bool withSign) {
     decimalDigits(magnitude, decimals, &integer, &fraction);
     if (integer == QLatin1String("0") && minInt == 0)
         integer.clear();
-    while (integer.size() < minInt)
-        integer.prepend(QLatin1Char('0'));
-    if (grouping)
-        for (int i = int(integer.size()) - 3; i > 0; i -= 3)
-            integer.insert(i, QLatin1Char(','));
+    // In one pass each: a pattern may hold a million placeholders, and one call runs to its end.
+    if (integer.size() < minInt)
+        integer.prepend(QString(minInt - integer.size(), QLatin1Char('0')));
+    if (grouping) {
+        QString grouped;
+        grouped.reserve(integer.size() + integer.size() / 3);
+        for (qsizetype i = 0; i < integer.size(); ++i) {
+            if (i > 0 && (integer.size() - i) % 3 == 0)
+                grouped += QLatin1Char(',');
+            grouped += integer[i];
+        }
+        integer = grouped;
+    }
     while (fraction.size() > minDec && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
 
@@ -167,8 +175,8 @@ QString formatNumberSection(double v, const QString& section, bool withSign) {
         number += QLatin1Char('.') + fraction;
     if (exponentDigits >= 0) {
         QString exp = QString::number(std::abs(exponent));
-        while (exp.size() < exponentDigits)
-            exp.prepend(QLatin1Char('0'));
+        if (exp.size() < exponentDigits)
+            exp.prepend(QString(exponentDigits - exp.size(), QLatin1Char('0')));
         number += QLatin1Char('E') +
                   QString(exponent < 0   ? QStringLiteral("-")
                           : exponentSign ? QStringLiteral("+")

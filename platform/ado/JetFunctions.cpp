@@ -1,7 +1,9 @@
 #include "platform/ado/JetFunctions.h"
 
 #include "platform/Clock.h"
+#include "platform/ado/CallBounds.h"
 #include "platform/ado/JetFormat.h"
+#include "platform/ado/JetNumbers.h"
 #include "platform/ado/JetOperators.h"
 #include "platform/ado/TypeMap.h"
 
@@ -10,6 +12,7 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lw::ado {
@@ -73,12 +76,6 @@ double numberArg(Args argv, int i, bool* ok) {
 }
 
 QString textArg(Args argv, int i) { return arg(argv, i).toString(); }
-
-// Round half to even, as Jet's CInt, CLng and CCur do.
-double bankersRound(double v, int decimals = 0) {
-    const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(v * scale) / scale; // the default rounding mode is to nearest even
-}
 
 // --- conditionals ------------------------------------------------------------------------
 
@@ -313,6 +310,9 @@ void fnInStr(sqlite3_context* ctx, int argc, Args argv) {
     const QString text = textArg(argv, 1), sought = textArg(argv, 2);
     if (start > text.size())
         return sqlite3_result_int(ctx, sought.isEmpty() && start == text.size() + 1 ? start : 0);
+    if (!withinCallBound(ctx, (text.size() - start + 1) * sought.size()))
+        return refuseLongCall(
+            ctx, QStringLiteral("searches a text of %1 characters for one of %2").arg(text.size()).arg(sought.size()));
     const qsizetype at = text.indexOf(sought, start - 1, binary ? Qt::CaseSensitive : Qt::CaseInsensitive);
     sqlite3_result_int(ctx, int(at + 1));
 }
@@ -333,32 +333,32 @@ void fnSpace(sqlite3_context* ctx, int, Args argv) {
 
 // Val reads the number at the start of a text, skipping blanks; "12 abc" gives 12, "x" 0.
 void fnVal(sqlite3_context* ctx, int, Args argv) {
-    QString s = textArg(argv, 0);
-    s.remove(QLatin1Char(' '));
-    s.remove(QLatin1Char('\t'));
-    int end = 0;
-    if (end < s.size() && (s[end] == QLatin1Char('-') || s[end] == QLatin1Char('+')))
-        ++end;
-    bool point = false;
-    while (end < s.size() && (s[end].isDigit() || (!point && s[end] == QLatin1Char('.')))) {
-        point = point || s[end] == QLatin1Char('.');
-        ++end;
-    }
-    if (end < s.size() && (s[end] == QLatin1Char('e') || s[end] == QLatin1Char('E'))) {
-        int j = end + 1;
-        if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
-            ++j;
-        if (j < s.size() && s[j].isDigit()) {
-            while (j < s.size() && s[j].isDigit())
-                ++j;
-            end = j;
-        }
-    }
-    const double v = s.left(end).toDouble();
-    if (v == std::floor(v) && std::fabs(v) < 9e15)
-        sqlite3_result_int64(ctx, qint64(v));
+    const std::optional<double> v = jetVal(textArg(argv, 0));
+    if (!v)
+        return error(ctx, "Overflow");
+    if (*v == std::floor(*v) && std::fabs(*v) < 9e15)
+        sqlite3_result_int64(ctx, qint64(*v));
     else
-        sqlite3_result_double(ctx, v);
+        sqlite3_result_double(ctx, *v);
+}
+
+// Round(number [, places]): a whole number stays as it is.
+void fnRound(sqlite3_context* ctx, int argc, Args argv) {
+    if (isNull(argv, 0))
+        return sqlite3_result_null(ctx);
+    if (argc > 1 && isNull(argv, 1))
+        return error(ctx, "Invalid use of Null");
+    bool ok = true;
+    const double places = argc > 1 ? roundHalfEven(numberArg(argv, 1, &ok)) : 0;
+    if (!ok || places < 0)
+        return error(ctx, "Invalid procedure call or argument");
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+        return sqlite3_result_value(ctx, argv[0]);
+    const double v = numberArg(argv, 0, &ok);
+    if (!ok)
+        return error(ctx, "Type mismatch");
+    // Past 400 places no double has a digit left to round.
+    sqlite3_result_double(ctx, roundHalfEven(v, int(std::min(places, 400.0))));
 }
 
 void fnCStr(sqlite3_context* ctx, int, Args argv) {
@@ -389,17 +389,17 @@ void fnConvert(sqlite3_context* ctx, int, Args argv) {
     case 0:
         if (std::fabs(v) > 2147483647.5)
             return error(ctx, "Overflow");
-        return sqlite3_result_int64(ctx, qint64(bankersRound(v)));
+        return sqlite3_result_int64(ctx, qint64(roundHalfEven(v)));
     case 1:
         if (std::fabs(v) > 32767.5)
             return error(ctx, "Overflow");
-        return sqlite3_result_int64(ctx, qint64(bankersRound(v)));
+        return sqlite3_result_int64(ctx, qint64(roundHalfEven(v)));
     case 2:
         return sqlite3_result_double(ctx, v);
     case 3:
         return sqlite3_result_double(ctx, double(float(v)));
     case 4:
-        return sqlite3_result_double(ctx, bankersRound(v, 4));
+        return sqlite3_result_double(ctx, roundHalfEven(v, 4));
     default:
         return sqlite3_result_int(ctx, v != 0 ? 1 : 0);
     }
@@ -478,9 +478,12 @@ void registerJetFunctions(sqlite3* db) {
         {"Int", 1, fnIntFix<true>},
         {"Fix", 1, fnIntFix<false>},
         {"Sgn", 1, fnSgn},
+        {"JetRound", 1, fnRound},
+        {"JetRound", 2, fnRound},
         {"Format", 1, fnFormat},
         {"Format", 2, fnFormat},
     };
+    registerBoundedCalls(db);
     for (const std::span<const JetFunction> list : {std::span<const JetFunction>(functions), jetOperators()})
         for (const JetFunction& f : list)
             sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),

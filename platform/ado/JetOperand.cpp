@@ -20,7 +20,7 @@ Kind functionKind(const QString& lower) {
     static const QSet<QString> dates{"now", "date", "dateadd", "dateserial", "datevalue", "cdate"};
     static const QSet<QString> numbers{"len",     "instr",    "year",     "month", "day",   "hour", "minute", "second",
                                        "weekday", "datediff", "datepart", "val",   "clng",  "cint", "cdbl",   "csng",
-                                       "ccur",    "int",      "fix",      "sgn",   "count", "abs"};
+                                       "ccur",    "int",      "fix",      "sgn",   "count", "abs",  "round"};
     static const QSet<QString> texts{"left",  "right", "mid",   "ucase",  "lcase", "trim",
                                      "ltrim", "rtrim", "space", "format", "cstr"};
     if (dates.contains(lower))
@@ -147,13 +147,20 @@ Expr Parser::function() {
     expectPunct(")");
     if (atWord("Over") || atWord("Filter"))
         refuse(peek()->raw);
+    // Jet's trims take one argument. SQLite's second, the characters to take off, would cost
+    // the text times their number in one call, which no time limit can cut.
+    if ((lower == QLatin1String("trim") || lower == QLatin1String("ltrim") || lower == QLatin1String("rtrim")) &&
+        args.size() > 1)
+        refuse(name + QStringLiteral(" with more than one argument"));
     // Jet's InStr(text, sought) compares as InStr(1, text, sought) does, without regard to case;
     // SQLite's own instr of two arguments minds the case.
     if (lower == QLatin1String("instr") && args.size() == 2 && quantifier.isEmpty())
         args.prepend(QStringLiteral("1"));
-    // SQLite reserves Left, Right and IsNull: the registered functions carry another name.
+    // SQLite reserves Left, Right and IsNull, and its own Round takes a half away from zero: the
+    // registered functions carry another name.
     QString called = base;
-    if (lower == QLatin1String("left") || lower == QLatin1String("right") || lower == QLatin1String("isnull"))
+    if (lower == QLatin1String("left") || lower == QLatin1String("right") || lower == QLatin1String("isnull") ||
+        lower == QLatin1String("round"))
         called = QStringLiteral("Jet") + base;
     Expr e = atom(called + QLatin1Char('(') + quantifier + args.join(QStringLiteral(", ")) + QLatin1Char(')'),
                   functionKind(lower));

@@ -1,4 +1,5 @@
 #include "../../tests/ViewFixture.h"
+#include "EndlessView.h"
 #include "LWTypeLibrary/IConfiguration.h"
 #include "LWTypeLibrary/IDisplay.h"
 #include "LWTypeLibrary/IProcess.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <functional>
 
 using namespace LWViewManager;
@@ -221,6 +224,39 @@ TEST_F(AlertsWindowTest, TheCheckerShowsTheWindowAfterItsTickNotInsideIt) {
     ASSERT_TRUE(frmAlerts::Existing());
     EXPECT_TRUE(frmAlerts::Existing()->isVisible());
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Watching=1")});
+}
+
+// Three views of a query that never ends: two hold both workers of the read pool, and the third
+// waits for one. An alert that finds a record still shows within its check's interval, before
+// the scheduler's next six ticks, with its count.
+TEST_F(AlertsWindowTest, AnAlertShowsWithinItsIntervalWhileEndlessViewsHoldEveryReadWorker) {
+    fillN(3000); // a four-way join of 3,000 rows: hours of work unless stopped
+    QList<QPointer<frmDataView>> views;
+    const auto closeViews = qScopeGuard([&] {
+        for (const auto& view : views)
+            if (view)
+                view->close();
+        EXPECT_TRUE(WaitForReads(20000));
+    });
+    for (int i = 0; i < 3; ++i) {
+        views << lw::test::showEndlessView(conn);
+        ASSERT_TRUE(views.last());
+        ASSERT_TRUE(views.last()->AutoRefreshing());
+    }
+    ASSERT_TRUE(lw::test::waitFor([] { return ReadPool().activeThreadCount() == kReadWorkers; }));
+    add(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'"));
+    cSharer sharer;
+    const LWTypeLibrary::IProcessPtr checker = sharer.GetProcesses().At(0);
+    for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
+        checker->Execute();
+    constexpr int kTickMs = 2500; // the scheduler's
+    EXPECT_TRUE(lw::test::waitFor([] { return frmAlerts::Existing() && frmAlerts::Existing()->isVisible(); },
+                                  cAlertChecker::RunsPerCheck * kTickMs))
+        << "no alert while the views read";
+    ASSERT_TRUE(frmAlerts::Existing());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Watching=1")});
+    for (const auto& view : views)
+        EXPECT_TRUE(view->AutoRefreshing()) << "the endless reads go on meanwhile";
 }
 
 TEST_F(AlertsWindowTest, ACheckThatFindsATriggeredAlertShowsAClosedOrMinimisedWindowAgain) {

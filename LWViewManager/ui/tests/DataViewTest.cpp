@@ -1,4 +1,5 @@
 #include "../../tests/ViewFixture.h"
+#include "EndlessView.h"
 #include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "LWViewManager/cTable.h"
@@ -69,13 +70,27 @@ protected:
             window->close();
         ViewFixture::TearDown();
     }
+    // A view of two tabs, once its first records are there.
     frmDataView* open(const QString& sql = QStringLiteral("SELECT * FROM [Isnipes]")) {
         cViewWindow view;
         view.AddGrid(conn, sql, 1, QStringLiteral("All Snipes"), QStringLiteral("Snipe"));
         view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes] WHERE Sni_Status = 'WATCHING'"), 1,
                      QStringLiteral("Watching"), QStringLiteral("Snipe"));
         window = view.Show(QString(), QString());
+        settle();
         return window;
+    }
+    // Until the records a read brings are there: read at once, or on a worker when the machine
+    // is too slow for the window's quick read.
+    void settle() {
+        EXPECT_TRUE(lw::test::waitFor([this] { return !window || !window->AutoRefreshing(); }, 20000));
+    }
+    // Runs an export command until its file is written and what it says is shown: at once, or on
+    // a worker when the machine is too slow for the window's quick read.
+    void exportWith(const char* item) {
+        action(item)->trigger();
+        EXPECT_TRUE(WaitForReads(20000));
+        QCoreApplication::sendPostedEvents();
     }
     QAction* action(const char* name) const {
         return window ? window->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
@@ -92,14 +107,6 @@ protected:
                                                       grid->model()->index(last, grid->model()->columnCount() - 1)),
                                        QItemSelectionModel::ClearAndSelect);
         grid->selectionModel()->setCurrentIndex(grid->model()->index(last, 0), QItemSelectionModel::NoUpdate);
-    }
-
-    // Rows of N: a cross join of a few of them is as slow as asked.
-    void fillN(int rows) {
-        run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
-        run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-                           "INSERT INTO N SELECT x FROM c")
-                .arg(rows));
     }
 
     lw::test::ScopedPrompter prompts;
@@ -135,10 +142,12 @@ TEST_F(DataViewTest, SortMenuSortsMoneyAsNumbersAndTurnsOnTheSecondChoice) {
     ASSERT_TRUE(maxBid);
     EXPECT_EQ(maxBid->text(), QStringLiteral("Maximum Bid"));
     maxBid->trigger();
+    settle();
     EXPECT_EQ(column(0), (QStringList{"1002", "1003", "1001"})); // 100, 10, 9.50: descending kept
     ASSERT_TRUE(action("mnuSortCategory5"));
     EXPECT_TRUE(action("mnuSortCategory5")->isChecked());
     action("mnuSortCategory5")->trigger();
+    settle();
     EXPECT_EQ(column(0), (QStringList{"1001", "1003", "1002"}));
     // The choice is stored for the next window.
     cTable stored;
@@ -184,9 +193,9 @@ TEST_F(DataViewTest, ExportsAskForTheFileFirstAndMatchTheGoldenFiles) {
     const QString csv = home.file(QStringLiteral("view.csv"));
     const QString xml = home.file(QStringLiteral("view"));
     prompts.prompter.answerText(csv).answerText(xml).cancelText();
-    action("mnuEditExportCSV")->trigger();
-    action("mnuEditExportXML")->trigger();
-    action("mnuEditExportCSV")->trigger(); // cancelled: nothing written, nothing reported
+    exportWith("mnuEditExportCSV");
+    exportWith("mnuEditExportXML");
+    exportWith("mnuEditExportCSV"); // cancelled: nothing written, nothing reported
     ASSERT_EQ(prompts.prompter.asked().size(), 3u);
     EXPECT_EQ(prompts.prompter.asked()[0].filter, QStringLiteral("CSV Files (*.csv);;All Files (*.*)"));
     // The first export starts in the user's home, the next ones where the last one went.
@@ -203,7 +212,7 @@ TEST_F(DataViewTest, ExportsAskForTheFileFirstAndMatchTheGoldenFiles) {
 TEST_F(DataViewTest, AnExportThatFailsSaysSo) {
     ASSERT_TRUE(open());
     prompts.prompter.answerText(home.file(QStringLiteral("missing/folder/view.csv"))).answer(lw::PromptAnswer::Ok);
-    action("mnuEditExportCSV")->trigger();
+    exportWith("mnuEditExportCSV");
     ASSERT_EQ(prompts.prompter.asked().size(), 2u);
     EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Export Error"));
 }
@@ -275,10 +284,12 @@ TEST_F(DataViewTest, TimeLeftSortsByTheEndTime) {
     ASSERT_TRUE(timeLeft);
     EXPECT_EQ(timeLeft->text(), QStringLiteral("Time Left"));
     timeLeft->trigger(); // the view's direction (descending) stays
+    settle();
     EXPECT_EQ(column(0), (QStringList{"1002", "1001", "1003"}));
     ASSERT_TRUE(action("mnuSortCategory3"));
     EXPECT_TRUE(action("mnuSortCategory3")->isChecked());
     action("mnuSortCategory3")->trigger();
+    settle();
     EXPECT_EQ(column(0), (QStringList{"1003", "1001", "1002"}));
 }
 
@@ -318,7 +329,7 @@ TEST_F(DataViewTest, ExportOntoAnExistingFileAsksFirst) {
     };
     // No: back to the dialog, which is cancelled; the old file stays.
     prompts.prompter.answerText(typed).answer(lw::PromptAnswer::No).cancelText();
-    action("mnuEditExportCSV")->trigger();
+    exportWith("mnuEditExportCSV");
     ASSERT_EQ(prompts.prompter.asked().size(), 3u);
     EXPECT_EQ(prompts.prompter.asked()[1].text,
               QDir::toNativeSeparators(written) + QStringLiteral(" already exists.\nDo you want to replace it?"));
@@ -326,7 +337,7 @@ TEST_F(DataViewTest, ExportOntoAnExistingFileAsksFirst) {
     EXPECT_EQ(contents(), QByteArray("old report"));
     // Yes: replaced.
     prompts.prompter.answerText(typed).answer(lw::PromptAnswer::Yes);
-    action("mnuEditExportCSV")->trigger();
+    exportWith("mnuEditExportCSV");
     EXPECT_EQ(prompts.prompter.asked().size(), 5u);
     EXPECT_TRUE(contents().startsWith("1003,"));
     EXPECT_EQ(window->PanelText(1), QStringLiteral("Data Exported."));
@@ -347,6 +358,7 @@ TEST_F(DataViewTest, FindSelectsTheLastRowHoldingTheText) {
     view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes]"), 1, QStringLiteral("All"), QStringLiteral("Snipe"));
     window = view.Show(QString(), QStringLiteral("1002"));
     ASSERT_TRUE(window);
+    settle();
     EXPECT_EQ(window->FindRow(QStringLiteral("alice")), 3);
     EXPECT_EQ(window->Grid()->currentIndex().row(), 1);
 }
@@ -396,12 +408,19 @@ TEST_F(DataViewTest, AViewLeftForAQuickTabBeforeItsSlowFirstTabIsReadTakesItsSto
     view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b, N c, N d) > 0"), 1,
                  QStringLiteral("Endless"), QStringLiteral("Snipe"));
     view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes]"), 2, QStringLiteral("All"), QStringLiteral("Snipe"));
-    window = view.Show(QString(), QString());
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(window->AutoRefreshing());
-    EXPECT_FALSE(window->isMaximized());
-    window->findChild<QTabBar*>()->setCurrentIndex(1);
-    EXPECT_EQ(window->Model()->rowCount(), 3);
+    {
+        // Every worker is held: the endless first tab's read waits for one rather than take a
+        // processor from the quick tab's read.
+        const lw::test::HeldWorkers held;
+        window = view.Show(QString(), QString());
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(window->AutoRefreshing());
+        EXPECT_FALSE(window->isMaximized());
+        window->findChild<QTabBar*>()->setCurrentIndex(1);
+    }
+    // Read at once, or on a worker when the machine is too slow for the window's quick read:
+    // the window is placed with them either way.
+    ASSERT_TRUE(lw::test::waitFor([&] { return window->Model()->rowCount() == 3; }, 20000));
     EXPECT_TRUE(window->isMaximized()) << "the stored placement was never taken";
     window->close();
     EXPECT_TRUE(WaitForReads(20000));
@@ -415,6 +434,7 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
     ASSERT_TRUE(WaitForReads(20000));
     run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 77 WHERE Sni_Auction = '1003'"));
     action("mnuEditRefresh")->trigger();
+    settle();
     EXPECT_EQ(window->Model()->Text(rowOf("1003"), 5), QStringLiteral("77.00"));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(window->Model()->Text(rowOf("1003"), 5), QStringLiteral("77.00")) << "older values came back";
@@ -422,6 +442,7 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
     window->AutoRefresh();
     ASSERT_TRUE(WaitForReads(20000));
     action("mnuSortCategory5")->trigger(); // Maximum Bid, descending
+    settle();
     const QStringList sorted{"1002", "1003", "1001"};
     EXPECT_EQ(column(0), sorted);
     QCoreApplication::sendPostedEvents();
@@ -432,17 +453,17 @@ TEST_F(DataViewTest, ARequeryReadBeforeARefreshOrASortIsDropped) {
 TEST_F(DataViewTest, ANoticeReQueriesOnlyAViewOfTheStoredTableAndOnAWorker) {
     ASSERT_TRUE(open());
     QSignalSpy resets(window->Model(), &QAbstractItemModel::modelReset);
-    LWTypeLibrary::NotifyRecordsStored(QStringLiteral("Categories")); // the view reads no categories
-    QCoreApplication::processEvents();                                // the notice comes from the event loop
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(window->AutoRefreshing());
-    EXPECT_EQ(resets.size(), 0);
-
     run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 77 WHERE Sni_Auction = '1003'"));
     {
         // Every worker is kept busy meanwhile: a read handed to one cannot have ended when the
         // window is looked at, however quick it is, and one read on this thread has.
         const lw::test::HeldWorkers held;
+        LWTypeLibrary::NotifyRecordsStored(QStringLiteral("Categories")); // the view reads no categories
+        QCoreApplication::processEvents();                                // the notice comes from the event loop
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window->AutoRefreshing());
+        EXPECT_EQ(resets.size(), 0);
+
         LWTypeLibrary::NotifyRecordsStored(QStringLiteral("snipes"));
         QCoreApplication::processEvents(); // the notice comes from the event loop
         QCoreApplication::processEvents();
@@ -506,11 +527,7 @@ TEST_F(DataViewTest, EndlessReadsOnEveryReadWorkerLeaveThePaintAndTheTimersOfThe
     fillN(3000); // a four-way join of 3,000 rows: hours of work unless stopped
     QList<QPointer<frmDataView>> views;
     for (int i = 0; i < 2; ++i) {
-        cViewWindow view;
-        view.AddGrid(conn,
-                     QStringLiteral("SELECT * FROM [Isnipes] WHERE (SELECT COUNT(*) FROM N a, N b, N c, N d) > 0"), 1,
-                     QStringLiteral("Endless"), QStringLiteral("Snipe"));
-        views << view.Show(QString(), QString());
+        views << lw::test::showEndlessView(conn);
         ASSERT_TRUE(views.last());
     }
     ASSERT_TRUE(lw::test::waitFor([&] { return reading == 2; })) << "both reads under way";
@@ -694,4 +711,29 @@ TEST_F(DataViewTest, AViewOfAValuePastTheLengthLimitSaysSoInItsBox) {
               QStringLiteral("The query builds a value longer than 10 MB, the most one value may hold here; it was "
                              "stopped there."));
     EXPECT_EQ(window->Model()->rowCount(), 0);
+}
+
+// A Like pattern of 40,000 characters against a text of a million: one comparison takes seconds,
+// which no time limit can cut. The window's quick read leaves it at once, and the worker that
+// reads it in its place refuses it in words.
+TEST_F(DataViewTest, AViewWhoseOneCallWouldTakeSecondsLeavesTheWindowAtOnceAndSaysWhy) {
+    addLongTextAndPattern();
+    cViewWindow view;
+    view.AddGrid(conn,
+                 QStringLiteral("SELECT * FROM [Isnipes] WHERE EXISTS (SELECT * FROM Notes, Patterns WHERE Body Like "
+                                "Pattern)"),
+                 1, QStringLiteral("Long pattern"), QStringLiteral("Snipe"));
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    QElapsedTimer shown;
+    shown.start();
+    window = view.Show(QString(), QString());
+    EXPECT_LT(shown.elapsed(), 2000) << "the comparison (seconds) ran on the window's thread";
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }, 20000));
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    EXPECT_EQ(prompts.prompter.asked()[0].title, QStringLiteral("Data Source Error"));
+    EXPECT_EQ(prompts.prompter.asked()[0].text,
+              QStringLiteral("The query compares a Like pattern of 40000 characters with a text of 1000000 "
+                             "characters: one such call could hold the program for seconds, which no time limit can "
+                             "cut, so it is not run here."));
 }

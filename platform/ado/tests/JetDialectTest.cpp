@@ -122,6 +122,15 @@ TEST_F(JetDialectTest, OperatorsKeepJetsMeaning) {
         {"SELECT Now() - 1/24", {"2026-01-15 11:00:00"}},
         {"SELECT (1 = 1) + 1", {"0"}},
         {"SELECT Not 5", {"-6"}},
+        // The operators that take whole numbers round a half to the even one, below zero too.
+        {"SELECT Not 2.5", {"-3"}},
+        {"SELECT Not -2.5", {"1"}},
+        {"SELECT 2.5 \\ 1", {"2"}},
+        {"SELECT -2.5 \\ 1", {"-2"}},
+        {"SELECT 5 \\ 2.5", {"2"}},
+        {"SELECT 2.5 Mod 2", {"0"}},
+        {"SELECT -2.5 Mod 2", {"0"}},
+        {"SELECT 2.5 And 3", {"2"}},
         {"SELECT True And 5", {"5"}},
         {"SELECT Item FROM Auctions WHERE Not Relist ORDER BY Item", {"A2", "A3", "A4"}},
         {"SELECT Item FROM Auctions WHERE Price Between 3 And 10 Or Status Like 'b%' ORDER BY Item",
@@ -131,6 +140,53 @@ TEST_F(JetDialectTest, OperatorsKeepJetsMeaning) {
         {"SELECT Relist FROM Auctions ORDER BY Relist, Item", {"true", "false", "false", "false"}},
     };
     expectJetResults(cases);
+}
+
+// Round takes a half to the even digit and Val reads Jet's &H and &O forms: what Jet gives.
+TEST_F(JetDialectTest, RoundAndValGiveJetsResults) {
+    const JetCase cases[] = {
+        {"SELECT Round(2.5)", {"2"}},
+        {"SELECT Round(3.5)", {"4"}},
+        {"SELECT Round(-2.5)", {"-2"}},
+        {"SELECT Round(-3.5)", {"-4"}},
+        {"SELECT Round(-0.5)", {"0"}},
+        {"SELECT Round(2.51)", {"3"}},
+        {"SELECT Round(Price) FROM Auctions WHERE Item = 'A3'", {"12"}}, // 12.5
+        {"SELECT Round(7)", {"7"}},
+        {"SELECT Round(\"2.5\")", {"2"}},
+        {"SELECT Round(Null)", {"<Null>"}},
+        {"SELECT Round(0.125, 2)", {"0.12"}},
+        {"SELECT Round(0.375, 2)", {"0.38"}},
+        {"SELECT Round(-0.125, 2)", {"-0.12"}},
+        {"SELECT Round(1234.5678, 2)", {"1234.57"}},
+        // A decimal rounds as written, as Jet's Currency holds it, not as its nearest binary
+        // fraction (2.675 is 2.67499999... there, 1.005 is 1.00499999...).
+        {"SELECT Round(2.675, 2)", {"2.68"}},
+        {"SELECT Round(2.665, 2)", {"2.66"}},
+        {"SELECT Round(1.005, 2)", {"1"}},
+        {"SELECT Round(0.045, 2)", {"0.04"}},
+        {"SELECT Round(-2.675, 2)", {"-2.68"}},
+        // Val: &H and &O give a 16-bit Integer when the number fits one, else a 32-bit Long.
+        {"SELECT Val(\"&H10\")", {"16"}},
+        {"SELECT Val(\"&h1f\")", {"31"}},
+        {"SELECT Val(\" &H 1 0\")", {"16"}},
+        {"SELECT Val(\"&H7FFF\")", {"32767"}},
+        {"SELECT Val(\"&H8000\")", {"-32768"}},
+        {"SELECT Val(\"&HFFFF\")", {"-1"}},
+        {"SELECT Val(\"&H10000\")", {"65536"}},
+        {"SELECT Val(\"&H80000000\")", {"-2147483648"}},
+        {"SELECT Val(\"&HFFFFFFFF\")", {"-1"}},
+        {"SELECT Val(\"&H1G\")", {"1"}},
+        {"SELECT Val(\"&HG\")", {"0"}},
+        {"SELECT Val(\"&O17\")", {"15"}},
+        {"SELECT Val(\"&o177777\")", {"-1"}},
+        {"SELECT Val(\"&O8\")", {"0"}},
+        {"SELECT Val(\"12.5 kg\")", {"12.5"}},
+    };
+    expectJetResults(cases);
+    // Jet's errors: no places below zero, and no &H number past 32 bits (an overflow).
+    for (const char* jet : {"SELECT Round(2.5, -1)", "SELECT Val(\"&H100000000\")", "SELECT Round(2.5, Null)"})
+        EXPECT_NE(errorNumber([&] { run(QString::fromUtf8(jet)); }), 0) << jet;
 }
 
 // What is not taken is refused with its name, before anything runs; Jet's own errors stay errors.
@@ -159,6 +215,9 @@ TEST_F(JetDialectTest, FormsNotTakenAreRefusedByName) {
          "The query uses Like with a [character list]: this form of Jet SQL is not taken here."},
         {"SELECT Item FROM Auctions WHERE Status Not Like 'x' & \"[!a]%\"",
          "The query uses Like with a [character list]: this form of Jet SQL is not taken here."},
+        // Jet's trims take one argument; SQLite's second would cost its text times its own length.
+        {"SELECT LTrim(Status, 'W') FROM Auctions",
+         "The query uses LTrim with more than one argument: this form of Jet SQL is not taken here."},
         {"SELECT Item FROM Auctions WHERE Price >", "Syntax error: the query ends too early."},
         {"SELECT Item FROM Auctions WHERE Price > 1 Status", "Syntax error in query expression near 'Status'."},
     };
