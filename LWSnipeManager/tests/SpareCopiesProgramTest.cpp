@@ -7,6 +7,7 @@
 
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "tests/support/UnusableFolder.h"
 
 #include <QTemporaryDir>
 #include <csignal>
@@ -172,18 +173,9 @@ TEST_F(SpareCopiesProgram, ASpareFolderThatCannotBeUsedSaysSoInTheStatusLineAndT
         std::function<bool()> make;
         QString why;
     } cases[] = {
-        {"a link",
-         [&] {
-             return QDir().mkpath(kept + QStringLiteral("/elsewhere")) &&
-                    QFile::link(kept + QStringLiteral("/elsewhere"), folder);
-         },
+        {"a link", [&] { return lw::test::makeLinkedFolder(folder); },
          QStringLiteral("it is a link, not a folder of its own")},
-        {"open to others",
-         [&] {
-             return QDir().mkpath(folder) &&
-                    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                      QFile::ReadOther | QFile::ExeOther);
-         },
+        {"open to others", [&] { return lw::test::makeFolderOpenToOthers(folder); },
          QStringLiteral("other users may open it")},
     };
     // No runtime folder, as from su or ssh where the standard one is not there either.

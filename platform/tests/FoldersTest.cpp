@@ -1,6 +1,7 @@
 #include "platform/Folders.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/UnusableFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,15 +135,9 @@ TEST(Folders, ASpareFolderThatIsNotPrivateToTheUserIsRefusedWithTheReason) {
         std::function<bool()> make;
         QString why;
     } cases[] = {
-        {"a link",
-         [&] { return QDir().mkpath(places.filePath("target")) && QFile::link(places.filePath("target"), folder); },
+        {"a link", [&] { return test::makeLinkedFolder(folder); },
          QStringLiteral("it is a link, not a folder of its own")},
-        {"open to others",
-         [&] {
-             return QDir().mkpath(folder) &&
-                    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                      QFile::ReadOther | QFile::ExeOther);
-         },
+        {"open to others", [&] { return test::makeFolderOpenToOthers(folder); },
          QStringLiteral("other users may open it")},
         {"another user's",
          [&] { return QDir().mkpath(folder) && ::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0; },
