@@ -129,7 +129,7 @@ void knowFolder(lw::ado::Connection& file, Store& s, bool write) {
                 s.settled << settled;
         }
     } catch (const lw::Error&) {
-        // Held, or made by an earlier version and read from a snapshot: told at the next opening.
+        // Held, or made by an earlier version and read from a snapshot: read again at the next opening.
     }
 }
 
