@@ -269,7 +269,7 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
         } catch (const lw::Error&) {
             // Not there, or its log holds what a snapshot would miss: nothing to read now.
         }
-    // The spare copy first: it is what the last run held, newer than anything of it in the
+    // The spare copies first: each is what its run last held, newer than anything of it in the
     // file. What it says is settled goes from the file once the file takes the change. Its
     // entries may have copies in the file, so each is cleared from there once in its row.
     // A mark or an outcome it holds beside a settled copy of the same snipe is a later bid
