@@ -121,7 +121,7 @@ MarkResult Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& a
     s.marks.insert(pair, {auction, bidder, siteTime, false});
     if (file)
         why = copy(path, s, true);
-    keepSpare(path, s);
+    keepSpare(path, s, *connection);
     return {why.isEmpty(), why};
 }
 
@@ -184,7 +184,7 @@ Kept KeepOutcome(const LWTypeLibrary::ConnectionPtr& connection, const Outcome& 
             kept.written = o.lost.isEmpty();
             kept.waiting.clear();
         }
-    keepSpare(path, s);
+    keepSpare(path, s, *connection);
     return kept;
 }
 
@@ -194,7 +194,7 @@ QList<Outcome> WriteWaiting(const LWTypeLibrary::ConnectionPtr& connection) {
     QString why;
     const QList<Outcome> handled = writeRows(mainOf(connection), s, &why);
     copy(path, s);
-    keepSpare(path, s);
+    keepSpare(path, s, *connection);
     return handled;
 }
 
@@ -256,26 +256,6 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
                                   lw::ado::parseDateText(markedAt.toString()), InterruptedComment()),
                           false, inFile});
     };
-    // The spare copy first: it is what the last run held, newer than anything of it in the
-    // file. What it says is settled goes from the file once the file takes the change. Its
-    // entries may have copies in the file, so each is cleared from there once in its row.
-    // A mark or an outcome it holds beside a settled copy of the same snipe is a later bid
-    // (the snipe was set to watch again): it stands, and the old copy goes with it.
-    if (const std::optional<Spare> spare = readSpare(path)) {
-        s.spareMayExist = true;
-        for (const Outcome& o : spare->outcomes)
-            if (!known(pairOf(o))) {
-                Outcome again(o.auction, o.bidder, o.status, o.submitted, o.comment);
-                found.append({again, false, true});
-            }
-        for (const MarkEntry& m : spare->marks)
-            if (!known(pairOf(m.auction, m.bidder)))
-                marks.append({Outcome(m.auction, m.bidder, QStringLiteral("ERROR SENDING"), m.at, InterruptedComment()),
-                              false, true});
-        for (const auto& [auction, bidder] : spare->cleared)
-            if (!known(pairOf(auction, bidder)))
-                s.cleared.append({auction, bidder});
-    }
     QString why;
     // On a full disk the file may not open for writing (its log's index needs room): what it
     // holds is read as it stands, so the start still settles what the last run left.
@@ -289,6 +269,25 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
         } catch (const lw::Error&) {
             // Not there, or its log holds what a snapshot would miss: nothing to read now.
         }
+    // The spare copies first: each is what its run last held, newer than anything of it in the
+    // file. What it says is settled goes from the file once the file takes the change. Its
+    // entries may have copies in the file, so each is cleared from there once in its row.
+    // A mark or an outcome it holds beside a settled copy of the same snipe is a later bid
+    // (the snipe was set to watch again): it stands, and the old copy goes with it.
+    for (const Spare& spare : readSpares(path, s, file, db)) {
+        for (const Outcome& o : spare.outcomes)
+            if (!known(pairOf(o))) {
+                Outcome again(o.auction, o.bidder, o.status, o.submitted, o.comment);
+                found.append({again, false, true});
+            }
+        for (const MarkEntry& m : spare.marks)
+            if (!known(pairOf(m.auction, m.bidder)))
+                marks.append({Outcome(m.auction, m.bidder, QStringLiteral("ERROR SENDING"), m.at, InterruptedComment()),
+                              false, true});
+        for (const auto& [auction, bidder] : spare.cleared)
+            if (!known(pairOf(auction, bidder)))
+                s.cleared.append({auction, bidder});
+    }
     if (file) {
         try {
             const auto rs = file->Execute(QStringLiteral("SELECT Auction, Bidder, Run, MarkedAt, Status, Submitted, "
@@ -297,6 +296,7 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
             for (; !rs->Eof(); rs->MoveNext()) {
                 const QString auction = rs->Collect(0).toString();
                 const QString bidder = rs->Collect(1).toString();
+                settle(s, rs->Collect(2).toString());
                 if (rs->Collect(4).isNull()) {
                     if (rs->Collect(2).toString() != thisRun())
                         take(auction, bidder, rs->Collect(3), true);
@@ -337,7 +337,7 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
             // Busy: what it holds is safe; the table goes at a later opening.
         }
     }
-    keepSpare(path, s);
+    keepSpare(path, s, db);
     return interrupted;
 }
 
@@ -387,7 +387,7 @@ void SaveBeforeEnd(const LWTypeLibrary::ConnectionPtr& connection) {
     QString why;
     writeRows(mainOf(connection), s, &why);
     copy(path, s, true);
-    keepSpare(path, s);
+    keepSpare(path, s, *connection);
 }
 
 void ForgetForTesting() {

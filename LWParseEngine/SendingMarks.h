@@ -33,8 +33,8 @@ class cComponentContext;
 //
 // Whatever the file has not taken (so memory alone holds it) is also kept in a small spare
 // copy outside the data folder (lw::spareFolders), on another file system, from the moment it
-// is held until the file takes it: however the program ends, the next start finds it there and
-// settles it as it settles the file.
+// is held until the file takes it: however the program ends, the next start of the same data
+// folder finds it there, by whatever path, and settles it once, as it settles the file.
 //
 // The stored tables of the main database keep their form.
 namespace LWParseEngine::SendingMarks {
@@ -122,10 +122,9 @@ void WriteWaiting(const LWTypeLibrary::cComponentContext& context);
 // Marks left by runs that ended become outcomes: each snipe still "WATCHING" becomes "ERROR
 // SENDING" with InterruptedComment and the mark's time. Outcomes that runs which ended left
 // waiting are taken over and written too. What they left is read from the file and from the
-// spare copy, which is the newer. Returns how many watching rows said so now; `successes`
-// tells whether a success of theirs was written or waits (its basket's limits are to be
-// checked). Marks of this run (bids in flight) are left alone, so it may run at every
-// connection.
+// spare copies, which are newer: each ended run's newest, never one of a run taken over before. Returns how many
+// watching rows said so now; `successes` tells whether a success of theirs was written or waits (its basket's limits
+// are to be checked). Marks of this run (bids in flight) are left alone, so it may run at every connection.
 int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* successes = nullptr);
 
 // A bid whose mark or outcome this run holds only in memory: the file has not taken it.
@@ -168,6 +167,10 @@ QString LostText(const QString& auction, const QString& reason);
 // The status line of a kept outcome that did not reach its row (waiting or refused); empty
 // when it did.
 QString KeptText(const QString& auction, const Kept& kept);
+
+// What the user is told, once in a run, of a spare folder that cannot keep the copy, and the
+// folders that keep it.
+QString SpareRefusedText(const QString& folder, const QString& why, const QStringList& keptIn);
 
 // What the user is told, once, when the file cannot be opened (`diskFull`: its disk has no room).
 QString UnusableFileText(const QString& path, const QString& why, bool diskFull = false);

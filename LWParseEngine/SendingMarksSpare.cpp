@@ -2,32 +2,104 @@
 
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/Notices.h"
 #include "platform/SaveFile.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 #include "platform/ado/TypeMap.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QSet>
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace LWParseEngine::SendingMarks::detail {
 namespace {
 
-// One name per marks file, so that two data folders of one user keep their copies apart.
+// One name per marks file and path, so that two data folders of one user keep their copies
+// apart; what a copy belongs to is read from within it.
 QString nameFor(const QString& path) {
     return QStringLiteral("sending-%1.json")
         .arg(QString::fromLatin1(
             QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex().left(24)));
 }
 
+// The data folder of the marks file `path`, as its copies name it.
+QJsonObject folderOf(const QString& path, const Store& s) {
+    QJsonObject folder{{QStringLiteral("id"), s.folderId}, {QStringLiteral("name"), QFileInfo(path).fileName()}};
+    struct stat st {};
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st) == 0) {
+        // As text: a number this long does not survive a JSON number.
+        folder.insert(QStringLiteral("device"), QString::number(quint64(st.st_dev)));
+        folder.insert(QStringLiteral("inode"), QString::number(quint64(st.st_ino)));
+    }
+    return folder;
+}
+
+// Whether `copy` was written for the data folder `ours` (of the marks file `path`): the same
+// folder by another path, or moved with its marks file.
+bool ofThisFolder(const QJsonObject& copy, const QJsonObject& ours, const QString& path) {
+    const QJsonObject folder = copy.value(QStringLiteral("folder")).toObject();
+    if (folder.isEmpty()) // written before copies named their folder
+        return copy.value(QStringLiteral("file")).toString() == path;
+    const auto same = [&](const QString& name) {
+        const QString value = ours.value(name).toString();
+        return !value.isEmpty() && folder.value(name).toString() == value;
+    };
+    return same(QStringLiteral("id")) ||
+           (same(QStringLiteral("device")) && same(QStringLiteral("inode")) && same(QStringLiteral("name")));
+}
+
+// What the user sets in a snipe's row, as it stands; empty without the row.
+QJsonObject rowOf(lw::ado::Connection& db, const QString& auction, const QString& bidder) {
+    try {
+        const auto rs =
+            db.Execute(QStringLiteral("SELECT Snipes.Sni_MaximumBid, Snipes.Sni_Quantity, Snipes.Sni_SnipeTime, "
+                                      "WatchAuctions.WAuc_EndTime FROM Snipes LEFT JOIN WatchAuctions ON "
+                                      "WatchAuctions.WAuc_Item = Snipes.Sni_Auction WHERE Snipes.Sni_Auction = ? AND "
+                                      "Snipes.Sni_Bidder = ?"),
+                       {auction, bidder}, nullptr, lw::ado::adCmdText);
+        if (rs->Eof())
+            return {};
+        const QVariant end = rs->Collect(3);
+        return {{QStringLiteral("maximum"), rs->Collect(0).toDouble()},
+                {QStringLiteral("quantity"), rs->Collect(1).toInt()},
+                {QStringLiteral("seconds"), rs->Collect(2).toInt()},
+                {QStringLiteral("end"),
+                 lw::ado::dateText(end.typeId() == QMetaType::QDateTime ? end.toDateTime()
+                                                                        : lw::ado::parseDateText(end.toString()))}};
+    } catch (const lw::Error&) {
+        return {}; // held: not known now
+    }
+}
+
+// Whether the row was changed since the bid found it as `asBid`.
+bool rowChanged(const QJsonObject& asBid, const QJsonObject& now) {
+    if (asBid.isEmpty() || now.isEmpty())
+        return false;
+    for (const char* number : {"maximum", "quantity", "seconds"})
+        if (asBid.value(QLatin1String(number)).toDouble() != now.value(QLatin1String(number)).toDouble())
+            return true;
+    return asBid.value(QStringLiteral("end")).toString() != now.value(QStringLiteral("end")).toString();
+}
+
 QJsonObject pairObject(const QString& auction, const QString& bidder) {
     return {{QStringLiteral("auction"), auction}, {QStringLiteral("bidder"), bidder}};
 }
 
-QJsonObject outcomeObject(const Outcome& o) {
-    QJsonObject object = pairObject(o.auction, o.bidder);
+QJsonObject heldObject(const Store& s, const QString& auction, const QString& bidder) {
+    QJsonObject object = pairObject(auction, bidder);
+    object.insert(QStringLiteral("row"), s.rowsAsBid.value(pairOf(auction, bidder)));
+    return object;
+}
+
+QJsonObject outcomeObject(const Store& s, const Outcome& o) {
+    QJsonObject object = heldObject(s, o.auction, o.bidder);
     object.insert(QStringLiteral("status"), o.status);
     object.insert(QStringLiteral("submitted"), lw::ado::dateText(o.submitted));
     object.insert(QStringLiteral("comment"), o.comment);
@@ -35,43 +107,110 @@ QJsonObject outcomeObject(const Outcome& o) {
     return object;
 }
 
+// The pairs `s` holds a bid of.
+QSet<QString> heldPairs(const Store& s) {
+    QSet<QString> pairs;
+    for (const MarkEntry& m : s.marks)
+        pairs.insert(pairOf(m.auction, m.bidder));
+    for (const QList<WaitingEntry>* list : {&s.waiting, &s.lost})
+        for (const WaitingEntry& w : *list)
+            pairs.insert(pairOf(w.outcome));
+    return pairs;
+}
+
+// Each held bid's row as it stands before its outcome is in it, read once.
+void noteRows(Store& s, lw::ado::Connection& db) {
+    const QSet<QString> held = heldPairs(s);
+    s.rowsAsBid.removeIf([&](const auto& entry) { return !held.contains(entry.key()); });
+    const auto note = [&](const QString& auction, const QString& bidder) {
+        if (!s.rowsAsBid.contains(pairOf(auction, bidder)))
+            if (const QJsonObject row = rowOf(db, auction, bidder); !row.isEmpty())
+                s.rowsAsBid.insert(pairOf(auction, bidder), row);
+    };
+    for (const MarkEntry& m : s.marks)
+        note(m.auction, m.bidder);
+    for (const QList<WaitingEntry>* list : {&s.waiting, &s.lost})
+        for (const WaitingEntry& w : *list)
+            note(w.outcome.auction, w.outcome.bidder);
+}
+
 // Everything `s` holds, in a form that is equal whenever the memory is.
 QJsonObject contentOf(const QString& path, const Store& s) {
     QJsonArray marks;
     for (const MarkEntry& m : s.marks) {
-        QJsonObject mark = pairObject(m.auction, m.bidder);
+        QJsonObject mark = heldObject(s, m.auction, m.bidder);
         mark.insert(QStringLiteral("at"), lw::ado::dateText(m.at));
         marks.append(mark);
     }
     QJsonArray outcomes;
     for (const QList<WaitingEntry>* list : {&s.waiting, &s.lost})
         for (const WaitingEntry& w : *list)
-            outcomes.append(outcomeObject(w.outcome));
+            outcomes.append(outcomeObject(s, w.outcome));
     QJsonArray cleared;
     for (const auto& [auction, bidder] : s.cleared)
         cleared.append(pairObject(auction, bidder));
     return {{QStringLiteral("file"), path},
+            {QStringLiteral("folder"), folderOf(path, s)},
             {QStringLiteral("run"), thisRun()},
             {QStringLiteral("marks"), marks},
             {QStringLiteral("outcomes"), outcomes},
-            {QStringLiteral("cleared"), cleared}};
+            {QStringLiteral("cleared"), cleared},
+            {QStringLiteral("settled"), QJsonArray::fromStringList(s.settled)}};
 }
 
-void removeCopies(const QString& path) {
-    for (const QString& folder : lw::spareFolders(false))
-        QFile::remove(QDir(folder).filePath(nameFor(path)));
+// Every copy of the data folder of `path` in the spare folders, with the file it is in.
+QList<std::pair<QString, QJsonObject>> copiesOf(const QString& path, const Store& s) {
+    const QJsonObject ours = folderOf(path, s);
+    QList<std::pair<QString, QJsonObject>> copies;
+    for (const QString& folder : lw::spareFolders(lw::SpareUse::Search)) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({QStringLiteral("sending-*.json")}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QJsonObject copy = QJsonDocument::fromJson(file.readAll()).object();
+            if (ofThisFolder(copy, ours, path))
+                copies.append({file.fileName(), copy});
+        }
+    }
+    return copies;
 }
 
-std::optional<Spare> spareOf(const QJsonObject& object) {
+QString runOf(const QJsonObject& copy) { return copy.value(QStringLiteral("run")).toString(); }
+
+// The copies of this run and of the runs settled, wherever they are.
+void removeCopies(const QString& path, const Store& s) {
+    for (const auto& [file, copy] : copiesOf(path, s))
+        if (runOf(copy) == thisRun() || s.settled.contains(runOf(copy)))
+            QFile::remove(file);
+}
+
+// What a copy holds, less what it holds of rows changed since.
+Spare spareOf(const QJsonObject& object, Store& s, lw::ado::Connection& db) {
     Spare spare;
-    spare.run = object.value(QStringLiteral("run")).toString();
     const auto text = [](const QJsonValue& v, const char* key) {
         return v.toObject().value(QLatin1String(key)).toString();
     };
+    const auto stands = [&](const QJsonValue& v) {
+        const QString auction = text(v, "auction");
+        const QString bidder = text(v, "bidder");
+        const QJsonObject asBid = v.toObject().value(QStringLiteral("row")).toObject();
+        if (rowChanged(asBid, rowOf(db, auction, bidder))) {
+            qWarning("An earlier run's bid of %s by %s was not applied: the snipe was changed since.",
+                     qPrintable(auction), qPrintable(bidder));
+            return false;
+        }
+        if (!asBid.isEmpty() && !s.holds(pairOf(auction, bidder)))
+            s.rowsAsBid.insert(pairOf(auction, bidder), asBid);
+        return true;
+    };
     for (const QJsonValue& v : object.value(QStringLiteral("marks")).toArray())
-        spare.marks.append(
-            {text(v, "auction"), text(v, "bidder"), lw::ado::parseDateText(text(v, "at")), false, false});
+        if (stands(v))
+            spare.marks.append(
+                {text(v, "auction"), text(v, "bidder"), lw::ado::parseDateText(text(v, "at")), false, false});
     for (const QJsonValue& v : object.value(QStringLiteral("outcomes")).toArray()) {
+        if (!stands(v))
+            continue;
         Outcome o(text(v, "auction"), text(v, "bidder"), text(v, "status"),
                   lw::ado::parseDateText(text(v, "submitted")), text(v, "comment"));
         o.lost = text(v, "lost");
@@ -82,18 +221,32 @@ std::optional<Spare> spareOf(const QJsonObject& object) {
     return spare;
 }
 
+// Tells, once in the run, each spare folder that could not take the copy.
+void tell(Store& s, const QList<lw::RefusedFolder>& refused) {
+    for (const lw::RefusedFolder& r : refused) {
+        if (s.spareTold.contains(r.folder))
+            continue;
+        s.spareTold << r.folder;
+        const QString text = SpareRefusedText(r.folder, r.why, s.spareIn);
+        qWarning("%s", qPrintable(text));
+        lw::postNotice(text);
+    }
+}
+
 } // namespace
 
-void keepSpare(const QString& path, Store& s) {
+void keepSpare(const QString& path, Store& s, lw::ado::Connection& db) {
     if (!s.needsCopy()) {
         if (s.spareMayExist)
-            removeCopies(path);
+            removeCopies(path, s);
         s.spareMayExist = false;
         s.spareText.clear();
         s.spareIn.clear();
         s.spareWhy.clear();
+        s.rowsAsBid.clear();
         return;
     }
+    noteRows(s, db);
     QJsonObject content = contentOf(path, s);
     const QByteArray text = QJsonDocument(content).toJson(QJsonDocument::Compact);
     if (text == s.spareText && !s.spareIn.isEmpty())
@@ -106,39 +259,67 @@ void keepSpare(const QString& path, Store& s) {
     s.spareMayExist = true;
     s.spareText = text;
     s.spareIn.clear();
-    s.spareWhy.clear();
-    const QStringList folders = lw::spareFolders();
-    if (folders.isEmpty())
-        s.spareWhy = QStringLiteral("no folder for it");
-    for (const QString& folder : folders) {
+    QList<lw::RefusedFolder> refused;
+    for (const QString& folder : lw::spareFolders(lw::SpareUse::Write, &refused)) {
         QString why;
         if (lw::saveWhole(QDir(folder).filePath(nameFor(path)), data, &why))
             s.spareIn << folder;
-        else if (s.spareWhy.isEmpty())
-            s.spareWhy = why;
+        else
+            refused.append({folder, why});
     }
+    QStringList why;
+    for (const lw::RefusedFolder& r : refused)
+        why << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(r.folder), r.why);
+    s.spareWhy = why.isEmpty() && s.spareIn.isEmpty() ? QStringLiteral("no folder for it") : why.join(u"; ");
+    tell(s, refused);
 }
 
-std::optional<Spare> readSpare(const QString& path) {
-    std::optional<QJsonObject> newest;
+QList<Spare> readSpares(const QString& path, Store& s, lw::ado::Connection* file, lw::ado::Connection& db) {
+    if (file)
+        knowFolder(*file, s, false);
+    QList<QJsonObject> copies;
+    for (const auto& [name, copy] : copiesOf(path, s)) {
+        s.spareMayExist = true;
+        if (runOf(copy) == thisRun())
+            continue;
+        copies.append(copy);
+        // A later run took these over: their copies are out of date.
+        for (const QJsonValue& run : copy.value(QStringLiteral("settled")).toArray())
+            settle(s, run.toString());
+    }
     const auto order = [](const QJsonObject& o) {
         return std::pair(o.value(QStringLiteral("written")).toInteger(),
                          o.value(QStringLiteral("sequence")).toInteger());
     };
-    for (const QString& folder : lw::spareFolders(false)) {
-        QFile file(QDir(folder).filePath(nameFor(path)));
-        if (!file.open(QIODevice::ReadOnly))
+    std::sort(copies.begin(), copies.end(),
+              [&](const QJsonObject& a, const QJsonObject& b) { return order(a) > order(b); });
+    QList<Spare> spares;
+    QStringList taken;
+    for (const QJsonObject& copy : copies) {
+        const QString run = runOf(copy);
+        if (s.settled.contains(run) || taken.contains(run))
             continue;
-        const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-        if (object.value(QStringLiteral("file")).toString() != path ||
-            object.value(QStringLiteral("run")).toString() == thisRun())
-            continue;
-        if (!newest || order(object) > order(*newest))
-            newest = object;
+        taken << run;
+        spares.append(spareOf(copy, s, db));
     }
-    if (!newest)
-        return std::nullopt;
-    return spareOf(*newest);
+    for (const QString& run : taken)
+        settle(s, run);
+    return spares;
 }
 
 } // namespace LWParseEngine::SendingMarks::detail
+
+namespace LWParseEngine::SendingMarks {
+
+QString SpareRefusedText(const QString& folder, const QString& why, const QStringList& keptIn) {
+    QStringList kept;
+    for (const QString& f : keptIn)
+        kept << QDir::toNativeSeparators(f);
+    return QStringLiteral("Lotwise cannot keep its spare copy of the bids being sent in %1: %2. %3")
+        .arg(QDir::toNativeSeparators(folder), why,
+             kept.isEmpty() ? QStringLiteral("It has no other place for it: what it holds only in memory is lost if "
+                                             "Lotwise ends before it is saved, and that snipe may be sent again.")
+                            : QStringLiteral("It keeps one in %1 only.").arg(kept.join(QStringLiteral(" and "))));
+}
+
+} // namespace LWParseEngine::SendingMarks

@@ -23,6 +23,11 @@ const QString kCreate = QStringLiteral(
     "Run TEXT NOT NULL, MarkedAt TEXT, Seq INTEGER, Status TEXT, Submitted TEXT, Comment TEXT, "
     "PRIMARY KEY (Auction, Bidder))");
 
+// The data folder's id, and the runs whose leftovers a start took over. Made apart from the
+// marks: a file made before them, held by another program, still takes marks.
+const QString kCreateFolder = QStringLiteral("CREATE TABLE IF NOT EXISTS Folder (Id TEXT NOT NULL)");
+const QString kCreateSettled = QStringLiteral("CREATE TABLE IF NOT EXISTS Settled (Run TEXT PRIMARY KEY)");
+
 const QString kWriteRow = QStringLiteral(
     "UPDATE Snipes SET Sni_Status = ?, Sni_DateSubmitted = COALESCE(?, Sni_DateSubmitted), Sni_SystemComments = ? "
     "WHERE Sni_Auction = ? AND Sni_Bidder = ? AND Sni_Status = 'WATCHING'");
@@ -84,6 +89,7 @@ lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
         run(*fresh, QStringLiteral("PRAGMA synchronous=FULL"), {});
         run(*fresh, kCreate, {});
         s.file = fresh;
+        knowFolder(*fresh, s, true);
     } catch (const lw::Error& e) {
         *why = rest(s, e.description());
         if (!s.told) {
@@ -98,6 +104,40 @@ lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
         for (WaitingEntry& w : *list)
             w.inFile = false;
     return s.file.get();
+}
+
+void knowFolder(lw::ado::Connection& file, Store& s, bool write) {
+    try {
+        if (write) {
+            run(file, kCreateFolder, {});
+            run(file, kCreateSettled, {});
+        }
+        const auto id = file.Execute(QStringLiteral("SELECT Id FROM Folder LIMIT 1"), {}, nullptr, lw::ado::adCmdText);
+        if (!id->Eof()) {
+            s.folderId = id->Collect(0).toString();
+        } else if (write) {
+            // A file made anew in mid-run keeps the folder's id.
+            if (s.folderId.isEmpty())
+                s.folderId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            run(file, QStringLiteral("INSERT INTO Folder (Id) VALUES (?)"), {s.folderId});
+        }
+        for (auto rs = file.Execute(QStringLiteral("SELECT Run FROM Settled"), {}, nullptr, lw::ado::adCmdText);
+             !rs->Eof(); rs->MoveNext()) {
+            const QString settled = rs->Collect(0).toString();
+            s.settledUnsaved.removeAll(settled);
+            if (!s.settled.contains(settled))
+                s.settled << settled;
+        }
+    } catch (const lw::Error&) {
+        // Held, or made by an earlier version and read from a snapshot: read again at the next opening.
+    }
+}
+
+void settle(Store& s, const QString& run) {
+    if (run.isEmpty() || run == thisRun() || s.settled.contains(run))
+        return;
+    s.settled << run;
+    s.settledUnsaved << run;
 }
 
 bool diskFull(const QString& path) { return lw::hasNoRoom(QFileInfo(path).absolutePath()); }
@@ -150,11 +190,16 @@ QString copy(const QString& path, Store& s, bool atOnce) {
                 run(*file,
                     QStringLiteral("INSERT OR IGNORE INTO Bids (Auction, Bidder, Run, MarkedAt) VALUES (?, ?, ?, ?)"),
                     {m.auction, m.bidder, thisRun(), lw::ado::dateText(m.at)});
+        if (!s.settledUnsaved.isEmpty())
+            run(*file, kCreateSettled, {});
+        for (const QString& settled : s.settledUnsaved)
+            run(*file, QStringLiteral("INSERT OR IGNORE INTO Settled (Run) VALUES (?)"), {settled});
         transaction.commit();
     } catch (const lw::Error& e) {
         return failed(s, e);
     }
     s.cleared.clear();
+    s.settledUnsaved.clear();
     for (MarkEntry& m : s.marks)
         m.inFile = m.reachedFile = true;
     for (QList<WaitingEntry>* list : {&s.waiting, &s.lost})

@@ -5,6 +5,7 @@
 #include "LWParseEngine/SendingMarks.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,16 @@ struct Store {
     QStringList spareIn;
     QString spareWhy;
     bool spareMayExist = false; // written by this run, or found from an earlier one
+    QStringList spareTold;      // spare folders the user heard cannot be used
+    // The data folder's own id, kept in the file, so that its spare copies are found however
+    // the folder is reached; empty while unknown.
+    QString folderId;
+    // Runs that ended whose marks and outcomes a start took over: their spare copies are never
+    // applied again. The file records them; those it has not taken yet are copied to it.
+    QStringList settled;
+    QStringList settledUnsaved;
+    // Each held bid's row as the bid found it (SendingMarksSpare), by pair.
+    QHash<QString, QJsonObject> rowsAsBid;
 
     int waitingIndex(const QString& pair) const {
         for (int i = 0; i < waiting.size(); ++i)
@@ -98,7 +109,7 @@ struct Store {
         return false;
     }
     bool needsCopy() const {
-        if (!cleared.isEmpty())
+        if (!cleared.isEmpty() || !settledUnsaved.isEmpty())
             return true;
         for (const QList<WaitingEntry>* list : {&waiting, &lost})
             for (const WaitingEntry& w : *list)
@@ -126,6 +137,13 @@ void run(lw::ado::Connection& c, const QString& sql, const QVariantList& params,
 // once what to do about it. A new opening copies everything again, for the file may be a
 // new one (the old moved away).
 lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why);
+
+// Reads from the file the data folder's id (made first when it has none and `write`) and the runs
+// it records as settled. Leaves them as they were when the file cannot tell.
+void knowFolder(lw::ado::Connection& file, Store& s, bool write);
+
+// Notes that what the ended run `run` left is taken over by this one.
+void settle(Store& s, const QString& run);
 
 // Whether the disk holding `path` has less room left than SQLite needs to open a file there.
 bool diskFull(const QString& path);

@@ -82,45 +82,70 @@ QString configFolder() {
 
 namespace {
 QMutex g_spareMutex;
-QStringList g_spareOverride;
+std::optional<SparePlaces> g_sparePlaces;
 
-// `path` made when missing; given only when it is a folder of this user's own that nobody else
-// may enter, and not a link: a shared folder such as /var/tmp lets anyone make a name first.
-bool privateFolderOfMine(const QString& path, bool make) {
+SparePlaces sparePlaces() {
+    {
+        QMutexLocker lock(&g_spareMutex);
+        if (g_sparePlaces)
+            return *g_sparePlaces;
+    }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return {QDir::isAbsolutePath(runtime) ? QDir::cleanPath(runtime) : QString(),
+            QStringLiteral("/run/user/%1").arg(::getuid()), QStringLiteral("/var/tmp")};
+}
+
+// Why `path` may not hold spare copies, made first when `make`: empty when it is a folder of this
+// user's own that nobody else may enter, and not a link (a shared folder such as /var/tmp lets
+// anyone make a name first). `there` tells whether anything is there.
+QString refusalOf(const QString& path, bool make, bool* there) {
     const QByteArray name = QFile::encodeName(path);
-    if (make && ::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
+    *there = false;
+    if (make && ::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        const int error = errno;
+        return QStringLiteral("it could not be made (%1)").arg(qt_error_string(error));
+    }
     struct stat st {};
-    return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 077) == 0;
+    if (::lstat(name.constData(), &st) != 0)
+        return QString();
+    *there = true;
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("it is a link, not a folder of its own");
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("it is not a folder");
+    if (st.st_uid != ::getuid())
+        return QStringLiteral("it belongs to another user");
+    if ((st.st_mode & 077) != 0)
+        return QStringLiteral("other users may open it");
+    return QString();
 }
 } // namespace
 
-QStringList spareFolders(bool make) {
-    {
-        QMutexLocker lock(&g_spareMutex);
-        if (!g_spareOverride.isEmpty())
-            return g_spareOverride;
-    }
+QStringList spareFolders(SpareUse use, QList<RefusedFolder>* refused) {
+    const SparePlaces places = sparePlaces();
+    QStringList candidates;
+    const bool runtimeNamed = !places.runtime.isEmpty() && QFileInfo(places.runtime).isDir();
+    if (runtimeNamed)
+        candidates << places.runtime + QStringLiteral("/Lotwise");
+    // An earlier start may have had the standard one, whatever this one has.
+    if ((!runtimeNamed || use == SpareUse::Search) && QFileInfo(places.standardRuntime).isDir())
+        candidates << places.standardRuntime + QStringLiteral("/Lotwise");
+    candidates << places.kept + QStringLiteral("/Lotwise-%1").arg(::getuid());
     QStringList folders;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir() &&
-        privateFolderOfMine(QDir::cleanPath(runtime) + QStringLiteral("/Lotwise"), make))
-        folders << QDir::cleanPath(runtime) + QStringLiteral("/Lotwise");
-    const QString kept = QStringLiteral("/var/tmp/Lotwise-%1").arg(::getuid());
-    if (privateFolderOfMine(kept, make))
-        folders << kept;
+    for (const QString& folder : candidates) {
+        bool there = false;
+        const QString why = refusalOf(folder, use == SpareUse::Write, &there);
+        if (why.isEmpty() && there && !folders.contains(folder))
+            folders << folder;
+        else if (!why.isEmpty() && refused)
+            refused->append({folder, why});
+    }
     return folders;
 }
 
-QStringList setSpareFoldersForTesting(const QStringList& folders) {
+std::optional<SparePlaces> setSparePlacesForTesting(const std::optional<SparePlaces>& places) {
     QMutexLocker lock(&g_spareMutex);
-    const QStringList before = std::exchange(g_spareOverride, {});
-    for (const QString& folder : folders) {
-        ensurePrivateFolder(folder);
-        g_spareOverride << QDir::cleanPath(QDir(folder).absolutePath());
-    }
-    return before;
+    return std::exchange(g_sparePlaces, places);
 }
 
 bool hasNoRoom(const QString& folder) {

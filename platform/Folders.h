@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <optional>
 
 namespace lw {
 
@@ -35,15 +37,35 @@ void setProgramFolderForTesting(const QString& folder);
 
 // Folders outside the data folder for the little that must outlive the program's end when the
 // data folder cannot take it (its disk is full, its files are held or damaged), each private to
-// this user: the user's runtime folder, "$XDG_RUNTIME_DIR/Lotwise" (a memory file system of its
-// own, emptied when the user logs out completely or the machine restarts), and
-// "/var/tmp/Lotwise-<user id>" (kept across both, and the one place when no runtime folder is
-// set). A folder that is there but not this user's own and private (another user made it, it is
-// a link) is left out, and so is one that is not there unless `make`. None may be given.
-QStringList spareFolders(bool make = true);
-// Makes spareFolders() answer `folders` (an empty list restores the real ones): tests keep
-// their copies in folders of their own. Gives the list it answered before.
-QStringList setSpareFoldersForTesting(const QStringList& folders);
+// this user: "Lotwise" in the user's runtime folder (a memory file system of its own, emptied
+// when the user logs out completely or the machine restarts) and "/var/tmp/Lotwise-<user id>"
+// (kept across both). The runtime folder is the one $XDG_RUNTIME_DIR names; a start without it
+// (from su or ssh) takes the standard one, "/run/user/<user id>", when it is there.
+//
+// `Write`: where copies go; the folders are made when missing. `Search`: every place a copy of
+// an earlier start may be, whatever runtime folder that start had; nothing is made.
+//
+// A folder that is there but not this user's own and private (another user made it, it is a
+// link, others may enter it), or that could not be made, is left out; `refused` gets each such
+// folder with the reason.
+enum class SpareUse { Write, Search };
+struct RefusedFolder {
+    QString folder;
+    QString why;
+};
+QStringList spareFolders(SpareUse use = SpareUse::Write, QList<RefusedFolder>* refused = nullptr);
+
+// Where spareFolders() looks: the runtime folder the environment names (empty: none), the
+// standard runtime folder, and the folder that holds the one kept across restarts.
+struct SparePlaces {
+    QString runtime;
+    QString standardRuntime;
+    QString kept;
+};
+// Makes spareFolders() look in `places` instead of the real ones (none: the real ones again), so
+// that tests keep their copies in folders of their own and play starts with another runtime
+// folder or none. Gives what it looked in before.
+std::optional<SparePlaces> setSparePlacesForTesting(const std::optional<SparePlaces>& places);
 
 // Whether the disk holding `folder` has less room left than a small file needs (SQLite's index
 // beside a database in write-ahead-log mode takes 32 KiB): writes there fail for want of room.

@@ -41,7 +41,8 @@ protected:
         LWParseEngine::SendingMarks::ForgetForTesting();
         LWParseEngine::cSendGuard::ResetForTesting();
     }
-    QString database() const { return home.file(QStringLiteral("database.mdb")); }
+    // The database of the data folder the program is pointed at now.
+    QString database() const { return QDir(lw::dataFolder()).filePath(QStringLiteral("database.mdb")); }
     lw::ado::ConnectionPtr openDatabase() const {
         auto db = lw::ado::Connection::create();
         db->Open(database());
@@ -55,8 +56,9 @@ protected:
     }
     // The snipes, in a one-item basket of their own when `basket` is not the default one.
     void addSnipes(const QList<lw::test::SnipeOnSite>& snipes, int basket = 0) {
-        for (const QString& file : QDir(home.path()).entryList({QStringLiteral("database.mdb*")}, QDir::Files))
-            QFile::remove(home.file(file));
+        const QDir folder(lw::dataFolder());
+        for (const QString& file : folder.entryList({QStringLiteral("database.mdb*")}, QDir::Files))
+            QFile::remove(folder.filePath(file));
         auto db = lw::test::openFreshDatabase(database());
         if (basket != 0)
             db->Execute(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense) "
@@ -110,9 +112,29 @@ protected:
     int bids() const { return site.requests(QStringLiteral("AcceptBid")).size(); }
     QStringList spareCopies() const {
         QStringList copies;
-        for (const QString& folder : lw::spareFolders())
+        for (const QString& folder : lw::spareFolders(lw::SpareUse::Search))
             copies << QDir(folder).entryList({QStringLiteral("sending-*")}, QDir::Files);
         return copies;
+    }
+    // Runs the program until the bid of its one snipe has left and the disk, full from the
+    // moment its bid form came in, leaves the outcome in memory only; the disk stays full.
+    void holdAnOutcome(frmBrowser& window, LWParseEngine::SendingMarks::Held* held) {
+        namespace SendingMarks = LWParseEngine::SendingMarks;
+        // Full from the moment the bid form is in, and kept full: a read's file that goes
+        // gives back room that the next write would take.
+        QObject::connect(window.Downloader(), &LWProcessManager::DownloadManagerCore::runningRemoved, &window,
+                         [this](const QString& key) {
+                             full = full || key.startsWith(QLatin1String("SNIPEREQUEST:"));
+                             if (full)
+                                 disk->fill();
+                         });
+        ASSERT_TRUE(lw::test::waitFor([&] {
+            tick(window);
+            return SendingMarks::HeldOnlyInMemory().size() == 1 &&
+                   !SendingMarks::HeldOnlyInMemory()[0].status.isEmpty();
+        }));
+        *held = SendingMarks::HeldOnlyInMemory()[0];
+        disk->fill(); // the answer's file gave its room back as it went
     }
 
     lw::test::ScopedFakeClock time{lw::wallTime(2026, 6, 1, 18, 0, 0)};

@@ -168,24 +168,10 @@ TEST_F(EarlierRunProgram, AnOutcomeHeldInMemoryAsTheProgramEndsReachesItsRowAtTh
         SendingMarks::Held held;
 
         runProgram([&](frmBrowser& window) {
-            // Full from the moment the bid form is in, and kept full: a read's file that goes
-            // gives back room that the next write would take.
-            QObject::connect(window.Downloader(), &LWProcessManager::DownloadManagerCore::runningRemoved, &window,
-                             [&](const QString& key) {
-                                 full = full || key.startsWith(QLatin1String("SNIPEREQUEST:"));
-                                 if (full)
-                                     disk->fill();
-                             });
-            ASSERT_TRUE(lw::test::waitFor([&] {
-                tick(window);
-                return SendingMarks::HeldOnlyInMemory().size() == 1 &&
-                       !SendingMarks::HeldOnlyInMemory()[0].status.isEmpty();
-            }));
-            held = SendingMarks::HeldOnlyInMemory()[0];
+            ASSERT_NO_FATAL_FAILURE(holdAnOutcome(window, &held));
             EXPECT_EQ(held.auction, snipe.item);
             EXPECT_EQ(bids(), bidsBefore + 1);
             EXPECT_EQ(row(snipe.item).value(0), QStringLiteral("WATCHING"));
-            disk->fill(); // the answer's file gave its room back as it went
 
             switch (c.end) {
             case CloseMenu:

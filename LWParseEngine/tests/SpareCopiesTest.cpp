@@ -1,0 +1,269 @@
+// The spare copies an ended run left outside its data folder, met by later starts: whatever
+// path reaches the data folder and whatever runtime folder a start has, its copies are found,
+// each run's newest is applied once, and never over a row the user changed since.
+#include "LWParseEngine/SendingMarks.h"
+#include "LWParseEngine/tests/EngineFixture.h"
+#include "tests/support/OtherProgram.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace SendingMarks = LWParseEngine::SendingMarks;
+
+namespace {
+
+const QString kSent = QStringLiteral("SUCCESSFULLY SENT");
+const QString kAnn = QStringLiteral("ann");
+
+// Another program holds the database and the marks file in write transactions, so that nothing
+// of a bid reaches either: memory and the spare copies hold it.
+struct BothHeld {
+    explicit BothHeld(const QString& database) : main(database), marks(SendingMarks::FileFor(database)) {
+        ok = main.run(lw::test::OtherProgram::Writes) && marks.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;");
+    }
+    lw::test::OtherProgram main;
+    lw::test::OtherProgram marks;
+    bool ok = false;
+};
+
+class SpareCopiesTest : public lw::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        openDatabase();
+        LWParseEngine::mMain::Context().SetConnection(nullptr); // the test's starts open their own
+        for (const char* item : {"100", "200"}) {
+            addAuctionAndAccount(QLatin1String(item), kAnn);
+            run(QStringLiteral("UPDATE WatchAuctions SET WAuc_EndTime = '2026-01-15 12:10:00' WHERE WAuc_Item = ?"),
+                {QLatin1String(item)});
+            run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES (?, 'ann', 5)"),
+                {QLatin1String(item)});
+        }
+        SendingMarks::ResolveInterrupted(db); // makes the marks file, as the start does
+        runtime = home.sparePlace(QStringLiteral("runtime"));
+        standard = home.sparePlace(QStringLiteral("run-user"));
+        kept = home.sparePlace(QStringLiteral("var-tmp"));
+        QDir().mkpath(standard);
+    }
+    // The places a start finds spare folders in; its runtime folder empty for none.
+    void placesOfTheStart(const QString& runtimeFolder) {
+        lw::setSparePlacesForTesting(lw::SparePlaces{runtimeFolder, standard, kept});
+    }
+    // A bid of `item` leaves while another program holds the database and the marks file: its
+    // mark and its outcome stay in memory and in the spare copies. Then the run ends, as by a kill.
+    void endWithAnOutcomeHeld(const QString& item) {
+        BothHeld held(db->DataSource());
+        ASSERT_TRUE(held.ok);
+        EXPECT_FALSE(SendingMarks::Mark(db, item, kAnn, clock.clock.now()).recorded);
+        EXPECT_FALSE(SendingMarks::KeepOutcome(db, {item, kAnn, kSent, clock.clock.now(), QStringLiteral("placed")})
+                         .waiting.isEmpty());
+        SendingMarks::ForgetForTesting();
+    }
+    // The start of the next run, on the database at `path`.
+    void startOn(const QString& path, bool* successes = nullptr) {
+        db = lw::ado::Connection::create();
+        db->Open(path);
+        SendingMarks::ResolveInterrupted(db, successes);
+    }
+    void rearm(const QString& item, const QString& change = QString()) {
+        run(QStringLiteral(
+                "UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL WHERE Sni_Auction = ?"),
+            {item});
+        if (!change.isEmpty())
+            run(change, {item});
+    }
+    QStringList row(const QString& item) {
+        const auto rs =
+            db->Execute(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes WHERE Sni_Auction = ?"),
+                        {item}, nullptr, lw::ado::adCmdText);
+        return rs->Eof() ? QStringList() : QStringList{rs->Collect(0).toString(), rs->Collect(1).toString()};
+    }
+    // Every spare copy in every place, by its file.
+    QStringList copies() const {
+        QStringList files;
+        for (const QString& folder :
+             {runtime + QStringLiteral("/Lotwise"), standard + QStringLiteral("/Lotwise"),
+              kept + QStringLiteral("/Lotwise-%1").arg(::getuid()), other.filePath(QStringLiteral("Lotwise"))})
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("sending-*")}, QDir::Files))
+                files << QDir(folder).filePath(name);
+        return files;
+    }
+
+    QString runtime, standard, kept;
+    QTemporaryDir other; // a runtime folder of another name
+};
+
+} // namespace
+
+// The same data folder reached by another path, moved, or beside another data folder of the
+// same user: the next start of that folder finds its copy and settles the bid once; the other
+// folder's start leaves it alone.
+TEST_F(SpareCopiesTest, TheNextStartOfTheSameDataFolderFindsItsCopyByAnyPath) {
+    enum Way { Link, Moved, OtherFolder };
+    const struct {
+        Way way;
+        const char* name;
+    } cases[] = {{Link, "the folder reached through a link"},
+                 {Moved, "the folder moved elsewhere"},
+                 {OtherFolder, "another data folder of the same user starts first"}};
+    const QString item = QStringLiteral("100");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rearm(item);
+        QTemporaryDir elsewhere;
+        const QString through = elsewhere.filePath(QStringLiteral("reached"));
+        if (c.way == Link) {
+            ASSERT_TRUE(QFile::link(home.path(), through));
+            startOn(QDir(through).filePath(QStringLiteral("database.mdb")));
+        }
+        ASSERT_NO_FATAL_FAILURE(endWithAnOutcomeHeld(item));
+        ASSERT_FALSE(copies().isEmpty());
+        QString next = home.file(QStringLiteral("database.mdb"));
+        if (c.way == Moved) {
+            db.reset();
+            ASSERT_TRUE(QDir().mkpath(through));
+            for (const QString& name : QDir(home.path()).entryList({QStringLiteral("database.mdb*")}, QDir::Files)) {
+                ASSERT_TRUE(QFile::rename(home.file(name), QDir(through).filePath(name)));
+            }
+            next = QDir(through).filePath(QStringLiteral("database.mdb"));
+        } else if (c.way == OtherFolder) {
+            const QString second = QDir(through).filePath(QStringLiteral("database.mdb"));
+            ASSERT_TRUE(QDir().mkpath(through));
+            db = lw::test::openFreshDatabase(second);
+            run(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item) VALUES (?)"), {item});
+            run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('ann', 'x')"));
+            run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES (?, 'ann', 5)"),
+                {item});
+            startOn(second);
+            EXPECT_EQ(row(item).value(0), QStringLiteral("WATCHING"));
+            SendingMarks::ForgetForTesting();
+            EXPECT_FALSE(copies().isEmpty());
+        }
+
+        startOn(next);
+        EXPECT_EQ(row(item), (QStringList{kSent, QStringLiteral("placed")}));
+        EXPECT_FALSE(SendingMarks::IsMarked(db, item, kAnn));
+        EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
+        SendingMarks::ForgetForTesting();
+        db.reset();
+        if (c.way == Moved) {
+            for (const QString& name : QDir(through).entryList({QStringLiteral("database.mdb*")}, QDir::Files))
+                ASSERT_TRUE(QFile::rename(QDir(through).filePath(name), home.file(name)));
+        }
+        startOn(home.file(QStringLiteral("database.mdb")));
+    }
+}
+
+// A start that could not see every copy (its runtime folder another, or none) settles the bid
+// from those it sees; the copy left where it could not look is never applied again, even to a
+// snipe the user set to watch again with what it had, and goes at the next start that sees it.
+// So too when that start could not record it in the marks file, held by another program.
+TEST_F(SpareCopiesTest, ACopyOfARunSettledBeforeIsNeverAppliedAgain) {
+    const struct {
+        const char* name;
+        bool fileHeld;
+    } cases[] = {{"the marks file free", false}, {"the marks file held at the start that settled it", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = n++ ? QStringLiteral("200") : QStringLiteral("100");
+        placesOfTheStart(other.path());
+        ASSERT_NO_FATAL_FAILURE(endWithAnOutcomeHeld(item));
+        ASSERT_EQ(copies().size(), 2);
+
+        placesOfTheStart(QString());
+        {
+            lw::test::OtherProgram marks(SendingMarks::FileFor(db->DataSource()));
+            if (c.fileHeld) {
+                ASSERT_TRUE(marks.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;"));
+            }
+            startOn(db->DataSource());
+            EXPECT_EQ(row(item), (QStringList{kSent, QStringLiteral("placed")}));
+            SendingMarks::ForgetForTesting();
+        }
+        rearm(item);
+
+        placesOfTheStart(other.path());
+        startOn(db->DataSource());
+        EXPECT_EQ(row(item).value(0), QStringLiteral("WATCHING"));
+        EXPECT_FALSE(SendingMarks::IsMarked(db, item, kAnn));
+        EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
+        SendingMarks::ForgetForTesting();
+    }
+}
+
+// The copy's bid was for the snipe as it stood then: once the user has given it a new maximum,
+// a new end or another quantity, the copy's outcome is not its own, and the row is not touched.
+TEST_F(SpareCopiesTest, ACopyNeverOverwritesARowTheUserChangedSince) {
+    const struct {
+        const char* name;
+        const char* change; // of the snipe of auction ?
+        bool applied;
+    } cases[] = {
+        {"unchanged", nullptr, true},
+        {"a new maximum", "UPDATE Snipes SET Sni_MaximumBid = 9 WHERE Sni_Auction = ?", false},
+        {"a new end", "UPDATE WatchAuctions SET WAuc_EndTime = '2026-01-16 09:00:00' WHERE WAuc_Item = ?", false},
+        {"another quantity", "UPDATE Snipes SET Sni_Quantity = 2 WHERE Sni_Auction = ?", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = n++ % 2 ? QStringLiteral("200") : QStringLiteral("100");
+        rearm(item);
+        ASSERT_NO_FATAL_FAILURE(endWithAnOutcomeHeld(item));
+        if (c.change)
+            run(QLatin1String(c.change), {item});
+
+        bool successes = false;
+        startOn(db->DataSource(), &successes);
+        EXPECT_EQ(row(item).value(0), c.applied ? kSent : QStringLiteral("WATCHING"));
+        EXPECT_EQ(successes, c.applied);
+        EXPECT_FALSE(SendingMarks::IsMarked(db, item, kAnn));
+        EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
+        SendingMarks::ForgetForTesting();
+    }
+}
+
+// One run's copy in one folder is older than in the other (the later write reached only one):
+// whichever folder holds it, the newer one is applied, so the success reaches its row and
+// counts for its basket, never the mark of the bid on its way that the older holds.
+TEST_F(SpareCopiesTest, OfTwoCopiesOfDifferentAgesTheNewerWins) {
+    const struct {
+        const char* name;
+        bool olderInRuntime;
+    } cases[] = {{"the older in the runtime folder", true}, {"the older in the kept folder", false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = n++ ? QStringLiteral("200") : QStringLiteral("100");
+        BothHeld held(db->DataSource());
+        ASSERT_TRUE(held.ok);
+        EXPECT_FALSE(SendingMarks::Mark(db, item, kAnn, clock.clock.now()).recorded);
+        const QStringList files = copies();
+        ASSERT_EQ(files.size(), 2);
+        const QString older = files[c.olderInRuntime ? 0 : 1];
+        ASSERT_EQ(older.startsWith(runtime), c.olderInRuntime);
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray onItsWay = file.readAll();
+        file.close();
+        clock.clock.advance(3000);
+        EXPECT_FALSE(SendingMarks::KeepOutcome(db, {item, kAnn, kSent, clock.clock.now(), QStringLiteral("placed")})
+                         .waiting.isEmpty());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(onItsWay);
+        file.close();
+        SendingMarks::ForgetForTesting();
+        held.main.end();
+        held.marks.end();
+
+        bool successes = false;
+        startOn(db->DataSource(), &successes);
+        EXPECT_EQ(row(item), (QStringList{kSent, QStringLiteral("placed")}));
+        EXPECT_TRUE(successes);
+        EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
+        SendingMarks::ForgetForTesting();
+    }
+}
