@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QPainter>
@@ -516,7 +517,12 @@ TEST_F(DataViewTest, EndlessReadsOnEveryReadWorkerLeaveThePaintAndTheTimersOfThe
     global->setMaxThreadCount(2);
     SetReadWorkers(2);
     std::atomic<int> reading{0};
-    SetWorkerReadHook([&reading](const BackgroundReadTicket&) { ++reading; });
+    std::atomic<int> onGlobalPool{0};
+    SetWorkerReadHook([&](const BackgroundReadTicket&) {
+        if (global->contains(QThread::currentThread()))
+            ++onGlobalPool;
+        ++reading;
+    });
     const auto restore = qScopeGuard([&] {
         SetWorkerReadHook({});
         StopAllReads();
@@ -540,7 +546,16 @@ TEST_F(DataViewTest, EndlessReadsOnEveryReadWorkerLeaveThePaintAndTheTimersOfThe
     window->resize(900, 700);
     window->show();
 
-    const ReadWatchdog watchdog(5000);
+    // What the test is about does not hang on the machine's speed: no read holds a worker of
+    // the pool the paint hands its fills to.
+    EXPECT_EQ(onGlobalPool, 0) << "a read runs on Qt's global pool";
+    EXPECT_EQ(global->activeThreadCount(), 0) << "the paint would wait for a worker";
+
+    // A paint that waited behind the reads would take until the watchdog stops them; the bounds
+    // leave a loaded machine far more than a quick paint and timer need.
+    constexpr int kWatchdogMs = 5000;
+    constexpr qint64 kOnTimeMs = kWatchdogMs / 2;
+    const ReadWatchdog watchdog(kWatchdogMs);
     QElapsedTimer clock;
     clock.start();
     qint64 timerLate = -1;
@@ -556,8 +571,8 @@ TEST_F(DataViewTest, EndlessReadsOnEveryReadWorkerLeaveThePaintAndTheTimersOfThe
     }
     const qint64 painted = clock.elapsed();
     ASSERT_TRUE(lw::test::waitFor([&] { return timerLate >= 0; }, 20000));
-    EXPECT_LT(painted, 100) << "the paint waited behind the reads";
-    EXPECT_LT(timerLate, 100) << "the window's thread was held";
+    EXPECT_LT(painted, kOnTimeMs) << "the paint waited behind the reads";
+    EXPECT_LT(timerLate, kOnTimeMs) << "the window's thread was held";
     EXPECT_EQ(picture.size(), window->size() * window->devicePixelRatio());
     EXPECT_TRUE(window->AutoRefreshing()) << "the endless reads go on meanwhile";
 }
