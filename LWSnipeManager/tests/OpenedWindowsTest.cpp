@@ -15,6 +15,7 @@
 #include "LWViewManager/ui/RecordViewer.h"
 #include "LWViewManager/ui/frmAuctions.h"
 #include "LWViewManager/ui/frmDataView.h"
+#include "LWViewManager/ui/tests/ViewRecords.h"
 #include "platform/ado/Connection.h"
 #include "platform/ui/WidgetPrompter.h"
 #include "tests/support/WaitFor.h"
@@ -264,6 +265,7 @@ TEST_F(OpenedWindows, ADataViewOpensAsLargeAsItsTabsAndColumnsNeedInFrontAndKeep
         ASSERT_TRUE(viewer);
         QPointer<LWViewManager::frmDataView> view = viewer->OpenNode(QStringLiteral("SNIPESALL"));
         ASSERT_TRUE(view);
+        ASSERT_TRUE(lw::test::waitForRecords(view)); // it is placed once they are there
         ASSERT_TRUE(waitFor([&] { return exposed(view); }, XEventWaitMs));
         EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == view; }, 10000))
             << "active: " << activeName().toStdString();
@@ -289,6 +291,7 @@ TEST_F(OpenedWindows, ADataViewOpensAsLargeAsItsTabsAndColumnsNeedInFrontAndKeep
         view->close();
         QPointer<LWViewManager::frmDataView> next = viewer->OpenNode(QStringLiteral("SNIPESALL"));
         ASSERT_TRUE(next);
+        ASSERT_TRUE(lw::test::waitForRecords(next));
         ASSERT_TRUE(waitFor([&] { return exposed(next); }, XEventWaitMs));
         waitFor([] { return false; }, 500);
         EXPECT_EQ(next->size(), userSize);

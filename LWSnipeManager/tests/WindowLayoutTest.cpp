@@ -17,6 +17,7 @@
 #include "LWViewManager/ui/frmBasketEdit.h"
 #include "LWViewManager/ui/frmCategoryEdit.h"
 #include "LWViewManager/ui/frmEditWarning.h"
+#include "LWViewManager/ui/tests/ViewRecords.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -76,7 +77,9 @@ std::vector<WindowCase> windowCases() {
              LWViewManager::cViewWindow view;
              view.AddGrid(LWSnipeManager::Context().Connection(), QStringLiteral("SELECT * FROM [Isnipes]"), 1,
                           QStringLiteral("All Snipes"), QStringLiteral("Snipe"));
-             return static_cast<QWidget*>(view.Show(QString(), QString()));
+             QPointer<LWViewManager::frmDataView> shown = view.Show(QString(), QString());
+             lw::test::waitForRecords(shown); // it is placed once they are there
+             return static_cast<QWidget*>(shown.data());
          }},
         {"alerts window",
          [] {

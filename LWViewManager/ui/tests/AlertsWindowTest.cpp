@@ -12,6 +12,7 @@
 #include "LWViewManager/ui/cSharer.h"
 #include "LWViewManager/ui/frmAlerts.h"
 #include "LWViewManager/ui/frmDataView.h"
+#include "ViewRecords.h"
 #include "LWViewManager/ui/frmEditWarning.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -173,6 +174,7 @@ TEST_F(AlertsWindowTest, ViewRecordsKeepsAQueryHoldingColons) {
     QPointer<frmDataView> view = window->ViewAlertRecords();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->Tabs()->tabText(0), QStringLiteral("Late"));
+    ASSERT_TRUE(lw::test::waitForRecords(view));
     EXPECT_EQ(view->Model()->rowCount(), 2);
     view->close();
 }

@@ -10,6 +10,7 @@
 #include "LWViewManager/ui/cViewWindow.h"
 #include "LWViewManager/ui/frmAuctions.h"
 #include "LWViewManager/ui/frmDataView.h"
+#include "ViewRecords.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -232,6 +233,7 @@ TEST_F(AuctionsRefresh, WhatIsStoredElsewhereShowsInTheOpenListsAndDataViews) {
     view.AddGrid(conn, "SELECT * FROM Users", 1, "Users", "User");
     QPointer<frmDataView> users = view.Show(QString(), QString());
     ASSERT_TRUE(users);
+    ASSERT_TRUE(lw::test::waitForRecords(users));
     ASSERT_EQ(users->Model()->rowCount(), 1);
 
     // An account saved in its editor, a watched auction saved in its editor.

@@ -1,5 +1,6 @@
 #include "../../tests/ViewFixture.h"
 #include "EndlessView.h"
+#include "ViewRecords.h"
 #include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "LWViewManager/cTable.h"
@@ -81,11 +82,7 @@ protected:
         settle();
         return window;
     }
-    // Until the records a read brings are there: read at once, or on a worker when the machine
-    // is too slow for the window's quick read.
-    void settle() {
-        EXPECT_TRUE(lw::test::waitFor([this] { return !window || !window->AutoRefreshing(); }, 20000));
-    }
+    void settle() { EXPECT_TRUE(lw::test::waitForRecords(window)); }
     // Runs an export command until its file is written and what it says is shown: at once, or on
     // a worker when the machine is too slow for the window's quick read.
     void exportWith(const char* item) {
@@ -264,13 +261,15 @@ TEST_F(DataViewTest, APeriodicRequeryKeepsTheSelectionAndLeavesUnchangedRecordsA
         EXPECT_TRUE(window->AutoRefreshing()); // not on this thread
         return lw::test::waitFor([&] { return !window->AutoRefreshing(); });
     };
-    QSignalSpy resets(window->Model(), &QAbstractItemModel::modelReset);
+    // The first re-query may take the place of records the window read itself, or not when a
+    // loaded machine left that read to a worker too: the count starts after it.
     ASSERT_TRUE(requery());
+    QSignalSpy resets(window->Model(), &QAbstractItemModel::modelReset);
     ASSERT_TRUE(requery()); // the same records: the model is not touched
-    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(resets.size(), 0);
     run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 11 WHERE Sni_Auction = '1003'"));
     ASSERT_TRUE(requery());
-    EXPECT_EQ(resets.size(), 2);
+    EXPECT_EQ(resets.size(), 1);
     QList<int> rows;
     for (const QModelIndex& index : window->Grid()->selectionModel()->selectedRows())
         rows << index.row();

@@ -8,6 +8,7 @@
 #include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/ui/cViewWindow.h"
 #include "LWViewManager/ui/frmDataView.h"
+#include "ViewRecords.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WaitFor.h"
@@ -147,8 +148,7 @@ protected:
         view.AddGrid(conn, sql, 1, QStringLiteral("Snipes"), QStringLiteral("Snipe"));
         window = view.Show(QString(), QString());
         ASSERT_TRUE(window);
-        // A loaded machine may leave even a quick first read to a worker.
-        ASSERT_TRUE(lw::test::waitFor([&] { return !window->AutoRefreshing(); }, 20000));
+        ASSERT_TRUE(lw::test::waitForRecords(window));
     }
     void selectRow(int row) {
         QTableView* grid = window->Grid();

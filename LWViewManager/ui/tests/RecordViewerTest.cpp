@@ -3,6 +3,7 @@
 #include "LWViewManager/ui/cSharer.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "LWViewManager/ui/frmDataView.h"
+#include "ViewRecords.h"
 #include "platform/Error.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -67,8 +68,10 @@ TEST_F(RecordViewerTest, TableNodeOpensADataViewWithATabPerQueryEntry) {
     for (int i = 0; i < view->Tabs()->count(); ++i)
         tabs << view->Tabs()->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"All Snipes", "Open Auctions", "Closed Auctions", "Watching", "Success", "Error"}));
+    ASSERT_TRUE(lw::test::waitForRecords(view));
     EXPECT_EQ(view->Model()->rowCount(), 3);
     view->Tabs()->setCurrentIndex(1); // open auctions, by the site clock
+    ASSERT_TRUE(lw::test::waitForRecords(view));
     EXPECT_EQ(view->Model()->rowCount(), 2);
     view->close();
     EXPECT_FALSE(viewer.OpenNode(QStringLiteral("SNIPES"))); // a folder does nothing
