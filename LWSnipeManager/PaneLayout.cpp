@@ -158,7 +158,8 @@ PaneArrangement ArrangePanes(int W, int H, int statusBarHeight, Splitters bars) 
     // Level with the other panes: raised above the bars' top it would reach into the address row.
     a.processManager = {p.right(), p.top, W - p.right(), d.top - p.top};
     a.downloadManager = {p.right(), d.bottom(), W - p.right(), p.height - (d.bottom() - p.top)};
-    a.statusManager = {s.left, s.bottom(), s.width, H - s.bottom() - 250};
+    // Down to the status bar (the design's 250 twips above the bottom for its bar of 255).
+    a.statusManager = {s.left, s.bottom(), s.width, H - s.bottom() - (statusBarHeight - 5)};
     a.webBrowser = {r.right(), r.top, p.left - r.right(), r.height - (H - s.bottom() - 100)};
     a.bars = bars;
     return a;

@@ -181,6 +181,7 @@ void frmBrowser::LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IDispla
     m_processPane->ShowProcesses();
     RefreshStatusManager();
     m_clockTimer->start(1000);
+    onClockTick(); // the site's time shows at once, and the status bar is laid out with it
 }
 
 void frmBrowser::ShowForm() {

@@ -194,6 +194,7 @@ private:
     void onMoveComplete(PaneId id);
     SplitterFractions StoredFractions() const;
     Splitters currentBars() const;
+    int statusBarHeight() const;
     // The View menu's pane command: slides the pane's bar open or closed.
     void TogglePane(PaneId id);
     // Slides the pane's bar open (to the design's place less `openOffset` twips) or closed.

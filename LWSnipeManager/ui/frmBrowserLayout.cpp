@@ -56,11 +56,17 @@ Splitters frmBrowser::currentBars() const {
     return bars;
 }
 
+// The design's height, or the height the bar's texts need where the desktop's font is taller.
+int frmBrowser::statusBarHeight() const {
+    return std::max(StatusBarHeight, m_statusBar->minimumSizeHint().height() * 15);
+}
+
 void frmBrowser::ResizeHandling() {
     const int W = ScaleWidth();
     const int H = ScaleHeight();
     Splitters bars = PlaceSplitters(W, H, m_shown, StoredFractions(), currentBars());
-    const AllSplitterLimits limits = SplitterLimitsFor(W, H, StatusBarHeight, bars);
+    const int statusHeight = statusBarHeight();
+    const AllSplitterLimits limits = SplitterLimitsFor(W, H, statusHeight, bars);
     for (Pane& p : m_panes) {
         if (!p.bar)
             continue;
@@ -80,12 +86,12 @@ void frmBrowser::ResizeHandling() {
     PlaceControl(m_dBar, rows.dBar);
     PlaceControl(m_navigateBar, {rows.navigateBarLeft, rows.navigateBarTop, rows.navigateBarWidth,
                                  m_navigateBar->sizeHint().height() * 15});
-    PlaceControl(m_statusBar, {0, H - StatusBarHeight, W, StatusBarHeight});
+    PlaceControl(m_statusBar, {0, H - statusHeight, W, statusHeight});
     ArrangePanes();
 }
 
 void frmBrowser::ArrangePanes() {
-    PaneArrangement a = LWSnipeManager::ArrangePanes(ScaleWidth(), ScaleHeight(), StatusBarHeight, currentBars());
+    PaneArrangement a = LWSnipeManager::ArrangePanes(ScaleWidth(), ScaleHeight(), statusBarHeight(), currentBars());
     for (Pane& p : m_panes) {
         if (!p.bar)
             continue;
