@@ -271,8 +271,11 @@ TEST_F(OpenedWindows, ADataViewOpensAsLargeAsItsTabsAndColumnsNeedInFrontAndKeep
             << "active: " << activeName().toStdString();
         QTabBar* tabs = view->Tabs();
         QTableView* grid = view->Grid();
-        EXPECT_GE(tabs->width(), tabs->sizeHint().width()) << "the tabs are cut";
         const int columns = grid->verticalHeader()->width() + grid->horizontalHeader()->length();
+        // Records read on a worker (a loaded machine) place the window once it is shown: the
+        // window manager takes its new size a little later.
+        waitFor([&] { return grid->viewport()->width() + grid->verticalHeader()->width() >= columns; }, XEventWaitMs);
+        EXPECT_GE(tabs->width(), tabs->sizeHint().width()) << "the tabs are cut";
         EXPECT_GE(grid->viewport()->width() + grid->verticalHeader()->width(), columns)
             << "the column headers need " << columns << " px, the grid shows "
             << grid->viewport()->width() + grid->verticalHeader()->width();
