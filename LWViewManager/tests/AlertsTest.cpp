@@ -62,6 +62,19 @@ void afterTheTick() {
     QCoreApplication::sendPostedEvents();
 }
 
+// For tests that are not about the check's time bound: the queries run on the reader as the
+// program runs them, but neither a slow machine nor a sanitizer cuts them, and each alert is
+// given the whole bound (the clock the check measures by stands).
+cAlertChecker uncutChecker(std::function<LWTypeLibrary::IDisplayPtr()> display) {
+    constexpr int kUncutMs = 20000;
+    return cAlertChecker(
+        std::move(display),
+        [](const lw::ado::ConnectionPtr& reader, const AlertDefinition& alert, int) -> long {
+            return OpenReaderQuery(reader, alert.CommandText, kUncutMs)->RecordCount();
+        },
+        [] { return qint64(0); });
+}
+
 // The alerts window as the checker sees it.
 class CountingDisplay : public LWTypeLibrary::IDisplay {
 public:
@@ -181,7 +194,7 @@ TEST_F(AlertsTest, CheckerTestsEverySixthTickWhileSwitchedOnAndAlwaysReportsComp
         alert(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'")), true,
         {});
     auto display = std::make_shared<CountingDisplay>();
-    cAlertChecker checker([display] { return display; });
+    cAlertChecker checker = uncutChecker([display] { return display; });
     EXPECT_EQ(checker.Key(), QStringLiteral("ALERTCHECK"));
     EXPECT_EQ(checker.Subject(), QStringLiteral("Primary Processes"));
     for (int i = 0; i < 5; ++i)
@@ -215,7 +228,7 @@ TEST_F(AlertsTest, AStandingAlertShowsTheWindowAgainAtEveryCheckThatFindsIt) {
         alert(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'")), true,
         {});
     auto display = std::make_shared<CountingDisplay>();
-    cAlertChecker checker([display] { return display; });
+    cAlertChecker checker = uncutChecker([display] { return display; });
     const auto check = [&] {
         for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
             checker.Execute();
@@ -530,7 +543,7 @@ TEST_F(AlertsTest, ACheckDueWhileTheOneBeforeHasNotEndedSaysThatItWaits) {
         alert(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'")), true,
         {});
     auto display = std::make_shared<CountingDisplay>();
-    cAlertChecker checker([display] { return display; });
+    cAlertChecker checker = uncutChecker([display] { return display; });
     const auto ticks = [&](int n) {
         for (int i = 0; i < n; ++i)
             checker.Execute();
