@@ -48,7 +48,7 @@ protected:
         s->SetQuantity(1);
         s->SetMaxBid(12.5);
         linker.DownloadRequested(s);
-        return lw::test::waitFor([&] { return executed.contains(QStringLiteral("REFRESHSNIPES")); });
+        return lw::test::waitFor([&] { return executed.contains(QStringLiteral("REFRESHSNIPES")); }) && waitShown();
     }
     // No page that left the engine holds the password as it is. (The program's own status
     // texts may hold it by chance: "Confirming" holds "onfirm".)
