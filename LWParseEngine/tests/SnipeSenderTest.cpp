@@ -239,6 +239,25 @@ TEST_F(SnipeSenderTest, AnEndWhileTheAnswerIsMaskedKeepsItsReportAndShowsNothing
     EXPECT_TRUE(shownThere.isEmpty());
 }
 
+// A failed bid's answer that cannot be kept in Reports (a folder stands where its file
+// would go) costs the outcome nothing: the row and the status line have it first, and the
+// status line then says why the page was not kept; the page is shown all the same.
+TEST_F(SnipeSenderTest, AnAnswerThatCannotBeKeptIsSaidAfterTheOutcome) {
+    site.auction(QStringLiteral("1001"))->answer = BidAnswer::Outbid;
+    ASSERT_TRUE(QDir().mkpath(report()));
+    const QString outbid = QStringLiteral("Snipe was sent, but another bidder had a higher bid in reserve.");
+    send();
+    ASSERT_TRUE(waitOutcome());
+    EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING"));
+    const qsizetype said = statuses.indexOf(outbid);
+    ASSERT_GE(said, 0) << statuses.join(u'\n').toStdString();
+    ASSERT_EQ(statuses.size(), said + 2) << statuses.join(u'\n').toStdString();
+    EXPECT_TRUE(statuses.last().startsWith(QStringLiteral("The page could not be kept in ") + report() + u':'))
+        << statuses.last().toStdString();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown[0].contains(kPassword));
+}
+
 TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSendingAndTheConfirmationReachesTheSiteOnce) {
     // A connection that closes without an answer after the site read the confirmation must
     // not bring a second confirmation (Qt's HTTP client would send it again); the row says
