@@ -2,6 +2,7 @@
 
 #include "LWProcessManager/ui/cProcessPopUpEvents.h"
 #include "LWProcessManager/ui/frmPopup.h"
+#include "LWTypeLibrary/ShownDate.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 
@@ -10,7 +11,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -103,7 +103,7 @@ void frmProcessEdit::fill(const QString& key) {
     sldTimer->setValue(static_cast<int>(std::nearbyint(detail->SecondsDelay() / 60.0)));
     lblDescription->setText(process->Description());
     lblLastExecuted->setText(detail->LastExecution.isValid()
-                                 ? QLocale().toString(detail->LastExecution, QLocale::ShortFormat)
+                                 ? LWTypeLibrary::ShownDateTime(detail->LastExecution)
                                  : QStringLiteral("Never Executed."));
     chkEnabled->setChecked(detail->Enabled);
     showSecondsLeft();
