@@ -36,11 +36,12 @@ std::vector<Category> CategoriesFlagged(const LWTypeLibrary::ConnectionPtr& conn
 SnipeSecs ReadSnipeSecs(const QString& text) {
     const LWTypeLibrary::TypedNumber number = LWTypeLibrary::ReadTypedNumber(text, LWTypeLibrary::NumberReach::Leading);
     if (!number.amount || std::round(*number.amount) < MinSnipeSecs)
-        return {0, LWTypeLibrary::TypedNumberRefusal(
-                       number, QStringLiteral("The Default Snipe Time"),
-                       QStringLiteral("The Default Snipe Time must be a number of seconds of at least %1.")
-                           .arg(MinSnipeSecs))
-                       .join(QLatin1Char(' '))};
+        return {
+            0,
+            LWTypeLibrary::TypedNumberRefusal(
+                number, QStringLiteral("The Default Snipe Time"),
+                QStringLiteral("The Default Snipe Time must be a number of seconds of at least %1.").arg(MinSnipeSecs))
+                .join(QLatin1Char(' '))};
     return {*number.amount, {}};
 }
 

@@ -51,6 +51,43 @@ QString withDesktopGroups(QString text, const QLocale& desktop) {
     return text;
 }
 
+// A sign, one to three digits (not a lone zero), one or more groups of three digits each
+// after `group`, and decimals after `point`: read in the point form.
+std::optional<double> groupedReading(const QString& t, const QString& group, const QString& point) {
+    const auto isDigit = [&](qsizetype at) {
+        return at < t.size() && t.at(at) >= QLatin1Char('0') && t.at(at) <= QLatin1Char('9');
+    };
+    QString written;
+    qsizetype at = 0;
+    if (at < t.size() && (t.at(at) == QLatin1Char('+') || t.at(at) == QLatin1Char('-')))
+        written += t.at(at++);
+    const qsizetype first = at;
+    while (isDigit(at) && at - first < 3)
+        written += t.at(at++);
+    if (at == first || t.at(first) == QLatin1Char('0'))
+        return std::nullopt;
+    int groups = 0;
+    for (; QStringView(t).sliced(at).startsWith(group); ++groups) {
+        at += group.size();
+        for (int i = 0; i < 3; ++i, ++at) {
+            if (!isDigit(at))
+                return std::nullopt;
+            written += t.at(at);
+        }
+    }
+    if (groups == 0)
+        return std::nullopt;
+    if (QStringView(t).sliced(at).startsWith(point)) {
+        at += point.size();
+        written += QLatin1Char('.');
+        if (!isDigit(at))
+            return std::nullopt;
+        while (isDigit(at))
+            written += t.at(at++);
+    }
+    return at == t.size() ? PointNumber(written) : std::nullopt;
+}
+
 std::optional<double> desktopReading(const QString& text, const QLocale& desktop) {
     if (text.isEmpty())
         return std::nullopt;
@@ -69,15 +106,7 @@ std::optional<double> desktopReading(const QString& text, const QLocale& desktop
     // "1.000" there mean a thousand.
     if ((desktop.numberOptions() & QLocale::RejectGroupSeparator) || group.isEmpty() || group == point)
         return std::nullopt;
-    const QRegularExpression grouped(QStringLiteral("^([+-]?)([1-9]\\d{0,2}(?:%1\\d{3})+)(?:%2(\\d+))?$")
-                                         .arg(QRegularExpression::escape(group), QRegularExpression::escape(point)));
-    const auto m = grouped.match(t);
-    if (!m.hasMatch())
-        return std::nullopt;
-    QString digits = m.captured(2);
-    digits.remove(group);
-    return PointNumber(m.captured(1) + digits +
-                       (m.captured(3).isEmpty() ? QString() : QLatin1Char('.') + m.captured(3)));
+    return groupedReading(t, group, point);
 }
 
 // What a text is taken as, where it is taken.
@@ -116,9 +145,8 @@ QString leadingNumberText(const QString& text, const QLocale& desktop) {
     qsizetype end = 0;
     for (; end < text.size(); ++end) {
         const QChar c = text.at(end);
-        const bool numeric = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                             QStringLiteral("+-.,").contains(c) || spaceLike(c) || apostropheLike(c) ||
-                             (!group.isNull() && c == group) || point.contains(c);
+        const bool numeric = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || QStringLiteral("+-.,").contains(c) ||
+                             spaceLike(c) || apostropheLike(c) || (!group.isNull() && c == group) || point.contains(c);
         if (!numeric)
             break;
     }
@@ -150,8 +178,9 @@ QStringList TypedNumberRefusal(const TypedNumber& number, const QString& subject
     const QString how =
         QStringLiteral("%1 is written with a point before its decimals and no thousands separators").arg(subject);
     if (number.pointMeant)
-        return {how + QStringLiteral(", so %1 would be %2: type %3 for %1.")
-                          .arg(number.text, *number.pointMeant, *number.meant)};
+        return {
+            how +
+            QStringLiteral(", so %1 would be %2: type %3 for %1.").arg(number.text, *number.pointMeant, *number.meant)};
     return {refusal, how + QStringLiteral(": type %1 for %2.").arg(*number.meant, number.text)};
 }
 

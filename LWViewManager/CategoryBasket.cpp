@@ -113,7 +113,8 @@ std::optional<double> ParseBasketAmount(const QString& text, const QLocale& desk
     static const QRegularExpression number(QStringLiteral("^\\s*(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
     if (!number.match(text).hasMatch())
         return std::nullopt;
-    const std::optional<double> value = LWTypeLibrary::ReadTypedNumber(text, LWTypeLibrary::NumberReach::Whole, desktop).amount;
+    const std::optional<double> value =
+        LWTypeLibrary::ReadTypedNumber(text, LWTypeLibrary::NumberReach::Whole, desktop).amount;
     // The database keeps money to four decimals in a 64-bit fixed point.
     if (!value || !std::isfinite(*value) || *value > 922337203685477.0)
         return std::nullopt;

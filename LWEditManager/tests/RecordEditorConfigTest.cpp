@@ -76,8 +76,8 @@ TEST_F(RecordEditorSettings, RefusesSecondsThatAreNoNumberOrTooFew) {
 // form and a thousand there: refused naming both, as is "1,5", with what to type.
 TEST_F(RecordEditorSettings, SecondsTheDesktopReadsAsAnotherNumberAreRefusedSayingWhatToType) {
     const lw::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
-    const QString how =
-        QStringLiteral("The Default Snipe Time is written with a point before its decimals and no thousands separators");
+    const QString how = QStringLiteral(
+        "The Default Snipe Time is written with a point before its decimals and no thousands separators");
     const struct {
         const char* typed;
         QString told;

@@ -102,9 +102,8 @@ void frmProcessEdit::fill(const QString& key) {
     lblName->setText(process->Name());
     sldTimer->setValue(static_cast<int>(std::nearbyint(detail->SecondsDelay() / 60.0)));
     lblDescription->setText(process->Description());
-    lblLastExecuted->setText(detail->LastExecution.isValid()
-                                 ? LWTypeLibrary::ShownDateTime(detail->LastExecution)
-                                 : QStringLiteral("Never Executed."));
+    lblLastExecuted->setText(detail->LastExecution.isValid() ? LWTypeLibrary::ShownDateTime(detail->LastExecution)
+                                                             : QStringLiteral("Never Executed."));
     chkEnabled->setChecked(detail->Enabled);
     showSecondsLeft();
 }

@@ -110,7 +110,6 @@ TEST_F(frmBrowserTest, LoadingItsDataStartsTheSchedulerTheRelayAndTheClock) {
     EXPECT_EQ(browser->log, QStringList({"html <b>Bid</b> at https://cgi.ebay.com/"}));
 }
 
-
 // The desktop's short form writes two digits of the year on most desktops ("04.05.26"): the
 // site's clock shows all four.
 TEST_F(frmBrowserTest, TheSiteClockShowsTheWholeYear) {

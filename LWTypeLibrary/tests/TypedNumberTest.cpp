@@ -19,8 +19,8 @@ TEST(TypedNumber, ATextTheDesktopReadsAsAnotherAmountIsNeverTaken) {
     const struct {
         const QLocale& desktop;
         QString typed;
-        std::optional<double> amount;      // taken
-        std::optional<QString> meant;      // what to type for the desktop's amount
+        std::optional<double> amount; // taken
+        std::optional<QString> meant; // what to type for the desktop's amount
     } cases[] = {
         // A point groups thousands: the desktop reads a thousand where the point form reads one.
         {german, QStringLiteral("1.000"), std::nullopt, QStringLiteral("1000")},

@@ -99,8 +99,8 @@ bool frmBasketEdit::Submit() {
     // the basket's other snipes after its first win.
     // Also says how to write what the desktop reads otherwise ("50,50", "1.000").
     const auto refuseNumber = [&](const QString& field, const QString& text, const QString& refusal) {
-        return refuse(
-            LWTypeLibrary::TypedNumberRefusal(LWTypeLibrary::ReadTypedNumber(text), field, refusal).join(QLatin1Char('\n')));
+        return refuse(LWTypeLibrary::TypedNumberRefusal(LWTypeLibrary::ReadTypedNumber(text), field, refusal)
+                          .join(QLatin1Char('\n')));
     };
     const std::optional<double> expense = ParseBasketAmount(m_txtMaxExpense->text());
     if (!expense)

@@ -141,11 +141,15 @@ TEST_F(SnipeEditor, QuantityAndSecondsTheDesktopReadsAsOtherNumbersAreRefused) {
     click(cEditMaster::Save);
     ASSERT_EQ(prompts.prompter.asked().size(), 1u);
     const QString how = QStringLiteral(" is written with a point before its decimals and no thousands separators");
-    EXPECT_EQ(prompts.prompter.last().text,
-              "The record could not be saved because of the folowing:\n\n"
-              "The Maximum Bid" + how + ", so 2.500 would be 2.5: type 2500 for 2.500.\n"
-              "The Quantity" + how + ", so 1.000 would be 1: type 1000 for 1.000.\n"
-              "The Snipe Seconds" + how + ", so 1.000 would be 1: type 1000 for 1.000.\n");
+    const QStringList told = {
+        QStringLiteral("The record could not be saved because of the folowing:"),
+        QString(),
+        "The Maximum Bid" + how + ", so 2.500 would be 2.5: type 2500 for 2.500.",
+        "The Quantity" + how + ", so 1.000 would be 1: type 1000 for 1.000.",
+        "The Snipe Seconds" + how + ", so 1.000 would be 1: type 1000 for 1.000.",
+        QString(),
+    };
+    EXPECT_EQ(prompts.prompter.last().text, told.join(QLatin1Char('\n')));
     const auto stored = [this](const char* column) {
         return scalar(QStringLiteral("SELECT %1 FROM Snipes WHERE Sni_Auction='123'").arg(QLatin1String(column)))
             .toDouble();
