@@ -19,6 +19,14 @@ protected:
         EngineFixture::SetUp();
         openDatabaseWithTraders();
     }
+    // Reads the page of each item with a reader of one auction, to the status line `done`.
+    template <class Reader> void readEach(const QStringList& items, const char* done) {
+        for (const QString& item : items) {
+            auto reader = std::make_shared<Reader>();
+            reader->SetAuction(item);
+            fetch(reader, QString::fromLatin1(done).arg(item));
+        }
+    }
 };
 
 TEST_F(PriceCents, EveryReaderStoresAPagesPriceToTheCent) {
@@ -33,13 +41,7 @@ TEST_F(PriceCents, EveryReaderStoresAPagesPriceToTheCent) {
         const char* stored; // the amount the reader stored for item ?
     } readers[] = {
         {"watched auction", '1', [](lw::test::FakeAuction& a, double v) { a.price = v; },
-         [this](const Items& items) {
-             for (const QString& item : items) {
-                 auto g = std::make_shared<cWatchAuctionGetter>();
-                 g->SetAuction(item);
-                 fetch(g, QStringLiteral("Auction %1 updated.").arg(item));
-             }
-         },
+         [this](const Items& items) { readEach<cWatchAuctionGetter>(items, "Auction %1 updated."); },
          "SELECT WAuc_Price FROM WatchAuctions WHERE WAuc_Item = ?"},
         {"bid history", '2',
          [](lw::test::FakeAuction& a, double v) {
@@ -47,13 +49,7 @@ TEST_F(PriceCents, EveryReaderStoresAPagesPriceToTheCent) {
              a.highBidder = QStringLiteral("alice");
              a.bidHistory = {{QStringLiteral("alice"), 12, v, 1, wallTime(2026, 1, 15, 10, 0, 0)}};
          },
-         [this](const Items& items) {
-             for (const QString& item : items) {
-                 auto g = std::make_shared<cBidHistoryGetter>();
-                 g->SetAuction(item);
-                 fetch(g, QStringLiteral("Bid History for Auction %1 Updated.").arg(item));
-             }
-         },
+         [this](const Items& items) { readEach<cBidHistoryGetter>(items, "Bid History for Auction %1 Updated."); },
          "SELECT ABid_Price FROM BidHistory WHERE ABid_Auction = ?"},
         {"seller listings", '3',
          [](lw::test::FakeAuction& a, double v) {
