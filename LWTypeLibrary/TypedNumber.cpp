@@ -77,7 +77,7 @@ std::optional<double> groupedReading(const QString& t, const QString& group, con
     }
     if (groups == 0)
         return std::nullopt;
-    if (QStringView(t).sliced(at).startsWith(point)) {
+    if (!point.isEmpty() && QStringView(t).sliced(at).startsWith(point)) {
         at += point.size();
         written += QLatin1Char('.');
         if (!isDigit(at))
