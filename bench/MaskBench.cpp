@@ -7,8 +7,8 @@
 // password). Target: a few hundred milliseconds each, memory kept modest.
 //
 // peak_MiB is what the process's resident memory grew to while the page was masked, above
-// what it held before (the page itself included in neither): the kernel's high-water mark is
-// reset before each run.
+// what it held before (the page itself included in neither): memory freed before is given
+// back to the system and the kernel's high-water mark is reset before each run.
 #include "LWParseEngine/PageText.h"
 #include "LWParseEngine/SecretMask.h"
 
@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <random>
 
 namespace {
@@ -89,6 +90,7 @@ void mask(benchmark::State& state, QString (*make)(), bool withEcho) {
     QString page = make();
     if (withEcho)
         page = echoed(page);
+    malloc_trim(0);
     const qint64 before = procStatusKiB("VmRSS:");
     resetPeak();
     for (auto _ : state) {
