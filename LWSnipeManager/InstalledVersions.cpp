@@ -89,10 +89,12 @@ void LearnInstalledVersions() {
             return; // the launcher has not run since
         const QString file = lw::programFolder() + QLatin1Char('/') + LWGetSetting(section, kFile, QString());
         if (lw::sha256OfFile(file) == expected.toLatin1()) {
-            UpdateSettings::SetInstalledVersion(name, UpdateSettings::VersionFromText(LWGetSetting(section, kVersion, QString())));
+            UpdateSettings::SetInstalledVersion(
+                name, UpdateSettings::VersionFromText(LWGetSetting(section, kVersion, QString())));
             return;
         }
-        UpdateSettings::SetInstalledVersion(name, UpdateSettings::VersionFromText(LWGetSetting(section, kPrevious, QString())));
+        UpdateSettings::SetInstalledVersion(
+            name, UpdateSettings::VersionFromText(LWGetSetting(section, kPrevious, QString())));
         for (const QString& key : {kVersion, kPrevious, kFile, kRecord, kSha256})
             LWSetSetting(section, key, QString());
     });

@@ -174,8 +174,8 @@ void removeStartedPackages() {
     std::vector<lw::WatchedFolder> watched;
     for (const QString& record : records()) {
         try {
-            const QString own = ownPackageFolder(LWGetSetting(record, kFolder, QString()),
-                                                 LWGetSetting(record, kEntry, QString()));
+            const QString own =
+                ownPackageFolder(LWGetSetting(record, kFolder, QString()), LWGetSetting(record, kEntry, QString()));
             if (own.isEmpty()) {
                 forget(record); // gone already, or never one to remove
                 continue;

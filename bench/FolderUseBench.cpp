@@ -84,8 +84,8 @@ struct Package {
 };
 
 void processCount(benchmark::State& state) {
-    state.counters["processes"] = static_cast<double>(
-        QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs).size());
+    state.counters["processes"] =
+        static_cast<double>(QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs).size());
 }
 
 void BM_SessionOfAnEndedProgram(benchmark::State& state) {

@@ -41,16 +41,15 @@ public:
 
 // What the real probe saw of one process that matters to a folder.
 struct SeenProcess {
-    bool sameUser = false;   // it runs as this program's user
-    bool readable = true;    // its working folder, program, mapped and open files could be read
-    qint64 startTicks = 0;   // when it began (ProcessMark.h: markStartTicks)
-    QStringList paths;       // what it uses, as real paths
+    bool sameUser = false; // it runs as this program's user
+    bool readable = true;  // its working folder, program, mapped and open files could be read
+    qint64 startTicks = 0; // when it began (ProcessMark.h: markStartTicks)
+    QStringList paths;     // what it uses, as real paths
 };
 
 // How `seen` uses `folder` (a real path), for a folder whose program began at `startTicks`
 // (nothing: not known). A process that could not be looked at counts only when it may have
 // been started from the folder: of this user, and begun no earlier than that program.
-FolderUse judgeFolderUse(const QString& folder, std::optional<qint64> startTicks,
-                         const std::vector<SeenProcess>& seen);
+FolderUse judgeFolderUse(const QString& folder, std::optional<qint64> startTicks, const std::vector<SeenProcess>& seen);
 
 } // namespace lw

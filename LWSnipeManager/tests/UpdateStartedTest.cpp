@@ -94,8 +94,8 @@ protected:
     // The marks of the programs started from the packages still remembered.
     static QStringList startedMarks() {
         QStringList marks;
-        for (const QString& n : lw::Registry::subKeys(lw::RegistryHive::CurrentUser,
-                                                      "Software\\Lotwise\\StartedPackages"))
+        for (const QString& n :
+             lw::Registry::subKeys(lw::RegistryHive::CurrentUser, "Software\\Lotwise\\StartedPackages"))
             if (const QString mark = LWGetSetting("StartedPackages\\" + n, "Process", ""); !mark.isEmpty())
                 marks << mark;
         return marks;

@@ -83,8 +83,7 @@ TEST(FolderUse, SeesAProcessThatWorksInRunsFromMapsOrHoldsAFileOfTheFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::shared_ptr<void> user = c.start();
-        EXPECT_EQ(probe.use(watched),
-                  (std::vector<FolderUse>{FolderUse::Used, FolderUse::Unused, FolderUse::Used}));
+        EXPECT_EQ(probe.use(watched), (std::vector<FolderUse>{FolderUse::Used, FolderUse::Unused, FolderUse::Used}));
         user.reset();
         EXPECT_EQ(probe.use(watched), unused);
     }
@@ -112,7 +111,9 @@ TEST(FolderUse, AProcessThatCannotBeLookedAtCountsOnlyWhereItMayHaveBeenStartedF
         {"this user's, the program not known", {hidden(true, 1)}, std::nullopt, FolderUse::Unknown},
         {"another user's", {hidden(false, started + 1)}, started, FolderUse::Unused},
         {"beside one seen using it", {hidden(true, started + 1), user}, started, FolderUse::Used},
-        {"one using a folder that only begins like it", {SeenProcess{true, true, 1, {folder + "-2/x"}}}, started,
+        {"one using a folder that only begins like it",
+         {SeenProcess{true, true, 1, {folder + "-2/x"}}},
+         started,
          FolderUse::Unused},
     };
     for (const auto& c : cases)
