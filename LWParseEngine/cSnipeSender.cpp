@@ -195,16 +195,16 @@ void cSnipeSender::showAnswer(const QString& page, bool success) const {
     // Reports for the user to read. The relay may be gone by then (the program ended).
     LWTypeLibrary::cLinker* linker = m_context->Linker();
     const QPointer<QObject> relay = linker ? linker->events() : nullptr;
-    MaskedPages::MaskThenShow(
-        page, password, success ? QString() : mMain::ReportFilePath(m_auction + QStringLiteral(".htm")),
-        [linker, relay](const std::optional<QString>& masked, const QString& notKept) {
-            if (!relay)
-                return;
-            if (masked)
-                linker->NavigateText(*masked);
-            if (!notKept.isEmpty())
-                linker->StatusChange(notKept, 1);
-        });
+    MaskedPages::MaskThenShow(page, password,
+                              success ? QString() : mMain::ReportFilePath(m_auction + QStringLiteral(".htm")),
+                              [linker, relay](const std::optional<QString>& masked, const QString& notKept) {
+                                  if (!relay)
+                                      return;
+                                  if (masked)
+                                      linker->NavigateText(*masked);
+                                  if (!notKept.isEmpty())
+                                      linker->StatusChange(notKept, 1);
+                              });
 }
 
 void cSnipeSender::Error(const QString& description) {

@@ -89,7 +89,7 @@ QString SiteUrl(SiteHost host, const QString& command, const QueryValues& values
 QString WithoutPassword(const QString& text) {
     // One for each thread: pages are masked on workers too.
     static thread_local const QRegularExpression pass(QStringLiteral("(pass=)[^&\\s\"'<>]*"),
-                                         QRegularExpression::CaseInsensitiveOption);
+                                                      QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     return out.replace(pass, QStringLiteral("\\1"));
 }

@@ -52,11 +52,12 @@ QString htmlWithEscapes() {
     page.reserve(kPageUnits + 1024);
     for (int i = 0; page.size() < kPageUnits; ++i) {
         const QString query = QStringLiteral("item=%1&key=k3yAbC9&maxbid=12.50&quant=1&userid=bob&pass=x%21y").arg(i);
-        page += QStringLiteral("<tr><td><a href=\"/ws?item=%1&amp;ret=%2&amp;t=%3\" onclick=\"go('a\\&#39;%1\\&#39;')\">"
-                               "Link &#8211; %1</a>&nbsp;</td><td><script>var s%1 = \"\\u003cb\\u003e%1\\x26 \\'q\\'\";"
-                               "</script>&lt;b&gt;&copy;&#x2014;%4</td></tr>\r\n")
-                    .arg(QString::number(i), percent(percent(QStringLiteral("/bid?x=%1&y=2").arg(i))), base64(query),
-                         QStringLiteral("%E2%82%AC%20%2B"));
+        page +=
+            QStringLiteral("<tr><td><a href=\"/ws?item=%1&amp;ret=%2&amp;t=%3\" onclick=\"go('a\\&#39;%1\\&#39;')\">"
+                           "Link &#8211; %1</a>&nbsp;</td><td><script>var s%1 = \"\\u003cb\\u003e%1\\x26 \\'q\\'\";"
+                           "</script>&lt;b&gt;&copy;&#x2014;%4</td></tr>\r\n")
+                .arg(QString::number(i), percent(percent(QStringLiteral("/bid?x=%1&y=2").arg(i))), base64(query),
+                     QStringLiteral("%E2%82%AC%20%2B"));
     }
     page.truncate(kPageUnits);
     return page;
@@ -105,8 +106,8 @@ void mask(benchmark::State& state, QString (*make)(), bool withEcho) {
 }
 
 #define LW_MASK_BENCH(kind, make)                                                                                      \
-    void Mask##kind##Absent(benchmark::State& state) { mask(state, make, false); }                                    \
-    void Mask##kind##Echoed(benchmark::State& state) { mask(state, make, true); }                                     \
+    void Mask##kind##Absent(benchmark::State& state) { mask(state, make, false); }                                     \
+    void Mask##kind##Echoed(benchmark::State& state) { mask(state, make, true); }                                      \
     BENCHMARK(Mask##kind##Absent)->Unit(benchmark::kMillisecond)->Iterations(3);                                       \
     BENCHMARK(Mask##kind##Echoed)->Unit(benchmark::kMillisecond)->Iterations(3)
 

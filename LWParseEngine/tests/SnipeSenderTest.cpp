@@ -143,10 +143,14 @@ TEST_F(SnipeSenderTest, TheOutcomeIsWrittenBeforeTheAnswerIsMaskedAndTheMaskRuns
         QString comment;
         QStringList requested;
     } cases[] = {
-        {BidAnswer::Confirmed, "SUCCESSFULLY SENT", kPerfect,
+        {BidAnswer::Confirmed,
+         "SUCCESSFULLY SENT",
+         kPerfect,
          {QStringLiteral("REFRESHSNIPES"), QStringLiteral("SNIPEBASKETUPDATE")}},
-        {BidAnswer::Outbid, "ERROR SENDING", QStringLiteral("Snipe was sent, but another bidder had a higher bid in "
-                                                            "reserve."),
+        {BidAnswer::Outbid,
+         "ERROR SENDING",
+         QStringLiteral("Snipe was sent, but another bidder had a higher bid in "
+                        "reserve."),
          {QStringLiteral("REFRESHSNIPES")}},
     };
     const QString database = home.file(QStringLiteral("database.mdb"));

@@ -34,7 +34,8 @@ const std::vector<std::pair<QString, Maker>>& forms() {
          [](const QString& p, const QString&) {
              return QStringLiteral("/signin?ret=") + percent(base64(QStringLiteral("user:") + p));
          }},
-        {QStringLiteral("form"), [](const QString& p, const QString&) { return QStringLiteral("pass=") + formEncoded(p); }},
+        {QStringLiteral("form"),
+         [](const QString& p, const QString&) { return QStringLiteral("pass=") + formEncoded(p); }},
         {QStringLiteral("form-in-address"),
          [](const QString& p, const QString&) {
              return QStringLiteral("/signin?ret=") + percent(QStringLiteral("/bid?pass=") + formEncoded(p));
