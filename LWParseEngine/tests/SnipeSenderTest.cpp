@@ -23,6 +23,7 @@ const QString kPerfect = QStringLiteral("Snipe was sent perfectly.  No problems 
 const QString kNoKey = QStringLiteral("Connection fine, but could not find eBay's identifier for auction.  May be "
                                       "closed, nonexistant, locked, or other.");
 const QString kNoConnection = QStringLiteral("Problem with internet connection prevented a successful bid submission.");
+const QString kOutbid = QStringLiteral("Snipe was sent, but another bidder had a higher bid in reserve.");
 
 class SnipeSenderTest : public lw::test::EngineFixture {
 protected:
@@ -147,11 +148,7 @@ TEST_F(SnipeSenderTest, TheOutcomeIsWrittenBeforeTheAnswerIsMaskedAndTheMaskRuns
          "SUCCESSFULLY SENT",
          kPerfect,
          {QStringLiteral("REFRESHSNIPES"), QStringLiteral("SNIPEBASKETUPDATE")}},
-        {BidAnswer::Outbid,
-         "ERROR SENDING",
-         QStringLiteral("Snipe was sent, but another bidder had a higher bid in "
-                        "reserve."),
-         {QStringLiteral("REFRESHSNIPES")}},
+        {BidAnswer::Outbid, "ERROR SENDING", kOutbid, {QStringLiteral("REFRESHSNIPES")}},
     };
     const QString database = home.file(QStringLiteral("database.mdb"));
     for (const auto& c : cases) {
@@ -249,11 +246,10 @@ TEST_F(SnipeSenderTest, AnEndWhileTheAnswerIsMaskedKeepsItsReportAndShowsNothing
 TEST_F(SnipeSenderTest, AnAnswerThatCannotBeKeptIsSaidAfterTheOutcome) {
     site.auction(QStringLiteral("1001"))->answer = BidAnswer::Outbid;
     ASSERT_TRUE(QDir().mkpath(report()));
-    const QString outbid = QStringLiteral("Snipe was sent, but another bidder had a higher bid in reserve.");
     send();
     ASSERT_TRUE(waitOutcome());
     EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING"));
-    const qsizetype said = statuses.indexOf(outbid);
+    const qsizetype said = statuses.indexOf(kOutbid);
     ASSERT_GE(said, 0) << statuses.join(u'\n').toStdString();
     ASSERT_EQ(statuses.size(), said + 2) << statuses.join(u'\n').toStdString();
     EXPECT_TRUE(statuses.last().startsWith(QStringLiteral("The page could not be kept in ") + report() + u':'))
