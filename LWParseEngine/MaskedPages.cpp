@@ -51,15 +51,19 @@ void mask(Job& job) {
         hook();
     try {
         job.masked = mMain::Masked(job.page, job.secret);
-        if (!job.reportPath.isEmpty())
-            job.notKept = mMain::KeepReport(*job.masked, job.reportPath);
     } catch (...) {
         // Nothing unmasked may be shown or kept (memory ran out on a large page).
-        job.masked.reset();
         job.notKept = QStringLiteral("The site's answer could not be masked, so it is neither shown nor kept.");
     }
     job.page.clear();
     job.secret.clear();
+    if (job.masked && !job.reportPath.isEmpty()) {
+        try {
+            job.notKept = mMain::KeepReport(*job.masked, job.reportPath);
+        } catch (...) {
+            job.notKept = QStringLiteral("The page could not be kept in %1.").arg(job.reportPath);
+        }
+    }
 }
 
 void show(Job& job) {
