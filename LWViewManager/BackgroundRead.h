@@ -41,8 +41,8 @@ enum class ReadLane { Views, Commands, Alerts, AlertCounts };
 // user-interface thread, from its event loop, with the text of what `work` threw (empty when nothing), unless `context`
 // is gone or the read was stopped by then. A read handed over while every worker of its lane
 // is busy waits for one (its ticket Waits()); `begins`, when given, runs on the user-interface
-// thread, as `done` does, once such a read has a worker. A database that is no file is read on the calling thread through
-// `connection`, and `done` still comes later, from the event loop.
+// thread, as `done` does, once such a read has a worker. A database that is no file is read on the calling thread
+// through `connection`, and `done` still comes later, from the event loop.
 ReadTicket ReadInBackground(const lw::ado::ConnectionPtr& connection, QObject* context,
                             std::function<void(const lw::ado::ConnectionPtr& reader)> work,
                             std::function<void(const QString& error)> done, ReadLane lane = ReadLane::Views,

@@ -550,8 +550,9 @@ TEST_F(AlertsTest, ACheckDueWhileTheOneBeforeHasNotEndedSaysThatItWaits) {
 // Like, took longer than the check's bound, and the alert was never shown. On the readers it is
 // an index search, as plain SQLite makes it with its own Like, also through the view of the table.
 TEST_F(AlertsTest, APrefixAlertOnTheKeyOfALargeTableIsAnIndexSearchAndIsShown) {
-    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) "
-                       "INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description) SELECT 2000000 + x, 'Lot ' || x FROM c"));
+    run(QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) "
+        "INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description) SELECT 2000000 + x, 'Lot ' || x FROM c"));
     const QString sql = QStringLiteral("SELECT * FROM WatchAuctions WHERE WAuc_Item Like \"210000%\"");
     const lw::ado::ConnectionPtr reader = ReaderFor(conn);
     for (const QString& jet :
@@ -560,7 +561,8 @@ TEST_F(AlertsTest, APrefixAlertOnTheKeyOfALargeTableIsAnIndexSearchAndIsShown) {
         for (auto steps = reader->Execute(QStringLiteral("EXPLAIN QUERY PLAN ") + ViewQuerySql(reader, jet));
              !steps->Eof(); steps->MoveNext())
             plan << steps->Fields()[3].Value().toString();
-        EXPECT_TRUE(plan.join(u'\n').contains(QLatin1String("SEARCH WatchAuctions USING INDEX"))) << plan.join(u'\n').toStdString();
+        EXPECT_TRUE(plan.join(u'\n').contains(QLatin1String("SEARCH WatchAuctions USING INDEX")))
+            << plan.join(u'\n').toStdString();
     }
     storeAlert(alert(QStringLiteral("Prefix"), sql, true, QStringLiteral("WatchAuction")));
     auto display = std::make_shared<CountingDisplay>();

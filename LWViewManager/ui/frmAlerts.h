@@ -68,7 +68,7 @@ private:
     QList<AlertDefinition> m_listed;              // the alerts of the last rebuild
     QHash<QString, QPair<QString, long>> m_known; // by name: the query last counted and its count
     bool m_counting = false;
-    ReadTicket m_count; // the count under way, if any
+    ReadTicket m_count;          // the count under way, if any
     bool m_countAgain = false;   // a rebuild came while counting: count once more after it
     bool m_pingOnCount = false;  // the window is new: ring when its count finds a triggered alert
 };

@@ -315,7 +315,8 @@ Expr Parser::withPrefixRange(const Expr& like, const Expr& column, const QString
     const std::optional<PrefixRange> range = patternPrefixRange(pattern, escape, glob);
     if (!range)
         return like;
-    const QString compared = wrap(column, PCollate) + (glob ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE NOCASE"));
+    const QString compared =
+        wrap(column, PCollate) + (glob ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE NOCASE"));
     Expr e = like;
     e.sql = QLatin1Char('(') + like.sql + QStringLiteral(" AND ") + compared + QStringLiteral(" >= ") +
             quoteSqlString(range->low) + QStringLiteral(" AND ") + compared + QStringLiteral(" < ") +

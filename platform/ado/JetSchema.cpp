@@ -3,13 +3,14 @@
 #include "platform/ado/JetSql.h"
 
 #include "platform/Error.h"
-#include "platform/ado/SqlLexer.h"
 #include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
 
 #include <sqlite3.h>
 
 #include <QHash>
+#include <QPair>
+#include <QRegularExpression>
 
 #include <mutex>
 
@@ -29,31 +30,33 @@ bool textAffinity(const QString& declared) {
 
 struct Object {
     QString name; // lower case
+    QString sql;  // a view's statement
     bool view = false;
     bool virtualTable = false;
-    bool compound = false;   // a view whose statement joins SELECTs by UNION, INTERSECT or EXCEPT
-    QSet<QString> reads;     // a view's words that may name another view (lower case)
 };
 
 // A view reads through its columns to what it selects from; a column of a compound view
 // holds what any of its SELECTs gives, whatever type the first one declares. So a view is
-// plain when neither it nor a view it reads is compound.
+// plain when neither it nor a view it reads is compound. Both are told from the text: a word
+// or a name that only looks like UNION or like another view's name leaves a view out, never in.
 QSet<QString> plainViews(const QList<Object>& objects) {
-    QHash<QString, const Object*> views;
+    static const QRegularExpression compound(QStringLiteral("\\b(union|intersect|except)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QList<const Object*> views;
     for (const Object& o : objects)
         if (o.view)
-            views.insert(o.name, &o);
+            views << &o;
     QSet<QString> plain;
     for (const Object* v : views)
-        if (!v->compound)
+        if (!v->sql.contains(compound))
             plain << v->name;
     for (bool changed = true; changed;) {
         changed = false;
         for (const Object* v : views) {
             if (!plain.contains(v->name))
                 continue;
-            for (const QString& word : v->reads)
-                if (views.contains(word) && !plain.contains(word)) {
+            for (const Object* read : views)
+                if (read != v && !plain.contains(read->name) && v->sql.contains(read->name, Qt::CaseInsensitive)) {
                     plain.remove(v->name);
                     changed = true;
                     break;
@@ -63,32 +66,20 @@ QSet<QString> plainViews(const QList<Object>& objects) {
     return plain;
 }
 
-Object describe(const QString& name, const QString& type, const QString& sql) {
-    Object o;
-    o.name = name.toLower();
-    o.view = type == QLatin1String("view");
-    o.virtualTable = !o.view && sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
-    if (!o.view)
-        return o;
-    try {
-        for (const SqlToken& t : significantTokens(tokenizeSql(sql, SqlDialect::SQLite))) {
-            if (t.isWord("Union") || t.isWord("Intersect") || t.isWord("Except"))
-                o.compound = true;
-            if (t.kind == SqlToken::Word || t.kind == SqlToken::Identifier)
-                o.reads << t.text.toLower();
-        }
-    } catch (const lw::Error&) {
-        o.compound = true; // what it reads cannot be told
-    }
-    return o;
-}
-
 JetSchema readSchema(sqlite3* db) {
     QList<Object> objects;
     Statement list(db, QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table', 'view')"),
                    kSource);
-    while (list.step())
-        objects << describe(list.column(0).toString(), list.column(1).toString(), list.column(2).toString());
+    while (list.step()) {
+        Object o;
+        o.name = list.column(0).toString().toLower();
+        o.view = list.column(1).toString() == QLatin1String("view");
+        const QString sql = list.column(2).toString();
+        o.virtualTable = !o.view && sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+        if (o.view)
+            o.sql = sql;
+        objects << o;
+    }
     const QSet<QString> plain = plainViews(objects);
     JetSchema schema;
     QSet<QString> notBoolean;
@@ -118,20 +109,20 @@ JetSchema readSchema(sqlite3* db) {
 
 JetSchema jetSchema(sqlite3* db) {
     static std::mutex mutex;
-    static QHash<QString, JetSchema> cache; // by file and schema version
+    static QHash<QString, QPair<qint64, JetSchema>> cache; // by file: the schema version read, and what it held
     Statement version(db, QStringLiteral("PRAGMA schema_version"), kSource);
     version.step();
+    const qint64 current = version.column(0).toLongLong();
     const char* file = sqlite3_db_filename(db, "main");
-    const QString key = (file && *file ? QString::fromUtf8(file) : QString::number(quintptr(db))) + QLatin1Char('|') +
-                        version.column(0).toString();
+    const QString key = file && *file ? QString::fromUtf8(file) : QString::number(quintptr(db));
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        if (const auto found = cache.constFind(key); found != cache.constEnd())
-            return *found;
+        if (const auto found = cache.constFind(key); found != cache.constEnd() && found->first == current)
+            return found->second;
     }
     JetSchema schema = readSchema(db);
     const std::lock_guard<std::mutex> lock(mutex);
-    cache.insert(key, schema);
+    cache.insert(key, {current, schema});
     return schema;
 }
 

@@ -192,8 +192,7 @@ QString jetDateLiteralToIso(const QString& inner) {
     return dateText(QDateTime(date, time, Qt::UTC));
 }
 
-QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime,
-                        const JetSchema& schema) {
+QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime, const JetSchema& schema) {
     QString source = jetSql;
     if (siteTime)
         source.replace(QLatin1String("*EBAYTIME*"), dateText(*siteTime));

@@ -132,7 +132,7 @@ private:
     QList<SqlToken> m_tokens;
     const JetSchema& m_schema;
     qsizetype m_at = 0;
-    QList<Scope> m_scopes;    // the SELECTs being read, the innermost last
+    QList<Scope> m_scopes;     // the SELECTs being read, the innermost last
     QSet<QString> m_withNames; // the names WITH clauses gave (lower case): they hide tables
 };
 

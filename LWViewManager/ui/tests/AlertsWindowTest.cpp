@@ -294,7 +294,7 @@ TEST_F(AlertsWindowTest, ADueCheckShowsItsAlertWithinItsIntervalWhileTheWindowCo
 // count: no reader goes on for a window that is gone.
 TEST_F(AlertsWindowTest, ClosingTheWindowStopsItsCount) {
     lw::test::HeldQueries queries; // for lw_test_armed(): the editor's trial runs before it is armed
-    fillN(3000); // a three-way join of 3,000 rows: cut only at the count's bound
+    fillN(3000);                   // a three-way join of 3,000 rows: cut only at the count's bound
     for (const char* name : {"Slow 1", "Slow 2", "Slow 3"})
         add(QString::fromLatin1(name), QStringLiteral("SELECT * FROM Snipes WHERE CASE WHEN lw_test_armed() = 1 THEN "
                                                       "(SELECT COUNT(*) FROM N a, N b, N c) > 0 ELSE 1 END"));

@@ -76,6 +76,12 @@ TEST_F(CallBoundsTest, LikeGlobAndReplaceGiveSQLitesOwnResults) {
              "SELECT 'aéb' LIKE 'a%é_' ESCAPE '%'",
              "SELECT 'a' || char(1) LIKE 'a' || char(1) || '%' ESCAPE '%'",
              "SELECT 'ab' LIKE 'ab_' ESCAPE '_'",
+             // An escape of more than one byte, and one SQLite reads as a malformed character.
+             "SELECT 'a%b' LIKE 'a€%b' ESCAPE '€'",
+             "SELECT 'a%b' LIKE 'a😀%b' ESCAPE '😀'",
+             "SELECT 'ab' LIKE 'ab' ESCAPE CAST(x'C3' AS TEXT)",
+             "SELECT 'a' LIKE 'a' ESCAPE CAST(x'C3A9C3' AS TEXT)",
+             "SELECT 'a%' LIKE 'a' || CAST(x'EFBFBD' AS TEXT) || '%' ESCAPE CAST(x'C3' AS TEXT)",
              // SQLite's own never matches a blob, on either side.
              "SELECT x'3130303030' LIKE '10000%'",
              "SELECT 'abc' LIKE x'6125'",

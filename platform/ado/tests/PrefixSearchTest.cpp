@@ -23,9 +23,9 @@ protected:
                             "Other INTEGER)"));
         exec(QStringLiteral("CREATE INDEX ItemIdx ON Items (Item)"));
         exec(QStringLiteral("CREATE INDEX CodeIdx ON Items (Code)"));
-        const char* const items[] = {"10000", "100001", "1000",  "10001", "abc",  "ABD",    "aBc1", "ab@x", "ab[x",
-                                     "abz",   "abZz",   "ab{",   "café",  "CAFÉ", "Ärger",  "ärger", "%x",  "a%b",
-                                     "a_b",   "",       "ab`",   " 10000", "-5",  "Inf",    "a!%b"};
+        const char* const items[] = {"10000", "100001", "1000", "10001",  "abc",  "ABD",   "aBc1",  "ab@x", "ab[x",
+                                     "abz",   "abZz",   "ab{",  "café",   "CAFÉ", "Ärger", "ärger", "%x",   "a%b",
+                                     "a_b",   "",       "ab`",  " 10000", "-5",   "Inf",   "a!%b"};
         int id = 0;
         for (const char* item : items)
             exec(QStringLiteral("INSERT INTO Items VALUES (?, ?, ?, ?)"),
@@ -36,7 +36,8 @@ protected:
         // A view of the table, one that joins a second SELECT of numbers to it, one over that,
         // and a table a WITH name hides.
         exec(QStringLiteral("CREATE VIEW Plain AS SELECT i.Id, i.Item FROM Items i"));
-        exec(QStringLiteral("CREATE VIEW Mixed AS SELECT Id, Item FROM Items UNION ALL SELECT Id + 1000, Other FROM Items"));
+        exec(QStringLiteral(
+            "CREATE VIEW Mixed AS SELECT Id, Item FROM Items UNION ALL SELECT Id + 1000, Other FROM Items"));
         exec(QStringLiteral("CREATE VIEW OverMixed AS SELECT Id, Item FROM Mixed"));
         exec(QStringLiteral("CREATE TABLE Shadow (Id INTEGER, Item TEXT)"));
         exec(QStringLiteral("INSERT INTO Shadow VALUES (1, 'abc')"));
@@ -82,26 +83,61 @@ protected:
 
 TEST_F(PrefixSearchTest, TheRowsAreSQLitesOwnInEveryCase) {
     const char* const conditions[] = {
-        "Item LIKE '10000%'", "Item LIKE '1000_'", "Item LIKE '1%'", "Item LIKE 'abc%'", "Item LIKE 'ABC%'",
-        "Item LIKE 'ab@%'", "Item LIKE 'abz%'", "Item LIKE 'abZ%'", "Item LIKE 'ab%'", "Item LIKE 'ab`%'",
-        "Item LIKE 'a!%%' ESCAPE '!'", "Item LIKE 'a%%' ESCAPE '%'", "Item LIKE 'a%b' ESCAPE '%'",
-        "Item LIKE 'a__' ESCAPE '_'", "Item LIKE 'a_b' ESCAPE '_'", "Item LIKE 'a!!%' ESCAPE '!'",
-        "Item LIKE 'ab!' ESCAPE '!'", "Item LIKE 'a%' ESCAPE 'ab'", "Item LIKE 'caf%'", "Item LIKE 'café%'",
-        "Item LIKE 'CAFÉ'", "Item LIKE 'Ärger%'", "Item LIKE 'ärger%'", "Item LIKE '%bc'", "Item LIKE ''",
-        "Item LIKE 'abc'", "Item LIKE '_bc'", "Item LIKE ' 1%'", "Item LIKE '-%'", "Item LIKE 'inf%'",
-        "Item NOT LIKE 'ab%'", "NOT Item LIKE 'ab%'", "Item LIKE 'ab%' OR Id = 1", "Item GLOB 'ab*'",
-        "Item GLOB 'AB*'", "Code GLOB 'AB*'", "Code GLOB 'ab*'", "Code GLOB 'A?3*'", "Code GLOB '[aA]B*'",
-        "Code GLOB '10000*'", "Code GLOB 'CAF*'", "Code LIKE 'ab%'", "Other LIKE '1000%'",
+        "Item LIKE '10000%'",
+        "Item LIKE '1000_'",
+        "Item LIKE '1%'",
+        "Item LIKE 'abc%'",
+        "Item LIKE 'ABC%'",
+        "Item LIKE 'ab@%'",
+        "Item LIKE 'abz%'",
+        "Item LIKE 'abZ%'",
+        "Item LIKE 'ab%'",
+        "Item LIKE 'ab`%'",
+        "Item LIKE 'a!%%' ESCAPE '!'",
+        "Item LIKE 'a%%' ESCAPE '%'",
+        "Item LIKE 'a%b' ESCAPE '%'",
+        "Item LIKE 'a__' ESCAPE '_'",
+        "Item LIKE 'a_b' ESCAPE '_'",
+        "Item LIKE 'a!!%' ESCAPE '!'",
+        "Item LIKE 'ab!' ESCAPE '!'",
+        "Item LIKE 'a%' ESCAPE 'ab'",
+        "Item LIKE 'caf%'",
+        "Item LIKE 'café%'",
+        "Item LIKE 'CAFÉ'",
+        "Item LIKE 'Ärger%'",
+        "Item LIKE 'ärger%'",
+        "Item LIKE '%bc'",
+        "Item LIKE ''",
+        "Item LIKE 'abc'",
+        "Item LIKE '_bc'",
+        "Item LIKE ' 1%'",
+        "Item LIKE '-%'",
+        "Item LIKE 'inf%'",
+        "Item NOT LIKE 'ab%'",
+        "NOT Item LIKE 'ab%'",
+        "Item LIKE 'ab%' OR Id = 1",
+        "Item GLOB 'ab*'",
+        "Item GLOB 'AB*'",
+        "Code GLOB 'AB*'",
+        "Code GLOB 'ab*'",
+        "Code GLOB 'A?3*'",
+        "Code GLOB '[aA]B*'",
+        "Code GLOB '10000*'",
+        "Code GLOB 'CAF*'",
+        "Code LIKE 'ab%'",
+        "Other LIKE '1000%'",
     };
     for (const char* condition : conditions) {
-        const QString sql = QStringLiteral("SELECT Id FROM Items WHERE %1 ORDER BY Id").arg(QString::fromUtf8(condition));
+        const QString sql =
+            QStringLiteral("SELECT Id FROM Items WHERE %1 ORDER BY Id").arg(QString::fromUtf8(condition));
         EXPECT_EQ(ours(sql), sqlites(sql)) << condition;
     }
     // Where the name is not a text column of the schema: a subquery's, a WITH name over a
     // table's, an alias of the select list, an outer query's, a view's that joins numbers.
     const char* const elsewhere[] = {
         "SELECT Id FROM (SELECT Id, Other AS Item FROM Items) WHERE Item LIKE '1000%' ORDER BY Id",
-        "WITH Shadow AS (SELECT Id, Other AS Item FROM Items) SELECT Id FROM Shadow WHERE Item LIKE '1000%' ORDER BY Id",
+        "WITH Shadow AS (SELECT Id, Other AS Item FROM Items) SELECT Id FROM Shadow WHERE Item LIKE '1000%' ORDER BY "
+        "Id",
         "SELECT Id, Other AS Val FROM Items WHERE Val LIKE '1000%' ORDER BY Id",
         "SELECT Id FROM Items o WHERE EXISTS (SELECT 1 FROM Shadow WHERE Other LIKE '1000%') ORDER BY Id",
         "SELECT Id FROM Mixed WHERE Item LIKE '1000%' ORDER BY Id",
@@ -123,7 +159,8 @@ TEST_F(PrefixSearchTest, APrefixSearchesTheIndexAsSQLitesOwnLikeDoes) {
         {"SELECT * FROM Items WHERE Item Like \"10000%\"", "SEARCH Items USING INDEX ItemIdx (Item>? AND Item<?)"},
         {"SELECT * FROM Items WHERE [Item] Like 'ab!%%' ESCAPE '!' AND Other > 0",
          "SEARCH Items USING INDEX ItemIdx (Item>? AND Item<?)"},
-        {"SELECT i.Id FROM Items AS i WHERE i.Item Like 'caf%'", "SEARCH i USING COVERING INDEX ItemIdx (Item>? AND Item<?)"},
+        {"SELECT i.Id FROM Items AS i WHERE i.Item Like 'caf%'",
+         "SEARCH i USING COVERING INDEX ItemIdx (Item>? AND Item<?)"},
         {"SELECT * FROM Plain WHERE Item Like '1000%'", "SEARCH i USING COVERING INDEX ItemIdx (Item>? AND Item<?)"},
         {"SELECT * FROM Items WHERE Code Glob 'AB*'", "SEARCH Items USING INDEX CodeIdx (Code>? AND Code<?)"},
         // Neither SQLite's own searches an index here: a Glob compares case, the index of Item does not.
