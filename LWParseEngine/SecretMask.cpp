@@ -1,12 +1,12 @@
 #include "LWParseEngine/SecretMask.h"
 
+#include "LWParseEngine/MaskView.h"
 #include "LWParseEngine/TextEscapes.h"
 
 #include <QStringView>
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,6 +14,9 @@ namespace LWParseEngine {
 
 namespace {
 
+using MaskDetail::Base64Value;
+using MaskDetail::IsSign;
+using MaskDetail::View;
 using TextEscapes::Escape;
 
 const QString kMask = QStringLiteral("********");
@@ -21,77 +24,6 @@ const QString kMask = QStringLiteral("********");
 // How many layers a stretch may be written in and still be found: each layer is one reading
 // of the escapes (of any kind at once), or Base64.
 constexpr int kLayers = 3;
-
-// The page, or a text it was decoded to through some layers: its units and, for each, the
-// stretch [from, to) of the page it was decoded from.
-struct View {
-    QStringView text;
-    int layers = 0;
-    bool decoded = false; // else each unit is the page's own
-    // Each unit is new here (the page, or a text decoded from Base64), else only those made
-    // out of an escape by this view's last layer.
-    bool allNew = true;
-
-    int pageFrom(qsizetype i) const { return decoded ? m_stretch[i].from : int(i); }
-    int pageTo(qsizetype i) const { return decoded ? m_stretch[i].to : int(i + 1); }
-    bool isMade(qsizetype i) const { return allNew || m_made[i]; }
-    // Whether a unit of [from, to) was made by this view's last layer.
-    bool anyMade(qsizetype from, qsizetype to) const {
-        return allNew || std::find(m_made.get() + from, m_made.get() + to, quint8(1)) != m_made.get() + to;
-    }
-
-    // Makes room for `most` units decoded from `source`; the storage is kept for the next.
-    void start(const View& source, qsizetype most) {
-        layers = source.layers + 1;
-        decoded = true;
-        if (m_room < most) {
-            m_units = std::make_unique_for_overwrite<char16_t[]>(size_t(most));
-            m_stretch = std::make_unique_for_overwrite<Stretch[]>(size_t(most));
-            m_made = std::make_unique_for_overwrite<quint8[]>(size_t(most));
-            m_room = most;
-        }
-        m_size = 0;
-    }
-    void add(char16_t unit, int pageFrom, int pageTo, bool madeHere) {
-        m_units[m_size] = unit;
-        m_stretch[m_size] = {pageFrom, pageTo};
-        m_made[m_size++] = madeHere;
-    }
-    void seal() {
-        text = QStringView(m_units.get(), m_size);
-        allNew = std::all_of(m_made.get(), m_made.get() + m_size, [](quint8 m) { return m != 0; });
-    }
-
-private:
-    struct Stretch {
-        int from, to;
-    };
-    std::unique_ptr<char16_t[]> m_units;
-    std::unique_ptr<Stretch[]> m_stretch;
-    std::unique_ptr<quint8[]> m_made;
-    qsizetype m_room = 0, m_size = 0;
-};
-
-// The value of each Base64 letter of either alphabet, -1 for any other unit.
-struct Base64Values {
-    std::array<qint8, 128> value{};
-    constexpr Base64Values() {
-        for (auto& v : value)
-            v = -1;
-        for (int i = 0; i < 26; ++i) {
-            value[size_t('A' + i)] = qint8(i);
-            value[size_t('a' + i)] = qint8(26 + i);
-        }
-        for (int i = 0; i < 10; ++i)
-            value[size_t('0' + i)] = qint8(52 + i);
-        value['+'] = value['-'] = 62;
-        value['/'] = value['_'] = 63;
-    }
-    int operator()(char16_t u) const { return u < 128 ? value[u] : -1; }
-};
-constexpr Base64Values base64Value;
-
-bool isSign(char16_t u) { return u == u'%' || u == u'&' || u == u'\\'; }
 
 using Stretches = std::vector<std::pair<int, int>>;
 
@@ -103,213 +35,271 @@ using Stretches = std::vector<std::pair<int, int>>;
 class Finder {
 public:
     explicit Finder(const QString& secret) : m_secret(secret), m_first(secret[0].unicode()) {
+        // Where the secret may begin: its first character, or a sign that begins an escape,
+        // "+" or a no-break space, which may stand for a blank.
         for (const char16_t u : {u'%', u'&', u'\\', u'+', char16_t(0xA0)})
-            m_begins[u] = true;
+            m_kind[u] |= kBegins;
         if (m_first < 256)
-            m_begins[m_first] = true;
+            m_kind[m_first] |= kBegins;
+        for (int u = 0; u < 128; ++u) {
+            if (Base64Value(char16_t(u)) >= 0)
+                m_kind[size_t(u)] |= kLetter;
+            if (IsSign(char16_t(u)))
+                m_kind[size_t(u)] |= kSign;
+        }
         // Each layer gives no more units than it reads; Base64 gives a byte for 8 of its bits.
         m_shortestRun = (m_secret.size() * 8 + 5) / 6;
     }
 
-    void search(const View& v) {
-        std::vector<qsizetype> places;
-        if (!v.allNew)
-            places = newPlaces(v);
-        findSpelled(v, places);
-        if (v.layers == kLayers)
-            return;
-        findInBase64(v);
-        if (v.layers + 1 < kLayers && (v.allNew || !places.empty())) {
+    void search(View& v) {
+        std::vector<qsizetype>& escapes = m_escapes[size_t(v.layers)];
+        escapes.clear();
+        if (v.allNew) {
+            searchAll(v, escapes);
+        } else {
+            // Only what the escapes of its last layer made is new.
+            const std::vector<qsizetype> signs = signsNearMade(v);
+            const std::vector<qsizetype> places = newPlaces(v, signs);
+            if (places.empty() && v.layers < kLayers)
+                return searchMadeRuns(v);
+            findSpelledNear(v, places);
+            if (v.layers == kLayers)
+                return;
+            searchMadeRuns(v);
+            if (v.layers + 1 < kLayers)
+                readGreedily(v, signs, escapes);
+        }
+        if (!escapes.empty() && v.layers + 1 < kLayers) {
             View& decoded = m_views[size_t(v.layers + 1)];
-            if (decodeEscapes(v, decoded))
-                search(decoded);
+            decoded.readEscapes(v, escapes);
+            search(decoded);
         }
     }
 
+    // The stretches found, those that overlap joined as they come (they are masked as one).
     Stretches found;
 
 private:
+    enum : quint8 { kBegins = 1, kLetter = 2, kSign = 4 };
+
     QString m_secret;
     char16_t m_first;
-    std::array<bool, 256> m_begins{};
+    std::array<quint8, 256> m_kind{};
     qsizetype m_shortestRun = 0;
-    std::vector<quint8> m_bytes;
     std::vector<std::pair<qsizetype, qsizetype>> m_now, m_next; // (place in the text, units matched)
     // The views being searched, by their number of layers: one of each at a time, their
-    // storage kept from one to the next.
+    // storage kept from one to the next; and the escapes each is read through.
     std::array<View, kLayers + 1> m_views;
+    std::array<std::vector<qsizetype>, kLayers + 1> m_escapes;
 
-    // Whether the units of `e` stand for the secret's units at `at`. A blank may stand as a
-    // no-break space ("&nbsp;").
-    bool stands(const Escape& e, qsizetype at) const {
-        if (at + e.count > m_secret.size())
-            return false;
-        for (int i = 0; i < e.count; ++i) {
-            const char16_t wanted = m_secret[at + i].unicode();
-            if (e.units[i] != wanted && !(e.units[i] == 0xA0 && wanted == u' '))
-                return false;
+    // What a unit is to the search (kBegins, kLetter, kSign), without a branch: on random
+    // text a branch guesses wrong half the time.
+    quint8 kind(char16_t u) const {
+        return quint8((m_kind[u & 0xFF] & -int(u < 256)) | (kBegins & -int(u == m_first)));
+    }
+
+    void addFound(int from, int to) {
+        if (!found.empty() && from >= found.back().first && from < found.back().second) {
+            found.back().second = std::max(found.back().second, to);
+            return;
         }
-        return true;
+        found.emplace_back(from, to);
+    }
+
+    // A view that is all new, in one pass: the secret spelled from every place it may begin
+    // (spelledFrom); each run of Base64 letters long enough to hold the secret, decoded and
+    // searched; and the escapes a layer more would read, left to right, noted in `escapes`.
+    void searchAll(const View& v, std::vector<qsizetype>& escapes) {
+        const QStringView t = v.text;
+        const char16_t* units = t.utf16();
+        const qsizetype size = t.size();
+        const bool runs = v.layers < kLayers;
+        const bool reads = v.layers + 1 < kLayers;
+        qsizetype run = 0, runEnd = 0, free = 0;
+        for (qsizetype p = 0; p < size; ++p) {
+            const quint8 k = kind(units[p]);
+            if (k & kBegins)
+                spelledFrom(v, p);
+            run = (run + 1) & -qsizetype((k & kLetter) != 0);
+            if (runs && run >= m_shortestRun && p >= runEnd) {
+                runEnd = p + 1;
+                while (runEnd < size && Base64Value.isLetter(units[runEnd]))
+                    ++runEnd;
+                searchRun(v, p + 1 - run, runEnd);
+            }
+            if ((k & kSign) && reads && p >= free) {
+                const Escape e = TextEscapes::EscapeAt(t, p);
+                if (e.length > 0) {
+                    escapes.push_back(p);
+                    free = p + e.length;
+                }
+            }
+        }
+    }
+
+    // The run [first, end) of the view decoded and searched from each of its first four
+    // letters, since where its groups of four begin is not known (it may be part of a longer
+    // Base64 text).
+    void searchRun(const View& v, qsizetype first, qsizetype end) {
+        for (qsizetype lead = first; lead < first + 4 && end - lead >= m_shortestRun; ++lead) {
+            View& decoded = m_views[size_t(v.layers + 1)];
+            decoded.readBase64(v, lead, end);
+            search(decoded);
+        }
+    }
+
+    // In a view whose layer read escapes, the runs of Base64 letters that hold a made letter.
+    void searchMadeRuns(const View& v) {
+        const char16_t* units = v.text.utf16();
+        const qsizetype size = v.text.size();
+        qsizetype done = 0;
+        for (const View::Piece& piece : v.pieces())
+            for (qsizetype m = std::max<qsizetype>(piece.unit, done); m < piece.unit + piece.count; ++m) {
+                if (!Base64Value.isLetter(units[m]))
+                    continue;
+                qsizetype first = m;
+                while (first > 0 && Base64Value.isLetter(units[first - 1]))
+                    --first;
+                done = m + 1;
+                while (done < size && Base64Value.isLetter(units[done]))
+                    ++done;
+                if (done - first >= m_shortestRun)
+                    searchRun(v, first, done);
+                m = done;
+            }
+    }
+
+    // The signs of a view whose layer read escapes where an escape of it may begin: those that
+    // read a unit the layer made, within the LongestEscape units an escape reads at most. Any
+    // other sign reads as it did in the text the layer read, where it began no escape (a
+    // character reference by number, whatever its digits, was read there already).
+    static std::vector<qsizetype> signsNearMade(const View& v) {
+        std::vector<qsizetype> signs;
+        const char16_t* t = v.text.utf16();
+        qsizetype next = 0; // the signs before it were looked at
+        for (const View::Piece& piece : v.pieces()) {
+            for (qsizetype q = std::max(next, piece.unit - TextEscapes::LongestEscape); q < piece.unit + piece.count;
+                 ++q)
+                if (IsSign(t[q]))
+                    signs.push_back(q);
+            next = piece.unit + piece.count;
+        }
+        return signs;
     }
 
     // Where a view whose layer read escapes differs from the text it was read from: each
     // escape that takes a unit the layer made, and each made "+" (a blank in a form).
-    std::vector<qsizetype> newPlaces(const View& v) const {
+    static std::vector<qsizetype> newPlaces(const View& v, const std::vector<qsizetype>& signs) {
         std::vector<qsizetype> places;
         const QStringView t = v.text;
-        for (qsizetype q = 0; q < t.size(); ++q) {
-            const char16_t u = t[q].unicode();
-            if (u == u'+' && v.isMade(q)) {
+        for (const qsizetype q : signs) {
+            const Escape e = TextEscapes::EscapeAt(t, q);
+            if (e.length > 0 && v.anyMade(q, q + e.length))
                 places.push_back(q);
-            } else if (isSign(u)) {
-                const Escape e = TextEscapes::EscapeAt(t, q);
-                if (e.length > 0 && v.anyMade(q, q + e.length))
-                    places.push_back(q);
-            }
         }
+        const auto escapes = qsizetype(places.size());
+        for (const View::Piece& piece : v.pieces())
+            for (qsizetype q = piece.unit; q < piece.unit + piece.count; ++q)
+                if (t[q] == u'+')
+                    places.push_back(q);
+        std::inplace_merge(places.begin(), places.begin() + escapes, places.end());
         return places;
     }
 
-    // Every stretch of the view that spells the secret, each of its characters as written or
-    // in any one escape ("%21", "+", "&excl;", "&#033", "\u0021", "\x21", ...), found as page
-    // stretches: everywhere in a view that is all new, else where it holds one of `places`.
-    // The places the secret may have reached are followed side by side, so the work stays
-    // linear in the secret's length however the escapes overlap.
-    void findSpelled(const View& v, const std::vector<qsizetype>& places) {
-        const QStringView t = v.text;
-        auto& now = m_now;
-        auto& next = m_next;
-        const auto spelledFrom = [&](qsizetype start) {
-            now.assign(1, {start, 0});
-            qsizetype end = -1;
-            while (!now.empty()) {
-                next.clear();
-                for (const auto& [p, matched] : now) {
-                    if (p >= t.size())
-                        continue;
-                    Escape options[4] = {Escape(t[p].unicode(), 1)};
-                    if (t[p] == u'+')
-                        options[1] = Escape(u' ', 1);
-                    options[2] = TextEscapes::EscapeAt(t, p);
-                    if (options[2].length > 3 && t[p] == u'%')
-                        options[3] = TextEscapes::PercentByteAt(t, p);
-                    for (const Escape& o : options) {
-                        if (o.length == 0 || !stands(o, matched))
-                            continue;
-                        const std::pair<qsizetype, qsizetype> reached{p + o.length, matched + o.count};
-                        if (reached.second == m_secret.size())
-                            end = std::max(end, reached.first);
-                        else if (std::find(next.begin(), next.end(), reached) == next.end())
-                            next.push_back(reached);
-                    }
-                }
-                std::swap(now, next);
+    // The escapes a layer more would read in a view whose layer read escapes, left to right:
+    // each begins at one of `signs` (signsNearMade).
+    static void readGreedily(const View& v, const std::vector<qsizetype>& signs, std::vector<qsizetype>& escapes) {
+        qsizetype free = 0;
+        for (const qsizetype q : signs) {
+            if (q < free)
+                continue;
+            const Escape e = TextEscapes::EscapeAt(v.text, q);
+            if (e.length > 0) {
+                escapes.push_back(q);
+                free = q + e.length;
             }
-            if (end > start)
-                found.emplace_back(v.pageFrom(start), v.pageTo(end - 1));
-        };
-        const char16_t* units = t.utf16();
-        const auto scan = [&](qsizetype from, qsizetype to) {
-            for (qsizetype start = from; start < to; ++start) {
-                const char16_t c = units[start];
-                if (c < 256 ? m_begins[c] : c == m_first)
-                    spelledFrom(start);
-            }
-        };
-        if (v.allNew) {
-            scan(0, t.size());
-            return;
         }
+    }
+
+    // The secret spelled from each place where it may begin, up to where it may reach one of
+    // `places` (each as far as the secret written in the longest escapes).
+    void findSpelledNear(const View& v, const std::vector<qsizetype>& places) {
+        const char16_t* units = v.text.utf16();
         const qsizetype reach = TextEscapes::LongestEscape * m_secret.size();
         qsizetype done = 0;
         for (const qsizetype place : places) {
-            scan(std::max(done, place - reach), place + 1);
+            for (qsizetype start = std::max(done, place - reach); start <= place; ++start)
+                if (kind(units[start]) & kBegins)
+                    spelledFrom(v, start);
             done = std::max(done, place + 1);
         }
     }
 
-    // The view with every escape read, of whatever kind; false when it had none.
-    static bool decodeEscapes(const View& v, View& out) {
-        const QStringView t = v.text;
-        const auto escapeAt = [&](qsizetype p) {
-            return isSign(t[p].unicode()) ? TextEscapes::EscapeAt(t, p).length > 0 : false;
-        };
-        qsizetype p = 0;
-        while (p < t.size() && !escapeAt(p))
-            ++p;
-        if (p == t.size())
+    // Whether `unit` stands for the secret's unit at `at`. A blank may stand as a no-break
+    // space ("&nbsp;").
+    bool standsAt(char16_t unit, qsizetype at) const {
+        const char16_t wanted = m_secret[at].unicode();
+        return unit == wanted || (unit == 0xA0 && wanted == u' ');
+    }
+    // Whether the units of `e` stand for the secret's units at `at`.
+    bool stands(const Escape& e, qsizetype at) const {
+        if (at + e.count > m_secret.size())
             return false;
-        // An escape never makes more units than it takes.
-        out.start(v, t.size());
-        for (qsizetype q = 0; q < p; ++q)
-            out.add(t[q].unicode(), v.pageFrom(q), v.pageTo(q), false);
-        while (p < t.size()) {
-            const char16_t u = t[p].unicode();
-            const Escape e = isSign(u) ? TextEscapes::EscapeAt(t, p) : Escape();
-            if (e.length == 0) {
-                out.add(u, v.pageFrom(p), v.pageTo(p), false);
-                ++p;
-                continue;
-            }
-            for (int i = 0; i < e.count; ++i)
-                out.add(e.units[i], v.pageFrom(p), v.pageTo(p + e.length - 1), true);
-            p += e.length;
-        }
-        out.seal();
+        for (int i = 0; i < e.count; ++i)
+            if (!standsAt(e.units[i], at + i))
+                return false;
         return true;
     }
 
-    // Each run of Base64 letters (either alphabet) long enough to hold the secret, and new
-    // in this view, decoded and searched: from each of its first four letters, since where
-    // its groups of four begin is not known (it may be part of a longer Base64 text).
-    void findInBase64(const View& v) {
+    // The longest stretch from `start` that spells the secret, each of its characters as
+    // written or in any one escape ("%21", "+", "&excl;", "&#033", "\u0021", "\x21", ...),
+    // kept as a page stretch. The places the secret may have reached are followed side by
+    // side, so the work stays linear in the secret's length however the escapes overlap.
+    void spelledFrom(const View& v, qsizetype start) {
         const QStringView t = v.text;
-        View& decoded = m_views[size_t(v.layers + 1)];
-        for (qsizetype first = 0; first < t.size();) {
-            qsizetype end = first;
-            while (end < t.size() && base64Value(t[end].unicode()) >= 0)
-                ++end;
-            if (end - first >= m_shortestRun && v.anyMade(first, end))
-                for (qsizetype lead = first; lead < first + 4 && end - lead >= m_shortestRun; ++lead) {
-                    decodeBase64(v, lead, end, decoded);
-                    search(decoded);
+        const char16_t* units = t.utf16();
+        const qsizetype size = t.size();
+        // A unit that is no sign, no "+", stands only for itself: followed one by one while
+        // no other reading branches off.
+        qsizetype p = start;
+        qsizetype matched = 0;
+        for (; p < size && units[p] != u'+' && !IsSign(units[p]); ++p) {
+            if (!standsAt(units[p], matched))
+                return;
+            if (++matched == m_secret.size()) {
+                addFound(v.pageFrom(start), v.pageTo(p));
+                return;
+            }
+        }
+        auto& now = m_now;
+        auto& next = m_next;
+        now.assign(1, {p, matched});
+        qsizetype end = -1;
+        while (!now.empty()) {
+            next.clear();
+            for (const auto& [q, done] : now) {
+                if (q >= size)
+                    continue;
+                Escape options[4] = {Escape(units[q], 1)};
+                if (units[q] == u'+')
+                    options[1] = Escape(u' ', 1);
+                options[2] = TextEscapes::EscapeAt(t, q);
+                if (options[2].length > 3 && units[q] == u'%')
+                    options[3] = TextEscapes::PercentByteAt(t, q);
+                for (const Escape& o : options) {
+                    if (o.length == 0 || !stands(o, done))
+                        continue;
+                    const std::pair<qsizetype, qsizetype> reached{q + o.length, done + o.count};
+                    if (reached.second == m_secret.size())
+                        end = std::max(end, reached.first);
+                    else if (std::find(next.begin(), next.end(), reached) == next.end())
+                        next.push_back(reached);
                 }
-            first = end + 1;
-        }
-    }
-
-    // The Base64 letters [first, end) of the view as characters (TextEscapes::CharacterAt),
-    // each unit's stretch the letters that carry its bits.
-    void decodeBase64(const View& v, qsizetype first, qsizetype end, View& out) {
-        std::vector<quint8>& bytes = m_bytes;
-        bytes.resize(size_t(end - first) * 3 / 4);
-        quint32 bits = 0;
-        int count = 0;
-        qsizetype size = 0;
-        for (qsizetype p = first; p < end; ++p) {
-            bits = (bits << 6) | quint32(base64Value(v.text[p].unicode()));
-            count += 6;
-            if (count >= 8) {
-                count -= 8;
-                bytes[size_t(size++)] = quint8(bits >> count);
             }
+            std::swap(now, next);
         }
-        out.start(v, size);
-        // Byte k holds bits 8k to 8k+7 of the letters, six to a letter.
-        const auto from = [&](qsizetype k) { return v.pageFrom(first + k * 8 / 6); };
-        const auto to = [&](qsizetype k) { return v.pageTo(first + (k * 8 + 7) / 6); };
-        for (qsizetype k = 0; k < size;) {
-            if (bytes[size_t(k)] < 0x80) {
-                out.add(bytes[size_t(k)], from(k), to(k), true);
-                ++k;
-                continue;
-            }
-            const Escape c = TextEscapes::CharacterAt(bytes.data(), size, k);
-            for (int i = 0; i < c.count; ++i)
-                out.add(c.units[i], from(k), to(k + c.length - 1), true);
-            k += c.length;
-        }
-        out.seal();
+        if (end > start)
+            addFound(v.pageFrom(start), v.pageTo(end - 1));
     }
 };
 
@@ -319,8 +309,7 @@ QString MaskSecret(QString text, const QString& secret) {
     if (secret.isEmpty() || text.isEmpty())
         return text;
     Finder finder(secret);
-    View page;
-    page.text = text;
+    View page(text);
     finder.search(page);
     Stretches& found = finder.found;
     if (found.empty())

@@ -1,5 +1,6 @@
 #include "LWParseEngine/cSnipeSender.h"
 
+#include "LWParseEngine/MaskedPages.h"
 #include "LWParseEngine/PageParsers.h"
 #include "LWParseEngine/ReaderStore.h"
 #include "LWParseEngine/SendingMarks.h"
@@ -12,6 +13,8 @@
 #include "platform/Secrets.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+
+#include <QPointer>
 
 #include <cmath>
 #include <utility>
@@ -145,10 +148,11 @@ void cSnipeSender::completeBidForm(const QString& page) {
     }
     m_comment = form.comment;
     m_context->Status(m_comment);
+    writeOutcome(kFailed, m_comment);
+    // The form's request carried no password: shown and kept as it came.
     if (auto* linker = m_context->Linker())
         linker->NavigateText(page);
     mMain::WriteReportFile(page, m_auction + QStringLiteral(".htm"), *m_context);
-    writeOutcome(kFailed, m_comment);
 }
 
 void cSnipeSender::completeConfirmation(const QString& page, bool cut) {
@@ -167,7 +171,8 @@ void cSnipeSender::completeConfirmation(const QString& page, bool cut) {
         m_comment = QStringLiteral("The site's answer was larger than %1; the bid may have reached the site. Check the "
                                    "auction.")
                         .arg(boundText());
-    showAnswer(page, answer.success);
+    // The outcome first: masking a long answer takes a while, and a run that ends meanwhile
+    // must find the row, the marks and the basket as the site left them.
     if (answer.success) {
         writeOutcome(kSent, m_comment);
         m_context->RequestProcess(QStringLiteral("SNIPEBASKETUPDATE"));
@@ -175,26 +180,31 @@ void cSnipeSender::completeConfirmation(const QString& page, bool cut) {
         writeOutcome(kFailed, m_comment);
     }
     m_context->Status(m_comment);
+    showAnswer(page, answer.success);
 }
 
-QString cSnipeSender::masked(const QString& text) const {
+void cSnipeSender::showAnswer(const QString& page, bool success) const {
     QString password;
     try {
         password = plainPassword();
     } catch (...) {
         // Not readable, so it was not sent: the page cannot echo it.
     }
-    return mMain::Masked(text, password);
-}
-
-void cSnipeSender::showAnswer(const QString& page, bool success) const {
     // The answer to a request that carried the password may echo it: shown and kept only
-    // without it. A failed bid's answer is kept in Reports for the user to read.
-    const QString shown = masked(page);
-    if (auto* linker = m_context->Linker())
-        linker->NavigateText(shown);
-    if (!success)
-        mMain::WriteReportFile(shown, m_auction + QStringLiteral(".htm"), *m_context);
+    // without it, once masked off the window's thread. A failed bid's answer is kept in
+    // Reports for the user to read. The relay may be gone by then (the program ended).
+    LWTypeLibrary::cLinker* linker = m_context->Linker();
+    const QPointer<QObject> relay = linker ? linker->events() : nullptr;
+    MaskedPages::MaskThenShow(page, password,
+                              success ? QString() : mMain::ReportFilePath(m_auction + QStringLiteral(".htm")),
+                              [linker, relay](const std::optional<QString>& masked, const QString& notKept) {
+                                  if (!relay)
+                                      return;
+                                  if (masked)
+                                      linker->NavigateText(*masked);
+                                  if (!notKept.isEmpty())
+                                      linker->StatusChange(notKept, 1);
+                              });
 }
 
 void cSnipeSender::Error(const QString& description) {

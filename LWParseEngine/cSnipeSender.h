@@ -21,7 +21,9 @@ namespace LWParseEngine {
 // The outcome ("SUCCESSFULLY SENT" or "ERROR SENDING", the site time, the comment) is
 // written only to the row of this auction and bidder while that row is still "WATCHING",
 // so a snipe cancelled meanwhile stays cancelled; the status line tells the outcome anyway.
-// Then "REFRESHSNIPES" is requested, and after a success "SNIPEBASKETUPDATE".
+// Then "REFRESHSNIPES" is requested, and after a success "SNIPEBASKETUPDATE". All of it as
+// soon as the answer is judged; the answer is then masked off the window's thread
+// (MaskedPages), shown, and after a failure kept in Reports.
 //
 // Both pages are read into memory, never through a file, so a full disk does not stop a
 // bid. A bid form that could not be read places no bid: it is asked for again, every
@@ -89,7 +91,6 @@ private:
     QString failureComment(const QString& description) const;
     void writeOutcome(const QString& status, const QString& comment);
     QString plainPassword() const;
-    QString masked(const QString& text) const;
     void showAnswer(const QString& page, bool success) const;
     bool markSending();
     bool formMayBeAskedAgain() const;

@@ -87,8 +87,9 @@ QString SiteUrl(SiteHost host, const QString& command, const QueryValues& values
 }
 
 QString WithoutPassword(const QString& text) {
-    static const QRegularExpression pass(QStringLiteral("(pass=)[^&\\s\"'<>]*"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    // One for each thread: pages are masked on workers too.
+    static thread_local const QRegularExpression pass(QStringLiteral("(pass=)[^&\\s\"'<>]*"),
+                                                      QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     return out.replace(pass, QStringLiteral("\\1"));
 }
@@ -109,20 +110,28 @@ bool EnsureFolder(const QString& path) { return QDir().mkpath(path); }
 
 QString ReportsFolder() { return lw::dataPath(QStringLiteral("Reports")); }
 
-void WriteReportFile(const QString& text, const QString& fileName, const LWTypeLibrary::cComponentContext& context) {
+QString ReportFilePath(const QString& fileName) {
     // The name comes from an item number: keep it a plain name inside Reports.
     QString name = QFileInfo(fileName).fileName();
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     if (name.isEmpty() || name.startsWith(u'.'))
         name.prepend(u'_');
-    const QString folder = ReportsFolder();
-    if (!EnsureFolder(folder))
-        return;
+    return ReportsFolder() + u'/' + name;
+}
+
+QString KeepReport(const QString& text, const QString& path) {
+    if (!EnsureFolder(QFileInfo(path).absolutePath()))
+        return {};
     // A page cut short would pass for the whole answer: the earlier report stays instead.
-    const QString path = folder + u'/' + name;
     QString why;
     if (!lw::saveWhole(path, (text + QStringLiteral("\r\n")).toUtf8(), &why))
-        context.Status(QStringLiteral("The page could not be kept in %1: %2").arg(path, why));
+        return QStringLiteral("The page could not be kept in %1: %2").arg(path, why);
+    return {};
+}
+
+void WriteReportFile(const QString& text, const QString& fileName, const LWTypeLibrary::cComponentContext& context) {
+    if (const QString notKept = KeepReport(text, ReportFilePath(fileName)); !notKept.isEmpty())
+        context.Status(notKept);
 }
 
 void ReportPageError(long number, const QString& description, const QString& source, const QString& response,

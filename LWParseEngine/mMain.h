@@ -58,9 +58,14 @@ QString ReadPageFile(const QString& fileName, const LWTypeLibrary::cComponentCon
 bool EnsureFolder(const QString& path);
 // The folder pages that failed to parse are kept in: "Reports" in the data folder.
 QString ReportsFolder();
-// Writes the text and a line end to Reports/<fileName>, replacing an earlier file of that
-// name. The name is reduced to a plain file name first. A file that cannot be written whole
-// is said in a status line to `context` and leaves the earlier one as it was; nothing raises.
+// Reports/<fileName>, the name reduced to a plain file name.
+QString ReportFilePath(const QString& fileName);
+// Writes the text and a line end to `path`, replacing an earlier file. A file that cannot be
+// written whole leaves the earlier one as it was; gives what to say of it (empty when it was
+// written, or when the folder cannot be made). Safe on any thread; nothing raises.
+QString KeepReport(const QString& text, const QString& path);
+// KeepReport to ReportFilePath(fileName), what to say of a failure said in a status line to
+// `context`.
 void WriteReportFile(const QString& text, const QString& fileName,
                      const LWTypeLibrary::cComponentContext& context = Context());
 // Reports a failure through a cErrHandler whose status lines go to `context`. Never raises.

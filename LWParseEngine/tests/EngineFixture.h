@@ -3,6 +3,7 @@
 // The parse engine wired as the host wires it, against the fake site: a relay routed to
 // the real download manager, the site's seven hosts and the connection test pointed at
 // the fake site, a fake clock, and a private data folder. Every relay event is recorded.
+#include "LWParseEngine/MaskedPages.h"
 #include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cErrHandler.h"
@@ -45,6 +46,9 @@ protected:
         LWParseEngine::cNetManager::ResetForTesting();
     }
     void TearDown() override {
+        // A page still being masked is kept in this test's folder, not after it is gone.
+        LWParseEngine::MaskedPages::FinishBeforeEnd();
+        LWParseEngine::MaskedPages::SetMaskStartHookForTesting({});
         LWParseEngine::mMain::Context().SetLinker(nullptr);
         LWParseEngine::mMain::Context().SetConnection(nullptr);
         LWParseEngine::cNetManager::ResetForTesting();
@@ -59,6 +63,10 @@ protected:
         return waitFor([&] { return completed.count(key) >= count; });
     }
     bool sawStatus(const QString& text) const { return statuses.contains(text); }
+    // Waits until every page handed to the mask is shown (and kept).
+    static bool waitShown() {
+        return waitFor([] { return LWParseEngine::MaskedPages::Pending() == 0; });
+    }
     // Hands the reader to the downloader and waits for the status line that ends its work.
     void fetch(const LWTypeLibrary::IDownloadablePtr& reader, const QString& last) {
         statuses.clear();

@@ -48,7 +48,7 @@ protected:
         s->SetQuantity(1);
         s->SetMaxBid(12.5);
         linker.DownloadRequested(s);
-        return lw::test::waitFor([&] { return executed.contains(QStringLiteral("REFRESHSNIPES")); });
+        return lw::test::waitFor([&] { return executed.contains(QStringLiteral("REFRESHSNIPES")); }) && waitShown();
     }
     // No page that left the engine holds the password as it is. (The program's own status
     // texts may hold it by chance: "Confirming" holds "onfirm".)
@@ -320,6 +320,51 @@ TEST_F(MaskingTest, APasswordEchoedInAnyEscapeIsMaskedWhole) {
                 EXPECT_FALSE(page.contains(f.form(password, sent)));
                 EXPECT_TRUE(page.contains(QStringLiteral("<li>[") + f.kept(password, sent) + QStringLiteral("]</li>")))
                     << page.toStdString();
+            }
+        }
+        expectMasked(password);
+    }
+}
+
+// A form writes a blank as "+", so a password that begins with one is echoed from a "+": on
+// its own behind "pass=", inside a return address, and in Base64 of a form's fields.
+TEST_F(MaskingTest, APasswordBeginningWithABlankIsMaskedWhereAFormEchoesIt) {
+    const auto form = [](const QString& p) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(p, " ")).replace(u' ', u'+');
+    };
+    const struct {
+        const char* name;
+        std::function<QString(const QString& pass)> kept; // what the page holds in its place, in brackets
+    } forms[] = {
+        // An address's "pass=" loses its value up to the next blank, the bracket with it.
+        {"form", [](const QString&) { return QStringLiteral("[pass= "); }},
+        {"form-in-address", [](const QString&) { return QStringLiteral("[/signin?ret=%2Fbid%3Fpass%3D********]"); }},
+        {"base64-form",
+         [&](const QString& p) {
+             const QByteArray fields = "userid=bob&pass=" + form(p).toLatin1() + "&x=1";
+             const auto [before, after] = base64Around(fields, 16, form(p).size());
+             return u'[' + before + QStringLiteral("********") + after + u']';
+         }},
+    };
+    QStringList names;
+    for (const auto& f : forms)
+        names << QLatin1String(f.name);
+    lw::test::FakeAuction a;
+    a.item = QStringLiteral("1001");
+    a.answer = BidAnswer::Outbid;
+    a.echo = lw::test::EchoOf(names);
+    site.addAuction(a);
+    for (const char* typed : {" Pw! x&<'Z>+%9q", "  two blanks", " \u20ACuro"}) {
+        const QString password = QString::fromUtf8(typed);
+        ASSERT_TRUE(bid(password));
+        const QString kept = read(reportsFile());
+        ASSERT_EQ(shown.size(), 1);
+        for (const QString& page : {kept, shown[0]}) {
+            ASSERT_TRUE(page.contains(QStringLiteral("You signed in with:"))) << page.toStdString();
+            for (const auto& f : forms) {
+                SCOPED_TRACE(std::string(typed) + ": " + f.name);
+                EXPECT_FALSE(page.contains(lw::test::EchoedPassword(QLatin1String(f.name), password, QString())));
+                EXPECT_TRUE(page.contains(f.kept(password))) << page.toStdString();
             }
         }
         expectMasked(password);

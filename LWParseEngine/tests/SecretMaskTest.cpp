@@ -26,4 +26,17 @@ TEST(SecretMask, PercentBytesAreReadInEveryCharacterSetAPageMayHaveSentThem) {
     }
 }
 
+// A page's Base64 text may hold the password's own Base64 after any number of its letters, so
+// the password's groups of four may begin at any of four places in the run.
+TEST(SecretMask, APasswordsBase64IsMaskedWhereverItsGroupsOfFourBeginInTheRun) {
+    const QString secret = QStringLiteral("Pw! x&<'Z>+%9q");
+    const QString letters = QString::fromLatin1(secret.toUtf8().toBase64()); // 19 letters and "="
+    for (const char* before : {"", "Q", "QU", "QUJ", "QUJD", "QUJDRA"}) {
+        SCOPED_TRACE(before);
+        const QString page = QStringLiteral("[") + QLatin1String(before) + letters + QStringLiteral("]");
+        EXPECT_EQ(LWParseEngine::MaskSecret(page, secret),
+                  QStringLiteral("[") + QLatin1String(before) + QStringLiteral("********=]"));
+    }
+}
+
 } // namespace

@@ -1,11 +1,16 @@
 #include "LWParseEngine/cSnipeSender.h"
 #include "LWParseEngine/tests/EngineFixture.h"
+#include "tests/support/FakeSiteEcho.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
 #include "platform/Secrets.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
 
 using lw::test::BidAnswer;
 using lw::test::FakeFault;
@@ -18,6 +23,7 @@ const QString kPerfect = QStringLiteral("Snipe was sent perfectly.  No problems 
 const QString kNoKey = QStringLiteral("Connection fine, but could not find eBay's identifier for auction.  May be "
                                       "closed, nonexistant, locked, or other.");
 const QString kNoConnection = QStringLiteral("Problem with internet connection prevented a successful bid submission.");
+const QString kOutbid = QStringLiteral("Snipe was sent, but another bidder had a higher bid in reserve.");
 
 class SnipeSenderTest : public lw::test::EngineFixture {
 protected:
@@ -45,8 +51,10 @@ protected:
         linker.DownloadRequested(s);
         return s;
     }
+    // The outcome, then the answer masked and shown.
     bool waitOutcome(int refreshes = 1) {
-        return lw::test::waitFor([&] { return executed.count(QStringLiteral("REFRESHSNIPES")) >= refreshes; });
+        return lw::test::waitFor([&] { return executed.count(QStringLiteral("REFRESHSNIPES")) >= refreshes; }) &&
+               waitShown();
     }
     // Status, submit time and comment of the snipe.
     QVariantList snipe(const QString& bidder = QStringLiteral("bob")) {
@@ -66,6 +74,7 @@ TEST_F(SnipeSenderTest, AFullBidAsksForTheFormThenConfirmsAndRecordsTheSuccess) 
     clock.clock.advance(4000);
     send();
     ASSERT_TRUE(lw::test::waitFor([&] { return executed.size() >= 2; }));
+    ASSERT_TRUE(waitShown());
 
     const auto requests = site.requests();
     ASSERT_EQ(requests.size(), 2);
@@ -122,6 +131,131 @@ TEST_F(SnipeSenderTest, EachAnswerGivesItsStatusAndComment) {
         }
         QFile::remove(report());
     }
+}
+
+// The mask of a long answer takes a while: by the time it begins, the row, the marks file,
+// the basket's update and the status line have the outcome, and the window's thread goes on
+// while it runs (held here until the test lets it go). The page is shown, and a failure's
+// kept, only once masked.
+TEST_F(SnipeSenderTest, TheOutcomeIsWrittenBeforeTheAnswerIsMaskedAndTheMaskRunsOffTheWindowsThread) {
+    const struct {
+        BidAnswer answer;
+        const char* status;
+        QString comment;
+        QStringList requested;
+    } cases[] = {
+        {BidAnswer::Confirmed,
+         "SUCCESSFULLY SENT",
+         kPerfect,
+         {QStringLiteral("REFRESHSNIPES"), QStringLiteral("SNIPEBASKETUPDATE")}},
+        {BidAnswer::Outbid, "ERROR SENDING", kOutbid, {QStringLiteral("REFRESHSNIPES")}},
+    };
+    const QString database = home.file(QStringLiteral("database.mdb"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
+        QFile::remove(report());
+        site.auction(QStringLiteral("1001"))->answer = c.answer;
+        executed.clear();
+        statuses.clear();
+        shown.clear();
+        std::atomic<bool> begun{false};
+        std::atomic<bool> onWindowsThread{false};
+        QString rowWhenBegun; // read by the mask's thread, through a connection of its own
+        QSemaphore letGo;
+        LWParseEngine::MaskedPages::SetMaskStartHookForTesting([&] {
+            auto own = lw::ado::Connection::create();
+            own->Open(database);
+            auto rs = own->Execute(QStringLiteral("SELECT Sni_Status FROM Snipes WHERE Sni_Auction = '1001'"), {},
+                                   nullptr, lw::ado::adCmdText);
+            rowWhenBegun = rs->Collect(0).toString();
+            rs.reset();
+            own->Close();
+            onWindowsThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            begun = true;
+            if (!onWindowsThread) // the window's thread would wait for itself
+                letGo.tryAcquire(1, 10000);
+        });
+        send();
+        ASSERT_TRUE(lw::test::waitFor([&] { return begun.load(); }));
+        EXPECT_EQ(rowWhenBegun, QString::fromLatin1(c.status));
+        EXPECT_FALSE(onWindowsThread.load());
+        EXPECT_EQ(snipe().value(2).toString(), c.comment);
+        EXPECT_FALSE(LWParseEngine::SendingMarks::IsMarked(db, QStringLiteral("1001"), QStringLiteral("bob")));
+        EXPECT_EQ(executed, c.requested);
+        EXPECT_EQ(statuses.last(), c.comment);
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_FALSE(QFile::exists(report()));
+        letGo.release();
+        ASSERT_TRUE(waitShown());
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_FALSE(shown[0].contains(kPassword));
+        EXPECT_EQ(QFile::exists(report()), c.requested.size() == 1);
+        LWParseEngine::MaskedPages::SetMaskStartHookForTesting({});
+    }
+}
+
+// The program ends while a failed bid's answer is being masked: the end waits for it, so the
+// answer is kept in Reports, masked; the relay the page was to be shown through is gone by
+// the time the window's thread comes to it, and nothing is shown through it.
+TEST_F(SnipeSenderTest, AnEndWhileTheAnswerIsMaskedKeepsItsReportAndShowsNothingAfter) {
+    site.auction(QStringLiteral("1001"))->answer = BidAnswer::Outbid;
+    site.auction(QStringLiteral("1001"))->echo = lw::test::EchoOf({QStringLiteral("typed")});
+    // The sender of a component whose relay ends with the program.
+    auto relay = std::make_unique<LWTypeLibrary::cLinker>();
+    LWProcessManager::RouteLinker(*relay, &downloads, nullptr);
+    QStringList shownThere;
+    QObject::connect(relay->events(), &LWTypeLibrary::cLinkerEvents::NavigateText,
+                     [&](QString& h) { shownThere << h; });
+    QObject::connect(relay->events(), &LWTypeLibrary::cLinkerEvents::ExecuteProcess,
+                     [&](QString& k) { executed << k; });
+    LWTypeLibrary::cComponentContext component;
+    component.SetLinker(relay.get());
+    component.SetConnection(db);
+    std::atomic<bool> begun{false};
+    QSemaphore letGo;
+    LWParseEngine::MaskedPages::SetMaskStartHookForTesting([&] {
+        begun = true;
+        letGo.tryAcquire(1, 10000);
+    });
+    auto s = std::make_shared<cSnipeSender>(component);
+    s->SetAuction(QStringLiteral("1001"));
+    s->SetBidder(QStringLiteral("bob"));
+    s->SetPassword(lw::protectSecret(kPassword));
+    s->SetMaxBid(12.5);
+    relay->DownloadRequested(s);
+    s.reset();
+    ASSERT_TRUE(lw::test::waitFor([&] { return begun.load(); }));
+    EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING"));
+    letGo.release();
+    LWParseEngine::MaskedPages::FinishBeforeEnd(); // as the parse engine's end does
+    QFile kept(report());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(kept.readAll());
+    EXPECT_TRUE(text.contains(QLatin1String("You have been outbid")));
+    EXPECT_FALSE(text.contains(kPassword));
+    relay.reset();
+    component.Reset();
+    ASSERT_TRUE(waitShown());
+    EXPECT_TRUE(shownThere.isEmpty());
+}
+
+// A failed bid's answer that cannot be kept in Reports (a folder stands where its file
+// would go) costs the outcome nothing: the row and the status line have it first, and the
+// status line then says why the page was not kept; the page is shown all the same.
+TEST_F(SnipeSenderTest, AnAnswerThatCannotBeKeptIsSaidAfterTheOutcome) {
+    site.auction(QStringLiteral("1001"))->answer = BidAnswer::Outbid;
+    ASSERT_TRUE(QDir().mkpath(report()));
+    send();
+    ASSERT_TRUE(waitOutcome());
+    EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING"));
+    const qsizetype said = statuses.indexOf(kOutbid);
+    ASSERT_GE(said, 0) << statuses.join(u'\n').toStdString();
+    ASSERT_EQ(statuses.size(), said + 2) << statuses.join(u'\n').toStdString();
+    EXPECT_TRUE(statuses.last().startsWith(QStringLiteral("The page could not be kept in ") + report() + u':'))
+        << statuses.last().toStdString();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown[0].contains(kPassword));
 }
 
 TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSendingAndTheConfirmationReachesTheSiteOnce) {

@@ -1,6 +1,7 @@
 #include "LWParseEngine/ui/cSharer.h"
 
 #include "LWParseEngine/Version.h"
+#include "LWParseEngine/MaskedPages.h"
 #include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/cUpdateBaskets.h"
@@ -40,6 +41,8 @@ void cSharer::Execute() {
 }
 
 void cSharer::Terminate() {
+    // A bid's answer still being masked is kept in Reports before the program ends.
+    MaskedPages::FinishBeforeEnd();
     // Whatever ends the program: what memory alone holds is saved if it can be, else kept in
     // the spare copy for the next start.
     try {

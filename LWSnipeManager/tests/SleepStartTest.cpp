@@ -101,7 +101,8 @@ TEST_F(SleepStart, ItSleepsSendsASnipeDueMeanwhileOnceAndComesBackWithItsBrowser
         ASSERT_EQ(bids.size(), 1);
         EXPECT_EQ(bids[0].value(QStringLiteral("userid")), QStringLiteral("dave"));
         EXPECT_EQ(bids[0].value(QStringLiteral("maxbid")), QStringLiteral("17.25"));
-        ASSERT_FALSE(browser->log.isEmpty());
+        // The answer is shown once it is masked, off the window's thread.
+        ASSERT_TRUE(lw::test::waitFor([&] { return !browser->log.isEmpty(); }));
         EXPECT_TRUE(browser->log.last().startsWith(QStringLiteral("html ")) &&
                     browser->log.last().contains(QStringLiteral("Bid confirmed")))
             << browser->log.last().toStdString();

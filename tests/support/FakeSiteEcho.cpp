@@ -11,6 +11,10 @@ namespace {
 
 QString percent(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 QString base64(const QString& text) { return QString::fromLatin1(text.toUtf8().toBase64()); }
+// As an HTML form sends a value (application/x-www-form-urlencoded): a blank is "+".
+QString formEncoded(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, " ")).replace(u' ', u'+');
+}
 
 using Maker = QString (*)(const QString& pass, const QString& query);
 
@@ -29,6 +33,16 @@ const std::vector<std::pair<QString, Maker>>& forms() {
         {QStringLiteral("base64-in-address"),
          [](const QString& p, const QString&) {
              return QStringLiteral("/signin?ret=") + percent(base64(QStringLiteral("user:") + p));
+         }},
+        {QStringLiteral("form"),
+         [](const QString& p, const QString&) { return QStringLiteral("pass=") + formEncoded(p); }},
+        {QStringLiteral("form-in-address"),
+         [](const QString& p, const QString&) {
+             return QStringLiteral("/signin?ret=") + percent(QStringLiteral("/bid?pass=") + formEncoded(p));
+         }},
+        {QStringLiteral("base64-form"),
+         [](const QString& p, const QString&) {
+             return base64(QStringLiteral("userid=bob&pass=") + formEncoded(p) + QStringLiteral("&x=1"));
          }},
     };
     return all;

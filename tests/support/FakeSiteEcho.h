@@ -16,6 +16,9 @@ namespace lw::test {
 //   base64-query       Base64 of the request's query as it was sent (a return address)
 //   base64-in-address  Base64 of "user:" and the password, percent-encoded in an address
 //                      (its "+" and "/" written "%2B" and "%2F")
+//   form               "pass=" and the password as a form sends it (a blank written "+")
+//   form-in-address    that, percent-encoded in a return address ("pass%3D%2B...")
+//   base64-form        Base64 of a form's fields, the password as the form sends it
 QStringList EchoFormNames();
 // The echo of `form` for a bid that carried `pass` in `query`; empty for an unknown form.
 QString EchoedPassword(const QString& form, const QString& pass, const QString& query);
