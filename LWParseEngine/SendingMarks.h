@@ -34,7 +34,11 @@ class cComponentContext;
 // Whatever the file has not taken (so memory alone holds it) is also kept in a small spare
 // copy outside the data folder (lw::spareFolders), on another file system, from the moment it
 // is held until the file takes it: however the program ends, the next start of the same data
-// folder finds it there, by whatever path, and settles it once, as it settles the file.
+// folder finds it there, by whatever path, and settles it once, as it settles the file. A copy
+// of the whole data folder is another folder (SendingMarksFolder): it never takes those copies.
+//
+// A bid whose outcome an ended run left unknown is owed to the user, in the file too, until the
+// user has seen it on screen and answered (TakeUnknownOutcomes, UnknownOutcomesTold).
 //
 // The stored tables of the main database keep their form.
 namespace LWParseEngine::SendingMarks {

@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/Notices.h"
 #include "tests/support/OtherProgram.h"
+#include "tests/support/QtPrinters.h"
 
 namespace SendingMarks = LWParseEngine::SendingMarks;
 

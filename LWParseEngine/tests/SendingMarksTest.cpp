@@ -332,14 +332,8 @@ TEST_F(SendingMarksTest, AMarksFileMovedAwayInMidRunIsMadeAgainWithWhatTheRunHol
     const QString ann = QStringLiteral("ann");
     const QString path = SendingMarks::FileFor(db->DataSource());
     const QString aside = home.file(QStringLiteral("moved-away.sending"));
-    const auto folderId = [](const QString& file) {
-        auto c = lw::ado::Connection::create();
-        c->Open(file);
-        const auto rs = c->Execute(QStringLiteral("SELECT Id FROM Folder"), {}, nullptr, lw::ado::adCmdText);
-        return rs->Eof() ? QString() : rs->Collect(0).toString();
-    };
     ASSERT_TRUE(SendingMarks::Mark(db, QStringLiteral("100"), ann, clock.clock.now()).recorded);
-    const QString id = folderId(path);
+    const QString id = folderIdIn(path);
     ASSERT_FALSE(id.isEmpty());
 
     ASSERT_TRUE(QFile::rename(path, aside));
@@ -352,7 +346,7 @@ TEST_F(SendingMarksTest, AMarksFileMovedAwayInMidRunIsMadeAgainWithWhatTheRunHol
         EXPECT_EQ(made->Execute(QStringLiteral("PRAGMA integrity_check"))->Collect(0).toString(), QStringLiteral("ok"));
     }
     EXPECT_EQ(markedInFile(), (QStringList{QStringLiteral("100"), QStringLiteral("200")}));
-    EXPECT_EQ(folderId(path), id);
+    EXPECT_EQ(folderIdIn(path), id);
     EXPECT_TRUE(SendingMarks::KeepOutcome(db, {QStringLiteral("100"), ann, kSent, clock.clock.now(), QStringLiteral("placed")})
                     .written);
     EXPECT_EQ(markedInFile(), QStringList{QStringLiteral("200")});

@@ -22,13 +22,8 @@ const QString kAnn = QStringLiteral("ann");
 
 // Another program holds the database and the marks file in write transactions, so that nothing
 // of a bid reaches either: memory and the spare copies hold it.
-struct BothHeld {
-    explicit BothHeld(const QString& database) : main(database), marks(SendingMarks::FileFor(database)) {
-        ok = main.run(lw::test::OtherProgram::Writes) && marks.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;");
-    }
-    lw::test::OtherProgram main;
-    lw::test::OtherProgram marks;
-    bool ok = false;
+struct BothHeld : lw::test::BothHeld {
+    explicit BothHeld(const QString& database) : lw::test::BothHeld(database, SendingMarks::FileFor(database)) {}
 };
 
 class SpareCopiesTest : public lw::test::EngineFixture {
@@ -83,13 +78,7 @@ protected:
                         {item}, nullptr, lw::ado::adCmdText);
         return rs->Eof() ? QStringList() : QStringList{rs->Collect(0).toString(), rs->Collect(1).toString()};
     }
-    // The data folder's id, as its marks file at `database` keeps it.
-    static QString folderIdOf(const QString& database) {
-        auto marks = lw::ado::Connection::create();
-        marks->Open(SendingMarks::FileFor(database));
-        const auto rs = marks->Execute(QStringLiteral("SELECT Id FROM Folder"), {}, nullptr, lw::ado::adCmdText);
-        return rs->Eof() ? QString() : rs->Collect(0).toString();
-    }
+    static QString folderIdOf(const QString& database) { return folderIdIn(SendingMarks::FileFor(database)); }
     // Every spare copy with what it holds.
     QMap<QString, QByteArray> copiesWithContent() const {
         QMap<QString, QByteArray> content;

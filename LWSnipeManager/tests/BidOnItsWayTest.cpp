@@ -85,15 +85,6 @@ protected:
         site.releaseHeld(); // to a program that has gone
         forgetBetweenRuns();
     }
-    // Another program holds the database and the file of bids being sent in write transactions.
-    struct BothHeld {
-        explicit BothHeld(const QString& database)
-            : main(database), marks(SendingMarks::FileFor(database)),
-              ok(main.run(lw::test::OtherProgram::Writes) && marks.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;")) {}
-        lw::test::OtherProgram main;
-        lw::test::OtherProgram marks;
-        bool ok;
-    };
     // Lets the held answer come, and waits until it has been judged: in its row, or held in
     // memory when neither the database nor the file takes it.
     void answerComes(const QString& item) {
@@ -321,9 +312,9 @@ TEST_F(BidOnItsWay, TheCloseQuestionKeepsWhatItPromisesWhenTheAnswerCannotBeSave
         addSnipes({snipe});
         prompts.prompter.clear();
         const int bidsBefore = bids();
-        std::unique_ptr<BothHeld> held;
+        std::unique_ptr<lw::test::BothHeld> held;
         const auto hold = [&] {
-            held = std::make_unique<BothHeld>(database());
+            held = std::make_unique<lw::test::BothHeld>(database(), SendingMarks::FileFor(database()));
             ASSERT_TRUE(held->ok);
         };
         runProgram([&](frmBrowser& window) {
