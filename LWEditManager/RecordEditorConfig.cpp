@@ -1,7 +1,7 @@
 #include "LWEditManager/RecordEditorConfig.h"
 
 #include "LWEditManager/Settings.h"
-#include "LWEditManager/TextValues.h"
+#include "LWTypeLibrary/TypedNumber.h"
 #include "platform/Error.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
@@ -34,11 +34,15 @@ std::vector<Category> CategoriesFlagged(const LWTypeLibrary::ConnectionPtr& conn
 }
 
 SnipeSecs ReadSnipeSecs(const QString& text) {
-    const auto number = LeadingNumber(text);
-    if (!number || std::round(*number) < MinSnipeSecs)
-        return {0,
-                QStringLiteral("The Default Snipe Time must be a number of seconds of at least %1.").arg(MinSnipeSecs)};
-    return {*number, {}};
+    const LWTypeLibrary::TypedNumber number = LWTypeLibrary::ReadTypedNumber(text, LWTypeLibrary::NumberReach::Leading);
+    if (!number.amount || std::round(*number.amount) < MinSnipeSecs)
+        return {
+            0,
+            LWTypeLibrary::TypedNumberRefusal(
+                number, QStringLiteral("The Default Snipe Time"),
+                QStringLiteral("The Default Snipe Time must be a number of seconds of at least %1.").arg(MinSnipeSecs))
+                .join(QLatin1Char(' '))};
+    return {*number.amount, {}};
 }
 
 namespace {

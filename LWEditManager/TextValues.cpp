@@ -1,52 +1,16 @@
 #include "LWEditManager/TextValues.h"
 
 #include "LWTypeLibrary/NumberText.h"
+#include "LWTypeLibrary/TypedNumber.h"
 
 #include <QRegularExpression>
 #include <cmath>
 
 namespace LWEditManager {
 
-std::optional<double> LeadingNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const auto m = number.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = m.captured(1).toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
+std::optional<double> LeadingNumber(const QString& text) { return LWTypeLibrary::LeadingPointNumber(text); }
 
-std::optional<double> ParseNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
-    if (!number.match(t).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-std::optional<QString> PointWritten(const QString& text, const QLocale& desktop) {
-    const QString t = text.trimmed();
-    if (ParseNumber(t))
-        return std::nullopt;
-    bool ok = false;
-    const double amount = desktop.toDouble(t, &ok);
-    if (!ok)
-        return std::nullopt;
-    // The user's own digits, so "12,50" is shown as "12.50", not as "12.5".
-    QString written = t;
-    written.remove(desktop.groupSeparator());
-    written.replace(desktop.decimalPoint(), QStringLiteral("."));
-    written.replace(desktop.negativeSign(), QStringLiteral("-"));
-    written.replace(desktop.positiveSign(), QStringLiteral("+"));
-    written.replace(desktop.exponential(), QStringLiteral("e"), Qt::CaseInsensitive);
-    const std::optional<double> same = ParseNumber(written);
-    if (!same || *same != amount)
-        return std::nullopt;
-    return written;
-}
+std::optional<double> ParseNumber(const QString& text) { return LWTypeLibrary::PointNumber(text); }
 
 QString FormatDate(const QDateTime& value) {
     if (!value.isValid())

@@ -12,14 +12,10 @@ namespace LWEditManager {
 // dates always with four-digit years, so a date never reads back a century off.
 
 // The number the text begins with (blanks skipped; sign, digits and one decimal point);
-// nothing when it begins with none.
+// nothing when it begins with none. What a user typed is read by LWTypeLibrary::ReadTypedNumber.
 std::optional<double> LeadingNumber(const QString& text);
 // The whole text (blanks at both ends removed) as a number; nothing when it is not one.
 std::optional<double> ParseNumber(const QString& text);
-// A text that is no number as ParseNumber reads one but is a number as the desktop's locale
-// writes it ("12,50" on a German desktop), written as ParseNumber reads the same amount
-// ("12.50"); nothing for any other text, or where the two would not be the same amount.
-std::optional<QString> PointWritten(const QString& text, const QLocale& desktop);
 
 // "yyyy-MM-dd", or "yyyy-MM-dd H:mm:ss" when the time is not midnight.
 QString FormatDate(const QDateTime& value);

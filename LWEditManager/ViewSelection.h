@@ -21,8 +21,8 @@ using OpenRows = std::function<lw::ado::RecordsetPtr(const QString& jetSql)>;
 std::vector<QVariantList> ViewRowKeys(const OpenRows& open, const QString& viewSql, const EditorKind& kind);
 
 // How a record command reads the rows of the view it was run from. The data view lends its
-// reads for the time of the call (ViewReadsScope): they run on the program's read pool and
-// end when the view closes.
+// reads for the time of the call (ViewReadsScope): they run on workers kept for the record
+// commands, never behind the views' own reads, and end when the view closes.
 class ViewReads {
 public:
     virtual ~ViewReads() = default;

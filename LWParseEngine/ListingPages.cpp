@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 #include <QRegularExpression>
 
 namespace LWParseEngine {
@@ -24,13 +25,13 @@ QDateTime cellDate(const QString& cell) {
 }
 
 // An amount as the site writes it ("1,234.50"), read the same whatever the locale.
-float amount(const QString& text, bool* ok) {
+double amount(const QString& text, bool* ok) {
     QString t = text.trimmed();
     t.remove(u',');
     const double v = QLocale::c().toDouble(t, ok);
-    if (*ok && !(v >= 0 && v < 3.4e38))
+    if (*ok && !(v >= 0 && std::isfinite(v)))
         *ok = false;
-    return *ok ? float(v) : 0.0f;
+    return *ok ? v : 0.0;
 }
 
 ParseFailure failureOf(const QString& step, const MissingMarker& m) {
@@ -205,7 +206,7 @@ WonItemsResult ParseWonItemsPage(const QString& text) {
             x = find(page, QLatin1String("<td"), a) + 1;
             x = find(page, QLatin1String("<b"), x) + 1;
             a = findExact(text, QLatin1String(">"), x) + 1;
-            const double quantity = std::nearbyint(double(mMain::FirstNumber(upToTag(text, a))));
+            const double quantity = std::nearbyint(mMain::FirstNumber(upToTag(text, a)));
             if (quantity > 32767)
                 throw TooLarge{};
             item.quantity = int(quantity);

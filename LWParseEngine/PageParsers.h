@@ -48,7 +48,7 @@ inline const QString UnknownBidderMarker = QStringLiteral("UNKNOWN");
 // What an item page says about its auction.
 struct ParsedAuction {
     QString Item;
-    float Price = 0;
+    double Price = 0;
     QString Description;
     int Quantity = 0;
     int Bids = 0;

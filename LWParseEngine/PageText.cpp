@@ -4,7 +4,6 @@
 
 #include <QStringDecoder>
 #include <QVarLengthArray>
-#include <cfloat>
 #include <cmath>
 
 namespace LWParseEngine::mMain {
@@ -137,7 +136,7 @@ double LeadingNumber(const QString& text) {
     return std::isfinite(v) ? v : 0;
 }
 
-float FirstNumber(const QString& text) {
+double FirstNumber(const QString& text) {
     QString t = text;
     t.remove(u',');
     const qsizetype n = t.size();
@@ -149,10 +148,10 @@ float FirstNumber(const QString& text) {
             continue;
         qsizetype mantissaEnd = i;
         const double v = readNumber(t, i, &mantissaEnd);
-        if (!std::isfinite(v) || v > FLT_MAX)
-            return 0; // too large for the single-precision result
+        if (!std::isfinite(v))
+            return 0; // too large for any result
         if (v > 0)
-            return static_cast<float>(v);
+            return v;
         // A zero read: every later start inside the same digits reads zero as well.
         if (v == 0 && mantissaEnd > i + 1)
             i = mantissaEnd - 1;

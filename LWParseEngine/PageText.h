@@ -16,8 +16,9 @@ void CleanHtml(QString& text);
 void StripComments(QString& text);
 
 // The first positive number in the text once its commas are removed (leading words,
-// currency signs and minus signs are passed over); 0 when there is none.
-float FirstNumber(const QString& text);
+// currency signs and minus signs are passed over); 0 when there is none. Double precision:
+// a price keeps its cents at any size (a float loses them past 131,072).
+double FirstNumber(const QString& text);
 
 // The number the text begins with, read as FirstNumber reads one (blanks skipped, an
 // optional sign, digits with one point, an exponent); 0 when it begins with anything else.

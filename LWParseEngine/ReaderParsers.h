@@ -35,7 +35,7 @@ EmailPageResult ParseEmailPage(const QString& text);
 struct ParsedBid {
     QString bidder;
     int rating = 0;
-    float amount = 0;
+    double amount = 0;
     int quantity = 1;
     QDateTime bidTime; // null when the cell is no date
 };
@@ -54,7 +54,7 @@ struct ParsedListing {
     QString item;
     QDateTime start; // null when the cell is no date
     QDateTime end;   // null when the cell is no date: the stored end stays
-    float price = 0;
+    double price = 0;
     QString title;      // in capitals, as the page is read
     QString highBidder; // a user name, or the site's word ("NO BIDS", "DUTCH BID")
     bool hasRating = false;
@@ -78,7 +78,7 @@ struct ParsedWonItem {
     QString item;
     QString title;
     QDateTime end; // null when the cell is no date: the stored end stays
-    float price = 0;
+    double price = 0;
     bool priceRead = true; // false when the cell holds no number: the stored price stays
     int quantity = 1;
     QString seller;

@@ -32,7 +32,7 @@ bool TryRun(const LWTypeLibrary::ConnectionPtr& connection, const QString& sql, 
     }
 }
 
-double Cents(float amount) { return std::round(double(amount) * 100.0) / 100.0; }
+double Cents(double amount) { return std::round(amount * 100.0) / 100.0; }
 
 QVariant DateValue(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(); }
 

@@ -22,8 +22,9 @@ long Run(const LWTypeLibrary::ConnectionPtr& connection, const QString& sql, con
 // false when it failed.
 bool TryRun(const LWTypeLibrary::ConnectionPtr& connection, const QString& sql, const QVariantList& params);
 
-// An amount rounded to two decimals, as the money columns keep a page's price.
-double Cents(float amount);
+// An amount rounded to two decimals, as the money columns keep a page's price; every reader
+// stores its prices through here.
+double Cents(double amount);
 
 // A date for a date column: none (NULL) for a null date.
 QVariant DateValue(const QDateTime& t);

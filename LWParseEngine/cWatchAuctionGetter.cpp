@@ -1,14 +1,13 @@
 #include "LWParseEngine/cWatchAuctionGetter.h"
 
 #include "LWParseEngine/PageParsers.h"
+#include "LWParseEngine/ReaderStore.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/mMain.h"
 #include "LWTypeLibrary/RecordNotices.h"
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
-
-#include <cmath>
 
 namespace LWParseEngine {
 
@@ -77,7 +76,7 @@ bool cWatchAuctionGetter::store(const ParsedAuction& a) {
         }
         rs.setCollect(QStringLiteral("WAuc_Description"), a.Description.left(50));
         step = QStringLiteral("Auction Price");
-        rs.setCollect(QStringLiteral("WAuc_Price"), std::round(double(a.Price) * 100.0) / 100.0);
+        rs.setCollect(QStringLiteral("WAuc_Price"), store::Cents(a.Price));
         step = QStringLiteral("Auction Quantity");
         rs.setCollect(QStringLiteral("WAuc_Quantity"), a.Quantity);
         step = QStringLiteral("# Bids");
@@ -104,7 +103,7 @@ bool cWatchAuctionGetter::store(const ParsedAuction& a) {
     } catch (const lw::Error& e) {
         const QString values = QStringList{a.Item,
                                            a.Description,
-                                           QString::number(double(a.Price), 'f', 2),
+                                           QString::number(a.Price, 'f', 2),
                                            QString::number(a.Quantity),
                                            QString::number(a.Bids),
                                            a.StartDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),

@@ -3,6 +3,8 @@
 #include "LWSnipeManager/SettingValues.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 
+#include <QStringList>
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -35,6 +37,14 @@ bool ComponentVersion::isNewerThan(const ComponentVersion& other) const {
 QString ComponentVersion::text() const { return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision); }
 
 QString VersionsSection(const QString& name) { return QStringLiteral("Versions\\") + name; }
+
+ComponentVersion VersionFromText(const QString& text) {
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    ComponentVersion v;
+    if (parts.size() == 3)
+        v = {parts[0].toInt(), parts[1].toInt(), parts[2].toInt()};
+    return v;
+}
 
 namespace {
 

@@ -52,6 +52,8 @@ struct ComponentVersion {
 ComponentVersion InstalledVersion(const QString& name);
 void SetInstalledVersion(const QString& name, const ComponentVersion& version);
 QString VersionsSection(const QString& name);
+// A version noted as "major.minor.revision"; 0.0.0 for any other text.
+ComponentVersion VersionFromText(const QString& text);
 
 // The stamp of the last successful check; null when there is none or it does not read.
 QDate LastSuccessfulCheckDate();

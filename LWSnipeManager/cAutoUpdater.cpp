@@ -2,6 +2,7 @@
 
 #include "LWParseEngine/cNetManager.h"
 #include "LWSnipeManager/InstalledVersions.h"
+#include "LWSnipeManager/StartedPackages.h"
 #include "LWSnipeManager/UpdateCycle.h"
 #include "LWSnipeManager/UpdateSettings.h"
 #include "LWSnipeManager/cComponentGetter.h"
@@ -72,7 +73,7 @@ void cAutoUpdater::RunUpdateCheck() {
     // What the launcher did with the last cycle's records decides which versions are in place.
     try {
         LearnInstalledVersions();
-        RemoveStartedPackages();
+        RemoveStartedPackagesInBackground();
     } catch (const std::exception&) {
     }
     bool due = false;
@@ -127,7 +128,7 @@ void cAutoUpdater::checkForUpdates(bool connected) {
         UpdateCycle::Status(QStringLiteral("Internet Not Detected.  Process Aborted."));
     } else {
         LearnInstalledVersions();
-        RemoveStartedPackages();
+        RemoveStartedPackagesInBackground();
         removeEmptiedPackageFolders();
         const int cycle = UpdateCycle::Begin();
         LWTypeLibrary::Collection<LWTypeLibrary::IDownloadable> lists;

@@ -2,6 +2,7 @@
 
 #include "LWSnipeManager/InstalledVersions.h"
 #include "LWSnipeManager/SignatureGetter.h"
+#include "LWSnipeManager/StartedPackages.h"
 #include "LWSnipeManager/UpdateCycle.h"
 #include "LWSnipeManager/UpdateSignature.h"
 #include "LWSnipeManager/mMain.h"
@@ -170,15 +171,26 @@ void cComponent::onPrepared(const PackageResult& result) {
 
 void cComponent::install(const QString& unpackedFile, const QByteArray& sha256) {
     if (m_listed.Execute) {
+        const QString folder = QFileInfo(unpackedFile).absolutePath();
         QFile::setPermissions(unpackedFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Remembered before anything runs from it, so that no end of this program (a crash, a
+        // kill) leaves a folder nobody removes.
+        const QString record = NoteStartingPackage(m_listed, folder);
         QString processMark;
-        if (!lw::ProgramStarter::instance().startDetached(unpackedFile, {}, &processMark))
+        if (!lw::ProgramStarter::instance().startDetached(unpackedFile, {}, &processMark)) {
+            ForgetStartingPackage(record);
             throw lw::Error(53, QStringLiteral("File not found: ") + QDir::toNativeSeparators(unpackedFile),
                             QStringLiteral("cComponent"));
+        }
         // The verified file was started: this version is handled, or it would be fetched and
-        // started at every check. Its folder stays while the program started from it, or a
-        // program that one started, runs.
-        NoteStartedComponent(m_listed, QFileInfo(unpackedFile).absolutePath(), processMark);
+        // started at every check. Its folder stays while anything started from it may use it.
+        try {
+            NoteStartedComponent(m_listed, folder, processMark);
+        } catch (const std::exception& e) {
+            // It runs from its folder, which stays remembered: without its process, for the
+            // day an unknown program is given.
+            UpdateCycle::Status(DescriptionOf(e));
+        }
         return;
     }
     WriteComponentRecord(m_listed, unpackedFile, sha256);

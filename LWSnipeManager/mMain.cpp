@@ -166,7 +166,7 @@ void WriteStartPassedMark() {
         qWarning("The mark of a passed start could not be written: %s", qPrintable(why));
 }
 
-void RemoveStartPassedMark() { QFile::remove(StartPassedMarkPath()); }
+void RemoveStartPassedMark() { lw::removeStartPassedMark(lw::dataFolder()); }
 
 void PlaySoundFile(const QString& sWavFile) {
     try {

@@ -72,7 +72,7 @@ bool cSnipe::Load(const QString& sAuction, const QString& sBidder) {
         return false;
     Auction = rs->Collect(0).toString();
     Bidder = rs->Collect(1).toString();
-    MaxBid = rs->Collect(2).toFloat();
+    MaxBid = rs->Collect(2).toDouble();
     Quantity = static_cast<long>(rs->Collect(3).toLongLong());
     SnipeTime = static_cast<long>(rs->Collect(4).toLongLong());
     Status = rs->Collect(5).toString();
@@ -108,16 +108,18 @@ LWParseEngine::SendNow::SnipeBid cSnipe::Bid() const {
     LWParseEngine::SendNow::SnipeBid bid;
     bid.auction = Auction;
     bid.bidder = Bidder;
-    bid.maxBid = static_cast<double>(MaxBid);
+    bid.maxBid = MaxBid;
     bid.quantity = static_cast<int>(Quantity);
     bid.status = Status;
     return bid;
 }
 
-LWParseEngine::SendNow::Result cSnipe::SendSnipe() const {
+LWParseEngine::SendNow::Result cSnipe::SendSnipe() {
     LWParseEngine::SendNow::SnipeBid bid = Bid();
     bid.password = GetPassword();
-    return LWParseEngine::SendNow::Send(bid, mMain::Context());
+    const LWParseEngine::SendNow::Result result = LWParseEngine::SendNow::Send(bid, mMain::Context());
+    Status = bid.status;
+    return result;
 }
 
 void cAuctionGrid::Load(const QString& sKey, const QString& sHeading, const QString& sIcon, const QString& sInterface,

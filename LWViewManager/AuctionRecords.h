@@ -32,7 +32,7 @@ class cSnipe {
 public:
     QString Auction;
     QString Bidder;
-    float MaxBid = 0;
+    double MaxBid = 0;
     long Quantity = 0;
     long SnipeTime = 0;
     QString Status;
@@ -48,9 +48,11 @@ public:
     QString GetPassword() const;
     void RequestAuctionUpdate();
     // Hands the bid to the parse engine's send guard at once, as loaded: a snipe that is not
-    // "WATCHING", or whose bid is already on its way, is refused and nothing is sent. Raises
-    // lw::Error, with nothing sent, when the account or its password cannot be read.
-    LWParseEngine::SendNow::Result SendSnipe() const;
+    // "WATCHING", or whose bid is already on its way, is refused and nothing is sent. Status
+    // becomes the one the row has now (CANCELLED when its basket's limit was reached), so a
+    // refusal names it. Raises lw::Error, with nothing sent, when the account or its password
+    // cannot be read.
+    LWParseEngine::SendNow::Result SendSnipe();
     // The bid as loaded, without the password.
     LWParseEngine::SendNow::SnipeBid Bid() const;
 };

@@ -84,8 +84,18 @@ QThreadPool& ReadPool() {
     return *pool;
 }
 
+QThreadPool& CommandReadPool() {
+    static QThreadPool* pool = newPool(QStringLiteral("LotwiseCommandReads"), kCommandWorkers);
+    return *pool;
+}
+
 QThreadPool& AlertReadPool() {
     static QThreadPool* pool = newPool(QStringLiteral("LotwiseAlertReads"), 1);
+    return *pool;
+}
+
+QThreadPool& AlertCountPool() {
+    static QThreadPool* pool = newPool(QStringLiteral("LotwiseAlertCounts"), 1);
     return *pool;
 }
 
@@ -93,8 +103,10 @@ void SetReadWorkers(int count) { ReadPool().setMaxThreadCount(std::max(1, count)
 
 bool WaitForReads(int ms) {
     const QDeadlineTimer deadline = ms < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms);
-    const bool views = ReadPool().waitForDone(ms);
-    return AlertReadPool().waitForDone(ms < 0 ? -1 : int(deadline.remainingTime())) && views;
+    bool all = true;
+    for (QThreadPool* pool : {&ReadPool(), &CommandReadPool(), &AlertReadPool(), &AlertCountPool()})
+        all = pool->waitForDone(ms < 0 ? -1 : int(deadline.remainingTime())) && all;
+    return all;
 }
 
 void SetWorkerReadHook(std::function<void(const BackgroundReadTicket&)> hook) {
@@ -111,24 +123,47 @@ void StopAllReads() {
     all.tickets.clear();
 }
 
+namespace {
+
+QThreadPool& poolOf(ReadLane lane) {
+    switch (lane) {
+    case ReadLane::Commands:
+        return CommandReadPool();
+    case ReadLane::Alerts:
+        return AlertReadPool();
+    case ReadLane::AlertCounts:
+        return AlertCountPool();
+    case ReadLane::Views:
+        break;
+    }
+    return ReadPool();
+}
+
+// Runs `step` on the user-interface thread from its event loop, unless `guard` is gone or the
+// read of `ticket` stopped by then.
+void postUnlessStopped(const QPointer<QObject>& guard, const ReadTicket& ticket, std::function<void()> step) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return; // the program is ending: nobody takes it
+    QMetaObject::invokeMethod(
+        app,
+        [guard, ticket, step = std::move(step)] {
+            if (guard && !ticket->Stopped())
+                step();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 ReadTicket ReadInBackground(const lw::ado::ConnectionPtr& connection, QObject* context,
                             std::function<void(const lw::ado::ConnectionPtr& reader)> work,
-                            std::function<void(const QString& error)> done, ReadLane lane) {
+                            std::function<void(const QString& error)> done, ReadLane lane,
+                            std::function<void()> begins) {
     auto ticket = std::make_shared<BackgroundReadTicket>();
     const QPointer<QObject> guard(context);
-    // Delivered by the event loop of `context`'s thread, and dropped when `context` is gone or
-    // the read stopped by then.
     const auto deliver = [guard, ticket, done = std::move(done)](const QString& error) {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return; // the program is ending: nobody takes it
-        QMetaObject::invokeMethod(
-            app,
-            [guard, ticket, done, error] {
-                if (guard && !ticket->Stopped())
-                    done(error);
-            },
-            Qt::QueuedConnection);
+        postUnlessStopped(guard, ticket, [done, error] { done(error); });
     };
     const QString path = connection ? connection->DataSource() : QString();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -136,10 +171,15 @@ ReadTicket ReadInBackground(const lw::ado::ConnectionPtr& connection, QObject* c
         return ticket;
     }
     keep(ticket);
-    QThreadPool& pool = lane == ReadLane::Alerts ? AlertReadPool() : ReadPool();
-    pool.start([path, work = std::move(work), deliver, ticket] {
+    QThreadPool& pool = poolOf(lane);
+    ticket->SetWaits(pool.activeThreadCount() >= pool.maxThreadCount());
+    if (!ticket->Waits())
+        begins = nullptr;
+    pool.start([path, work = std::move(work), deliver, ticket, guard, begins = std::move(begins)] {
         if (ticket->Stopped())
             return;
+        if (begins)
+            postUnlessStopped(guard, ticket, begins);
         std::function<void(const BackgroundReadTicket&)> hook;
         {
             const std::lock_guard<std::mutex> hold(hookLock());

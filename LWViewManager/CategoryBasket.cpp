@@ -1,6 +1,7 @@
 #include "LWViewManager/CategoryBasket.h"
 #include "LWTypeLibrary/RecordNotices.h"
 #include "LWTypeLibrary/NumberText.h"
+#include "LWTypeLibrary/TypedNumber.h"
 
 #include "LWViewManager/mMain.h"
 #include "platform/Error.h"
@@ -108,21 +109,20 @@ void cBasket::Delete() {
     deleteRow(QStringLiteral("Baskets"), QStringLiteral("Bas_Index"), Index);
 }
 
-std::optional<double> ParseBasketAmount(const QString& text) {
+std::optional<double> ParseBasketAmount(const QString& text, const QLocale& desktop) {
     static const QRegularExpression number(QStringLiteral("^\\s*(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
+    if (!number.match(text).hasMatch())
         return std::nullopt;
-    bool ok = false;
-    const double value = match.captured(1).toDouble(&ok); // QString::toDouble reads a point whatever the locale
+    const std::optional<double> value =
+        LWTypeLibrary::ReadTypedNumber(text, LWTypeLibrary::NumberReach::Whole, desktop).amount;
     // The database keeps money to four decimals in a 64-bit fixed point.
-    if (!ok || !std::isfinite(value) || value > 922337203685477.0)
+    if (!value || !std::isfinite(*value) || *value > 922337203685477.0)
         return std::nullopt;
     return value;
 }
 
-std::optional<long> ParseBasketItems(const QString& text) {
-    const std::optional<double> value = ParseBasketAmount(text);
+std::optional<long> ParseBasketItems(const QString& text, const QLocale& desktop) {
+    const std::optional<double> value = ParseBasketAmount(text, desktop);
     if (!value)
         return std::nullopt;
     const double rounded = std::nearbyint(*value); // the default rounding mode: halves to even

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -38,12 +39,13 @@ public:
 };
 
 // A basket limit as the user typed it: digits with an optional decimal point, blanks around
-// allowed. Anything else (an empty text included) is no limit: the basket check would read it
-// as 0 and cancel every other snipe of the basket after the first win.
-std::optional<double> ParseBasketAmount(const QString& text);
+// allowed, and not read as another amount by the desktop (LWTypeLibrary::ReadTypedNumber).
+// Anything else (an empty text included) is no limit: the basket check would read it as 0
+// and cancel every other snipe of the basket after the first win.
+std::optional<double> ParseBasketAmount(const QString& text, const QLocale& desktop = QLocale());
 // The item limit: the amount rounded to the nearest whole number, halves to the even one;
 // none when it is no amount or does not fit a long.
-std::optional<long> ParseBasketItems(const QString& text);
+std::optional<long> ParseBasketItems(const QString& text, const QLocale& desktop = QLocale());
 // The text a stored amount is edited as: a point as decimal separator, whatever the locale.
 QString FormatBasketAmount(double value);
 

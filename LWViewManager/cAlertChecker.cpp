@@ -44,12 +44,12 @@ void cAlertChecker::Execute() {
     try {
         ++m_counter;
         // Below six, switched off, or the check before still under way, the counter stays: the
-        // first tick after that checks.
+        // first tick after that checks. Each check that comes due meanwhile says that it waits.
         if (m_counter >= RunsPerCheck && settings::ReadBool(settings::AlertCheckerExecute)) {
             if (!m_read) {
                 m_counter = 0;
                 Check();
-            } else if (!std::exchange(m_waitTold, true)) {
+            } else if (m_counter % RunsPerCheck == 0) {
                 mMain::Status(QStringLiteral("The check for data alerts waits: the one before it has not ended."));
             }
         }
@@ -120,7 +120,6 @@ void cAlertChecker::Check() {
         [this, outcomes, check](const QString&) {
             // A reader that could not be opened tested nothing: every alert keeps its turn.
             m_read.reset();
-            m_waitTold = false;
             Settle(*outcomes, check);
         },
         ReadLane::Alerts);

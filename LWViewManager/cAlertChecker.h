@@ -17,9 +17,10 @@ namespace LWViewManager {
 // on, it tests the enabled alerts and shows the alerts window when one returns records. The
 // tick only starts the test: the queries run on the worker kept for alerts (BackgroundRead.h),
 // so no query, however long one step of it takes, holds up the snipe check of the same tick,
-// and views whose reads hold every worker of the read pool hold no check up. A check still
-// under way when the next is due is waited for, never doubled, and the status line says so
-// once. The whole test runs within a bound, so slow alerts keep the worker no longer than
+// and neither views whose reads hold every worker of the read pool nor the counts of the alerts
+// window (on a worker of their own) hold a check up. A check still under way when the next is
+// due is waited for, never doubled, and the status line says so for every check that comes due
+// meanwhile. The whole test runs within a bound, so slow alerts keep the worker no longer than
 // that. The alerts that waited longest go first, so every enabled alert is tested within as
 // many checks as there are enabled alerts, however slow the others are. An alert cut at its
 // own bound, or refused for a value longer than a reader takes or a call that would compare
@@ -83,7 +84,6 @@ private:
     qint64 m_checks = 0;
     std::unique_ptr<QObject> m_context; // results come while it lives
     ReadTicket m_read;                  // the check under way, if any
-    bool m_waitTold = false;            // a check due meanwhile said that it waits
 };
 
 } // namespace LWViewManager

@@ -7,6 +7,7 @@
 #include "platform/ProductSite.h"
 #include "platform/ProgramStarter.h"
 #include "platform/Prompter.h"
+#include "platform/StartPassedMark.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,8 +135,9 @@ void mMain::ErrorLogCheck() {
         }
         // Without either, the last start ended before its components were up (a database held
         // by another program, another instance, a signal): nothing tells yet whether the
-        // installed files work, so their backups and the roll-back stay.
-        QFile::remove(passed);
+        // installed files work, so their backups and the roll-back stay. Whatever stands at
+        // the mark's place goes, so that the next start can leave its mark there.
+        lw::removeStartPassedMark(m_options.folders.data);
     } catch (...) {
     }
 }

@@ -26,4 +26,9 @@ enum class ProcessState {
 };
 ProcessState processState(const QString& mark);
 
+// When the process of `mark` began, in this boot's clock ticks as /proc counts them, to tell
+// which processes it may have started: for a mark of another boot, a number above the start of
+// every process of this boot (it started none of them); nothing for a mark that does not read.
+std::optional<qint64> markStartTicks(const QString& mark);
+
 } // namespace lw

@@ -12,4 +12,10 @@ namespace lw {
 // from before the mark has none either: it keeps BACKUP/ until a start leaves one.
 inline QString startPassedMarkPath(const QString& dataFolder) { return dataFolder + QStringLiteral("/startpassed"); }
 
+// Removes what stands at the mark's place: the mark, or anything else of its name (a folder
+// with what it holds, a link but never what it points to), where the main program could never
+// write its mark and so no start would count as passed again. True when nothing stands there
+// afterwards.
+bool removeStartPassedMark(const QString& dataFolder);
+
 } // namespace lw

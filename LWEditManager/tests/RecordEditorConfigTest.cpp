@@ -4,6 +4,7 @@
 #include "LWEditManager/Settings.h"
 #include "platform/ado/Catalog.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestLocale.h"
 
 using namespace LWEditManager;
 namespace cfg = LWEditManager::RecordEditorConfig;
@@ -69,6 +70,31 @@ TEST_F(RecordEditorSettings, RefusesSecondsThatAreNoNumberOrTooFew) {
     }
     EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), "30"); // nothing stored
     EXPECT_EQ(columnDefault("Snipes", "Sni_SnipeTime"), "30");
+}
+
+// On a desktop that groups thousands with a point, "1.000" seconds would be one in the point
+// form and a thousand there: refused naming both, as is "1,5", with what to type.
+TEST_F(RecordEditorSettings, SecondsTheDesktopReadsAsAnotherNumberAreRefusedSayingWhatToType) {
+    const lw::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const QString how = QStringLiteral(
+        "The Default Snipe Time is written with a point before its decimals and no thousands separators");
+    const struct {
+        const char* typed;
+        QString told;
+    } cases[] = {
+        {"1.000", how + ", so 1.000 would be 1: type 1000 for 1.000."},
+        {"2.500 seconds", how + ", so 2.500 would be 2.5: type 2500 for 2.500."},
+        {"1,5", how + ", so 1,5 would be 1: type 1.5 for 1,5."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QStringList failures = cfg::Save(conn, values("NO DEFAULT", QString::fromLatin1(c.typed)));
+        EXPECT_EQ(failures, QStringList{c.told + "  The Record Editor settings were not saved."});
+    }
+    EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), "30"); // nothing stored
+    EXPECT_EQ(columnDefault("Snipes", "Sni_SnipeTime"), "30");
+    EXPECT_TRUE(cfg::Save(conn, values("NO DEFAULT", QStringLiteral("12.5"))).isEmpty());
+    EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), "12.5");
 }
 
 TEST_F(RecordEditorSettings, AFailingRebuildIsReportedAndNotStored) {

@@ -24,38 +24,6 @@ TEST(TextValues, NumbersReadTheSameInEveryLocale) {
     QLocale::setDefault(before);
 }
 
-TEST(TextValues, ANumberAsTheDesktopWritesItIsGivenInThePointForm) {
-    const QLocale german(QLocale::German, QLocale::Germany);
-    const QLocale french(QLocale::French, QLocale::France);
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const struct {
-        const QLocale& desktop;
-        QString typed;
-        std::optional<QString> written; // the same amount, as ParseNumber reads it
-    } cases[] = {
-        {german, QStringLiteral("12,50"), QStringLiteral("12.50")},
-        {german, QStringLiteral(" 1.234,50 "), QStringLiteral("1234.50")},
-        {german, QStringLiteral("-0,75"), QStringLiteral("-0.75")},
-        {german, QStringLiteral("1,5E3"), QStringLiteral("1.5e3")},
-        {french, QStringLiteral("12,5"), QStringLiteral("12.5")},
-        {french, QStringLiteral("1\u202f234,5"), QStringLiteral("1234.5")},
-        {us, QStringLiteral("1,234.50"), QStringLiteral("1234.50")},
-        {german, QStringLiteral("12.50"), std::nullopt}, // already read as it stands
-        {german, QStringLiteral("12,5,0"), std::nullopt},
-        {german, QStringLiteral("12,50 EUR"), std::nullopt},
-        {german, QString(), std::nullopt},
-        {QLocale::c(), QStringLiteral("12,50"), std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.desktop.name().toStdString() + " " + c.typed.toStdString());
-        const std::optional<QString> written = PointWritten(c.typed, c.desktop);
-        EXPECT_EQ(written, c.written);
-        if (written) {
-            EXPECT_EQ(ParseNumber(*written), c.desktop.toDouble(c.typed.trimmed()));
-        }
-    }
-}
-
 TEST(TextValues, DatesKeepTheirCentury) {
     const QDateTime t(QDate(1999, 12, 31), QTime(23, 5, 9), Qt::UTC);
     EXPECT_EQ(FormatDate(t), "1999-12-31 23:05:09");

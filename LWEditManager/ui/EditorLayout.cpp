@@ -7,6 +7,7 @@
 #include "LWEditManager/ui/Bindings.h"
 #include "LWEditManager/ui/FnEditors.h"
 #include "LWEditManager/ui/frmDateChooser.h"
+#include "LWTypeLibrary/TypedNumber.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TypeMap.h"
@@ -278,7 +279,7 @@ QStringList KeyTaken(const EditorForm* form, const QString& table, const std::ve
             return {};
         QVariant value = text;
         if (lw::ado::isNumericType(lw::ado::DataTypeEnum(records.Columns()[at].type))) {
-            const auto number = ParseNumber(text);
+            const auto number = LWTypeLibrary::ReadTypedNumber(text).amount;
             if (!number)
                 return {}; // the number test says what is wrong
             value = *number;

@@ -1,6 +1,7 @@
 // Saving, validation, undo and deletion of the record editor engine.
 #include "LWEditManager/TextValues.h"
 #include "LWEditManager/mMain.h"
+#include "LWTypeLibrary/TypedNumber.h"
 #include "LWEditManager/ui/cEditMaster.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
@@ -24,7 +25,8 @@ bool cEditMaster::judged(const FieldBinding& binding) const {
 
 QString cEditMaster::RecValidateTag() {
     QStringList reasons;
-    for (const auto& b : m_bindings) {
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        const auto& b = m_bindings[i];
         const FieldTag& f = b->tag();
         const auto the = [&](const char* rest) { return QStringLiteral("The ") + f.caption + QLatin1String(rest); };
         if (f.noDup && m_adding) {
@@ -55,14 +57,17 @@ QString cEditMaster::RecValidateTag() {
             b->IsEmpty())
             reasons << the(" cannot be empty.");
         if (b->TypedText() && !b->Text().trimmed().isEmpty()) {
-            if (f.type == FieldType::Num && !ParseNumber(b->Text())) {
-                reasons << the(" must be numeric.");
-                // Typed as the desktop writes numbers ("12,50" on a German one): the amount
-                // meant, written as the editors read it. Never read as another amount.
-                if (const auto written = PointWritten(b->Text(), QLocale()))
-                    reasons << the(" is written with a point before its decimals and no thousands separators: "
-                                   "type %1 for %2.")
-                                   .arg(*written, b->Text().trimmed());
+            bool readOtherwise = false;
+            if (f.type == FieldType::Num) {
+                // Never taken as another amount than the desktop reads ("1.000" is a thousand
+                // on a German desktop). What the editor showed is its own point form: a
+                // stored 1.234 stays when another field is saved.
+                const LWTypeLibrary::TypedNumber number = LWTypeLibrary::ReadTypedNumber(b->Text());
+                const bool typedHere = b->Text() != m_shownTexts.value(static_cast<qsizetype>(i));
+                readOtherwise = number.pointAmount && number.meant && typedHere;
+                if (!number.pointAmount || readOtherwise)
+                    reasons += LWTypeLibrary::TypedNumberRefusal(number, QStringLiteral("The ") + f.caption,
+                                                                 the(" must be numeric."));
             }
             if (f.type == FieldType::Date && !ParseDate(b->Text()))
                 reasons << the(" must be a proper date.");
@@ -70,7 +75,7 @@ QString cEditMaster::RecValidateTag() {
             // before (by the program, from the site, under an older rule) is kept as it is
             // when another field is saved.
             const int at = m_records.ColumnIndex(f.column);
-            if (at >= 0 && judged(*b)) {
+            if (at >= 0 && judged(*b) && !readOtherwise) {
                 const RecordStore::Column& column = m_records.Columns()[at];
                 reasons += ValueRefusals(f.caption, f.type, column.type, column.size, b->Text(),
                                          lowestOf ? lowestOf(f.column) : std::nullopt);

@@ -45,9 +45,9 @@ TEST(StripComments, KeepsTheLengthAndLeavesAnUnterminatedCommentAlone) {
 TEST(FirstNumber, ReadsTheFirstPositiveNumber) {
     const struct {
         const char* in;
-        float out;
+        double out;
     } cases[] = {
-        {"US $1,234.50", 1234.5f},
+        {"US $1,234.50", 1234.5},
         {"No bids", 0},
         {"0.00", 0},
         {"-5 left", 5},
@@ -58,13 +58,17 @@ TEST(FirstNumber, ReadsTheFirstPositiveNumber) {
         {"2.5E2 items", 250},
         {"&H1F", 31},
         {"1e400", 0}, // too large for the result
-        {"0.0.5", 0.5f},
+        {"0.0.5", 0.5},
         {"GBP 3,000", 3000},
-        {"0.75", 0.75f},
-        {"US $12.50", 12.5f}, // the cents, whatever the desktop's locale
+        {"0.75", 0.75},
+        {"US $12.50", 12.5}, // the cents, whatever the desktop's locale
+        // The cents of amounts past what single precision holds to the cent.
+        {"US $150,000.01", 150000.01},
+        {"US $1,234,567.89", 1234567.89},
+        {"US $99,999,999.99", 99999999.99},
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(FirstNumber(QString::fromLatin1(c.in)), c.out) << c.in;
+        EXPECT_DOUBLE_EQ(FirstNumber(QString::fromLatin1(c.in)), c.out) << c.in;
 }
 
 // A hex number of sixteen digits fills all 64 bits; it reads as the signed value they hold

@@ -155,7 +155,7 @@ TEST_F(ItemPageTest, ReadsEveryFieldOfAnItemPage) {
     const ItemPageResult r = parse();
     ASSERT_TRUE(r.ok) << r.failure.step.toStdString() << ": " << r.failure.description.toStdString();
     EXPECT_EQ(r.auction.Description, QStringLiteral("Brass lamp"));
-    EXPECT_FLOAT_EQ(r.auction.Price, 1234.5f);
+    EXPECT_DOUBLE_EQ(r.auction.Price, 1234.5);
     EXPECT_EQ(r.auction.Quantity, 1);
     EXPECT_EQ(r.auction.Bids, 7);
     EXPECT_EQ(r.auction.StartDate, lw::wallTime(2002, 10, 8, 18, 30, 0));

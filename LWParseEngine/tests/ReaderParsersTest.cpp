@@ -56,7 +56,7 @@ TEST(ReaderParsersTest, ListingRowsReadAmpersandsPricesRatingsAndMarks) {
     ASSERT_TRUE(r.ok) << r.failure.step.toStdString();
     ASSERT_EQ(r.rows.size(), 4);
     EXPECT_EQ(r.rows[0].title, QStringLiteral("SALT & PEPPER &AMP"));
-    EXPECT_EQ(r.rows[0].price, 1234.5f);
+    EXPECT_EQ(r.rows[0].price, 1234.5);
     EXPECT_EQ(r.rows[0].highBidder, QStringLiteral("BOB"));
     EXPECT_TRUE(r.rows[0].hasRating);
     EXPECT_EQ(r.rows[0].rating, 12);
@@ -112,7 +112,7 @@ TEST(ReaderParsersTest, WonItemsKeepTheirTitlesAndReadZonedEndDates) {
     EXPECT_EQ(r.items[0].end, wallTime(2026, 1, 17, 9, 0, 0));
     EXPECT_EQ(r.items[1].end, wallTime(2026, 1, 18, 10, 0, 0));
     EXPECT_FALSE(r.items[2].end.isValid()); // no date, not the zero date
-    EXPECT_EQ(r.items[0].price, 1012.5f);
+    EXPECT_EQ(r.items[0].price, 1012.5);
     EXPECT_EQ(r.items[0].quantity, 2);
     EXPECT_EQ(r.items[0].seller, QStringLiteral("tom"));
 
@@ -141,7 +141,7 @@ TEST(ReaderParsersTest, BidTablesWithAndWithoutQuantityAndDutchSection) {
     ASSERT_EQ(r.bids.size(), 2);
     EXPECT_EQ(r.bids[0].bidder, QStringLiteral("amy"));
     EXPECT_EQ(r.bids[0].rating, -3);
-    EXPECT_EQ(r.bids[0].amount, 5.0f);
+    EXPECT_EQ(r.bids[0].amount, 5.0);
     EXPECT_EQ(r.bids[0].quantity, 1);
     EXPECT_EQ(r.bids[0].bidTime, wallTime(2026, 1, 15, 10, 0, 0));
 

@@ -2,6 +2,7 @@
 
 #include "LWProcessManager/ui/cProcessPopUpEvents.h"
 #include "LWProcessManager/ui/frmPopup.h"
+#include "LWTypeLibrary/ShownDate.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 
@@ -10,7 +11,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -102,9 +102,8 @@ void frmProcessEdit::fill(const QString& key) {
     lblName->setText(process->Name());
     sldTimer->setValue(static_cast<int>(std::nearbyint(detail->SecondsDelay() / 60.0)));
     lblDescription->setText(process->Description());
-    lblLastExecuted->setText(detail->LastExecution.isValid()
-                                 ? QLocale().toString(detail->LastExecution, QLocale::ShortFormat)
-                                 : QStringLiteral("Never Executed."));
+    lblLastExecuted->setText(detail->LastExecution.isValid() ? LWTypeLibrary::ShownDateTime(detail->LastExecution)
+                                                             : QStringLiteral("Never Executed."));
     chkEnabled->setChecked(detail->Enabled);
     showSecondsLeft();
 }

@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestLocale.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -123,6 +124,52 @@ TEST_F(SearchFavoritesWindowTest, SavedSearchesComeBackInTheirOrderWithTheirName
     EXPECT_EQ(back[0].Name, QStringLiteral("Vases"));
     EXPECT_EQ(back[1], stored[0]);
     EXPECT_EQ(back[2], stored[2]);
+}
+
+// On a German desktop "1.000" is a thousand; the site would read it as one and search from
+// another price than the user meant.
+TEST_F(SearchFavoritesWindowTest, APriceTheDesktopReadsAsAnotherAmountIsNotSearchedFor) {
+    lw::test::ScopedDefaultLocale german{QLocale(QLocale::German, QLocale::Germany)};
+    frmEBaySearch form(browser());
+    auto* text = child<QLineEdit>(&form, "txtSearch");
+    auto* min = child<QLineEdit>(&form, "txtMin");
+    auto* max = child<QLineEdit>(&form, "txtMax");
+    ASSERT_TRUE(text && min && max);
+    text->setText(QStringLiteral("lamp"));
+    struct Case {
+        const char* min;
+        const char* max;
+        const char* says; // empty: searched
+    };
+    const Case cases[] = {
+        {"1.000", "", "type 1000 for 1.000"},
+        {"", "12,50", "12.50"},
+        {"12.50", "1.5", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.min) + " / " + c.max);
+        navigated.clear();
+        prompts.prompter.clear();
+        min->setText(QLatin1String(c.min));
+        max->setText(QLatin1String(c.max));
+        if (*c.says)
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
+        QTest::keyClick(text, Qt::Key_Return);
+        if (*c.says) {
+            EXPECT_TRUE(navigated.isEmpty());
+            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+            EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Auction Search"));
+            EXPECT_TRUE(prompts.prompter.last().text.contains(QLatin1String(c.says)))
+                << prompts.prompter.last().text.toStdString();
+        } else {
+            ASSERT_EQ(navigated.size(), 1);
+            EXPECT_TRUE(navigated[0].contains(
+                QStringLiteral("&minPrice=%1&maxPrice=%2").arg(QLatin1String(c.min), QLatin1String(c.max))))
+                << navigated[0].toStdString();
+            EXPECT_TRUE(prompts.prompter.asked().empty());
+        }
+    }
 }
 
 // Counts the times a file is replaced (renamed into place) in its folder from now on.

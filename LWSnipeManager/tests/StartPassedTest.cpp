@@ -14,6 +14,7 @@
 #include "tests/support/OtherProgram.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <memory>
 
@@ -47,6 +48,19 @@ protected:
         for (const QString& f : QDir(backup() + "/Files/Components").entryList(QDir::Files))
             files << "Files/Components/" + f;
         return files;
+    }
+    // A case of its own: the installed update's backups, and nothing else of earlier cases.
+    void freshCase() {
+        TearDown();
+        SetUp();
+        made.clear();
+        log.calls.clear();
+        host.endRequested = false;
+        host.onStatus = nullptr;
+        host.onShowForm = nullptr;
+        windows.errorWindowShown = 0;
+        windows.rollBackOfferedWhenShown = false;
+        prompts.prompter.clear();
     }
     // The launcher's next start, up to the point where it installs.
     void launcherStarts() {
@@ -88,16 +102,7 @@ TEST_F(StartPassedTest, TheLauncherDropsTheBackupsOnlyAfterAStartThatBroughtItsC
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        made.clear();
-        log.calls.clear();
-        host.endRequested = false;
-        host.onStatus = nullptr;
-        host.onShowForm = nullptr;
-        windows.errorWindowShown = 0;
-        windows.rollBackOfferedWhenShown = false;
-        prompts.prompter.clear();
+        freshCase();
         if (c.markBefore) {
             QFile mark(StartPassedMarkPath());
             ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
@@ -155,6 +160,82 @@ TEST_F(StartPassedTest, TheLauncherDropsTheBackupsOnlyAfterAStartThatBroughtItsC
         }
         EXPECT_FALSE(QFile::exists(StartPassedMarkPath())); // taken by the launcher
         EXPECT_FALSE(QFile::exists(CrashMarkerPath()));
+    }
+}
+
+// Something else at the mark's place (a folder or a link of that name, made by hand or by
+// another program), where the main program could never write its mark: it goes, at the
+// launcher's start or the main program's, so that the next start that brings its components
+// up leaves its mark and the launcher then drops the backups. What a link points to stays.
+TEST_F(StartPassedTest, WhatStandsAtTheMarksPlaceIsRemovedAndTheNextPassedStartDropsTheBackups) {
+    const QStringList kept = {"LWProcesses.dat", "Files/Components/LWProcesses.so"};
+    enum class Stands { EmptyFolder, FolderWithFiles, LinkToAFile, LinkToAFolder, LinkToNothing };
+    const struct {
+        const char* what;
+        Stands stands;
+        bool launcherFirst; // the launcher starts before the main program does
+    } cases[] = {
+        {"an empty folder", Stands::EmptyFolder, false},
+        {"a folder holding files", Stands::FolderWithFiles, false},
+        {"a folder holding files, the launcher first", Stands::FolderWithFiles, true},
+        {"a link to a file elsewhere", Stands::LinkToAFile, true},
+        {"a link to a folder elsewhere", Stands::LinkToAFolder, false},
+        {"a link to a folder elsewhere, the launcher first", Stands::LinkToAFolder, true},
+        {"a link to nothing", Stands::LinkToNothing, false},
+    };
+    const auto standing = [] {
+        const QFileInfo info(StartPassedMarkPath());
+        return info.exists() || info.isSymLink();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCase();
+        const QString mark = StartPassedMarkPath();
+        const QString elsewhere = home.file("elsewhere");
+        QDir(elsewhere).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(elsewhere + "/folder"));
+        QFile keep(elsewhere + "/folder/keep.txt");
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly) && keep.write("kept") == 4);
+        keep.close();
+        ASSERT_TRUE(QFile::copy(elsewhere + "/folder/keep.txt", elsewhere + "/file.txt"));
+        switch (c.stands) {
+        case Stands::EmptyFolder:
+            ASSERT_TRUE(QDir().mkpath(mark));
+            break;
+        case Stands::FolderWithFiles:
+            ASSERT_TRUE(QDir().mkpath(mark + "/inner"));
+            ASSERT_TRUE(QFile::copy(elsewhere + "/file.txt", mark + "/inner/note.txt"));
+            ASSERT_TRUE(QFile::link(elsewhere + "/folder", mark + "/to-elsewhere"));
+            break;
+        case Stands::LinkToAFile:
+            ASSERT_TRUE(QFile::link(elsewhere + "/file.txt", mark));
+            break;
+        case Stands::LinkToAFolder:
+            ASSERT_TRUE(QFile::link(elsewhere + "/folder", mark));
+            break;
+        case Stands::LinkToNothing:
+            ASSERT_TRUE(QFile::link(elsewhere + "/not-there", mark));
+            break;
+        }
+        lw::test::ScopedFakeClock clock;
+        if (c.launcherFirst) {
+            launcherStarts();
+            EXPECT_EQ(backupFiles(), kept); // it tells nothing of how the last start ended
+            EXPECT_FALSE(standing());
+        }
+        component("One");
+        EXPECT_EQ(start(), StartUpSequence::Outcome::Running);
+        Context().SetConnection(nullptr);
+        EXPECT_TRUE(QFileInfo(mark).isFile() && !QFileInfo(mark).isSymLink()); // the main program's mark
+        launcherStarts();
+
+        EXPECT_EQ(backupFiles(), QStringList());
+        EXPECT_FALSE(standing());
+        EXPECT_EQ(windows.errorWindowShown, 0);
+        // Nothing a link pointed to was touched.
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList({"file.txt", "folder"}));
+        EXPECT_EQ(QDir(elsewhere + "/folder").entryList(QDir::Files), QStringList{"keep.txt"});
     }
 }
 

@@ -9,6 +9,7 @@
 #include "LWSnipeManager/InstalledVersions.h"
 #include "LWSnipeManager/RequestRelay.h"
 #include "LWSnipeManager/RestartGate.h"
+#include "LWSnipeManager/StartedPackages.h"
 #include "platform/InstallRecord.h"
 #include "LWSnipeManager/UpdateCycle.h"
 #include "LWSnipeManager/UpdateSettings.h"
@@ -18,6 +19,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "launcher/mMain.h"
 #include "platform/Folders.h"
+#include "platform/WorkerPool.h"
 #include "platform/ado/Connection.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FreshDatabase.h"
@@ -125,6 +127,7 @@ protected:
         // A package still being checked on a worker would deliver into the next test, or end
         // its thread while the program exits.
         QThreadPool::globalInstance()->waitForDone();
+        lw::WorkerPool().waitForDone();
         cAutoUpdater::SetNetProbes({});
         UpdateCycle::Reset();
         ShellFixture::TearDown();
@@ -164,6 +167,7 @@ protected:
     void settle() {
         lw::test::waitFor([this] { return downloader.WaitingCount() == 0 && downloader.RunningCount() == 0; });
         lw::test::waitFor([] { return false; }, 300);
+        lw::WorkerPool().waitForDone(); // what the check asked of the worker pool
     }
     QString record() const { return lw::dataPath("TEMP/Widget.dat"); }
 

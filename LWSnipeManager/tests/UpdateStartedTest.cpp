@@ -4,11 +4,14 @@
 // removed, whatever the setting that names it came to hold.
 #include "UpdateCycleFixture.h"
 
+#include "platform/FolderUse.h"
 #include "platform/ProcessMark.h"
+#include "platform/Registry.h"
 #include "tests/support/RecordingProgramStarter.h"
 #include "tests/support/StandInProgram.h"
 
 #include <QDirIterator>
+#include <QTemporaryDir>
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -28,6 +31,18 @@ QMap<QString, QByteArray> snapshot(const QString& folder) {
     return files;
 }
 
+// Answers every folder it is asked about as the test says, and keeps what it was asked.
+struct FakeFolderUse final : lw::FolderUseProbe {
+    FakeFolderUse() { lw::FolderUseProbe::setInstance(this); }
+    ~FakeFolderUse() override { lw::FolderUseProbe::setInstance(nullptr); }
+    std::vector<lw::FolderUse> use(const std::vector<lw::WatchedFolder>& folders) override {
+        asked.insert(asked.end(), folders.begin(), folders.end());
+        return std::vector<lw::FolderUse>(folders.size(), answer);
+    }
+    lw::FolderUse answer = lw::FolderUse::Unused;
+    std::vector<lw::WatchedFolder> asked;
+};
+
 class UpdateStartedTest : public UpdateCycleTest {
 protected:
     // "Setup Helper": a script started at once, whose package holds the payload it reads.
@@ -35,8 +50,12 @@ protected:
         return serveInstaller("Setup Helper", 1, "setup.sh",
                               {{"setup/setup.sh", "#!/bin/sh\n"}, {"payload.bin", "payload"}});
     }
-    // The update check of a start (the launcher has run in between).
-    static void nextStart() { cAutoUpdater().RunUpdateCheck(); }
+    // The update check of a start (the launcher has run in between), and what it asked of the
+    // worker pool.
+    static void nextStart() {
+        cAutoUpdater().RunUpdateCheck();
+        lw::WorkerPool().waitForDone();
+    }
     // One more run of "CHECKUPDATES", which finds nothing new.
     void nextCheck() {
         window.statuses.clear();
@@ -45,6 +64,46 @@ protected:
             << window.statuses.join('\n').toStdString();
         settle();
     }
+    // A run of "CHECKUPDATES" that starts version `major` of "Setup Helper", whose package holds
+    // its setup `script` and the payload "version <major>"; gives the package's folder.
+    QString startSetupHelper(short major, const QByteArray& script, const lw::test::RecordingProgramStarter* starter) {
+        const QByteArray payload = "version " + QByteArray::number(major);
+        serveList({serveInstaller("Setup Helper", major, "setup.sh",
+                                  {{"setup/setup.sh", script}, {"payload.bin", payload}})});
+        const size_t before = starter ? starter->starts.size() : 0;
+        updater.Execute();
+        QString package;
+        const bool started = lw::test::waitFor([&] {
+            if (starter)
+                return starter->starts.size() > before;
+            package = packageHolding(payload);
+            return !package.isEmpty() && !startedMarks().isEmpty();
+        });
+        EXPECT_TRUE(started);
+        settle();
+        return starter && started ? QFileInfo(starter->starts.back().path).absolutePath() : package;
+    }
+    // The package folder in TEMP/Updates whose payload.bin holds `payload`.
+    static QString packageHolding(const QByteArray& payload) {
+        const QDir updates(lw::dataPath("TEMP/Updates"));
+        for (const QString& folder : updates.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (readAll(updates.filePath(folder) + "/payload.bin") == payload)
+                return updates.filePath(folder);
+        return {};
+    }
+    // The marks of the programs started from the packages still remembered.
+    static QStringList startedMarks() {
+        QStringList marks;
+        for (const QString& n :
+             lw::Registry::subKeys(lw::RegistryHive::CurrentUser, "Software\\Lotwise\\StartedPackages"))
+            if (const QString mark = LWGetSetting("StartedPackages\\" + n, "Process", ""); !mark.isEmpty())
+                marks << mark;
+        return marks;
+    }
+    // Version 1 of "Setup Helper", then version 2, each leaving its program running, the
+    // first started by this program or noted by an earlier version of it: each package stays
+    // while its own program runs and goes once that has ended.
+    void startTwoVersions(bool firstNotedByAnEarlierVersion);
 };
 
 TEST_F(UpdateStartedTest, AStartedProgramsPackageStaysUntilThatProgramHasEndedThroughTheRestartAndLaterChecks) {
@@ -93,12 +152,12 @@ TEST_F(UpdateStartedTest, AnInstallerThatHandsOverToAChildKeepsItsPackageWhileTh
     ASSERT_TRUE(runCycle());
     settle();
     ASSERT_TRUE(lw::test::waitFor([&] { return helper.childStarted(); }));
-    const QString package = LWGetSetting("Versions\\Setup Helper", "StartedFolder", "");
+    const QString package = packageHolding("payload");
     const QString payload = package + "/payload.bin";
     ASSERT_EQ(readAll(payload), "payload");
     // The installer itself has ended.
-    const qint64 installer =
-        LWGetSetting("Versions\\Setup Helper", "StartedProcess", "").section(' ', 0, 0).toLongLong();
+    ASSERT_EQ(startedMarks().size(), 1);
+    const qint64 installer = startedMarks()[0].section(' ', 0, 0).toLongLong();
     ASSERT_GT(installer, 0);
     ASSERT_TRUE(lw::test::waitFor([&] { return !lw::processMark(installer); }));
 
@@ -114,7 +173,7 @@ TEST_F(UpdateStartedTest, AnInstallerThatHandsOverToAChildKeepsItsPackageWhileTh
     ASSERT_TRUE(lw::test::waitFor([&] { return !helper.childRunning(); }));
     nextCheck();
     EXPECT_FALSE(QFileInfo::exists(package));
-    EXPECT_EQ(LWGetSetting("Versions\\Setup Helper", "StartedFolder", ""), "");
+    EXPECT_EQ(startedMarks(), QStringList());
 }
 
 TEST_F(UpdateStartedTest, AStartedFolderSettingThatIsNotTheEntrysOwnPackageRemovesNothing) {
@@ -232,6 +291,154 @@ TEST_F(UpdateStartedTest, AStartedProgramsMarkCountsOnlyAsItWasWritten) {
         }
         QDir(package).removeRecursively();
         LWSetSetting(section, "StartedFolder", "");
+    }
+}
+
+// A helper that leaves the installer's session (setsid, as daemons and elevation helpers do)
+// and works in the package folder, or holds one of its files open: the package stays while the
+// helper runs, after the installer and its session have ended, through later checks and
+// starts, and goes at the first check after the helper ended. The first is started with the
+// data folder reached through a link.
+TEST_F(UpdateStartedTest, AnInstallersHelperThatLeavesItsSessionKeepsThePackageWhileItRuns) {
+    using Child = lw::test::HandingOverInstaller::Child;
+    const QString realHome = home.path();
+    QTemporaryDir links;
+    const QString linked = links.filePath("home");
+    ASSERT_TRUE(QFile::link(realHome, linked));
+    const struct {
+        const char* what;
+        Child child;
+        QString dataFolder;
+    } cases[] = {
+        {"working in the package, reached through a link", Child::LeavesWorkingThere, linked},
+        {"holding a file of the package open", Child::LeavesHoldingAFile, realHome},
+    };
+    short major = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("LOTWISE_HOME", c.dataFolder.toUtf8());
+        lw::test::HandingOverInstaller helper(home.file(QStringLiteral("child%1.id").arg(++major)), c.child);
+        const QString package = startSetupHelper(major, helper.script(), nullptr);
+        ASSERT_FALSE(package.isEmpty());
+        ASSERT_TRUE(lw::test::waitFor([&] { return helper.childStarted(); }));
+        // The installer's session has ended: only the helper, in a session of its own, runs.
+        const QStringList marks = startedMarks();
+        ASSERT_EQ(marks.size(), 1);
+        ASSERT_TRUE(lw::test::waitFor([&] { return lw::processState(marks[0]) == lw::ProcessState::Ended; }));
+        const QString payload = package + "/payload.bin";
+
+        nextStart();
+        EXPECT_EQ(readAll(payload), "version " + QByteArray::number(major)); // the helper still uses it
+        nextCheck();
+        nextStart();
+        EXPECT_EQ(readAll(payload), "version " + QByteArray::number(major));
+
+        helper.endChild();
+        ASSERT_TRUE(lw::test::waitFor([&] { return !helper.childRunning(); }));
+        nextCheck();
+        EXPECT_FALSE(QFileInfo::exists(package));
+        EXPECT_EQ(startedMarks(), QStringList());
+    }
+    qputenv("LOTWISE_HOME", realHome.toUtf8());
+}
+
+void UpdateStartedTest::startTwoVersions(bool firstNotedByAnEarlierVersion) {
+    lw::test::ScopedProgramStarter started;
+    lw::test::StandInProgram first;
+    lw::test::StandInProgram second;
+    QString firstPackage;
+    if (firstNotedByAnEarlierVersion) {
+        // What that version kept: one package per entry, in the entry's own settings.
+        firstPackage = lw::dataPath("TEMP/Updates/Setup_Helper-e1f2g3");
+        ASSERT_TRUE(writeFile(firstPackage + "/payload.bin", "version 1"));
+        const QString section = UpdateSettings::VersionsSection("Setup Helper");
+        LWSetSetting(section, "StartedVersion", "1.0.0");
+        LWSetSetting(section, "StartedFolder", firstPackage);
+        LWSetSetting(section, "StartedProcess", lw::processMark(first.processId()).value_or(""));
+        LWSetSetting(section, "StartedAt", lw::Clock::instance().now().toString(Qt::ISODate));
+    } else {
+        started.starter.processIdGiven = first.processId();
+        firstPackage = startSetupHelper(1, "#!/bin/sh\n", &started.starter);
+    }
+    started.starter.processIdGiven = second.processId();
+    const QString secondPackage = startSetupHelper(2, "#!/bin/sh\n", &started.starter);
+    ASSERT_EQ(started.starter.starts.size(), firstNotedByAnEarlierVersion ? 1u : 2u);
+    ASSERT_NE(firstPackage, secondPackage);
+
+    nextCheck();
+    nextStart();
+    EXPECT_EQ(readAll(firstPackage + "/payload.bin"), "version 1");
+    EXPECT_EQ(readAll(secondPackage + "/payload.bin"), "version 2");
+
+    second.end();
+    nextCheck();
+    EXPECT_FALSE(QFileInfo::exists(secondPackage));
+    EXPECT_EQ(readAll(firstPackage + "/payload.bin"), "version 1");
+    first.end();
+    nextStart();
+    EXPECT_FALSE(QFileInfo::exists(firstPackage));
+    EXPECT_EQ(QDir(lw::dataPath("TEMP/Updates")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(LWGetSetting("Versions\\Setup Helper", "StartedFolder", ""), "");
+    EXPECT_EQ(started.starter.starts.size(), firstNotedByAnEarlierVersion ? 1u : 2u); // none started again
+}
+
+TEST_F(UpdateStartedTest, TwoVersionsOfAnEntryStartedOneAfterTheOtherEachKeepTheirPackageUntilTheirProgramEnded) {
+    startTwoVersions(false);
+}
+
+TEST_F(UpdateStartedTest, APackageAnEarlierVersionOfTheProgramNotedIsKeptBesideANewerOnesAndRemovedInTurn) {
+    startTwoVersions(true);
+}
+
+// Whatever session its helpers run in, a package stays while a process is seen using it; where
+// that cannot be told, for the day an unknown program is given, and then only while no process
+// is seen using it.
+TEST_F(UpdateStartedTest, AStartedPackageStaysWhileAProcessUsesItAndADayWhereThatCannotBeTold) {
+    lw::test::StandInProgram program;
+    const QString ended = lw::processMark(program.processId()).value_or("");
+    ASSERT_FALSE(ended.isEmpty());
+    program.end();
+    using U = lw::FolderUse;
+    constexpr int kept = 1000; // never within the hours looked at
+    const struct {
+        const char* what;
+        QString mark;
+        U use;
+        int removedAfterHours;
+    } cases[] = {
+        {"ended, nothing uses it", ended, U::Unused, 0},
+        {"ended, a process uses it", ended, U::Used, kept},
+        {"ended, a process that cannot be looked at", ended, U::Unknown, 24},
+        {"not known, nothing uses it", "", U::Unused, 24},
+        {"not known, a process uses it", "", U::Used, kept},
+        {"not known, a process that cannot be looked at", "", U::Unknown, 24},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lw::test::ScopedFakeClock time(lw::wallTime(2026, 5, 2, 9, 0, 0));
+        FakeFolderUse probe;
+        probe.answer = c.use;
+        const QString package = lw::dataPath(QStringLiteral("TEMP/Updates/Setup_Helper-case%1").arg(++n));
+        ASSERT_TRUE(writeFile(package + "/payload.bin", "payload"));
+        const QString realPackage = QFileInfo(package).canonicalFilePath();
+        ListedComponent helper;
+        helper.Name = "Setup Helper";
+        helper.Major = static_cast<short>(n);
+        NoteStartedComponent(helper, package, c.mark);
+        int at = 0;
+        for (int hours : {0, 23, 24, 48}) {
+            SCOPED_TRACE(hours);
+            time.clock.advance(qint64(hours - at) * 3600 * 1000);
+            at = hours;
+            RemoveStartedPackages();
+            EXPECT_EQ(QFileInfo::exists(package), hours < c.removedAfterHours);
+        }
+        ASSERT_FALSE(probe.asked.empty());
+        EXPECT_EQ(probe.asked.front().folder, realPackage);
+        EXPECT_EQ(probe.asked.front().startedBy, c.mark);
+        QDir(package).removeRecursively();
+        RemoveStartedPackages(); // forgets the record of a folder no longer there
     }
 }
 

@@ -12,6 +12,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "platform/Folders.h"
 #include "platform/InstallRecord.h"
+#include "platform/WorkerPool.h"
 #include "LWParseEngine/cNetManager.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FileSizeLimit.h"
@@ -21,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -42,6 +44,7 @@ protected:
                          [this](const QString& key) { executed << key; });
     }
     void TearDown() override {
+        lw::WorkerPool().waitForDone(); // what a start's check left to the worker pool
         cAutoUpdater::SetNetProbes({});
         UpdateCycle::Reset();
         ShellFixture::TearDown();

@@ -16,6 +16,7 @@
 #include "LWViewManager/mMain.h"
 #include "LWViewManager/ui/RecordViewer.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/TestLocale.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -107,6 +108,15 @@ TEST_F(frmBrowserTest, LoadingItsDataStartsTheSchedulerTheRelayAndTheClock) {
     linker.NavigateText("<b>Bid</b>");
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(browser->log, QStringList({"html <b>Bid</b> at https://cgi.ebay.com/"}));
+}
+
+// The desktop's short form writes two digits of the year on most desktops ("04.05.26"): the
+// site's clock shows all four.
+TEST_F(frmBrowserTest, TheSiteClockShowsTheWholeYear) {
+    const lw::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    load();
+    clock.clock.advance(1000);
+    EXPECT_EQ(find<QLabel>("Clock")->text(), "04.05.2026 21:30");
 }
 
 TEST_F(frmBrowserTest, TheRecordViewerShowsTheRecordViewsWithTheComponentsViewMenus) {

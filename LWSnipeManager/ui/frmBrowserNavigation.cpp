@@ -5,12 +5,12 @@
 #include "LWSnipeManager/ui/cProgressBar.h"
 #include "LWSnipeManager/ui/dBar.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
+#include "LWTypeLibrary/ShownDate.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -106,7 +106,7 @@ void frmBrowser::onProgressChange(int progress, int progressMax) {
 
 void frmBrowser::onClockTick() {
     if (m_parts.clock)
-        m_clockPanel->setText(QLocale().toString(m_parts.clock->Time(), QLocale::ShortFormat));
+        m_clockPanel->setText(LWTypeLibrary::ShownDateTime(m_parts.clock->Time()));
 }
 
 } // namespace LWSnipeManager

@@ -1,5 +1,6 @@
 #include "LWSnipeManager/ui/frmEBaySearch.h"
 
+#include "LWTypeLibrary/TypedNumber.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
 
@@ -177,8 +178,30 @@ void frmEBaySearch::SetFields(const SearchFields& f) {
     Select(cboSortOption, f.Sort);
 }
 
+// A price the desktop reads as another amount than the site would ("1.000" on a German
+// desktop) would search from another price than the user meant: it is refused, saying what
+// to type. An empty price searches without that bound, as the site takes it.
+bool frmEBaySearch::pricesRead() const {
+    const std::pair<const QLineEdit*, QString> prices[] = {{txtMin, QStringLiteral("The Minimum Price")},
+                                                           {txtMax, QStringLiteral("The Maximum Price")}};
+    for (const auto& [box, subject] : prices) {
+        if (box->text().trimmed().isEmpty())
+            continue;
+        const LWTypeLibrary::TypedNumber number = LWTypeLibrary::ReadTypedNumber(box->text());
+        if (number.amount)
+            continue;
+        lw::Prompter::instance().message(
+            LWTypeLibrary::TypedNumberRefusal(number, subject,
+                                              subject + QStringLiteral(" must be an amount such as 25 or 12.50."))
+                .join(QLatin1Char('\n')),
+            QStringLiteral("Auction Search"), lw::PromptButtons::Ok, lw::PromptIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
 void frmEBaySearch::cmdSearch_Click() {
-    if (m_browser.Navigate)
+    if (m_browser.Navigate && pricesRead())
         m_browser.Navigate(SearchAddress(Fields(), SearchHost()));
 }
 

@@ -36,6 +36,7 @@ protected:
 private:
     void Form_Load();
     void cmdSearch_Click();
+    bool pricesRead() const;
     void cmdAdd_Click();
     void cmdDelete_Click();
     void msfGrid_Click();

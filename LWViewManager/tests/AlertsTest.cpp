@@ -5,6 +5,7 @@
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/cAlertChecker.h"
 #include "LWViewManager/cViewAlerts.h"
+#include "AlertStandIns.h"
 #include "ViewFixture.h"
 #include "platform/Error.h"
 #include "LWViewManager/ViewSql.h"
@@ -18,6 +19,8 @@
 #include <memory>
 
 using namespace LWViewManager;
+using lw::test::CountingDisplay;
+using lw::test::uncutChecker;
 
 namespace {
 
@@ -61,34 +64,6 @@ void afterTheTick() {
     EXPECT_TRUE(WaitForReads(20000));
     QCoreApplication::sendPostedEvents();
 }
-
-// For tests that are not about the check's time bound: the queries run on the reader as the
-// program runs them, but neither a slow machine nor a sanitizer cuts them, and each alert is
-// given the whole bound (the clock the check measures by stands).
-cAlertChecker uncutChecker(std::function<LWTypeLibrary::IDisplayPtr()> display) {
-    constexpr int kUncutMs = 20000;
-    return cAlertChecker(
-        std::move(display),
-        [](const lw::ado::ConnectionPtr& reader, const AlertDefinition& alert, int) -> long {
-            return OpenReaderQuery(reader, alert.CommandText, kUncutMs)->RecordCount();
-        },
-        [] { return qint64(0); });
-}
-
-// The alerts window as the checker sees it.
-class CountingDisplay : public LWTypeLibrary::IDisplay {
-public:
-    QString Key() const override { return QStringLiteral("AlertViewer"); }
-    QString Name() const override { return QStringLiteral("Alerts"); }
-    QString Icon() const override { return QString(); }
-    bool IsVisible() const override { return visible; }
-    void Show() override { ++shown; }
-    void Unload() override {}
-    void Move(int, int, int, int) override {}
-    void Hide() override {}
-    int shown = 0;
-    bool visible = false; // closed by the user after each showing, unless a test says otherwise
-};
 
 } // namespace
 
@@ -536,8 +511,8 @@ TEST_F(AlertsTest, ALongStepOrAValuePastTheLengthLimitIsRefusedOrCutWithWordsAnd
     EXPECT_EQ(completions.size(), 18);
 }
 
-// The worker kept for alerts busy (the alerts window counting, say): a check that comes due
-// meanwhile says once that it waits, and the first tick after the worker is free checks.
+// The worker kept for alerts busy (a check before still under way): every check that comes due
+// meanwhile says that it waits, and the first tick after the worker is free checks.
 TEST_F(AlertsTest, ACheckDueWhileTheOneBeforeHasNotEndedSaysThatItWaits) {
     cViewAlerts().Submit(
         alert(QStringLiteral("Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'")), true,
@@ -556,7 +531,7 @@ TEST_F(AlertsTest, ACheckDueWhileTheOneBeforeHasNotEndedSaysThatItWaits) {
         EXPECT_TRUE(statuses.isEmpty());
         ticks(3 * cAlertChecker::RunsPerCheck); // three more checks come due
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(statuses, QStringList{waits});
+        EXPECT_EQ(statuses, (QStringList{waits, waits, waits}));
         EXPECT_EQ(display->shown, 0);
     }
     afterTheTick();
@@ -567,8 +542,37 @@ TEST_F(AlertsTest, ACheckDueWhileTheOneBeforeHasNotEndedSaysThatItWaits) {
     ticks(cAlertChecker::RunsPerCheck); // and the next at its time, waiting for nothing
     afterTheTick();
     EXPECT_EQ(display->shown, 3);
-    EXPECT_EQ(statuses, QStringList{waits});
+    EXPECT_EQ(statuses, (QStringList{waits, waits, waits}));
     EXPECT_EQ(completions.size(), 6 * cAlertChecker::RunsPerCheck);
+}
+
+// 200,000 watched auctions: a prefix of their key, read by a scan with the program's bounded
+// Like, took longer than the check's bound, and the alert was never shown. On the readers it is
+// an index search, as plain SQLite makes it with its own Like, also through the view of the table.
+TEST_F(AlertsTest, APrefixAlertOnTheKeyOfALargeTableIsAnIndexSearchAndIsShown) {
+    run(QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) "
+        "INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description) SELECT 2000000 + x, 'Lot ' || x FROM c"));
+    const QString sql = QStringLiteral("SELECT * FROM WatchAuctions WHERE WAuc_Item Like \"210000%\"");
+    const lw::ado::ConnectionPtr reader = ReaderFor(conn);
+    for (const QString& jet :
+         {sql, QStringLiteral("SELECT * FROM IWatchAuctions WHERE IWatchAuctions.WAuc_Item Like '210000%'")}) {
+        QStringList plan;
+        for (auto steps = reader->Execute(QStringLiteral("EXPLAIN QUERY PLAN ") + ViewQuerySql(reader, jet));
+             !steps->Eof(); steps->MoveNext())
+            plan << steps->Fields()[3].Value().toString();
+        EXPECT_TRUE(plan.join(u'\n').contains(QLatin1String("SEARCH WatchAuctions USING INDEX")))
+            << plan.join(u'\n').toStdString();
+    }
+    storeAlert(alert(QStringLiteral("Prefix"), sql, true, QStringLiteral("WatchAuction")));
+    auto display = std::make_shared<CountingDisplay>();
+    cAlertChecker checker([display] { return display; }); // cut at the check's bound, as the program's
+    for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
+        checker.Execute();
+    afterTheTick();
+    EXPECT_EQ(display->shown, 1);
+    EXPECT_TRUE(statuses.isEmpty()) << statuses.join(u'\n').toStdString();
+    EXPECT_EQ(OpenViewQuery(conn, sql)->RecordCount(), 10);
 }
 
 // A Like pattern of 40,000 characters against a text of a million: one comparison takes seconds,

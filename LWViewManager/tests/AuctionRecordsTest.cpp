@@ -115,7 +115,7 @@ TEST_F(AuctionRecords, TwoAccountsOnOneAuctionAreTwoRowsThatEachCommandNamesApar
 
     cSnipe snipe;
     ASSERT_TRUE(snipe.Load("1001", "bob"));
-    EXPECT_FLOAT_EQ(snipe.MaxBid, 11.0f);
+    EXPECT_DOUBLE_EQ(snipe.MaxBid, 11.0);
     EXPECT_EQ(snipe.Status, "WATCHING");
     snipe.Move(lamps);
     EXPECT_EQ(value("SELECT Sni_Basket FROM Snipes WHERE Sni_Bidder = 'bob'").toLongLong(), lamps);

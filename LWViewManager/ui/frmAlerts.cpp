@@ -153,13 +153,14 @@ void frmAlerts::startCount() {
     auto counts = std::make_shared<QList<long>>();
     try {
         const QList<AlertDefinition> timed = WithSiteTime(alerts);
-        ReadInBackground(
+        m_count = ReadInBackground(
             mMain::RequireConnection(), this,
             [timed, counts](const lw::ado::ConnectionPtr& reader) {
                 *counts = CountAlerts(reader, timed, kAlertTrialBoundMs);
             },
             [this, alerts, counts](const QString& error) {
                 m_counting = false;
+                m_count.reset();
                 if (instance() != this)
                     return; // closed meanwhile: it lists nothing more and rings no more
                 if (m_countAgain) {
@@ -182,7 +183,7 @@ void frmAlerts::startCount() {
                     mMain::PlaySound(QStringLiteral("ping.wav"));
                 m_pingOnCount = false;
             },
-            ReadLane::Alerts);
+            ReadLane::AlertCounts);
     } catch (const std::exception& e) {
         m_counting = false;
         statusBar()->showMessage(errorText(e), 5000);
@@ -315,6 +316,10 @@ void frmAlerts::closeEvent(QCloseEvent* event) {
     } catch (...) {
     }
     m_alerts.reset();
+    if (m_count) // nobody takes its counts any more: the worker is free for the next window's
+        m_count->Stop();
+    m_count.reset();
+    m_counting = false;
     // Closed is gone: the next Show makes the window anew (and rings for a triggered alert).
     if (instance() == this)
         instance() = nullptr;

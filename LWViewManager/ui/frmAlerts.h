@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/cViewAlerts.h"
 
 #include <QHash>
@@ -27,8 +28,9 @@ public:
     // alert) when missing.
     static frmAlerts* Instance();
 
-    // Rebuilds the list at once; the counts follow from a worker thread, so a slow alert
-    // neither stalls the window nor is shown as returning nothing.
+    // Rebuilds the list at once; the counts follow from the worker kept for them, so a slow
+    // alert neither stalls the window nor is shown as returning nothing, and the alert check
+    // never waits for them. Closing the window stops them.
     void RefreshAlerts();
     // Whether the counts of the last rebuild are still being taken.
     bool Counting() const { return m_counting; }
@@ -66,6 +68,7 @@ private:
     QList<AlertDefinition> m_listed;              // the alerts of the last rebuild
     QHash<QString, QPair<QString, long>> m_known; // by name: the query last counted and its count
     bool m_counting = false;
+    ReadTicket m_count;          // the count under way, if any
     bool m_countAgain = false;   // a rebuild came while counting: count once more after it
     bool m_pingOnCount = false;  // the window is new: ring when its count finds a triggered alert
 };

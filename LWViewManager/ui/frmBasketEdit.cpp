@@ -1,6 +1,7 @@
 #include "LWViewManager/ui/frmBasketEdit.h"
 
 #include "LWTypeLibrary/NumberText.h"
+#include "LWTypeLibrary/TypedNumber.h"
 #include "LWViewManager/ui/OpenWindows.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
@@ -96,14 +97,21 @@ bool frmBasketEdit::Submit() {
         return refuse(QStringLiteral("Please enter a Basket Name: it cannot be empty."));
     // Every limit is required: the basket check counts an empty limit as 0 and would cancel
     // the basket's other snipes after its first win.
+    // Also says how to write what the desktop reads otherwise ("50,50", "1.000").
+    const auto refuseNumber = [&](const QString& field, const QString& text, const QString& refusal) {
+        return refuse(LWTypeLibrary::TypedNumberRefusal(LWTypeLibrary::ReadTypedNumber(text), field, refusal)
+                          .join(QLatin1Char('\n')));
+    };
     const std::optional<double> expense = ParseBasketAmount(m_txtMaxExpense->text());
     if (!expense)
-        return refuse(QStringLiteral("Maximum Expense must be an amount of 0 or more, such as 25 or 12.50."));
+        return refuseNumber(QStringLiteral("Maximum Expense"), m_txtMaxExpense->text(),
+                            QStringLiteral("Maximum Expense must be an amount of 0 or more, such as 25 or 12.50."));
     if (*expense > LWTypeLibrary::MaxMoneyAmount)
         return refuse(QStringLiteral("Maximum Expense must not be more than %1.").arg(LWTypeLibrary::MaxMoneyText()));
     const std::optional<long> items = ParseBasketItems(m_txtMaxItems->text());
     if (!items)
-        return refuse(QStringLiteral("Maximum Items must be a whole number of 0 or more, such as 3."));
+        return refuseNumber(QStringLiteral("Maximum Items"), m_txtMaxItems->text(),
+                            QStringLiteral("Maximum Items must be a whole number of 0 or more, such as 3."));
     record.MaxExpense = *expense;
     record.MaxItems = *items;
     try {

@@ -33,8 +33,8 @@ using GridCollection = LWTypeLibrary::Collection<cGrid>;
 // grid every 60 seconds, counts the time left every second by the site clock, colours the
 // rows, lets the user hide and show columns and choose the sort (both kept in the view lists),
 // offers the record commands of the components, copies the selection and exports the grid.
-// The record commands read the view's rows with the window's reads (ViewReads): on a worker,
-// the window saying so, and only while it is open.
+// The record commands read the view's rows with the window's reads (ViewReads): on a worker kept
+// for them, the window saying so, and only while it is open.
 class frmDataView : public QMainWindow, private LWEditManager::ViewReads {
     Q_OBJECT
 public:
@@ -74,6 +74,10 @@ public:
     cGridPtr CurrentGrid() const;
     // Record commands: runs the view menu `key` on the selection; nothing without one.
     void ExecuteViewMenu(const QString& key);
+    // What the status line says while a record command waits for the commands of other views
+    // (every worker kept for them busy) before its search can begin.
+    static inline const QString CommandWaitsText = QStringLiteral(
+        "The record command waits: those of other data views have not ended (closing the window stops it).");
     // The selection as the clipboard gets it from "Copy Data".
     QString SelectionText() const;
     // The last row (1-based, as the grid counts records) with a cell equal to `text`; 0 for none.

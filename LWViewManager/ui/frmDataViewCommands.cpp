@@ -72,6 +72,7 @@ void frmDataView::Read(const QString& waiting, std::function<void(const LWEditMa
     m_commandRead.reset();
     try {
         SetPanelText(1, waiting);
+        // The commands have workers of their own: the view's reads, however long, never hold them up.
         m_commandRead = ReadInBackground(
             mMain::RequireConnection(), this,
             [work = std::move(work)](const lw::ado::ConnectionPtr& reader) {
@@ -79,10 +80,17 @@ void frmDataView::Read(const QString& waiting, std::function<void(const LWEditMa
             },
             [this, waiting, done = std::move(done)](const QString& error) {
                 m_commandRead.reset();
-                if (PanelText(1) == waiting)
+                if (PanelText(1) == waiting || PanelText(1) == CommandWaitsText)
                     SetPanelText(1, QString());
                 done(error);
+            },
+            ReadLane::Commands,
+            [this, waiting] {
+                if (PanelText(1) == CommandWaitsText)
+                    SetPanelText(1, waiting);
             });
+        if (m_commandRead->Waits())
+            SetPanelText(1, CommandWaitsText);
     } catch (const std::exception& e) {
         SetPanelText(1, QString());
         done(errorText(e));

@@ -48,10 +48,74 @@ qint64 characters(sqlite3_value* v) {
     return count;
 }
 
+// One character of UTF-8 as SQLite reads it (sqlite3Utf8Read): a malformed sequence is U+FFFD.
+char32_t readUtf8(const unsigned char*& z) {
+    static const unsigned char lead[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c,
+                                         0x0d, 0x0e, 0x0f, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19,
+                                         0x1a, 0x1b, 0x1c, 0x1d, 0x1e, 0x1f, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06,
+                                         0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x00, 0x01, 0x02, 0x03,
+                                         0x04, 0x05, 0x06, 0x07, 0x00, 0x01, 0x02, 0x03, 0x00, 0x01, 0x00, 0x00};
+    char32_t c = *z++;
+    if (c >= 0xc0) {
+        c = lead[c - 0xc0];
+        while ((*z & 0xc0) == 0x80)
+            c = (c << 6) + (0x3f & *z++);
+        if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE)
+            c = 0xFFFD;
+    }
+    return c;
+}
+
+// The number of characters of the NUL-ended UTF-8 text `z`, as SQLite counts them.
+int utf8Characters(const unsigned char* z) {
+    int count = 0;
+    while (*z) {
+        if (*z++ >= 0xc0)
+            while ((*z & 0xc0) == 0x80)
+                ++z;
+        ++count;
+    }
+    return count;
+}
+
+// SQLite's own Like takes an escape that is one of its wildcards ('%' or '_') as an escape
+// only, not as that wildcard, which sqlite3_strlike does not: the same pattern written with an
+// escape no character of it is, in `escape`.
+QByteArray withPlainEscape(const unsigned char* pattern, int bytes, char wildcardEscape, unsigned int* escape) {
+    const QByteArray written(reinterpret_cast<const char*>(pattern), bytes);
+    QByteArray unused;
+    for (char32_t candidate = 1;; ++candidate) {
+        if (candidate == U'%' || candidate == U'_')
+            continue;
+        unused = QString::fromUcs4(&candidate, 1).toUtf8();
+        if (!written.contains(unused)) {
+            *escape = candidate;
+            break;
+        }
+    }
+    QByteArray out;
+    out.reserve(bytes * 2);
+    for (int i = 0; i < bytes; ++i) {
+        if (written[i] != wildcardEscape) {
+            out += written[i];
+            continue;
+        }
+        out += unused; // what follows is a character of its own: the whole of it (readUtf8)
+        if (++i == bytes)
+            break; // an escape at the end: the Like matches nothing, as SQLite's own
+        out += written[i];
+        if (static_cast<unsigned char>(written[i]) >= 0xc0)
+            while (i + 1 < bytes && (static_cast<unsigned char>(written[i + 1]) & 0xc0) == 0x80)
+                out += written[++i];
+    }
+    return out;
+}
+
 // LIKE (`Glob` false) and GLOB, as SQLite's own: glob(pattern, text), like(pattern, text [, escape]).
 template <bool Glob> void patternMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    const auto* pattern = sqlite3_value_text(argv[0]);
-    const auto* text = sqlite3_value_text(argv[1]);
+    if (!patternsMatchBlobs() &&
+        (sqlite3_value_type(argv[0]) == SQLITE_BLOB || sqlite3_value_type(argv[1]) == SQLITE_BLOB))
+        return sqlite3_result_int(ctx, 0);
     const int patternBytes = sqlite3_value_bytes(argv[0]);
     sqlite3* db = sqlite3_context_db_handle(ctx);
     if (patternBytes > sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
@@ -61,12 +125,12 @@ template <bool Glob> void patternMatch(sqlite3_context* ctx, int argc, sqlite3_v
         const auto* written = sqlite3_value_text(argv[2]);
         if (!written)
             return;
-        const QList<uint> code =
-            QString::fromUtf8(reinterpret_cast<const char*>(written), sqlite3_value_bytes(argv[2])).toUcs4();
-        if (code.size() != 1)
+        if (utf8Characters(written) != 1)
             return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-        escape = code.front();
+        escape = readUtf8(written);
     }
+    const auto* pattern = sqlite3_value_text(argv[0]);
+    const auto* text = sqlite3_value_text(argv[1]);
     if (!pattern || !text)
         return;
     const int textBytes = sqlite3_value_bytes(argv[1]);
@@ -76,9 +140,14 @@ template <bool Glob> void patternMatch(sqlite3_context* ctx, int argc, sqlite3_v
                                        .arg(Glob ? QStringLiteral("Glob") : QStringLiteral("Like"))
                                        .arg(characters(argv[0]))
                                        .arg(characters(argv[1])));
-    const char* p = reinterpret_cast<const char*>(pattern);
     const char* t = reinterpret_cast<const char*>(text);
-    sqlite3_result_int(ctx, (Glob ? sqlite3_strglob(p, t) : sqlite3_strlike(p, t, escape)) == 0);
+    if (Glob)
+        return sqlite3_result_int(ctx, sqlite3_strglob(reinterpret_cast<const char*>(pattern), t) == 0);
+    if (escape == U'%' || escape == U'_') {
+        const QByteArray plain = withPlainEscape(pattern, patternBytes, char(escape), &escape);
+        return sqlite3_result_int(ctx, sqlite3_strlike(plain.constData(), t, escape) == 0);
+    }
+    sqlite3_result_int(ctx, sqlite3_strlike(reinterpret_cast<const char*>(pattern), t, escape) == 0);
 }
 
 // replace(text, sought, by), as SQLite's own: byte for byte, from the left, never overlapping.
@@ -126,6 +195,11 @@ void replaceAll(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 } // namespace
+
+bool patternsMatchBlobs() {
+    static const bool match = sqlite3_compileoption_used("SQLITE_LIKE_DOESNT_MATCH_BLOBS") == 0;
+    return match;
+}
 
 bool withinCallBound(sqlite3_context* ctx, qint64 work) {
     return work <= sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1) * kCallWorkPerByte;

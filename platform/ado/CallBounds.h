@@ -20,8 +20,13 @@ namespace lw::ado {
 inline constexpr qint64 kCallWorkPerByte = 20;
 
 // Registers LIKE, GLOB and replace over SQLite's own on `db` (registerJetFunctions does it on
-// every connection): the same results within the bound.
+// every connection): the same results within the bound. SQLite's planner searches an index only
+// for its own Like and Glob: the translator of user SQL (JetSql.h) writes the range beside them.
 void registerBoundedCalls(sqlite3* db);
+
+// Whether Like and Glob may match a blob: SQLite's own never do where it is built with
+// SQLITE_LIKE_DOESNT_MATCH_BLOBS (as Debian builds it), and ours do as the library does.
+bool patternsMatchBlobs();
 
 // Whether a call that compares `work` times may run on the connection of `ctx`.
 bool withinCallBound(sqlite3_context* ctx, qint64 work);

@@ -5,6 +5,9 @@
 
 #include "platform/ado/JetTranslate.h"
 
+#include "platform/ado/CallBounds.h"
+#include "platform/ado/LikePrefix.h"
+
 namespace lw::ado::jet {
 
 namespace {
@@ -212,18 +215,32 @@ Expr Parser::comparison(const Expr& lhs) {
         e.sql = leftOperand(l, textComparison(l, r), e.prec) + QLatin1Char(' ') + op.text + QLatin1Char(' ') +
                 wrap(r, e.prec + 1);
     } else if (op.isWord("Like") || op.isWord("Glob")) {
+        // The one string a constant operand is, if it is one.
+        const auto constant = [this](qsizetype at) -> std::optional<QString> {
+            if (m_at != at + 1 || m_tokens[at].kind != SqlToken::String)
+                return std::nullopt;
+            return m_tokens[at].text;
+        };
         const qsizetype patternAt = m_at;
         const Expr r = value(expression(BCompare + 1));
+        const std::optional<QString> pattern = constant(patternAt);
         // Jet reads [...] in a pattern as one character of a list or range; SQLite's Like as the
         // bracket itself.
         for (qsizetype i = patternAt; op.isWord("Like") && i < m_at; ++i)
             if (m_tokens[i].kind == SqlToken::String && m_tokens[i].text.contains(u'['))
                 refuse(QStringLiteral("Like with a [character list]"));
         e.sql = wrap(l, PRelation) + no + op.raw + QLatin1Char(' ') + wrap(r, PRelation);
+        std::optional<QString> escape;
+        bool constantEscape = true;
         if (atWord("Escape")) {
             take();
+            const qsizetype escapeAt = m_at;
             e.sql += QStringLiteral(" ESCAPE ") + wrap(value(expression(BCompare + 1)), PRelation);
+            escape = constant(escapeAt);
+            constantEscape = escape.has_value();
         }
+        if (!negate && pattern && constantEscape)
+            e = withPrefixRange(e, l, *pattern, escape, op.isWord("Glob"));
     } else if (op.isWord("Between")) {
         const Expr low = value(expression(BCompare + 1));
         expectWord("And");
@@ -262,6 +279,49 @@ Expr Parser::comparison(const Expr& lhs) {
     } else {
         syntaxError();
     }
+    return e;
+}
+
+bool Parser::textColumn(const QStringList& path) const {
+    if (m_scopes.isEmpty() || !m_scopes.last().where || path.isEmpty() || path.size() > 2)
+        return false;
+    const QString& column = path.last();
+    // SQLite looks for the column in the sources of its own SELECT first: a column found in
+    // exactly one of them is that one. Elsewhere it may be an outer query's or an alias of
+    // the select list, which the schema does not describe.
+    int found = 0;
+    bool text = false;
+    for (const Source& s : m_scopes.last().sources) {
+        if (path.size() == 2 && path.first() != (s.alias.isEmpty() ? s.table : s.alias))
+            continue;
+        if (s.table.isEmpty())
+            return false; // a subquery or a function: its columns are not known
+        const QHash<QString, bool> columns = m_schema.columns.value(s.table);
+        if (const auto c = columns.constFind(column); c != columns.cend()) {
+            ++found;
+            text = *c;
+        }
+    }
+    return found == 1 && text;
+}
+
+Expr Parser::withPrefixRange(const Expr& like, const Expr& column, const QString& pattern,
+                             const std::optional<QString>& escape, bool glob) const {
+    // A text column holds no numbers; with blobs never matched (CallBounds.h) nothing it matches
+    // lies outside the range, which SQLite takes to the column's index when it is one of the
+    // collation the range compares by (NOCASE for a Like, as the stored text columns have it).
+    if (column.collated || column.kind == Kind::Bool || patternsMatchBlobs() || !textColumn(column.path))
+        return like;
+    const std::optional<PrefixRange> range = patternPrefixRange(pattern, escape, glob);
+    if (!range)
+        return like;
+    const QString compared =
+        wrap(column, PCollate) + (glob ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE NOCASE"));
+    Expr e = like;
+    e.sql = QLatin1Char('(') + like.sql + QStringLiteral(" AND ") + compared + QStringLiteral(" >= ") +
+            quoteSqlString(range->low) + QStringLiteral(" AND ") + compared + QStringLiteral(" < ") +
+            quoteSqlString(range->high) + QLatin1Char(')');
+    e.prec = PAtom;
     return e;
 }
 

@@ -99,20 +99,21 @@ Expr Parser::operand() {
 
 Expr Parser::columnRef() {
     QStringList parts{take().raw};
-    QString last = m_tokens[m_at - 1].text;
+    QStringList path{m_tokens[m_at - 1].text.toLower()};
     while ((atPunct(".") || atPunct("!")) && peek(1) &&
            (peek(1)->kind == SqlToken::Word || peek(1)->kind == SqlToken::Identifier || peek(1)->isPunct("*"))) {
         take(); // Table!Field is Table.Field
         const SqlToken& part = take();
         parts << part.raw;
-        last = part.text;
+        path << part.text.toLower();
         if (part.isPunct("*"))
             break;
     }
     const QString sql = parts.join(u'.');
     Expr e = atom(sql, Kind::Unknown);
     e.column = sql;
-    if (m_booleans.contains(last.toLower())) {
+    e.path = path;
+    if (m_schema.booleans.contains(path.last())) {
         // Stored Yes/No is 0/1; Jet's True is -1, and a query compares and sorts by that.
         e.sql = QStringLiteral("(-") + sql + QLatin1Char(')');
         e.kind = Kind::Bool;

@@ -9,9 +9,6 @@
 #include <sqlite3.h>
 
 #include <memory>
-#include <mutex>
-
-#include <QHash>
 
 #include <QLocale>
 #include <QStringList>
@@ -195,8 +192,7 @@ QString jetDateLiteralToIso(const QString& inner) {
     return dateText(QDateTime(date, time, Qt::UTC));
 }
 
-QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime,
-                        const QSet<QString>& booleanColumns) {
+QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime, const JetSchema& schema) {
     QString source = jetSql;
     if (siteTime)
         source.replace(QLatin1String("*EBAYTIME*"), dateText(*siteTime));
@@ -204,46 +200,13 @@ QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& s
     const QList<SqlToken> significant = significantTokens(tokens);
     if (!significant.isEmpty() && (significant.first().isWord("Transform") || significant.first().isWord("Parameters")))
         fail(QStringLiteral("The query uses %1: this form of Jet SQL is not taken here.").arg(significant.first().raw));
-    if (const QString query = jet::Parser(significant, booleanColumns).translate(); !query.isEmpty())
+    if (const QString query = jet::Parser(significant, schema).translate(); !query.isEmpty())
         return query;
     // No query: only its literals are made SQLite's, and the read-only check refuses it.
     QString out;
     for (const SqlToken& t : tokens)
         out += t.kind == SqlToken::String || t.kind == SqlToken::DateLiteral ? literalToSql(t) : t.raw;
     return out;
-}
-
-QSet<QString> booleanColumns(sqlite3* db) {
-    static std::mutex mutex;
-    static QHash<QString, QSet<QString>> cache; // by file and schema version
-    Statement version(db, QStringLiteral("PRAGMA schema_version"), QStringLiteral("ADODB.Connection"));
-    version.step();
-    const char* file = sqlite3_db_filename(db, "main");
-    const QString key = (file && *file ? QString::fromUtf8(file) : QString::number(quintptr(db))) + QLatin1Char('|') +
-                        version.column(0).toString();
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (const auto found = cache.constFind(key); found != cache.constEnd())
-            return *found;
-    }
-    QSet<QString> yes, other;
-    Statement objects(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"),
-                      QStringLiteral("ADODB.Connection"));
-    while (objects.step()) {
-        try { // a view that no longer compiles has no columns to read
-            Statement columns(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"),
-                              QStringLiteral("ADODB.Connection"));
-            columns.bindAll({objects.column(0)});
-            while (columns.step())
-                (parseDeclType(columns.column(1).toString()).type == adBoolean ? yes : other)
-                    << columns.column(0).toString().toLower();
-        } catch (const lw::Error&) {
-        }
-    }
-    yes.subtract(other);
-    const std::lock_guard<std::mutex> lock(mutex);
-    cache.insert(key, yes);
-    return yes;
 }
 
 namespace {
@@ -329,7 +292,7 @@ QStringList tablesRead(sqlite3* db, const QString& sql) {
 }
 
 QString readOnlyQuery(sqlite3* db, const QString& jetSql, const std::optional<QDateTime>& siteTime) {
-    const QString sql = translateJetSql(jetSql, siteTime, booleanColumns(db));
+    const QString sql = translateJetSql(jetSql, siteTime, jetSchema(db));
     requireReadOnly(db, sql);
     return sql;
 }

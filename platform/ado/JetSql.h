@@ -8,6 +8,7 @@
 #include "platform/ado/Types.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,16 @@ struct sqlite3;
 
 namespace lw::ado {
 
+// What the translator knows of the database it translates for.
+struct JetSchema {
+    // The lower-case names of the Yes/No columns: a name that is not Yes/No everywhere is left out.
+    QSet<QString> booleans;
+    // The tables and the views whose columns hold only what they declare (not virtual tables,
+    // not views that read a UNION, INTERSECT or EXCEPT), by lower-case name: for each of their
+    // columns (lower case), whether it has SQLite's TEXT affinity, so that it holds no numbers.
+    QHash<QString, QHash<QString, bool>> columns;
+};
+
 // Translates a Jet statement so that SQLite gives Jet's results: "text" literals become 'text',
 // #...# date literals ISO text, Table!Field Table.Field; &, +, -, /, \, Mod, ^, Not, And and Or
 // keep Jet's meaning and precedence (through the functions of JetOperators.h where SQLite's
@@ -25,20 +36,22 @@ namespace lw::ado {
 // DISTINCTROW over one table is dropped, the $ forms of the text functions refuse Null, and
 // text compares and sorts without regard to case. Left(, Right( and IsNull( call the registered
 // JetLeft, JetRight and JetIsNull (SQLite reserves the three words). A column whose lower-case
-// name is in `booleanColumns` is a Yes/No column, stored 0/1: it is read as Jet's -1/0 except
-// where the outer query shows it as it is. When `siteTime` is given, every "*EBAYTIME*" (exact
-// case) first becomes that time, so "#*EBAYTIME*#" is a date literal; without it the
-// placeholder stays and a date literal around it is an error, as the database reports for it.
+// name is in `schema.booleans` is a Yes/No column, stored 0/1: it is read as Jet's -1/0 except
+// where the outer query shows it as it is. In a WHERE clause, a Like or Glob of a text column of
+// `schema.columns` with a constant pattern that starts with characters of its own ('1000%')
+// gets, beside it, the range of values it can match, so that SQLite searches the column's index
+// for them as it does for its own Like (which the bounded one, CallBounds.h, stands in for).
+// When `siteTime` is given, every "*EBAYTIME*" (exact case) first becomes that time, so
+// "#*EBAYTIME*#" is a date literal; without it the placeholder stays and a date literal around
+// it is an error, as the database reports for it.
 // Throws lw::Error (err::kCommandError) for a malformed date literal or quote, a syntax error,
 // and a Jet form that is not taken (naming it), so that none runs with another meaning. A
 // statement that is no query is only cleared of its literals, for the read-only check to refuse.
 QString translateJetSql(const QString& jetSql, const std::optional<QDateTime>& siteTime = std::nullopt,
-                        const QSet<QString>& booleanColumns = {});
+                        const JetSchema& schema = {});
 
-// The lower-case names of the Yes/No columns of the tables and views of `db`, for
-// translateJetSql; a name that is not Yes/No everywhere is left out. Kept per database file
-// until its schema changes.
-QSet<QString> booleanColumns(sqlite3* db);
+// What translateJetSql knows of `db`. Kept per database file until its schema changes.
+JetSchema jetSchema(sqlite3* db);
 
 // The ISO text of what stands between the # signs of a Jet date literal: US month/day/year
 // (#12/10/2002 15:33:03#), ISO (#2002-12-10#), a month named or abbreviated with the day before

@@ -5,6 +5,8 @@
 
 #include "platform/ado/Errors.h"
 
+#include <QScopeGuard>
+
 namespace lw::ado::jet {
 
 struct SelectCore {
@@ -52,7 +54,7 @@ bool isReserved(const SqlToken& t) {
     return false;
 }
 
-Parser::Parser(const QList<SqlToken>& tokens, const QSet<QString>& booleans) : m_tokens(tokens), m_booleans(booleans) {}
+Parser::Parser(const QList<SqlToken>& tokens, const JetSchema& schema) : m_tokens(tokens), m_schema(schema) {}
 
 const SqlToken* Parser::peek(int ahead) const {
     return m_at + ahead < m_tokens.size() ? &m_tokens[m_at + ahead] : nullptr;
@@ -166,7 +168,9 @@ QString Parser::withClause() {
         }
         if (!peek() || (peek()->kind != SqlToken::Word && peek()->kind != SqlToken::Identifier))
             syntaxError();
-        out += QLatin1Char(' ') + take().raw;
+        const SqlToken& name = take();
+        m_withNames << name.text.toLower();
+        out += QLatin1Char(' ') + name.raw;
         if (atPunct("("))
             out += rawGroup();
         expectWord("As");
@@ -183,6 +187,8 @@ SelectCore Parser::core(bool rawItems) {
     SelectCore c;
     if (!atWord("Select"))
         syntaxError();
+    m_scopes.append(Scope());
+    const auto leave = qScopeGuard([this] { m_scopes.removeLast(); });
     c.select = take().raw;
     if (atWord("All") || atWord("Distinct")) {
         c.distinct = atWord("Distinct");
@@ -212,7 +218,9 @@ SelectCore Parser::core(bool rawItems) {
     }
     if (atWord("Where")) {
         c.where = QLatin1Char(' ') + take().raw + QLatin1Char(' ');
+        m_scopes.last().where = true;
         c.where += expression().sql;
+        m_scopes.last().where = false;
     }
     if (atWord("Group") && atWord("By", 1)) {
         take();
@@ -306,11 +314,15 @@ QStringList Parser::orderTerms(bool compound, const QList<Item>* items, QStringL
 QString Parser::limitClause() {
     if (!atWord("Limit"))
         return QString();
-    QString out = QLatin1Char(' ') + take().raw + QLatin1Char(' ') + value(expression()).sql;
-    if (atWord("Offset"))
-        out += QLatin1Char(' ') + take().raw + QLatin1Char(' ') + value(expression()).sql;
-    else if (atPunct(","))
-        out += take().raw + QLatin1Char(' ') + value(expression()).sql;
+    // One step at a time: the operands of one + may be read in any order.
+    QString out = QLatin1Char(' ') + take().raw + QLatin1Char(' ');
+    out += value(expression()).sql;
+    if (atWord("Offset") || atPunct(",")) {
+        if (atWord("Offset"))
+            out += QLatin1Char(' ');
+        out += take().raw + QLatin1Char(' ');
+        out += value(expression()).sql;
+    }
     return out;
 }
 
@@ -337,7 +349,8 @@ QString Parser::sources(int* count) {
             out += QLatin1Char(' ') + take().raw + QLatin1Char(' ');
             out += expression().sql;
         } else if (atWord("Using")) {
-            out += QLatin1Char(' ') + take().raw + QLatin1Char(' ') + rawGroup();
+            out += QLatin1Char(' ') + take().raw + QLatin1Char(' ');
+            out += rawGroup();
         }
     }
 }
@@ -345,12 +358,15 @@ QString Parser::sources(int* count) {
 QString Parser::source(int* count) {
     ++*count;
     QString out;
+    Source known;
+    bool group = false; // sources in parentheses, each of them known by itself
     if (atPunct("(")) {
         take();
         if (startsStatement()) {
             out = QLatin1Char('(') + statement(true) + QLatin1Char(')');
         } else {
             int inner = 0;
+            group = true;
             out = QLatin1Char('(') + sources(&inner) + QLatin1Char(')');
             *count += inner - 1;
         }
@@ -360,15 +376,27 @@ QString Parser::source(int* count) {
     } else {
         if (!peek() || (peek()->kind != SqlToken::Word && peek()->kind != SqlToken::Identifier) || isReserved(*peek()))
             syntaxError();
-        out = take().raw;
+        QStringList names{take().text.toLower()};
+        out = m_tokens[m_at - 1].raw;
         while (atPunct(".") && peek(1) && (peek(1)->kind == SqlToken::Word || peek(1)->kind == SqlToken::Identifier)) {
             take();
-            out += QLatin1Char('.') + take().raw;
+            names << take().text.toLower();
+            out += QLatin1Char('.') + m_tokens[m_at - 1].raw;
         }
+        // Another schema than main, or a WITH name over a table's, is not what the schema describes.
+        if (names.size() == 2 && names.first() == QLatin1String("main"))
+            names.removeFirst();
+        if (names.size() == 1 && !m_withNames.contains(names.first()) && m_schema.columns.contains(names.first()))
+            known.table = names.first();
     }
     if (atWord("In"))
         refuse(QStringLiteral("IN with another database"));
-    return out + alias();
+    const QString written = alias();
+    if (!written.isEmpty())
+        known.alias = m_tokens[m_at - 1].text.toLower();
+    if (!m_scopes.isEmpty() && (!group || !written.isEmpty()))
+        m_scopes.last().sources << known;
+    return out + written;
 }
 
 QString Parser::alias(QString* name) {

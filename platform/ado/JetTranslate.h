@@ -4,11 +4,15 @@
 // in SQLite's dialect with Jet's results. Statements and clauses are in JetTranslate.cpp,
 // expressions in JetExpression.cpp and JetOperand.cpp. Internal to the data layer.
 
+#include "platform/ado/JetSql.h"
 #include "platform/ado/SqlLexer.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace lw::ado::jet {
 
@@ -32,6 +36,7 @@ struct Expr {
     Kind kind = Kind::Unknown;
     int prec = PAtom;
     QString column;        // the column reference as written, when the expression is one
+    QStringList path;      // its names, unquoted and in lower case (table, column)
     bool collated = false; // ends in a COLLATE of its own
     bool caseless = false; // compares the same whatever the letter case (no letters)
     bool ordinal = false;  // an integer literal (a column number in ORDER BY)
@@ -48,10 +53,25 @@ struct Item {
 
 struct SelectCore;
 
+// One source of a FROM clause, for the columns a WHERE clause names: a table or view of the
+// schema by its name (lower case), or something else (a subquery, a function, a WITH name),
+// whose columns are not known, with an empty `table`.
+struct Source {
+    QString table;
+    QString alias; // lower case; empty when it has none
+};
+
+// The SELECT being read: its sources so far, and whether its WHERE clause is being read
+// (after the whole FROM clause).
+struct Scope {
+    QList<Source> sources;
+    bool where = false;
+};
+
 class Parser {
 public:
-    // `booleans`: the lower-case names of the Yes/No columns that can be read.
-    Parser(const QList<SqlToken>& tokens, const QSet<QString>& booleans);
+    // `schema`: the Yes/No columns and the text columns of the database (JetSchema).
+    Parser(const QList<SqlToken>& tokens, const JetSchema& schema);
 
     // The statement in SQLite's dialect; empty when it does not start as a query does.
     // Throws lw::Error for a form that is not taken, and for a syntax error.
@@ -96,6 +116,12 @@ private:
     Expr castExpr();
     Expr group();
     int infixBp() const;
+    // Whether the column `path` names, in the WHERE clause being read, is a text column.
+    bool textColumn(const QStringList& path) const;
+    // `like`, a Like or Glob of `column` with the constant `pattern`, with the range of texts
+    // it can match beside it when the pattern starts with characters of its own.
+    Expr withPrefixRange(const Expr& like, const Expr& column, const QString& pattern,
+                         const std::optional<QString>& escape, bool glob) const;
 
 public:
     static Expr value(const Expr& e);
@@ -104,8 +130,10 @@ public:
 
 private:
     QList<SqlToken> m_tokens;
-    const QSet<QString>& m_booleans;
+    const JetSchema& m_schema;
     qsizetype m_at = 0;
+    QList<Scope> m_scopes;     // the SELECTs being read, the innermost last
+    QSet<QString> m_withNames; // the names WITH clauses gave (lower case): they hide tables
 };
 
 // An expression that needs no parentheses, and a function call with `args` as its arguments.

@@ -14,8 +14,16 @@ namespace lw::test {
 // started (an installer): /bin/cat, reading its input until that is closed.
 class StandInProgram {
 public:
-    StandInProgram() {
-        m_process.start(QStringLiteral("/bin/cat"), {});
+    StandInProgram() : StandInProgram(QStringLiteral("/bin/cat"), {}) { m_endsWithItsInput = true; }
+    // `program` with `args`, working in `workingFolder` (empty: this one's), reading its input
+    // from `inputFile` (empty: a pipe from the test), which it keeps open.
+    StandInProgram(const QString& program, const QStringList& args, const QString& workingFolder = {},
+                   const QString& inputFile = {}) {
+        if (!workingFolder.isEmpty())
+            m_process.setWorkingDirectory(workingFolder);
+        if (!inputFile.isEmpty())
+            m_process.setStandardInputFile(inputFile);
+        m_process.start(program, args);
         m_process.waitForStarted();
         m_id = m_process.processId();
     }
@@ -28,12 +36,15 @@ public:
     // Ends it and waits until it is gone.
     void end() {
         m_process.closeWriteChannel();
+        if (!m_endsWithItsInput)
+            m_process.kill();
         m_process.waitForFinished();
     }
 
 private:
     QProcess m_process;
     qint64 m_id = 0;
+    bool m_endsWithItsInput = false;
 };
 
 // An installer that hands over to a child and ends at once, as bootstrappers do: script() is a
@@ -42,15 +53,32 @@ private:
 // ends the child with endChild().
 class HandingOverInstaller {
 public:
-    explicit HandingOverInstaller(QString childIdFile) : m_idFile(std::move(childIdFile)) {}
+    // How the child runs.
+    enum class Child {
+        InItsSession,       // a job in the installer's session
+        LeavesWorkingThere, // in a session of its own (setsid), working in the installer's folder
+        LeavesHoldingAFile, // in a session of its own, working in "/", with the installer's
+                            // folder's payload.bin open as its input
+    };
+
+    explicit HandingOverInstaller(QString childIdFile, Child child = Child::InItsSession)
+        : m_idFile(std::move(childIdFile)), m_child(child) {}
     ~HandingOverInstaller() { endChild(); }
     HandingOverInstaller(const HandingOverInstaller&) = delete;
     HandingOverInstaller& operator=(const HandingOverInstaller&) = delete;
 
     QByteArray script() const {
         const QByteArray file = QFile::encodeName(m_idFile);
-        return "#!/bin/sh\n/bin/sleep 600 </dev/null >/dev/null 2>&1 &\necho $! > '" + file + ".part' && mv '" + file +
-               ".part' '" + file + "'\n";
+        if (m_child == Child::InItsSession)
+            return "#!/bin/sh\n/bin/sleep 600 </dev/null >/dev/null 2>&1 &\necho $! > '" + file + ".part' && mv '" +
+                   file + ".part' '" + file + "'\n";
+        // The child writes its own id: setsid -f does not tell it.
+        return QByteArray("#!/bin/sh\ndir=$(dirname \"$0\")\n") +
+               (m_child == Child::LeavesWorkingThere ? "cd \"$dir\"\ninput=/dev/null\n"
+                                                     : "cd /\ninput=\"$dir/payload.bin\"\n") +
+               "/usr/bin/setsid -f /bin/sh -c 'echo $$ > \"$1.part\" && mv \"$1.part\" \"$1\" && exec /bin/sleep 600' "
+               "sh '" +
+               file + "' <\"$input\" >/dev/null 2>&1\n";
     }
     // Whether the child has been started (its id written); from then on it is known by its mark.
     bool childStarted() {
@@ -85,6 +113,7 @@ public:
 
 private:
     QString m_idFile;
+    Child m_child;
     qint64 m_childId = 0;
     std::optional<QString> m_childMark;
 };

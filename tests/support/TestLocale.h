@@ -4,6 +4,7 @@
 // DECIMAL_COMMA) must really read and write under it once QCoreApplication has set the
 // desktop's locale; where that locale is not installed the C library keeps its point, and
 // every test would pass whether the program's numbers follow the desktop or not.
+#include <QLocale>
 #include <QString>
 #include <cstdio>
 #include <langinfo.h>
@@ -23,5 +24,18 @@ inline bool SeesTheLocaleItRunsUnder() {
                  qPrintable(qEnvironmentVariable("LC_ALL")), qPrintable(point));
     return false;
 }
+
+// The desktop's locale as QLocale() gives it, for one test, whether or not the system has it
+// installed; the one before comes back when the test ends, also after a failed assertion.
+class ScopedDefaultLocale {
+public:
+    explicit ScopedDefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~ScopedDefaultLocale() { QLocale::setDefault(m_before); }
+    ScopedDefaultLocale(const ScopedDefaultLocale&) = delete;
+    ScopedDefaultLocale& operator=(const ScopedDefaultLocale&) = delete;
+
+private:
+    QLocale m_before;
+};
 
 } // namespace lw::test

@@ -6,6 +6,7 @@
 #include "platform/ado/Errors.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestLocale.h"
 
 #include <QAbstractButton>
 #include <QLocale>
@@ -254,6 +255,68 @@ TEST_F(Engine, ANumberWrittenAsTheDesktopWritesItIsRefusedWithItsPointForm) {
         EXPECT_EQ(snipe("Sni_MaximumBid", "100").toDouble(), 10);
         prompts.prompter.clear();
     }
+}
+
+// Where the desktop groups thousands with a point, "1.000" is a thousand there and one in the
+// editor's point form: it is refused naming both amounts, and neither is stored. A text only
+// the point form reads is taken; a stored amount the editor shows in its point form is kept
+// when another field is saved.
+TEST_F(Engine, ANumberTheDesktopReadsAsAnotherAmountIsRefusedNamingBoth) {
+    const lw::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    exec(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 1 WHERE Sni_Auction = '200'"));
+    open();
+    const QString how =
+        QStringLiteral("The Maximum Bid is written with a point before its decimals and no thousands separators");
+    const struct {
+        const char* item;
+        const char* typed;
+        QString told; // empty: saved
+        double stored;
+    } cases[] = {
+        {"100", "1.000", how + ", so 1.000 would be 1: type 1000 for 1.000.", 10},
+        {"100", "2.500", how + ", so 2.500 would be 2.5: type 2500 for 2.500.", 10},
+        {"100", " 10.000 ", how + ", so 10.000 would be 10: type 10000 for 10.000.", 10},
+        {"100", "12.50", QString(), 12.5},
+        {"100", "1.5", QString(), 1.5},
+        // Read as the amount already stored, the text must not pass as "no change" either.
+        {"200", "1.000", how + ", so 1.000 would be 1: type 1000 for 1.000.", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (editor->auction->text() != QLatin1String(c.item))
+            click(Nav::Next);
+        ASSERT_EQ(editor->auction->text(), c.item);
+        if (!editor->Engine()->Editing())
+            click(Nav::Edit);
+        editor->maxBid->setText(QString::fromLatin1(c.typed));
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        click(Nav::Save);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+            EXPECT_FALSE(editor->Engine()->Editing());
+        } else {
+            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+            EXPECT_EQ(prompts.prompter.last().text,
+                      "The record could not be saved because of the folowing:\n\n" + c.told + "\n");
+            EXPECT_TRUE(editor->Engine()->Editing());
+            click(Nav::Undo);
+        }
+        EXPECT_EQ(snipe("Sni_MaximumBid", c.item).toDouble(), c.stored);
+        prompts.prompter.clear();
+    }
+
+    // An amount stored by the program that the desktop would read otherwise.
+    exec(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 1.234 WHERE Sni_Auction = '300'"));
+    open();
+    while (editor->auction->text() != QLatin1String("300"))
+        click(Nav::Next);
+    ASSERT_EQ(editor->maxBid->text(), "1.234");
+    click(Nav::Edit);
+    editor->bidder->setCurrentText(QStringLiteral("bob"));
+    click(Nav::Save);
+    EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+    EXPECT_EQ(snipe("Sni_Bidder", "300").toString(), "bob");
+    EXPECT_EQ(snipe("Sni_MaximumBid", "300").toDouble(), 1.234);
 }
 
 TEST_F(Engine, ADatabaseRefusalShowsItsError) {

@@ -9,6 +9,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestLocale.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -122,6 +123,51 @@ TEST_F(SnipeEditor, RefusesBidsOfNothingAndCountsDownBySiteTime) {
     EXPECT_TRUE(text.contains("The Snipe Seconds must be more than 0."));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes")).toDouble(), 5);
     prompts.prompter.answer(lw::PromptAnswer::No); // the window closes without saving
+}
+
+// On a desktop that groups thousands with a point, a Quantity or Snipe Seconds of "1.000"
+// would be one in the point form and a thousand there: refused naming both, nothing stored.
+TEST_F(SnipeEditor, QuantityAndSecondsTheDesktopReadsAsOtherNumbersAreRefused) {
+    const lw::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Quantity, Sni_SnipeTime) "
+                        "VALUES ('123', 'alice', 5, 2, 30)"));
+    cEditManager().EditRecords(QStringLiteral(" WHERE Sni_Auction='123'"), QStringLiteral("Snipe"), conn);
+    ASSERT_TRUE(window());
+    click(cEditMaster::Edit);
+    child<QLineEdit>("txtFields_0")->setText("1.000");
+    child<QLineEdit>("txtFields_2")->setText("1.000");
+    child<QLineEdit>("txtFields_1")->setText("2.500");
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    click(cEditMaster::Save);
+    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+    const QString how = QStringLiteral(" is written with a point before its decimals and no thousands separators");
+    const QStringList told = {
+        QStringLiteral("The record could not be saved because of the folowing:"),
+        QString(),
+        "The Maximum Bid" + how + ", so 2.500 would be 2.5: type 2500 for 2.500.",
+        "The Quantity" + how + ", so 1.000 would be 1: type 1000 for 1.000.",
+        "The Snipe Seconds" + how + ", so 1.000 would be 1: type 1000 for 1.000.",
+        QString(),
+    };
+    EXPECT_EQ(prompts.prompter.last().text, told.join(QLatin1Char('\n')));
+    const auto stored = [this](const char* column) {
+        return scalar(QStringLiteral("SELECT %1 FROM Snipes WHERE Sni_Auction='123'").arg(QLatin1String(column)))
+            .toDouble();
+    };
+    EXPECT_EQ(stored("Sni_Quantity"), 2);
+    EXPECT_EQ(stored("Sni_SnipeTime"), 30);
+    EXPECT_EQ(stored("Sni_MaximumBid"), 5);
+
+    // What only the point form reads is taken as it stands.
+    child<QLineEdit>("txtFields_0")->setText("3");
+    child<QLineEdit>("txtFields_2")->setText("45");
+    child<QLineEdit>("txtFields_1")->setText("12.50");
+    prompts.prompter.clear();
+    click(cEditMaster::Save);
+    EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+    EXPECT_EQ(stored("Sni_Quantity"), 3);
+    EXPECT_EQ(stored("Sni_SnipeTime"), 45);
+    EXPECT_EQ(stored("Sni_MaximumBid"), 12.5);
 }
 
 TEST_F(SnipeEditor, EverySaveWhateverItsPathAsksForTheRefreshOnce) {

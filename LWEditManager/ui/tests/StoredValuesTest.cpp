@@ -199,7 +199,9 @@ TEST_F(StoredValues, ANewRecordIsJudgedByTheSameRules) {
         const char* refusal;
         const char* count; // rows the added record would make
     } cases[] = {
-        {kMaximumBid, snipe, QStringLiteral("10.005"), "The Maximum Bid must have at most 2 decimals.",
+        // Written with four decimals: a German desktop reads "10.005" as 10005, which is refused
+        // for that before its decimals are counted.
+        {kMaximumBid, snipe, QStringLiteral("10.0050"), "The Maximum Bid must have at most 2 decimals.",
          "SELECT COUNT(*) FROM Snipes WHERE Sni_Auction = '1002'"},
         {kMaximumBid, snipe, QStringLiteral("0.004"), "The Maximum Bid must be more than 0.",
          "SELECT COUNT(*) FROM Snipes WHERE Sni_Auction = '1002'"},

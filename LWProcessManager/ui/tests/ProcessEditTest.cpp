@@ -7,6 +7,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestLocale.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -91,6 +92,14 @@ TEST_F(ProcessEditor, OpensOnTheRecordsIntervalChildAndTimes) {
     EXPECT_EQ(child<QLabel>("lblSecsLeft")->text(), "N/A");
     EXPECT_EQ(child<QComboBox>("cboChildren")->currentText(), "No Child Process");
     EXPECT_EQ(child<QSlider>("sldTimer")->value(), 0);
+}
+
+// The desktop's short form writes two digits of the year on most desktops: the last run
+// shows all four.
+TEST_F(ProcessEditor, TheLastRunShowsTheWholeYear) {
+    const lw::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    open("WATCHAUCTIONUPDATE");
+    EXPECT_EQ(child<QLabel>("lblLastExecuted")->text(), "14.01.2026 09:30");
 }
 
 TEST_F(ProcessEditor, ACircularChildIsRefusedAndNothingIsSaved) {

@@ -1,5 +1,7 @@
+#include "../../tests/AlertStandIns.h"
 #include "../../tests/ViewFixture.h"
 #include "EndlessView.h"
+#include "HeldQueries.h"
 #include "LWTypeLibrary/IConfiguration.h"
 #include "LWTypeLibrary/IDisplay.h"
 #include "LWTypeLibrary/IProcess.h"
@@ -259,6 +261,48 @@ TEST_F(AlertsWindowTest, AnAlertShowsWithinItsIntervalWhileEndlessViewsHoldEvery
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Watching=1")});
     for (const auto& view : views)
         EXPECT_TRUE(view->AutoRefreshing()) << "the endless reads go on meanwhile";
+}
+
+// The window open and its count held in the query of a slow alert, longer than a check's
+// interval (as twelve slow alerts held it for 24 s): a check that comes due meanwhile still shows
+// its alert within its interval, before the scheduler's next six ticks.
+TEST_F(AlertsWindowTest, ADueCheckShowsItsAlertWithinItsIntervalWhileTheWindowCountsASlowAlert) {
+    constexpr int kTickMs = 2500; // the scheduler's
+    constexpr int kIntervalMs = cAlertChecker::RunsPerCheck * kTickMs;
+    lw::test::HeldQueries queries(4 * kIntervalMs); // known to the readers opened from now on
+    const auto letGo = qScopeGuard([&] {
+        queries.release();
+        cAlertViewer().Unload();
+        EXPECT_TRUE(WaitForReads(20000));
+    });
+    add(QStringLiteral("A Watching"), QStringLiteral("SELECT * FROM Snipes WHERE Sni_Status = 'WATCHING'"));
+    add(QStringLiteral("Slow"), QStringLiteral("SELECT * FROM Snipes WHERE lw_test_hold() = 1"));
+    queries.arm();
+    cAlertViewer().Show();
+    ASSERT_TRUE(lw::test::waitFor([&] { return queries.held(); })) << "the window did not count the slow alert";
+
+    auto display = std::make_shared<lw::test::CountingDisplay>();
+    cAlertChecker checker = lw::test::uncutChecker([display] { return display; }, {QStringLiteral("Slow")});
+    for (int i = 0; i < cAlertChecker::RunsPerCheck; ++i)
+        checker.Execute();
+    EXPECT_TRUE(lw::test::waitFor([&] { return display->shown == 1; }, kIntervalMs))
+        << "the check waited for the window's count";
+    EXPECT_TRUE(frmAlerts::Existing()->Counting()) << "the count ended before the check";
+}
+
+// Closing the window while it counts slow alerts (each up to the editor's bound) stops the
+// count: no reader goes on for a window that is gone.
+TEST_F(AlertsWindowTest, ClosingTheWindowStopsItsCount) {
+    lw::test::HeldQueries queries; // for lw_test_armed(): the editor's trial runs before it is armed
+    fillN(3000);                   // a three-way join of 3,000 rows: cut only at the count's bound
+    for (const char* name : {"Slow 1", "Slow 2", "Slow 3"})
+        add(QString::fromLatin1(name), QStringLiteral("SELECT * FROM Snipes WHERE CASE WHEN lw_test_armed() = 1 THEN "
+                                                      "(SELECT COUNT(*) FROM N a, N b, N c) > 0 ELSE 1 END"));
+    queries.arm();
+    cAlertViewer().Show();
+    ASSERT_TRUE(frmAlerts::Existing() && frmAlerts::Existing()->Counting());
+    cAlertViewer().Unload();
+    EXPECT_TRUE(WaitForReads(kAlertTrialBoundMs)) << "the count went on after the window closed";
 }
 
 TEST_F(AlertsWindowTest, ACheckThatFindsATriggeredAlertShowsAClosedOrMinimisedWindowAgain) {

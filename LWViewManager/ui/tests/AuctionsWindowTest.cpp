@@ -7,6 +7,7 @@
 #include "LWViewManager/ui/frmCategoryEdit.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestLocale.h"
 
 #include <QAction>
 #include <QApplication>
@@ -276,6 +277,63 @@ TEST_F(AuctionsWindow, BasketDialogRefusesAnEmptyNameAndLimitsThatAreNoNumbersOr
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(value("SELECT COUNT(*) FROM Baskets WHERE Bas_Index = " + QString::number(index)).toInt(), 1);
     EXPECT_DOUBLE_EQ(value("SELECT Bas_MaxExpense FROM Baskets WHERE Bas_Name = 'Clocks'").toDouble(), 12.5);
+}
+
+// A limit the desktop writes otherwise than the point form ("50,50", "1 234,50") is refused
+// saying what to type; one it reads as another amount ("1.000", a thousand on a German
+// desktop) is refused naming both; nothing is stored either way.
+TEST_F(AuctionsWindow, BasketDialogSaysHowToTypeALimitTheDesktopWritesOtherwise) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale french(QLocale::French, QLocale::France);
+    const QString expense = QStringLiteral("Maximum Expense must be an amount of 0 or more, such as 25 or 12.50.");
+    const QString how = QStringLiteral(" is written with a point before its decimals and no thousands separators");
+    const struct {
+        const QLocale& desktop;
+        const char* items;
+        QString expense;
+        QString told; // empty: stored
+        double storedExpense;
+    } cases[] = {
+        {german, "3", QStringLiteral("50,50"), expense + "\nMaximum Expense" + how + ": type 50.50 for 50,50.", 0},
+        {german, "3", QStringLiteral("1.000"), "Maximum Expense" + how + ", so 1.000 would be 1: type 1000 for 1.000.",
+         0},
+        {german, "2.500", QStringLiteral("10"), "Maximum Items" + how + ", so 2.500 would be 2.5: type 2500 for 2.500.",
+         0},
+        {french, "3", QStringLiteral("1 234,50"), expense + "\nMaximum Expense" + how + ": type 1234.50 for 1 234,50.",
+         0},
+        {french, "3", QStringLiteral("1\u00a0234,50"),
+         expense + "\nMaximum Expense" + how + ": type 1234.50 for 1\u00a0234,50.", 0},
+        {german, "3", QStringLiteral("12.50"), QString(), 12.5},
+        {german, "3", QStringLiteral("1.5"), QString(), 1.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop.name().toStdString() + "|" + c.items + "|" + c.expense.toStdString());
+        const lw::test::ScopedDefaultLocale desktop(c.desktop);
+        run("DELETE FROM Baskets WHERE Bas_Index <> 0");
+        prompts.prompter.clear();
+        QPointer<frmBasketEdit> dialog = frmBasketEdit::AddBasket();
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QLineEdit*>("txtName")->setText("Lamps");
+        dialog->findChild<QLineEdit*>("txtMaxItems")->setText(c.items);
+        dialog->findChild<QLineEdit*>("txtMaxExpense")->setText(c.expense);
+        if (!c.told.isEmpty())
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
+        EXPECT_EQ(dialog->Submit(), c.told.isEmpty());
+        QApplication::processEvents();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+            EXPECT_DOUBLE_EQ(value("SELECT Bas_MaxExpense FROM Baskets WHERE Bas_Name = 'Lamps'").toDouble(),
+                             c.storedExpense);
+        } else {
+            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+            EXPECT_EQ(prompts.prompter.last().title, "Basket Error");
+            EXPECT_EQ(prompts.prompter.last().text, c.told);
+            EXPECT_EQ(value("SELECT COUNT(*) FROM Baskets").toInt(), 1);
+            ASSERT_TRUE(dialog);
+            dialog->close();
+            QApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(AuctionsWindow, CategoryDialogStoresItsBoxesAndRefusesAnEmptyOrTooLongNameOrNoType) {

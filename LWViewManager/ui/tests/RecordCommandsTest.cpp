@@ -8,6 +8,8 @@
 #include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/ui/cViewWindow.h"
 #include "LWViewManager/ui/frmDataView.h"
+#include "EndlessView.h"
+#include "HeldQueries.h"
 #include "ViewRecords.h"
 #include "platform/ado/Recordset.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -27,75 +29,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <sqlite3.h>
 #include <thread>
 
 using namespace LWViewManager;
 
 namespace {
-
-// SQL functions every connection opened while it lives knows (the program's and the readers'):
-// lw_test_hold() keeps its query in one step, once armed, until the test lets it go (at most
-// kMostMs of real time, so that a window's thread it holds is let go and the test fails rather
-// than hangs); lw_test_armed() tells whether it is armed.
-class HeldQueries {
-public:
-    static constexpr int kMostMs = 4000;
-
-    HeldQueries() {
-        s_self = this;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&HeldQueries::registerOn));
-    }
-    ~HeldQueries() {
-        release();
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&HeldQueries::registerOn));
-        s_self = nullptr;
-    }
-    HeldQueries(const HeldQueries&) = delete;
-    HeldQueries& operator=(const HeldQueries&) = delete;
-
-    void arm() { m_armed = true; }
-    void release() {
-        {
-            const std::lock_guard<std::mutex> hold(m_lock);
-            m_released = true;
-        }
-        m_letGo.notify_all();
-    }
-    bool held() const { return m_held > 0; }
-    // Whether the query was held on this thread (the test's, the window's).
-    bool heldOnThisThread() const { return m_heldOn == std::this_thread::get_id(); }
-
-private:
-    static int registerOn(sqlite3* db, char**, const void*) {
-        sqlite3_create_function(db, "lw_test_hold", 0, SQLITE_UTF8, nullptr, &HeldQueries::hold, nullptr, nullptr);
-        sqlite3_create_function(db, "lw_test_armed", 0, SQLITE_UTF8, nullptr, &HeldQueries::armed, nullptr, nullptr);
-        return SQLITE_OK;
-    }
-    static void armed(sqlite3_context* context, int, sqlite3_value**) {
-        sqlite3_result_int(context, s_self && s_self->m_armed ? 1 : 0);
-    }
-    static void hold(sqlite3_context* context, int, sqlite3_value**) {
-        if (HeldQueries* self = s_self; self && self->m_armed) {
-            std::unique_lock<std::mutex> lock(self->m_lock);
-            self->m_heldOn = std::this_thread::get_id();
-            ++self->m_held;
-            self->m_letGo.wait_for(lock, std::chrono::milliseconds(kMostMs), [self] { return self->m_released; });
-            self->m_released = true; // held once
-        }
-        sqlite3_result_int(context, 1);
-    }
-
-    static inline HeldQueries* s_self = nullptr;
-    std::atomic<bool> m_armed{false};
-    std::atomic<int> m_held{0};
-    std::thread::id m_heldOn;
-    std::mutex m_lock;
-    std::condition_variable m_letGo;
-    bool m_released = false;
-};
 
 // The largest wait of a timer of the window's thread that fires every kTickMs.
 class TickGaps {
@@ -173,7 +112,7 @@ protected:
                    .toInt() > 0;
     }
 
-    HeldQueries queries; // before the fixture's connection is opened: it knows the functions too
+    lw::test::HeldQueries queries; // before the fixture's connection is opened: it knows the functions too
     lw::test::ScopedPrompter prompts;
     QPointer<frmDataView> window;
 };
@@ -206,6 +145,48 @@ TEST_F(RecordCommandsTest, EditSelectedRecordOfASlowViewLeavesTheWindowLiveAndOp
     EXPECT_EQ(editor->findChild<QComboBox*>(QStringLiteral("cboFields_101"))->currentText(), QStringLiteral("alice"));
     EXPECT_NE(window->PanelText(1), kFinding);
     EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+// A quick view, and two views whose reads never end, holding every worker of the views' reads:
+// the command's search has workers of its own, so the editor opens while those reads go on.
+TEST_F(RecordCommandsTest, EditSelectedRecordOfAQuickViewOpensWhileTwoEndlessViewsHoldEveryReadWorker) {
+    open(QStringLiteral("SELECT * FROM [Isnipes]")); // first: a read of its own would wait as well
+    selectRow(1);
+    fillN(3000);
+    QList<QPointer<frmDataView>> endless;
+    const auto closeEndless = qScopeGuard([&] {
+        for (const auto& view : endless)
+            if (view)
+                view->close();
+    });
+    for (int i = 0; i < 2; ++i)
+        endless << lw::test::showEndlessView(conn);
+    ASSERT_TRUE(lw::test::waitFor([] { return ReadPool().activeThreadCount() == kReadWorkers; }));
+
+    editSelectedRecord();
+    ASSERT_TRUE(lw::test::waitFor([&] { return shownEditor() != nullptr; }, 20000))
+        << "the search waited behind the views' reads";
+    EXPECT_EQ(shownEditor()->findChild<QLineEdit*>(QStringLiteral("txtFields_3"))->text(), QStringLiteral("1002"));
+    for (const auto& view : endless)
+        EXPECT_TRUE(view && view->AutoRefreshing()) << "the editor waited for a view's read to end";
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+// Every worker kept for the record commands busy (other views still searching): the command
+// says what it waits for, and opens the editor once a worker is free.
+TEST_F(RecordCommandsTest, ACommandThatMustWaitSaysForWhatAndOpensOnceAWorkerIsFree) {
+    open(QStringLiteral("SELECT * FROM [Isnipes]"));
+    selectRow(1);
+    {
+        const lw::test::HeldWorkers held(&CommandReadPool());
+        editSelectedRecord();
+        QApplication::processEvents();
+        EXPECT_EQ(window->PanelText(1), frmDataView::CommandWaitsText);
+        EXPECT_FALSE(shownEditor());
+    }
+    ASSERT_TRUE(lw::test::waitFor([&] { return shownEditor() != nullptr; }, 20000));
+    EXPECT_EQ(shownEditor()->findChild<QLineEdit*>(QStringLiteral("txtFields_3"))->text(), QStringLiteral("1002"));
+    EXPECT_NE(window->PanelText(1), frmDataView::CommandWaitsText);
 }
 
 // A view whose query never ends once the view is shown: the window stays live and says what it

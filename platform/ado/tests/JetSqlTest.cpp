@@ -85,6 +85,10 @@ TEST_F(JetSqlTest, StatementsFromFilesAndUsersAreTranslated) {
         {"SELECT Left(a, 2) & Right(b,1), [T]![c] FROM T WHERE d LIKE 'x%'",
          "SELECT JetConcat(JetLeft(a, 2), JetRight(b, 1)), [T].[c] FROM T WHERE d LIKE 'x%'"},
         {"SELECT * FROM a LEFT JOIN b ON a.x = b.x", "SELECT * FROM a LEFT JOIN b ON a.x = b.x"},
+        {"SELECT * FROM a JOIN b USING (x, y)", "SELECT * FROM a JOIN b USING (x, y)"},
+        {"SELECT * FROM a LIMIT 5", "SELECT * FROM a LIMIT 5"},
+        {"SELECT * FROM a LIMIT 5 OFFSET 2", "SELECT * FROM a LIMIT 5 OFFSET 2"},
+        {"SELECT * FROM a LIMIT 2, 5", "SELECT * FROM a LIMIT 2, 5"},
         {"SELECT '#not a date#', \"*EBAYTIME*\"", "SELECT '#not a date#', '2002-12-10 15:33:03'"},
     };
     for (const Case& c : cases)
