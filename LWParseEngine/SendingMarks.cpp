@@ -19,78 +19,14 @@ using namespace detail;
 
 namespace {
 
-QList<Outcome>& unknownOutcomes() {
-    static QList<Outcome> outcomes;
-    return outcomes;
-}
-
-std::function<void()>& unknownOutcomesListener() {
-    static std::function<void()> listener;
-    return listener;
-}
-
 // How many of the outcomes written just now say that an earlier run's end left their bid's
-// outcome unknown; those are kept for the user to see on screen.
-int noteInterrupted(const QList<Outcome>& handled) {
-    int interrupted = 0;
-    for (const Outcome& o : handled)
-        if (o.written && o.comment == InterruptedComment()) {
-            unknownOutcomes().append(o);
-            ++interrupted;
-        }
-    if (interrupted && unknownOutcomesListener())
-        unknownOutcomesListener()();
-    return interrupted;
+// outcome unknown (writeRows keeps those for the user to see on screen).
+int interruptedIn(const QList<Outcome>& handled) {
+    return int(std::count_if(handled.cbegin(), handled.cend(),
+                             [](const Outcome& o) { return o.written && o.comment == InterruptedComment(); }));
 }
 
 } // namespace
-
-QString FileFor(const QString& databasePath) { return databasePath + QStringLiteral(".sending"); }
-
-QString InterruptedComment() {
-    return QStringLiteral("The program ended while this bid was sent; its outcome is unknown. Check the auction.");
-}
-
-QString UnrecordedText(const QString& auction, const QString& why) {
-    return QStringLiteral("The bid on %1 goes out unrecorded: its being-sent mark could not be saved (%2). It is "
-                          "kept in memory for this run.")
-        .arg(auction, why);
-}
-
-QString InterruptedNotice(int count) {
-    return QStringLiteral("%1 snipe(s) were being sent when Lotwise last ended; their outcome is unknown. Check those "
-                          "auctions on the site.")
-        .arg(count);
-}
-
-QString WaitingText(const QString& auction, const QString& reason) {
-    return QStringLiteral("The outcome of snipe %1 is waiting to be saved: %2").arg(auction, reason);
-}
-
-QString SavedText(const QString& auction) { return QStringLiteral("The outcome of snipe %1 is saved.").arg(auction); }
-
-QString LostText(const QString& auction, const QString& reason) {
-    return QStringLiteral("The outcome of snipe %1 could not be saved: %2").arg(auction, reason);
-}
-
-QString KeptText(const QString& auction, const Kept& kept) {
-    if (kept.written)
-        return QString();
-    return kept.lost.isEmpty() ? WaitingText(auction, kept.waiting) : LostText(auction, kept.lost);
-}
-
-QString UnusableFileText(const QString& path, const QString& why, bool diskFull) {
-    if (diskFull)
-        return QStringLiteral("Lotwise cannot open %1, where it records the bids being sent: the disk holding it is "
-                              "full. Bids still go out at their moment, and what Lotwise cannot write there it keeps "
-                              "in memory and in a copy outside that disk. Free room on that disk.")
-            .arg(path);
-    return QStringLiteral("Lotwise cannot open %1, where it records the bids being sent (%2). Bids still go out at "
-                          "their moment, but a bid in flight when Lotwise ends cannot be recognised at its next "
-                          "start. Close any program that has this file open. If it stays unusable, move it away "
-                          "while no bid is being sent: Lotwise then makes a new one.")
-        .arg(path, why);
-}
 
 MarkResult Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder,
                 const QDateTime& siteTime) {
@@ -209,7 +145,7 @@ QList<Outcome> Unwritten(const LWTypeLibrary::ConnectionPtr& connection) {
 
 bool AnyWaiting() {
     for (const Store& s : stores())
-        if (!s.waiting.isEmpty() || s.needsCopy())
+        if (!s.waiting.isEmpty() || s.needsCopy() || !s.answered.isEmpty())
             return true;
     return false;
 }
@@ -233,7 +169,7 @@ void WriteWaiting(const LWTypeLibrary::cComponentContext& context) {
     }
     // Resolved at the connection but kept waiting by a busy database: the start could not
     // tell of them.
-    if (const int interrupted = noteInterrupted(written))
+    if (const int interrupted = interruptedIn(written))
         lw::postNotice(InterruptedNotice(interrupted));
 }
 
@@ -274,7 +210,9 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
     // entries may have copies in the file, so each is cleared from there once in its row.
     // A mark or an outcome it holds beside a settled copy of the same snipe is a later bid
     // (the snipe was set to watch again): it stands, and the old copy goes with it.
+    QList<Outcome> untold; // owed to the user by ended runs, unless this one knows of them
     for (const Spare& spare : readSpares(path, s, file, db)) {
+        untold.append(spare.untold);
         for (const Outcome& o : spare.outcomes)
             if (!known(pairOf(o))) {
                 Outcome again(o.auction, o.bidder, o.status, o.submitted, o.comment);
@@ -306,10 +244,24 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
                                   true, true});
                 }
             }
+            if (file->objectExists(QStringLiteral("Untold"), QStringLiteral("table")))
+                for (auto owed = file->Execute(QStringLiteral("SELECT Auction, Bidder, Submitted FROM Untold ORDER "
+                                                              "BY rowid"),
+                                               {}, nullptr, lw::ado::adCmdText);
+                     !owed->Eof(); owed->MoveNext())
+                    untold.append(Outcome(owed->Collect(0).toString(), owed->Collect(1).toString(),
+                                          QStringLiteral("ERROR SENDING"),
+                                          lw::ado::parseDateText(owed->Collect(2).toString()), InterruptedComment()));
         } catch (const lw::Error& e) {
             failed(s, e);
         }
     }
+    bool owed = false;
+    for (const Outcome& o : untold)
+        if (!s.knowsUntold(pairOf(o))) {
+            oweToUser(s, o, file && !snapshot);
+            owed = true;
+        }
     // Earlier versions kept the marks in a table of the database itself: those a run that
     // ended left there are resolved like the file's, and the table goes once they are safe.
     const QString legacy = QStringLiteral("LW_SendingBids");
@@ -327,7 +279,7 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
     s.waiting.append(marks);
     // At the start, once: whether the file took them decides whether the old table may go.
     const bool copied = copy(path, s, true).isEmpty();
-    const int interrupted = noteInterrupted(writeRows(db, s, &why));
+    const int interrupted = interruptedIn(writeRows(db, s, &why));
     copy(path, s, true);
     if (hadLegacy && (copied || s.waiting.isEmpty())) {
         try {
@@ -338,6 +290,8 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
         }
     }
     keepSpare(path, s, db);
+    if (owed && untoldListener())
+        untoldListener()();
     return interrupted;
 }
 
@@ -377,9 +331,34 @@ QList<OnItsWay> OnTheirWay() {
     return bids;
 }
 
-QList<Outcome> TakeUnknownOutcomes() { return std::exchange(unknownOutcomes(), {}); }
+QList<Outcome> TakeUnknownOutcomes() {
+    QList<Outcome> outcomes;
+    for (Store& s : stores())
+        for (UntoldEntry& u : s.untold)
+            if (!std::exchange(u.handed, true))
+                outcomes.append(u.outcome);
+    return outcomes;
+}
 
-void SetUnknownOutcomesListener(std::function<void()> listener) { unknownOutcomesListener() = std::move(listener); }
+void UnknownOutcomesTold(const LWTypeLibrary::ConnectionPtr& connection, const QList<Outcome>& outcomes) {
+    for (auto it = stores().begin(); it != stores().end(); ++it) {
+        Store& s = it.value();
+        bool any = false;
+        for (const Outcome& o : outcomes)
+            if (const int i = s.untoldIndex(pairOf(o)); i >= 0 && s.untold[i].handed) {
+                s.untold.removeAt(i);
+                s.answered.append({o.auction, o.bidder});
+                any = true;
+            }
+        if (!any)
+            continue;
+        copy(it.key(), s, true);
+        if (connection && connection->State() == lw::ado::adStateOpen && pathOf(connection) == it.key())
+            keepSpare(it.key(), s, *connection);
+    }
+}
+
+void SetUnknownOutcomesListener(std::function<void()> listener) { untoldListener() = std::move(listener); }
 
 void SaveBeforeEnd(const LWTypeLibrary::ConnectionPtr& connection) {
     const QString path = pathOf(connection);
@@ -392,7 +371,6 @@ void SaveBeforeEnd(const LWTypeLibrary::ConnectionPtr& connection) {
 
 void ForgetForTesting() {
     stores().clear();
-    unknownOutcomes().clear();
     thisRun() = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 

@@ -34,7 +34,11 @@ class cComponentContext;
 // Whatever the file has not taken (so memory alone holds it) is also kept in a small spare
 // copy outside the data folder (lw::spareFolders), on another file system, from the moment it
 // is held until the file takes it: however the program ends, the next start of the same data
-// folder finds it there, by whatever path, and settles it once, as it settles the file.
+// folder finds it there, by whatever path, and settles it once, as it settles the file. A copy
+// of the whole data folder is another folder (SendingMarksFolder): it never takes those copies.
+//
+// A bid whose outcome an ended run left unknown is owed to the user, in the file too, until the
+// user has seen it on screen and answered (TakeUnknownOutcomes, UnknownOutcomesTold).
 //
 // The stored tables of the main database keep their form.
 namespace LWParseEngine::SendingMarks {
@@ -147,11 +151,15 @@ struct OnItsWay {
 };
 QList<OnItsWay> OnTheirWay();
 
-// The outcomes this run wrote that say an earlier run's end left a bid's outcome unknown
-// (InterruptedComment), since they were last taken: the user is to see them on screen.
+// The outcomes that say an earlier run's end left a bid's outcome unknown (InterruptedComment),
+// written into their rows by this run or owed to the user by a run that ended before the user
+// answered, not yet handed over in this run: the user is to see them on screen. They stay owed,
+// in the marks file too, until UnknownOutcomesTold; the next start hands them over again.
 QList<Outcome> TakeUnknownOutcomes();
-// Called each time such an outcome is written, from the work that wrote it (the start's
-// connection, a tick): it must not ask the user there. One listener; empty: none.
+// The user has seen those outcomes (handed over by TakeUnknownOutcomes) and answered.
+void UnknownOutcomesTold(const LWTypeLibrary::ConnectionPtr& connection, const QList<Outcome>& outcomes);
+// Called each time such an outcome is written or found owed, from the work that did so (the
+// start's connection, a tick): it must not ask the user there. One listener; empty: none.
 void SetUnknownOutcomesListener(std::function<void()> listener);
 
 // For the program's end: the waiting outcomes written and the file brought in line at once,

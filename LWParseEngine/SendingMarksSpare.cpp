@@ -1,5 +1,7 @@
 #include "LWParseEngine/SendingMarksSpare.h"
 
+#include "LWParseEngine/SendingMarksFolder.h"
+
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/Notices.h"
@@ -16,7 +18,6 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace LWParseEngine::SendingMarks::detail {
 namespace {
@@ -32,27 +33,37 @@ QString nameFor(const QString& path) {
 // The data folder of the marks file `path`, as its copies name it.
 QJsonObject folderOf(const QString& path, const Store& s) {
     QJsonObject folder{{QStringLiteral("id"), s.folderId}, {QStringLiteral("name"), QFileInfo(path).fileName()}};
-    struct stat st {};
-    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st) == 0) {
-        // As text: a number this long does not survive a JSON number.
-        folder.insert(QStringLiteral("device"), QString::number(quint64(st.st_dev)));
-        folder.insert(QStringLiteral("inode"), QString::number(quint64(st.st_ino)));
+    if (const Place place = placeOf(path); !place.device.isEmpty()) {
+        folder.insert(QStringLiteral("device"), place.device);
+        folder.insert(QStringLiteral("inode"), place.inode);
     }
     return folder;
 }
 
-// Whether `copy` was written for the data folder `ours` (of the marks file `path`): the same
-// folder by another path, or moved with its marks file.
-bool ofThisFolder(const QJsonObject& copy, const QJsonObject& ours, const QString& path) {
+enum class Owner { Ours, Other, OtherWithOurId, StillRunning };
+
+// Whose `copy` is: the data folder `ours` (of the marks file `path`) by another path, or moved
+// with its marks file; another folder; another folder that carries our id, because one is a
+// copy of the other; or, while the program of the folder it names runs there, not to be
+// touched: its run may be that one.
+Owner ownerOf(const QJsonObject& copy, const QJsonObject& ours, const QString& path) {
+    const QString file = copy.value(QStringLiteral("file")).toString();
     const QJsonObject folder = copy.value(QStringLiteral("folder")).toObject();
     if (folder.isEmpty()) // written before copies named their folder
-        return copy.value(QStringLiteral("file")).toString() == path;
+        return file == path ? Owner::Ours : Owner::Other;
     const auto same = [&](const QString& name) {
         const QString value = ours.value(name).toString();
         return !value.isEmpty() && folder.value(name).toString() == value;
     };
-    return same(QStringLiteral("id")) ||
-           (same(QStringLiteral("device")) && same(QStringLiteral("inode")) && same(QStringLiteral("name")));
+    if (same(QStringLiteral("device")) && same(QStringLiteral("inode")) && same(QStringLiteral("name")))
+        return Owner::Ours;
+    if (!same(QStringLiteral("id")))
+        return Owner::Other;
+    // The folder it names still there, and not this one: the copy is that folder's.
+    const Place here = placeOf(path);
+    if (carriedElsewhere(file, here, ours.value(QStringLiteral("id")).toString()))
+        return Owner::OtherWithOurId;
+    return runsElsewhere(file, here) ? Owner::StillRunning : Owner::Ours;
 }
 
 // What the user sets in a snipe's row, as it stands; empty without the row.
@@ -149,17 +160,25 @@ QJsonObject contentOf(const QString& path, const Store& s) {
     QJsonArray cleared;
     for (const auto& [auction, bidder] : s.cleared)
         cleared.append(pairObject(auction, bidder));
+    QJsonArray untold;
+    for (const UntoldEntry& u : s.untold) {
+        QJsonObject object = pairObject(u.outcome.auction, u.outcome.bidder);
+        object.insert(QStringLiteral("submitted"), lw::ado::dateText(u.outcome.submitted));
+        untold.append(object);
+    }
     return {{QStringLiteral("file"), path},
             {QStringLiteral("folder"), folderOf(path, s)},
             {QStringLiteral("run"), thisRun()},
             {QStringLiteral("marks"), marks},
             {QStringLiteral("outcomes"), outcomes},
             {QStringLiteral("cleared"), cleared},
+            {QStringLiteral("untold"), untold},
             {QStringLiteral("settled"), QJsonArray::fromStringList(s.settled)}};
 }
 
 // Every copy of the data folder of `path` in the spare folders, with the file it is in.
-QList<std::pair<QString, QJsonObject>> copiesOf(const QString& path, const Store& s) {
+// `shared`: another folder that still exists carries this one's id.
+QList<std::pair<QString, QJsonObject>> copiesOf(const QString& path, const Store& s, bool* shared = nullptr) {
     const QJsonObject ours = folderOf(path, s);
     QList<std::pair<QString, QJsonObject>> copies;
     for (const QString& folder : lw::spareFolders(lw::SpareUse::Search)) {
@@ -169,8 +188,11 @@ QList<std::pair<QString, QJsonObject>> copiesOf(const QString& path, const Store
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QJsonObject copy = QJsonDocument::fromJson(file.readAll()).object();
-            if (ofThisFolder(copy, ours, path))
+            const Owner owner = ownerOf(copy, ours, path);
+            if (owner == Owner::Ours)
                 copies.append({file.fileName(), copy});
+            else if (owner == Owner::OtherWithOurId && shared)
+                *shared = true;
         }
     }
     return copies;
@@ -218,6 +240,9 @@ Spare spareOf(const QJsonObject& object, Store& s, lw::ado::Connection& db) {
     }
     for (const QJsonValue& v : object.value(QStringLiteral("cleared")).toArray())
         spare.cleared.append({text(v, "auction"), text(v, "bidder")});
+    for (const QJsonValue& v : object.value(QStringLiteral("untold")).toArray())
+        spare.untold.append(Outcome(text(v, "auction"), text(v, "bidder"), QStringLiteral("ERROR SENDING"),
+                                    lw::ado::parseDateText(text(v, "submitted")), InterruptedComment()));
     return spare;
 }
 
@@ -276,9 +301,14 @@ void keepSpare(const QString& path, Store& s, lw::ado::Connection& db) {
 
 QList<Spare> readSpares(const QString& path, Store& s, lw::ado::Connection* file, lw::ado::Connection& db) {
     if (file)
-        knowFolder(*file, s, false);
+        knowFolder(*file, s, path, false);
     QList<QJsonObject> copies;
-    for (const auto& [name, copy] : copiesOf(path, s)) {
+    bool shared = false;
+    const auto found = copiesOf(path, s, &shared);
+    // Made before the place was recorded with the id: found out by the other folder's copies.
+    if (shared)
+        renewId(s, file);
+    for (const auto& [name, copy] : found) {
         s.spareMayExist = true;
         if (runOf(copy) == thisRun())
             continue;

@@ -31,6 +31,7 @@ struct Spare {
     QList<MarkEntry> marks;
     QList<Outcome> outcomes; // in the order they came; those refused for good carry `lost`
     QList<std::pair<QString, QString>> cleared;
+    QList<Outcome> untold; // bids whose unknown outcome the user had not yet answered
 };
 
 // Brings the copies in line with `s`: written (where they differ from the last one written)

@@ -1,5 +1,7 @@
 #include "LWParseEngine/SendingMarksStore.h"
 
+#include "LWParseEngine/SendingMarksFolder.h"
+
 #include "LWDataManager/Transaction.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -10,6 +12,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TypeMap.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -23,14 +26,21 @@ const QString kCreate = QStringLiteral(
     "Run TEXT NOT NULL, MarkedAt TEXT, Seq INTEGER, Status TEXT, Submitted TEXT, Comment TEXT, "
     "PRIMARY KEY (Auction, Bidder))");
 
-// The data folder's id, and the runs whose leftovers a start took over. Made apart from the
-// marks: a file made before them, held by another program, still takes marks.
-const QString kCreateFolder = QStringLiteral("CREATE TABLE IF NOT EXISTS Folder (Id TEXT NOT NULL)");
 const QString kCreateSettled = QStringLiteral("CREATE TABLE IF NOT EXISTS Settled (Run TEXT PRIMARY KEY)");
 
+// Bids an ended run left with their outcome unknown, written into their rows, that the user is
+// still to see on screen.
+const QString kCreateUntold = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS Untold (Auction TEXT NOT NULL COLLATE NOCASE, Bidder TEXT NOT NULL COLLATE NOCASE, "
+    "Submitted TEXT, PRIMARY KEY (Auction, Bidder))");
+
+// A row that holds the outcome already counts as written: a run that ended after it wrote the row
+// of a bid its predecessor left unknown, before the file took that, is followed by one that
+// writes it again.
 const QString kWriteRow = QStringLiteral(
-    "UPDATE Snipes SET Sni_Status = ?, Sni_DateSubmitted = COALESCE(?, Sni_DateSubmitted), Sni_SystemComments = ? "
-    "WHERE Sni_Auction = ? AND Sni_Bidder = ? AND Sni_Status = 'WATCHING'");
+    "UPDATE Snipes SET Sni_Status = ?1, Sni_DateSubmitted = COALESCE(?2, Sni_DateSubmitted), Sni_SystemComments = ?3 "
+    "WHERE Sni_Auction = ?4 AND Sni_Bidder = ?5 AND (Sni_Status = 'WATCHING' OR "
+    "(?6 AND Sni_Status = ?1 AND Sni_SystemComments IS ?3))");
 
 // How long copies leave a file alone after it failed: a file that is read-only, damaged or
 // held by another program seldom mends within a few ticks.
@@ -76,20 +86,41 @@ void run(lw::ado::Connection& c, const QString& sql, const QVariantList& params,
 // once what to do about it. A new opening copies everything again, for the file may be a
 // new one (the old moved away).
 lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
-    if (s.file && s.file->State() == lw::ado::adStateOpen && QFileInfo::exists(path))
+    const bool there = QFileInfo::exists(path);
+    if (s.file && s.file->State() == lw::ado::adStateOpen && there)
         return s.file.get();
+    if (s.file && s.file->State() == lw::ado::adStateOpen) {
+        // Moved away while open: SQLite leaves the latest of it in its log, where the new file is
+        // to be made and would take it for its own. It goes into the file where that is now.
+        try {
+            run(*s.file, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {});
+        } catch (const lw::Error&) {
+            // Another program reads it: its log stays, and no new file is made beside it.
+        }
+    }
     s.file.reset();
     try {
+        const QFileInfo log(path + QStringLiteral("-wal"));
+        if (!there && log.exists() && log.size() > 0)
+            throw lw::Error(75,
+                            QStringLiteral("the log %1 of a file moved away from there is still beside it")
+                                .arg(QDir::toNativeSeparators(log.filePath())),
+                            kSource);
         auto fresh = lw::ado::Connection::create();
-        if (QFileInfo::exists(path))
+        if (there) {
             fresh->Open(path);
-        else
+        } else {
             fresh->Create(path);
+            // What the file moved away recorded, the new one records again.
+            for (const QString& settled : s.settled)
+                if (!s.settledUnsaved.contains(settled))
+                    s.settledUnsaved << settled;
+        }
         // A mark must survive a crash of the machine, not only of the program.
         run(*fresh, QStringLiteral("PRAGMA synchronous=FULL"), {});
         run(*fresh, kCreate, {});
         s.file = fresh;
-        knowFolder(*fresh, s, true);
+        knowFolder(*fresh, s, path, true);
     } catch (const lw::Error& e) {
         *why = rest(s, e.description());
         if (!s.told) {
@@ -103,34 +134,9 @@ lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why) {
     for (QList<WaitingEntry>* list : {&s.waiting, &s.lost})
         for (WaitingEntry& w : *list)
             w.inFile = false;
+    for (UntoldEntry& u : s.untold)
+        u.inFile = false;
     return s.file.get();
-}
-
-void knowFolder(lw::ado::Connection& file, Store& s, bool write) {
-    try {
-        if (write) {
-            run(file, kCreateFolder, {});
-            run(file, kCreateSettled, {});
-        }
-        const auto id = file.Execute(QStringLiteral("SELECT Id FROM Folder LIMIT 1"), {}, nullptr, lw::ado::adCmdText);
-        if (!id->Eof()) {
-            s.folderId = id->Collect(0).toString();
-        } else if (write) {
-            // A file made anew in mid-run keeps the folder's id.
-            if (s.folderId.isEmpty())
-                s.folderId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            run(file, QStringLiteral("INSERT INTO Folder (Id) VALUES (?)"), {s.folderId});
-        }
-        for (auto rs = file.Execute(QStringLiteral("SELECT Run FROM Settled"), {}, nullptr, lw::ado::adCmdText);
-             !rs->Eof(); rs->MoveNext()) {
-            const QString settled = rs->Collect(0).toString();
-            s.settledUnsaved.removeAll(settled);
-            if (!s.settled.contains(settled))
-                s.settled << settled;
-        }
-    } catch (const lw::Error&) {
-        // Held, or made by an earlier version and read from a snapshot: read again at the next opening.
-    }
 }
 
 void settle(Store& s, const QString& run) {
@@ -160,7 +166,7 @@ bool fileHas(lw::ado::Connection& file, const QString& auction, const QString& b
 // Brings the file in line with memory, in one transaction: cleared copies go, waiting
 // outcomes (each after every one kept before it) and marks go in. The reason when it failed.
 QString copy(const QString& path, Store& s, bool atOnce) {
-    if (!s.needsCopy())
+    if (!s.needsCopy() && s.answered.isEmpty())
         return QString();
     if (!atOnce && resting(s))
         return s.restWhy;
@@ -194,12 +200,23 @@ QString copy(const QString& path, Store& s, bool atOnce) {
             run(*file, kCreateSettled, {});
         for (const QString& settled : s.settledUnsaved)
             run(*file, QStringLiteral("INSERT OR IGNORE INTO Settled (Run) VALUES (?)"), {settled});
+        if (!s.answered.isEmpty() || !s.untold.isEmpty())
+            run(*file, kCreateUntold, {});
+        for (const auto& [auction, bidder] : s.answered)
+            run(*file, QStringLiteral("DELETE FROM Untold WHERE Auction = ? AND Bidder = ?"), {auction, bidder});
+        for (const UntoldEntry& u : s.untold)
+            if (!u.inFile)
+                run(*file, QStringLiteral("INSERT OR REPLACE INTO Untold (Auction, Bidder, Submitted) VALUES (?, ?, ?)"),
+                    {u.outcome.auction, u.outcome.bidder, lw::ado::dateText(u.outcome.submitted)});
         transaction.commit();
     } catch (const lw::Error& e) {
         return failed(s, e);
     }
     s.cleared.clear();
     s.settledUnsaved.clear();
+    s.answered.clear();
+    for (UntoldEntry& u : s.untold)
+        u.inFile = true;
     for (MarkEntry& m : s.marks)
         m.inFile = m.reachedFile = true;
     for (QList<WaitingEntry>* list : {&s.waiting, &s.lost})
@@ -212,13 +229,15 @@ QString copy(const QString& path, Store& s, bool atOnce) {
 // Writes the waiting outcomes into their rows in order; `why` says what stopped it.
 QList<Outcome> writeRows(lw::ado::Connection& db, Store& s, QString* why) {
     QList<Outcome> handled;
+    bool owed = false;
     while (!s.waiting.isEmpty()) {
         Outcome o = s.waiting.first().outcome;
+        const bool interrupted = o.comment == InterruptedComment();
         long changed = 0;
         try {
             run(db, kWriteRow,
                 {o.status, o.submitted.isValid() ? QVariant(lw::ado::dateText(o.submitted)) : QVariant(),
-                 o.comment.left(99), o.auction, o.bidder},
+                 o.comment.left(99), o.auction, o.bidder, interrupted},
                 &changed);
         } catch (const lw::Error& e) {
             // A passing fault: it and the rest wait, none written out of turn. Anything else
@@ -238,7 +257,25 @@ QList<Outcome> writeRows(lw::ado::Connection& db, Store& s, QString* why) {
             s.cleared.append({o.auction, o.bidder});
         s.waiting.removeFirst();
         handled.append(o);
+        if (o.written && interrupted) {
+            oweToUser(s, o, false);
+            owed = true;
+        }
     }
+    if (owed && untoldListener())
+        untoldListener()();
     return handled;
+}
+
+void oweToUser(Store& s, const Outcome& o, bool inFile) {
+    if (const int i = s.untoldIndex(pairOf(o)); i >= 0)
+        s.untold.removeAt(i);
+    s.answered.removeIf([&](const auto& a) { return pairOf(a.first, a.second) == pairOf(o); });
+    s.untold.append({o, inFile, false});
+}
+
+std::function<void()>& untoldListener() {
+    static std::function<void()> listener;
+    return listener;
 }
 } // namespace LWParseEngine::SendingMarks::detail

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <utility>
 
 namespace lw {
@@ -46,6 +47,14 @@ struct WaitingEntry {
     bool reachedFile = false;
 };
 
+// A bid whose outcome an ended run left unknown, written into its row: the user is still to
+// see it on screen and answer. `handed`: on screen now, in this run.
+struct UntoldEntry {
+    Outcome outcome;
+    bool inFile = false;
+    bool handed = false;
+};
+
 // What this run holds for one marks file: memory is what counts for this run, the file is
 // the copy a later run finds.
 struct Store {
@@ -68,14 +77,19 @@ struct Store {
     bool spareMayExist = false; // written by this run, or found from an earlier one
     QStringList spareTold;      // spare folders the user heard cannot be used
     // The data folder's own id, kept in the file, so that its spare copies are found however
-    // the folder is reached; empty while unknown.
+    // the folder is reached; empty while unknown. `idUnsaved`: one of its own (the folder is a
+    // copy of another) that the file has not taken yet.
     QString folderId;
+    bool idUnsaved = false;
     // Runs that ended whose marks and outcomes a start took over: their spare copies are never
     // applied again. The file records them; those it has not taken yet are copied to it.
     QStringList settled;
     QStringList settledUnsaved;
     // Each held bid's row as the bid found it (SendingMarksSpare), by pair.
     QHash<QString, QJsonObject> rowsAsBid;
+    // Owed to the user until answered, whatever ends the run first; the file keeps them.
+    QList<UntoldEntry> untold;
+    QList<std::pair<QString, QString>> answered; // while the file still holds them
 
     int waitingIndex(const QString& pair) const {
         for (int i = 0; i < waiting.size(); ++i)
@@ -108,9 +122,28 @@ struct Store {
                 return true;
         return false;
     }
+    int untoldIndex(const QString& pair) const {
+        for (int i = 0; i < untold.size(); ++i)
+            if (pairOf(untold[i].outcome) == pair)
+                return i;
+        return -1;
+    }
+    // Known to this run as owed to the user, or answered already.
+    bool knowsUntold(const QString& pair) const {
+        if (untoldIndex(pair) >= 0)
+            return true;
+        for (const auto& [auction, bidder] : answered)
+            if (pairOf(auction, bidder) == pair)
+                return true;
+        return false;
+    }
+    // Whether the file lacks what memory holds (a copy outside it is owed then).
     bool needsCopy() const {
         if (!cleared.isEmpty() || !settledUnsaved.isEmpty())
             return true;
+        for (const UntoldEntry& u : untold)
+            if (!u.inFile)
+                return true;
         for (const QList<WaitingEntry>* list : {&waiting, &lost})
             for (const WaitingEntry& w : *list)
                 if (!w.inFile)
@@ -138,10 +171,6 @@ void run(lw::ado::Connection& c, const QString& sql, const QVariantList& params,
 // new one (the old moved away).
 lw::ado::Connection* fileOf(const QString& path, Store& s, QString* why);
 
-// Reads from the file the data folder's id (made first when it has none and `write`) and the runs
-// it records as settled. Leaves them as they were when the file cannot tell.
-void knowFolder(lw::ado::Connection& file, Store& s, bool write);
-
 // Notes that what the ended run `run` left is taken over by this one.
 void settle(Store& s, const QString& run);
 
@@ -161,7 +190,12 @@ bool fileHas(lw::ado::Connection& file, const QString& auction, const QString& b
 QString copy(const QString& path, Store& s, bool atOnce = false);
 
 // Writes the waiting outcomes into their rows in order; `why` says what stopped it. Those
-// handled (written, or refused for good) are given back.
+// handled (written, or refused for good) are given back. Each written row that says an ended
+// run left its bid's outcome unknown is owed to the user from now on.
 QList<Outcome> writeRows(lw::ado::Connection& db, Store& s, QString* why);
+
+// Notes an outcome the user is owed; the listener of SetUnknownOutcomesListener hears of it.
+void oweToUser(Store& s, const Outcome& o, bool inFile);
+std::function<void()>& untoldListener();
 
 } // namespace LWParseEngine::SendingMarks::detail

@@ -106,8 +106,12 @@ QString HeldOutcomesQuestion() {
     for (const QString& part : {awaited, heldPart(held)})
         if (!part.isEmpty())
             parts << part;
-    parts << (held.isEmpty() ? QStringLiteral("Wait for the answer?  Yes keeps Lotwise running and ends it once the "
-                                              "answer is saved, in %1 seconds at the latest; No ends Lotwise now.")
+    // Only the answer's time is known: saving it may wait for another program, as the status line
+    // then says.
+    parts << (held.isEmpty() ? QStringLiteral("Wait for the answer?  Yes keeps Lotwise running until the answer has "
+                                              "come, in %1 seconds at the latest, and ends it once the answer is "
+                                              "saved (the status line says what Lotwise waits for); No ends Lotwise "
+                                              "now.")
                                    .arg(std::max(secondsLeft, 1))
                              : QStringLiteral("Wait until it is saved?  Yes keeps Lotwise running and ends it once it "
                                               "is saved; No ends Lotwise now."));
@@ -116,7 +120,35 @@ QString HeldOutcomesQuestion() {
 
 bool OutcomesStillHeld() { return !savedOrHeld().isEmpty() || !AnswersAwaited().isEmpty(); }
 
-QString EndWaitsText() { return QStringLiteral("Lotwise ends once the outcomes of its bids are saved."); }
+QStringList EndWaitsFor() {
+    QStringList what;
+    for (const Marks::OnItsWay& bid : AnswersAwaited())
+        what << QStringLiteral("answer\n") + pairOf(bid.auction, bid.bidder);
+    for (const Marks::Held& h : Marks::HeldOnlyInMemory())
+        what << QStringLiteral("held\n%1\n%2").arg(pairOf(h.auction, h.bidder), h.status);
+    return what;
+}
+
+QString EndWaitsText() {
+    const QDateTime now = LWParseEngine::cEBayClock().Time();
+    QStringList waits;
+    QStringList awaited;
+    for (const Marks::OnItsWay& bid : AnswersAwaited()) {
+        awaited << pairOf(bid.auction, bid.bidder);
+        waits << QStringLiteral("the site's answer to the bid on auction %1 (due within %2 seconds)")
+                     .arg(bid.auction)
+                     .arg(std::max<qint64>(1, AnswerWaitSeconds - bid.left.secsTo(now)));
+    }
+    for (const Marks::Held& h : Marks::HeldOnlyInMemory())
+        if (!awaited.contains(pairOf(h.auction, h.bidder)))
+            waits << QStringLiteral("what it knows of the bid on auction %1 (%2) to be saved: %3")
+                         .arg(h.auction, h.status.isEmpty() ? QStringLiteral("on its way") : h.status,
+                              h.why.isEmpty() ? QStringLiteral("the file of bids being sent did not take it") : h.why);
+    QString text = QStringLiteral("Lotwise ends once the outcomes of its bids are saved.");
+    if (!waits.isEmpty())
+        text += QStringLiteral(" It waits for ") + waits.join(QStringLiteral(", and for ")) + u'.';
+    return text;
+}
 
 QString UnknownOutcomesText(const QList<Marks::Outcome>& outcomes) {
     if (outcomes.size() == 1)
@@ -148,9 +180,18 @@ void tellNow() {
         return;
     showing = true;
     for (QList<Marks::Outcome> outcomes;
-         !lw::endingWithoutAsking() && !(outcomes = Marks::TakeUnknownOutcomes()).isEmpty();)
+         !lw::endingWithoutAsking() && !(outcomes = Marks::TakeUnknownOutcomes()).isEmpty();) {
         lw::Prompter::instance().message(UnknownOutcomesText(outcomes), ProgramTitle, lw::PromptButtons::Ok,
                                          lw::PromptIcon::Warning);
+        // Closed by the program's end, not by the user: still owed, at the next start.
+        if (lw::endingWithoutAsking())
+            break;
+        try {
+            Marks::UnknownOutcomesTold(Context().Connection(), outcomes);
+        } catch (const std::exception& e) {
+            qWarning("That bids with an unknown outcome were told could not be noted: %s", e.what());
+        }
+    }
     showing = false;
 }
 

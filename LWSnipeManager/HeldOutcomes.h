@@ -28,7 +28,11 @@ QString HeldOutcomesQuestion();
 // Saves what it can now; whether anything is still held, or an answer still awaited.
 bool OutcomesStillHeld();
 
-// The status line while the end waits for them.
+// What a user's end waits for now, to tell when it has changed (a bid's answer came, an outcome
+// was saved): the question about it is then put anew.
+QStringList EndWaitsFor();
+
+// The status line while the end waits for them, naming what it waits for.
 QString EndWaitsText();
 
 // How often the waiting end looks again.
@@ -39,7 +43,7 @@ QString UnknownOutcomesText(const QList<LWParseEngine::SendingMarks::Outcome>& o
 
 // From now until StopTellingUnknownOutcomes, such bids are shown in a box soon after they are
 // found (those the start found at once), never inside the work that found them, and not
-// while the program ends by a signal.
+// while the program ends by a signal. A box the program's end closed stays owed to the next start.
 void TellUnknownOutcomes();
 void StopTellingUnknownOutcomes();
 

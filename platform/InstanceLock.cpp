@@ -50,6 +50,20 @@ bool InstanceLock::tryLock() {
     return true;
 }
 
+bool InstanceLock::isHeld(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A shared lock is refused only while someone holds the exclusive one; it is let go at once.
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_SH | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    const bool held = rc != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 void InstanceLock::unlock() {
     if (m_fd < 0)
         return;

@@ -25,6 +25,10 @@ public:
     bool tryLock();
     void unlock();
     bool isLocked() const { return m_fd >= 0; }
+
+    // Whether a holder has the lock on `path` now (this process too, through another
+    // InstanceLock). Nothing is made or taken: no file there is no holder.
+    static bool isHeld(const QString& path);
     const QString& path() const { return m_path; }
 
     // The lock files in the data folder (or in `dataFolder` when given).

@@ -87,6 +87,14 @@ void setOpenPromptsDismisser(std::function<void()> dismiss) { dismisser() = std:
 
 void Prompter::setInstance(Prompter* prompter) { g_installed.store(prompter); }
 
+std::optional<PromptAnswer> Prompter::messageWhile(const QString& text, const QString& title, PromptButtons buttons,
+                                                   PromptIcon icon, const std::function<bool()>& stillAsked) {
+    const PromptAnswer answer = message(text, title, buttons, icon);
+    if (stillAsked && !stillAsked())
+        return std::nullopt;
+    return answer;
+}
+
 std::optional<FileDialogAnswer> Prompter::fileDialog(const FileDialogRequest& request) {
     const QString filter = request.filters.join(QStringLiteral(";;"));
     const std::optional<QString> path = request.mode == FileDialogRequest::Save

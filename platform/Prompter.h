@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace lw {
@@ -37,6 +38,12 @@ public:
 
     virtual PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons = PromptButtons::Ok,
                                  PromptIcon icon = PromptIcon::Information) = 0;
+    // A question about something that may pass while it is open (a bid's answer that comes):
+    // nullopt when `stillAsked` says it has passed; the question is then to be put anew, if at
+    // all. A box on screen closes by itself once it has passed; by default the question is put
+    // as a message, and one that passed meanwhile counts as not answered.
+    virtual std::optional<PromptAnswer> messageWhile(const QString& text, const QString& title, PromptButtons buttons,
+                                                     PromptIcon icon, const std::function<bool()>& stillAsked);
     // The text entered, or nullopt when cancelled.
     virtual std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     // An input whose text is not shown as it is typed (a password).

@@ -113,6 +113,14 @@ protected:
         return out;
     }
 
+    // The data folder's id, as the marks file `marksFile` keeps it; empty without one.
+    static QString folderIdIn(const QString& marksFile) {
+        auto marks = lw::ado::Connection::create();
+        marks->Open(marksFile);
+        const auto rs = marks->Execute(QStringLiteral("SELECT Id FROM Folder"), {}, nullptr, lw::ado::adCmdText);
+        return rs->Eof() ? QString() : rs->Collect(0).toString();
+    }
+
     TempHome home;
     ScopedFakeClock clock{wallTime(2026, 1, 15, 12, 0, 0)};
     FakeSite site;

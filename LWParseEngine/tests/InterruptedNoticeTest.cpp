@@ -3,8 +3,10 @@
 #include "LWParseEngine/SendingMarks.h"
 #include "LWParseEngine/tests/EngineFixture.h"
 #include "LWTypeLibrary/cComponentContext.h"
+#include "platform/Folders.h"
 #include "platform/Notices.h"
 #include "tests/support/OtherProgram.h"
+#include "tests/support/QtPrinters.h"
 
 namespace SendingMarks = LWParseEngine::SendingMarks;
 
@@ -104,11 +106,80 @@ TEST_F(InterruptedNotice, NamesEachAuctionForTheScreenWhenItsRowIsWritten) {
 
         EXPECT_EQ(heard, 1);
         QStringList auctions;
-        for (const SendingMarks::Outcome& o : SendingMarks::TakeUnknownOutcomes()) {
+        const QList<SendingMarks::Outcome> taken = SendingMarks::TakeUnknownOutcomes();
+        for (const SendingMarks::Outcome& o : taken) {
             auctions << o.auction;
             EXPECT_EQ(o.bidder, QStringLiteral("ann"));
         }
         EXPECT_EQ(auctions, (QStringList{QStringLiteral("100"), QStringLiteral("200")}));
         EXPECT_TRUE(SendingMarks::TakeUnknownOutcomes().isEmpty()) << "handed over once";
+        SendingMarks::UnknownOutcomesTold(db, taken);
+    }
+}
+
+// The bids an ended run left with an unknown outcome are owed to the user until the user has seen
+// them and answered: a run that ends before (a signal during the start, at logout while the box
+// waits unseen, a crash just after their rows were written) leaves them to the next start, even
+// while another program holds the marks file; once answered, no start tells them again.
+TEST_F(InterruptedNotice, StaysOwedUntilTheUserHasAnswered) {
+    enum End { BeforeTheBox, WhileTheBoxIsOpen, FileHeld, FileHeldNoSpareFolder };
+    const struct {
+        End end;
+        const char* name;
+    } cases[] = {
+        {BeforeTheBox, "the run ends before the box is shown"},
+        {WhileTheBoxIsOpen, "the run ends while the box is open"},
+        {FileHeld, "the marks file held as the rows are written"},
+        {FileHeldNoSpareFolder, "the marks file held and no spare folder, the run ending as the rows are written"},
+    };
+    const auto auctions = [](const QList<SendingMarks::Outcome>& outcomes) {
+        QStringList items;
+        for (const SendingMarks::Outcome& o : outcomes)
+            items << o.auction;
+        return items;
+    };
+    const QStringList both{QStringLiteral("100"), QStringLiteral("200")};
+    const QString marksFile = SendingMarks::FileFor(db->DataSource());
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"), {});
+            auto marks = lw::ado::Connection::create();
+            marks->Open(marksFile);
+            marks->Execute(QStringLiteral("INSERT INTO Bids (Auction, Bidder, Run, MarkedAt) VALUES "
+                                          "('100', 'ann', 'a run that ended', '2026-01-15 11:00:00'), "
+                                          "('200', 'ann', 'a run that ended', '2026-01-15 11:00:01')"));
+        }
+        first = false;
+        std::optional<lw::SparePlaces> places;
+        if (c.end == FileHeldNoSpareFolder)
+            places = lw::setSparePlacesForTesting(
+                lw::SparePlaces{QString(), home.file(QStringLiteral("none")), home.file(QStringLiteral("no/such"))});
+        {
+            lw::test::OtherProgram other(marksFile);
+            if (c.end == FileHeld || c.end == FileHeldNoSpareFolder) {
+                ASSERT_TRUE(other.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;"));
+            }
+            EXPECT_EQ(SendingMarks::ResolveInterrupted(db), 2);
+            if (c.end == WhileTheBoxIsOpen) {
+                EXPECT_EQ(auctions(SendingMarks::TakeUnknownOutcomes()), both);
+            }
+            SendingMarks::ForgetForTesting(); // the run ends
+        }
+        if (c.end == FileHeldNoSpareFolder)
+            lw::setSparePlacesForTesting(places);
+        EXPECT_EQ(status(QStringLiteral("100")), QStringLiteral("ERROR SENDING"));
+
+        // The next start tells them, and the user answers.
+        SendingMarks::ResolveInterrupted(db);
+        const QList<SendingMarks::Outcome> told = SendingMarks::TakeUnknownOutcomes();
+        EXPECT_EQ(auctions(told), both);
+        SendingMarks::UnknownOutcomesTold(db, told);
+        SendingMarks::ForgetForTesting();
+
+        SendingMarks::ResolveInterrupted(db);
+        EXPECT_TRUE(SendingMarks::TakeUnknownOutcomes().isEmpty());
+        SendingMarks::ForgetForTesting();
     }
 }

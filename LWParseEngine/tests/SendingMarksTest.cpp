@@ -324,3 +324,47 @@ TEST_F(SendingMarksTest, ASecondBidOfASnipeSetToWatchAgainReachesTheNextStartWhi
         EXPECT_TRUE(markedInFile().isEmpty()) << markedInFile().join(u' ').toStdString();
     }
 }
+
+// The user moves the marks file away while the program runs: the next mark goes to a new file
+// there, with the bids this run still has on their way and the data folder's id, so that a crash
+// after it is still seen at the next start; nothing more goes into the file moved away.
+TEST_F(SendingMarksTest, AMarksFileMovedAwayInMidRunIsMadeAgainWithWhatTheRunHolds) {
+    const QString ann = QStringLiteral("ann");
+    const QString path = SendingMarks::FileFor(db->DataSource());
+    const QString aside = home.file(QStringLiteral("moved-away.sending"));
+    ASSERT_TRUE(SendingMarks::Mark(db, QStringLiteral("100"), ann, clock.clock.now()).recorded);
+    const QString id = folderIdIn(path);
+    ASSERT_FALSE(id.isEmpty());
+
+    ASSERT_TRUE(QFile::rename(path, aside));
+    EXPECT_TRUE(SendingMarks::Mark(db, QStringLiteral("200"), ann, clock.clock.now()).recorded);
+
+    ASSERT_TRUE(QFile::exists(path));
+    {
+        auto made = lw::ado::Connection::create();
+        made->Open(path);
+        EXPECT_EQ(made->Execute(QStringLiteral("PRAGMA integrity_check"))->Collect(0).toString(), QStringLiteral("ok"));
+    }
+    EXPECT_EQ(markedInFile(), (QStringList{QStringLiteral("100"), QStringLiteral("200")}));
+    EXPECT_EQ(folderIdIn(path), id);
+    EXPECT_TRUE(SendingMarks::KeepOutcome(db, {QStringLiteral("100"), ann, kSent, clock.clock.now(), QStringLiteral("placed")})
+                    .written);
+    EXPECT_EQ(markedInFile(), QStringList{QStringLiteral("200")});
+    {
+        auto moved = lw::ado::Connection::create();
+        moved->Open(aside);
+        const auto rs = moved->Execute(QStringLiteral("SELECT Auction, Status FROM Bids"), {}, nullptr,
+                                       lw::ado::adCmdText);
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->Collect(0).toString(), QStringLiteral("100"));
+        EXPECT_TRUE(rs->Collect(1).isNull());
+        rs->MoveNext();
+        EXPECT_TRUE(rs->Eof());
+    }
+
+    SendingMarks::ForgetForTesting(); // the run ends with the bid of 200 on its way
+    EXPECT_EQ(SendingMarks::ResolveInterrupted(db), 1);
+    EXPECT_EQ(row(QStringLiteral("200")),
+              (QStringList{QStringLiteral("ERROR SENDING"), SendingMarks::InterruptedComment()}));
+    EXPECT_EQ(row(QStringLiteral("100")), (QStringList{kSent, QStringLiteral("placed")}));
+}

@@ -6,7 +6,10 @@
 #include "tests/support/OtherProgram.h"
 #include "tests/support/QtPrinters.h"
 
+#include "platform/InstanceLock.h"
+
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -19,13 +22,8 @@ const QString kAnn = QStringLiteral("ann");
 
 // Another program holds the database and the marks file in write transactions, so that nothing
 // of a bid reaches either: memory and the spare copies hold it.
-struct BothHeld {
-    explicit BothHeld(const QString& database) : main(database), marks(SendingMarks::FileFor(database)) {
-        ok = main.run(lw::test::OtherProgram::Writes) && marks.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;");
-    }
-    lw::test::OtherProgram main;
-    lw::test::OtherProgram marks;
-    bool ok = false;
+struct BothHeld : lw::test::BothHeld {
+    explicit BothHeld(const QString& database) : lw::test::BothHeld(database, SendingMarks::FileFor(database)) {}
 };
 
 class SpareCopiesTest : public lw::test::EngineFixture {
@@ -79,6 +77,17 @@ protected:
             db->Execute(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes WHERE Sni_Auction = ?"),
                         {item}, nullptr, lw::ado::adCmdText);
         return rs->Eof() ? QStringList() : QStringList{rs->Collect(0).toString(), rs->Collect(1).toString()};
+    }
+    static QString folderIdOf(const QString& database) { return folderIdIn(SendingMarks::FileFor(database)); }
+    // Every spare copy with what it holds.
+    QMap<QString, QByteArray> copiesWithContent() const {
+        QMap<QString, QByteArray> content;
+        for (const QString& name : copies()) {
+            QFile file(name);
+            if (file.open(QIODevice::ReadOnly))
+                content.insert(name, file.readAll());
+        }
+        return content;
     }
     // Every spare copy in every place, by its file.
     QStringList copies() const {
@@ -265,5 +274,92 @@ TEST_F(SpareCopiesTest, OfTwoCopiesOfDifferentAgesTheNewerWins) {
         EXPECT_TRUE(successes);
         EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
         SendingMarks::ForgetForTesting();
+    }
+}
+
+// A data folder copied whole (cp -a: a second profile, a backup started) carries the original's
+// marks file and so its id. The copy's start never applies or removes the original's spare copies,
+// whether the original is still there, still running, or its marks file cannot tell its id; the
+// copy takes an id of its own, so that neither ever takes the other's copies, and each applies its
+// own once.
+TEST_F(SpareCopiesTest, ACopiedDataFolderLeavesTheOriginalsCopiesAlone) {
+    enum Original { There, Running, RunningWithoutItsFile, MadeByAnEarlierVersion };
+    const struct {
+        Original original;
+        const char* name;
+    } cases[] = {
+        {There, "the original still there"},
+        {Running, "the original still running, its lock held"},
+        {RunningWithoutItsFile, "the original still running, its marks file moved away"},
+        {MadeByAnEarlierVersion, "the original's marks file made before folders recorded their place"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = n++ % 2 ? QStringLiteral("200") : QStringLiteral("100");
+        const QString original = db->DataSource();
+        rearm(item);
+        if (c.original == MadeByAnEarlierVersion) {
+            auto marks = lw::ado::Connection::create();
+            marks->Open(SendingMarks::FileFor(original));
+            marks->Execute(QStringLiteral("DROP TABLE IF EXISTS Place"));
+        }
+        ASSERT_NO_FATAL_FAILURE(endWithAnOutcomeHeld(item));
+        const QString originalId = folderIdOf(original);
+        ASSERT_FALSE(originalId.isEmpty());
+        db.reset();
+        QTemporaryDir elsewhere;
+        const QString copied = elsewhere.filePath(QStringLiteral("copied"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), home.path(), copied}), 0);
+        const QString copy = QDir(copied).filePath(QStringLiteral("database.mdb"));
+        ASSERT_EQ(folderIdOf(copy), originalId);
+        lw::InstanceLock running(lw::InstanceLock::mainProgramLockPath(home.path()));
+        if (c.original == Running || c.original == RunningWithoutItsFile) {
+            ASSERT_TRUE(running.tryLock());
+        }
+        const QString aside = home.file(QStringLiteral("aside.sending"));
+        if (c.original == RunningWithoutItsFile) {
+            ASSERT_TRUE(QFile::rename(SendingMarks::FileFor(original), aside));
+        }
+        const QMap<QString, QByteArray> before = copiesWithContent();
+        ASSERT_FALSE(before.isEmpty());
+
+        startOn(copy);
+        EXPECT_EQ(row(item).value(0), QStringLiteral("WATCHING"));
+        EXPECT_FALSE(SendingMarks::IsMarked(db, item, kAnn));
+        EXPECT_EQ(copiesWithContent(), before);
+        // The copy's own bid, held as its run ends, stays the copy's.
+        const QString other = item == QStringLiteral("100") ? QStringLiteral("200") : QStringLiteral("100");
+        rearm(other);
+        ASSERT_NO_FATAL_FAILURE(endWithAnOutcomeHeld(other));
+        // Without the original's file to tell, the copy cannot know itself for one yet.
+        const bool known = c.original != RunningWithoutItsFile;
+        EXPECT_EQ(folderIdOf(copy) != originalId, known);
+        db.reset();
+
+        running.unlock();
+        if (c.original == RunningWithoutItsFile) {
+            ASSERT_TRUE(QFile::rename(aside, SendingMarks::FileFor(original)));
+        }
+        startOn(original);
+        EXPECT_EQ(row(item), (QStringList{kSent, QStringLiteral("placed")}));
+        EXPECT_EQ(row(other).value(0), QStringLiteral("WATCHING"));
+        if (known) {
+            EXPECT_EQ(folderIdOf(original), originalId);
+        }
+        EXPECT_NE(folderIdOf(original), folderIdOf(copy));
+        SendingMarks::ForgetForTesting();
+        db.reset();
+
+        startOn(copy);
+        EXPECT_EQ(row(other), (QStringList{kSent, QStringLiteral("placed")}));
+        EXPECT_EQ(row(item).value(0), QStringLiteral("WATCHING"));
+        EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
+        SendingMarks::ForgetForTesting();
+        db.reset();
+        startOn(original);
+        EXPECT_EQ(row(other).value(0), QStringLiteral("WATCHING"));
+        rearm(item);
+        rearm(other);
     }
 }

@@ -9,10 +9,14 @@
 #include "LWSnipeManager/RestartGate.h"
 #include "LWSnipeManager/ui/StatusManager.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "platform/PromptEnding.h"
+#include "tests/support/OtherProgram.h"
 #include "tests/support/RecordingProgramStarter.h"
 
 #include <QAction>
 #include <QLabel>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +72,31 @@ protected:
         EXPECT_EQ(prompts.prompter.asked()[0].icon, lw::PromptIcon::Warning);
         EXPECT_EQ(row(snipe.item), (QStringList{QStringLiteral("ERROR SENDING"), SendingMarks::InterruptedComment()}));
         EXPECT_EQ(bids(), bidsBefore);
+    }
+    // A run that ends with the bid of `snipe` on its way: the user closes it and does not wait.
+    void endWithTheBidOnItsWay() {
+        prompts.prompter.clear();
+        prompts.prompter.answer(lw::PromptAnswer::No);
+        runProgram([&](frmBrowser& window) {
+            ASSERT_NO_FATAL_FAILURE(tickUntilTheConfirmationLeft(window));
+            window.close();
+            EXPECT_TRUE(window.IsUnloaded());
+        });
+        site.releaseHeld(); // to a program that has gone
+        forgetBetweenRuns();
+    }
+    // Lets the held answer come, and waits until it has been judged: in its row, or held in
+    // memory when neither the database nor the file takes it.
+    void answerComes(const QString& item) {
+        EXPECT_EQ(site.releaseHeld(), 1);
+        EXPECT_TRUE(lw::test::waitFor([&] {
+            return row(item).value(0) != QLatin1String("WATCHING") ||
+                   (SendingMarks::HeldOnlyInMemory().size() == 1 &&
+                    !SendingMarks::HeldOnlyInMemory()[0].status.isEmpty());
+        }));
+    }
+    static QString statusLine(frmBrowser& window) {
+        return window.findChild<QLabel*>(QStringLiteral("StatusText"))->text();
     }
 };
 
@@ -159,7 +188,7 @@ TEST_F(BidOnItsWay, AUsersEndWaitsForTheAnswerOrAsksFirst) {
                                               .arg(snipe.item)))
                 << question.toStdString();
             EXPECT_TRUE(
-                question.contains(QStringLiteral("ends it once the answer is saved, in %1 seconds at the latest")
+                question.contains(QStringLiteral("until the answer has come, in %1 seconds at the latest")
                                       .arg(LWSnipeManager::AnswerWaitSeconds - 3)))
                 << question.toStdString();
             EXPECT_EQ(prompts.prompter.asked()[0].buttons, lw::PromptButtons::YesNo);
@@ -198,6 +227,157 @@ TEST_F(BidOnItsWay, AKillWithTheConfirmationOnItsWayIsToldOnScreenAtTheNextStart
         site.releaseHeld(); // to a program that has gone
         EXPECT_EQ(bids(), bidsBefore + 1);
         ASSERT_NO_FATAL_FAILURE(expectToldAtTheNextStart(snipe, mode, bidsBefore + 1));
+    }
+}
+
+// The box naming a bid an earlier run's end left with an unknown outcome is owed until the user
+// has answered it: a start ended by a signal before it (during the start, or at logout while
+// the box waits unseen behind the tray) leaves it to the next start, which shows it once.
+TEST_F(BidOnItsWay, TheBoxOfAnUnknownOutcomeIsShownAfterAStartEndedBeforeItWasAnswered) {
+    const struct {
+        const char* mode;
+        const char* name;
+    } cases[] = {{"RUN", "a signal during the start"}, {"SLEEP", "a signal while the box waits unseen"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString mode = QLatin1String(c.mode);
+        const lw::test::SnipeOnSite snipe = snipeIn(QString::number(8000 + ++n), -5);
+        addSnipes({snipe});
+        const int bidsBefore = bids();
+        ASSERT_NO_FATAL_FAILURE(endWithTheBidOnItsWay());
+
+        prompts.prompter.clear();
+        bool signalled = false;
+        const auto signal = [&] {
+            signalled = true;
+            ::kill(::getpid(), SIGTERM);
+        };
+        QTimer duringTheStart;
+        if (mode == QLatin1String("RUN")) {
+            // Once the components are up, the marks settled: the start goes on, the program ends after it.
+            QObject::connect(&duringTheStart, &QTimer::timeout, [&] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (const auto* status = window->findChild<QLabel*>(QStringLiteral("lblStatus"));
+                        !signalled && status && status->text().contains(QLatin1String("Executing Process")))
+                        signal();
+            });
+            duringTheStart.start(0);
+        } else {
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
+            prompts.prompter.onQuestion([&](const lw::test::PromptQuestion&) {
+                signal();
+                EXPECT_TRUE(lw::test::waitFor([] { return lw::endingWithoutAsking(); }));
+            });
+        }
+        LWSnipeManager::ProgramParts parts;
+        parts.browser = LWSnipeManager::test::FakeWebBrowser::factory(browser);
+        EXPECT_EQ(LWSnipeManager::RunMain(*qApp, {mode}, std::move(parts)), 0);
+        duringTheStart.stop();
+        prompts.prompter.onQuestion({});
+        ASSERT_TRUE(signalled);
+        EXPECT_EQ(prompts.prompter.asked().size(), mode == QLatin1String("RUN") ? 0u : 1u);
+        EXPECT_EQ(row(snipe.item), (QStringList{QStringLiteral("ERROR SENDING"), SendingMarks::InterruptedComment()}));
+        forgetBetweenRuns();
+
+        ASSERT_NO_FATAL_FAILURE(expectToldAtTheNextStart(snipe, mode, bidsBefore + 1));
+        forgetBetweenRuns();
+        prompts.prompter.clear();
+        runProgram({mode}, [&](frmBrowser& window) {
+            for (int i = 0; i < 4; ++i)
+                ASSERT_NO_FATAL_FAILURE(tick(window));
+        });
+        EXPECT_TRUE(prompts.prompter.asked().empty()) << "told once answered";
+        forgetBetweenRuns();
+    }
+}
+
+// The close question promises no more than it can keep: the site's answer within the time a
+// silent site is given, then the end once the answer is saved, and the status line says what
+// the end waits for. Another program may hold the database and the file of bids being sent as
+// the answer comes: the end then waits for them, as said, however long. A question left open
+// until the answer came is put anew as it stands then, or not at all.
+TEST_F(BidOnItsWay, TheCloseQuestionKeepsWhatItPromisesWhenTheAnswerCannotBeSaved) {
+    enum When { AnsweredThenHeld, OpenUntilTheAnswer, OpenUntilTheAnswerHeld };
+    const struct {
+        When when;
+        const char* name;
+    } cases[] = {{AnsweredThenHeld, "Yes, then both files held as the answer comes"},
+                 {OpenUntilTheAnswer, "the question open until the answer came and was saved"},
+                 {OpenUntilTheAnswerHeld, "the question open until the answer came, both files held"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lw::test::SnipeOnSite snipe = snipeIn(QString::number(9000 + ++n), -5);
+        addSnipes({snipe});
+        prompts.prompter.clear();
+        const int bidsBefore = bids();
+        std::unique_ptr<lw::test::BothHeld> held;
+        const auto hold = [&] {
+            held = std::make_unique<lw::test::BothHeld>(database(), SendingMarks::FileFor(database()));
+            ASSERT_TRUE(held->ok);
+        };
+        runProgram([&](frmBrowser& window) {
+            ASSERT_NO_FATAL_FAILURE(tickUntilTheConfirmationLeft(window));
+            time.clock.advance(3000);
+            prompts.prompter.answer(lw::PromptAnswer::Yes);
+            if (c.when == OpenUntilTheAnswerHeld)
+                prompts.prompter.answer(lw::PromptAnswer::Yes); // to the question put anew
+            if (c.when != AnsweredThenHeld)
+                prompts.prompter.onQuestion([&, first = true](const lw::test::PromptQuestion&) mutable {
+                    if (!std::exchange(first, false))
+                        return;
+                    if (c.when == OpenUntilTheAnswerHeld)
+                        hold();
+                    answerComes(snipe.item);
+                });
+            window.close();
+            prompts.prompter.onQuestion({});
+            if (c.when == OpenUntilTheAnswer) {
+                EXPECT_TRUE(window.IsUnloaded()) << "nothing left to wait for";
+                return;
+            }
+            EXPECT_FALSE(window.IsUnloaded());
+            if (c.when == AnsweredThenHeld) {
+                ASSERT_NO_FATAL_FAILURE(hold());
+                answerComes(snipe.item);
+            }
+            time.clock.advance(LWSnipeManager::EndWaitRetryMs);
+            EXPECT_TRUE(statusLine(window).contains(
+                QStringLiteral("It waits for what it knows of the bid on auction %1 (SUCCESSFULLY SENT) to be saved")
+                    .arg(snipe.item)))
+                << statusLine(window).toStdString();
+            // Past the time the answer was promised in: the end still waits, as it said it would.
+            for (int waited = 0; waited < LWSnipeManager::AnswerWaitSeconds * 1000;
+                 waited += LWSnipeManager::EndWaitRetryMs)
+                time.clock.advance(LWSnipeManager::EndWaitRetryMs);
+            EXPECT_FALSE(window.IsUnloaded());
+            EXPECT_EQ(row(snipe.item).value(0), QStringLiteral("WATCHING"));
+            held.reset();
+            time.clock.advance(LWSnipeManager::EndWaitRetryMs);
+            EXPECT_TRUE(window.IsUnloaded());
+        });
+        held.reset();
+        const auto& asked = prompts.prompter.asked();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_TRUE(asked[0].text.contains(QStringLiteral("Yes keeps Lotwise running until the answer has come, in %1 "
+                                                          "seconds at the latest, and ends it once the answer is saved")
+                                               .arg(LWSnipeManager::AnswerWaitSeconds - 3)))
+            << asked[0].text.toStdString();
+        if (c.when == OpenUntilTheAnswerHeld) {
+            ASSERT_EQ(asked.size(), 2u);
+            EXPECT_TRUE(asked[1].text.contains(
+                QStringLiteral("Lotwise has not yet saved what it knows of the bid of dave on auction %1 (SUCCESSFULLY "
+                               "SENT)")
+                    .arg(snipe.item)))
+                << asked[1].text.toStdString();
+            EXPECT_FALSE(asked[1].text.contains(QLatin1String("waiting for the site's answer")));
+        } else {
+            EXPECT_EQ(asked.size(), 1u);
+        }
+        EXPECT_EQ(bids(), bidsBefore + 1);
+        EXPECT_EQ(row(snipe.item).value(0), QStringLiteral("SUCCESSFULLY SENT"));
+        forgetBetweenRuns();
     }
 }
 

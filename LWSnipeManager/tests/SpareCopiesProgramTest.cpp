@@ -7,8 +7,11 @@
 
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "platform/InstanceLock.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/UnusableFolder.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
@@ -61,6 +64,18 @@ protected:
         auction.item = item;
         auction.end = end;
         site.addAuction(auction);
+    }
+
+    // Every spare copy with what it holds.
+    static QMap<QString, QByteArray> spareCopiesWithContent() {
+        QMap<QString, QByteArray> content;
+        for (const QString& folder : lw::spareFolders(lw::SpareUse::Search))
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("sending-*")}, QDir::Files)) {
+                QFile file(QDir(folder).filePath(name));
+                if (file.open(QIODevice::ReadOnly))
+                    content.insert(file.fileName(), file.readAll());
+            }
+        return content;
     }
 
     QString runtime, standard, kept;
@@ -159,6 +174,55 @@ TEST_F(SpareCopiesProgram, AnOutcomeHeldAsTheProgramEndedIsSettledOnceWhateverTh
         forgetBetweenRuns();
         if (c.way != Moved)
             dataFolderAt(home.path());
+    }
+}
+
+// The data folder copied whole (cp -a) after its run ended with a bid's outcome held in the spare
+// copies, the copy started (the original still there, or still running): the copy is a folder of
+// its own, which neither applies nor removes the original's copies and bids its own snipe as its
+// own. The original's next start applies its copy once and does not bid again.
+TEST_F(SpareCopiesProgram, ACopyOfTheDataFolderLeavesTheOriginalsOutcomeToTheOriginal) {
+    if (!disk->mounted())
+        GTEST_SKIP() << "no disk of its own to fill: " << disk->failure().toStdString();
+    const struct {
+        bool running;
+        const char* name;
+    } cases[] = {{false, "the original still there"}, {true, "the original still running, its lock held"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lw::test::SnipeOnSite snipe = snipeIn(QString::number(8000 + ++n), 15);
+        addSnipes({snipe});
+        const int bidsBefore = bids();
+        prompts.prompter.clear();
+        runtimeFolder(runtime);
+        SendingMarks::Held held;
+        ASSERT_NO_FATAL_FAILURE(endWithAnOutcomeHeld(&held));
+        ASSERT_EQ(bids(), bidsBefore + 1);
+
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("copy"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), home.path(), copy}), 0);
+        const QMap<QString, QByteArray> copies = spareCopiesWithContent();
+        ASSERT_FALSE(copies.isEmpty());
+        lw::test::LockHolder original;
+        if (c.running) {
+            ASSERT_TRUE(original.hold(lw::InstanceLock::mainProgramLockPath(home.path())));
+        }
+        dataFolderAt(copy);
+        runProgram([&](frmBrowser& window) { runUntil(window, snipe.end.addSecs(5)); });
+        forgetBetweenRuns();
+        EXPECT_EQ(spareCopiesWithContent(), copies);
+        EXPECT_EQ(bids(), bidsBefore + 2) << "the copy bids its own snipe";
+        EXPECT_EQ(row(snipe.item).value(0), QStringLiteral("SUCCESSFULLY SENT"));
+        original.release();
+
+        dataFolderAt(home.path());
+        runProgram([&](frmBrowser& window) { runUntil(window, snipe.end.addSecs(5)); });
+        forgetBetweenRuns();
+        EXPECT_EQ(bids(), bidsBefore + 2) << "the original does not bid again";
+        EXPECT_EQ(row(snipe.item).value(0), held.status);
+        EXPECT_TRUE(spareCopies().isEmpty()) << spareCopies().join(u' ').toStdString();
     }
 }
 

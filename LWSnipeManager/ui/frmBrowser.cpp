@@ -327,18 +327,34 @@ void frmBrowser::closeEvent(QCloseEvent* event) {
 }
 
 bool frmBrowser::MayEnd() {
-    // Asked by a signal: nobody may be there, and what memory holds is in the spare copy.
-    if (lw::endingWithoutAsking())
-        return true;
-    const QString question = HeldOutcomesQuestion();
-    if (question.isEmpty() || lw::Prompter::instance().message(question, ProgramTitle, lw::PromptButtons::YesNo,
-                                                               lw::PromptIcon::Warning) != lw::PromptAnswer::Yes)
-        return true;
+    for (;;) {
+        // Asked by a signal: nobody may be there, and what memory holds is in the spare copy.
+        if (lw::endingWithoutAsking())
+            return true;
+        const QString question = HeldOutcomesQuestion();
+        if (question.isEmpty())
+            return true;
+        const QStringList waitsFor = EndWaitsFor();
+        const std::optional<lw::PromptAnswer> answer =
+            lw::Prompter::instance().messageWhile(question, ProgramTitle, lw::PromptButtons::YesNo,
+                                                  lw::PromptIcon::Warning, [&] { return EndWaitsFor() == waitsFor; });
+        if (lw::endingWithoutAsking())
+            return true;
+        // What it asked about changed while it was open (the answer came): asked as it is now.
+        if (!answer)
+            continue;
+        if (*answer != lw::PromptAnswer::Yes)
+            return true;
+        break;
+    }
     ShowStatusText(EndWaitsText());
     if (!m_endWhenSaved)
         m_endWhenSaved = lw::Clock::instance().createTimer([this] {
-            if (OutcomesStillHeld())
+            if (OutcomesStillHeld()) {
+                // What it waits for changes: the answer comes, then saving it may wait.
+                ShowStatusText(EndWaitsText());
                 return;
+            }
             m_endWhenSaved->stop();
             close();
         });

@@ -108,8 +108,9 @@ public:
     bool IsUnloaded() const { return m_unloaded; }
     // Whether a user's own end (the window's close, the tray's exit) may go on now: while
     // memory alone holds what a placed bid did, or a bid's answer is still to come, the user
-    // is told and may choose to wait, and the window then closes once it is saved. An end
-    // asked by a signal always goes on.
+    // is told and may choose to wait, and the window then closes once it is saved, the status
+    // line saying what it waits for. A question whose subject changed while it was open (the
+    // answer came) is put anew as things stand then. An end asked by a signal always goes on.
     bool MayEnd();
     // Whether the window was unloaded for a restart through the launcher.
     bool RestartRequested() const { return m_restartLauncher || (m_relay && m_relay->RestartRequested()); }

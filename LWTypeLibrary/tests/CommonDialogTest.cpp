@@ -2,6 +2,7 @@
 #include "platform/Error.h"
 #include "platform/ui/TitleBar.h"
 #include "platform/ui/WidgetPrompter.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAbstractButton>
@@ -171,6 +172,51 @@ TEST(CommonDialog, AMessageBoxWithAShortTextIsWideEnoughForItsWholeTitle) {
     lw::Prompter::setInstance(nullptr);
     ASSERT_GT(needed, 0);
     EXPECT_GE(width, needed) << "the desktop would cut the title";
+}
+
+// A question about something that may pass while it waits on screen (a bid's answer that
+// comes): once it has passed, the box closes by itself and its asker hears that it was not
+// answered; while it stands, the box waits for the user and gives the button chosen.
+TEST(CommonDialog, AQuestionWhoseSubjectPassedClosesByItselfUnanswered) {
+    lw::test::ScopedFakeClock time;
+    lw::WidgetPrompter widgets;
+    lw::Prompter::setInstance(&widgets);
+    const struct {
+        const char* name;
+        bool passes;
+        std::optional<lw::PromptAnswer> answer;
+    } cases[] = {{"it passes while the box is open", true, std::nullopt},
+                 {"it stands, and the user chooses No", false, lw::PromptAnswer::No}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool passed = false;
+        int looks = 0;
+        QMessageBox* shown = nullptr;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    shown = box;
+                    passed = c.passes;
+                    // The box looks again as the program's clock goes on.
+                    time.clock.advance(lw::WidgetPrompter::RecheckMs);
+                    if (box->isVisible() && !c.passes)
+                        box->button(QMessageBox::No)->click();
+                }
+        });
+        user.start(20);
+        const std::optional<lw::PromptAnswer> answer = lw::Prompter::instance().messageWhile(
+            QStringLiteral("Lotwise is waiting for the site's answer."), QStringLiteral("Lotwise"),
+            lw::PromptButtons::YesNo, lw::PromptIcon::Warning, [&] {
+                ++looks;
+                return !passed;
+            });
+        user.stop();
+        EXPECT_NE(shown, nullptr);
+        EXPECT_GE(looks, 1);
+        EXPECT_EQ(answer, c.answer);
+    }
+    lw::Prompter::setInstance(nullptr);
 }
 
 TEST(CommonDialog, OverlongNamesAreRefusedBeforeAnythingIsAsked) {

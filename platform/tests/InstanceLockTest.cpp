@@ -3,6 +3,7 @@
 #include "tests/support/LockHolder.h"
 #include "tests/support/TempHome.h"
 
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,26 @@ TEST_F(InstanceLockTest, AProgramStartedWhileLockedDoesNotInheritTheLock) {
     ASSERT_TRUE(child.waitForFinished(10000));
     const QString openFiles = QString::fromLocal8Bit(child.readAllStandardOutput());
     EXPECT_FALSE(openFiles.contains(path)) << openFiles.toStdString();
+}
+
+// Another start asks whether a data folder's program still runs: the look takes nothing from a
+// holder, keeps nobody out, and makes no file where there is none.
+TEST_F(InstanceLockTest, ALookFromOutsideSeesAHolderAndLeavesTheLockAsItWas) {
+    EXPECT_FALSE(InstanceLock::isHeld(path));
+    EXPECT_FALSE(QFile::exists(path));
+    {
+        test::LockHolder holder;
+        ASSERT_TRUE(holder.hold(path));
+        EXPECT_TRUE(InstanceLock::isHeld(path));
+        EXPECT_TRUE(InstanceLock::isHeld(path)); // the first look took nothing
+    }
+    EXPECT_FALSE(InstanceLock::isHeld(path));
+    InstanceLock here(path);
+    ASSERT_TRUE(here.tryLock());
+    EXPECT_TRUE(InstanceLock::isHeld(path));
+    here.unlock();
+    test::LockHolder holder;
+    EXPECT_TRUE(holder.hold(path));
 }
 
 TEST_F(InstanceLockTest, ALockFileThatCannotBeOpenedIsAnErrorNotABusyLock) {

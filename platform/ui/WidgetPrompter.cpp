@@ -1,5 +1,6 @@
 #include "platform/ui/WidgetPrompter.h"
 
+#include "platform/Clock.h"
 #include "platform/PromptEnding.h"
 #include "platform/ui/TitleBar.h"
 
@@ -83,9 +84,29 @@ QWidget* WidgetPrompter::parent() const { return m_parent ? m_parent : QApplicat
 
 PromptAnswer WidgetPrompter::message(const QString& text, const QString& title, PromptButtons buttons,
                                      PromptIcon icon) {
+    return *messageWhile(text, title, buttons, icon, {});
+}
+
+std::optional<PromptAnswer> WidgetPrompter::messageWhile(const QString& text, const QString& title,
+                                                         PromptButtons buttons, PromptIcon icon,
+                                                         const std::function<bool()>& stillAsked) {
     QMessageBox box(standardIcon(icon), title, text, standardButtons(buttons), parent());
     widenForTitle(box);
-    switch (box.exec()) {
+    bool passed = false;
+    std::unique_ptr<Timer> recheck;
+    if (stillAsked) {
+        recheck = Clock::instance().createTimer([&] {
+            if (passed || stillAsked())
+                return;
+            passed = true;
+            box.reject();
+        });
+        recheck->start(RecheckMs);
+    }
+    const int result = box.exec();
+    if (passed)
+        return std::nullopt;
+    switch (result) {
     case QMessageBox::Ok:
         return PromptAnswer::Ok;
     case QMessageBox::Yes:

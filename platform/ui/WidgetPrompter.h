@@ -17,6 +17,10 @@ public:
     ~WidgetPrompter() override;
 
     PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon) override;
+    // Looks again every RecheckMs of the program's clock.
+    std::optional<PromptAnswer> messageWhile(const QString& text, const QString& title, PromptButtons buttons,
+                                             PromptIcon icon, const std::function<bool()>& stillAsked) override;
+    static constexpr int RecheckMs = 500;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     std::optional<QString> inputSecret(const QString& prompt, const QString& title) override;
     std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) override;

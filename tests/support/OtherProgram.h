@@ -39,4 +39,15 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// Other programs hold the database and the file of bids being sent beside it (at `marksFile`) in
+// write transactions, so that nothing of a bid reaches either.
+struct BothHeld {
+    BothHeld(const QString& database, const QString& marksFile)
+        : main(database), marks(marksFile),
+          ok(main.run(OtherProgram::Writes) && marks.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;")) {}
+    OtherProgram main;
+    OtherProgram marks;
+    const bool ok;
+};
+
 } // namespace lw::test
