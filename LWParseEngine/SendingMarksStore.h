@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -91,12 +92,14 @@ struct Store {
     QList<UntoldEntry> untold;
     QList<std::pair<QString, QString>> answered; // while the file still holds them
 
-    int waitingIndex(const QString& pair) const {
-        for (int i = 0; i < waiting.size(); ++i)
-            if (pairOf(waiting[i].outcome) == pair)
+    // Where the entry of the pair stands in `entries` (of outcomes), or -1.
+    template <typename Entry> static int indexOf(const QList<Entry>& entries, const QString& pair) {
+        for (int i = 0; i < entries.size(); ++i)
+            if (pairOf(entries[i].outcome) == pair)
                 return i;
         return -1;
     }
+    int waitingIndex(const QString& pair) const { return indexOf(waiting, pair); }
     // Whether a copy of the pair may be in a file: its mark or outcome reached one.
     bool reachedFile(const QString& pair) const {
         if (const auto m = marks.constFind(pair); m != marks.cend() && m->reachedFile)
@@ -111,32 +114,16 @@ struct Store {
     bool holds(const QString& pair) const {
         if (marks.contains(pair) || waitingIndex(pair) >= 0)
             return true;
-        for (const WaitingEntry& w : lost)
-            if (pairOf(w.outcome) == pair)
-                return true;
-        return false;
+        return indexOf(lost, pair) >= 0;
     }
-    bool isCleared(const QString& pair) const {
-        for (const auto& [auction, bidder] : cleared)
-            if (pairOf(auction, bidder) == pair)
-                return true;
-        return false;
+    static bool listsPair(const QList<std::pair<QString, QString>>& pairs, const QString& pair) {
+        return std::any_of(pairs.cbegin(), pairs.cend(),
+                           [&](const auto& p) { return pairOf(p.first, p.second) == pair; });
     }
-    int untoldIndex(const QString& pair) const {
-        for (int i = 0; i < untold.size(); ++i)
-            if (pairOf(untold[i].outcome) == pair)
-                return i;
-        return -1;
-    }
+    bool isCleared(const QString& pair) const { return listsPair(cleared, pair); }
+    int untoldIndex(const QString& pair) const { return indexOf(untold, pair); }
     // Known to this run as owed to the user, or answered already.
-    bool knowsUntold(const QString& pair) const {
-        if (untoldIndex(pair) >= 0)
-            return true;
-        for (const auto& [auction, bidder] : answered)
-            if (pairOf(auction, bidder) == pair)
-                return true;
-        return false;
-    }
+    bool knowsUntold(const QString& pair) const { return untoldIndex(pair) >= 0 || listsPair(answered, pair); }
     // Whether the file lacks what memory holds (a copy outside it is owed then).
     bool needsCopy() const {
         if (!cleared.isEmpty() || !settledUnsaved.isEmpty())
