@@ -166,14 +166,10 @@ QJsonObject contentOf(const QString& path, const Store& s) {
         object.insert(QStringLiteral("submitted"), lw::ado::dateText(u.outcome.submitted));
         untold.append(object);
     }
-    return {{QStringLiteral("file"), path},
-            {QStringLiteral("folder"), folderOf(path, s)},
-            {QStringLiteral("run"), thisRun()},
-            {QStringLiteral("marks"), marks},
-            {QStringLiteral("outcomes"), outcomes},
-            {QStringLiteral("cleared"), cleared},
-            {QStringLiteral("untold"), untold},
-            {QStringLiteral("settled"), QJsonArray::fromStringList(s.settled)}};
+    return {{QStringLiteral("file"), path},         {QStringLiteral("folder"), folderOf(path, s)},
+            {QStringLiteral("run"), thisRun()},     {QStringLiteral("marks"), marks},
+            {QStringLiteral("outcomes"), outcomes}, {QStringLiteral("cleared"), cleared},
+            {QStringLiteral("untold"), untold},     {QStringLiteral("settled"), QJsonArray::fromStringList(s.settled)}};
 }
 
 // Every copy of the data folder of `path` in the spare folders, with the file it is in.

@@ -206,7 +206,8 @@ QString copy(const QString& path, Store& s, bool atOnce) {
             run(*file, QStringLiteral("DELETE FROM Untold WHERE Auction = ? AND Bidder = ?"), {auction, bidder});
         for (const UntoldEntry& u : s.untold)
             if (!u.inFile)
-                run(*file, QStringLiteral("INSERT OR REPLACE INTO Untold (Auction, Bidder, Submitted) VALUES (?, ?, ?)"),
+                run(*file,
+                    QStringLiteral("INSERT OR REPLACE INTO Untold (Auction, Bidder, Submitted) VALUES (?, ?, ?)"),
                     {u.outcome.auction, u.outcome.bidder, lw::ado::dateText(u.outcome.submitted)});
         transaction.commit();
     } catch (const lw::Error& e) {

@@ -35,9 +35,10 @@ void leaveACopysSpareCopy(const lw::test::TempHome& home, const QString& copy) {
     const QString id = marks->Execute(QStringLiteral("SELECT Id FROM Folder"))->Collect(0).toString();
     const QJsonObject spare{
         {QStringLiteral("file"), QDir(copy).filePath(QStringLiteral("database.mdb.sending"))},
-        {QStringLiteral("folder"),
-         QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("database.mdb.sending")},
-                     {QStringLiteral("device"), QStringLiteral("1")}, {QStringLiteral("inode"), QStringLiteral("1")}}},
+        {QStringLiteral("folder"), QJsonObject{{QStringLiteral("id"), id},
+                                               {QStringLiteral("name"), QStringLiteral("database.mdb.sending")},
+                                               {QStringLiteral("device"), QStringLiteral("1")},
+                                               {QStringLiteral("inode"), QStringLiteral("1")}}},
         {QStringLiteral("run"), QStringLiteral("a run of the copy")},
         {QStringLiteral("written"), 1}};
     const QString folder = lw::spareFolders(lw::SpareUse::Write).value(0);
@@ -69,7 +70,8 @@ void BM_BidMarkedThenItsOutcomeKept(benchmark::State& state) {
     auto db = lw::test::openFreshDatabase(home.file(QStringLiteral("database.mdb")));
     db->Execute(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item) VALUES ('100')"));
     db->Execute(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password) VALUES ('ann', 'x')"));
-    db->Execute(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('100', 'ann', 5)"));
+    db->Execute(
+        QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('100', 'ann', 5)"));
     SendingMarks::ResolveInterrupted(db);
     const QDateTime at = lw::wallTime(2026, 1, 15, 12, 0, 0);
     for (auto _ : state) {

@@ -347,14 +347,15 @@ TEST_F(SendingMarksTest, AMarksFileMovedAwayInMidRunIsMadeAgainWithWhatTheRunHol
     }
     EXPECT_EQ(markedInFile(), (QStringList{QStringLiteral("100"), QStringLiteral("200")}));
     EXPECT_EQ(folderIdIn(path), id);
-    EXPECT_TRUE(SendingMarks::KeepOutcome(db, {QStringLiteral("100"), ann, kSent, clock.clock.now(), QStringLiteral("placed")})
-                    .written);
+    EXPECT_TRUE(
+        SendingMarks::KeepOutcome(db, {QStringLiteral("100"), ann, kSent, clock.clock.now(), QStringLiteral("placed")})
+            .written);
     EXPECT_EQ(markedInFile(), QStringList{QStringLiteral("200")});
     {
         auto moved = lw::ado::Connection::create();
         moved->Open(aside);
-        const auto rs = moved->Execute(QStringLiteral("SELECT Auction, Status FROM Bids"), {}, nullptr,
-                                       lw::ado::adCmdText);
+        const auto rs =
+            moved->Execute(QStringLiteral("SELECT Auction, Status FROM Bids"), {}, nullptr, lw::ado::adCmdText);
         ASSERT_FALSE(rs->Eof());
         EXPECT_EQ(rs->Collect(0).toString(), QStringLiteral("100"));
         EXPECT_TRUE(rs->Collect(1).isNull());

@@ -187,9 +187,8 @@ TEST_F(BidOnItsWay, AUsersEndWaitsForTheAnswerOrAsksFirst) {
                                                          "on auction %1, sent 3 seconds ago.")
                                               .arg(snipe.item)))
                 << question.toStdString();
-            EXPECT_TRUE(
-                question.contains(QStringLiteral("until the answer has come, in %1 seconds at the latest")
-                                      .arg(LWSnipeManager::AnswerWaitSeconds - 3)))
+            EXPECT_TRUE(question.contains(QStringLiteral("until the answer has come, in %1 seconds at the latest")
+                                              .arg(LWSnipeManager::AnswerWaitSeconds - 3)))
                 << question.toStdString();
             EXPECT_EQ(prompts.prompter.asked()[0].buttons, lw::PromptButtons::YesNo);
             EXPECT_TRUE(starter.starter.starts.empty());
