@@ -137,7 +137,8 @@ bool keptDayPassed(const QString& record) {
 struct Candidate {
     QString record;
     QString folder;
-    lw::ProcessState state;
+    QString mark; // of the program started from it
+    lw::ProcessState state = lw::ProcessState::Unknown;
 };
 
 } // namespace
@@ -171,7 +172,6 @@ namespace {
 void removeStartedPackages() {
     takeOverOlderNotes();
     std::vector<Candidate> candidates;
-    std::vector<lw::WatchedFolder> watched;
     for (const QString& record : records()) {
         try {
             const QString own =
@@ -180,18 +180,26 @@ void removeStartedPackages() {
                 forget(record); // gone already, or never one to remove
                 continue;
             }
-            const QString mark = LWGetSetting(record, kProcess, QString());
-            const lw::ProcessState state = lw::processState(mark);
-            if (state == lw::ProcessState::Running)
-                continue;
-            candidates.push_back({record, own, state});
-            watched.push_back({own, mark});
+            candidates.push_back({record, own, LWGetSetting(record, kProcess, QString())});
         } catch (const std::exception&) {
             // One record that cannot be read does not keep the others from being handled.
         }
     }
     if (candidates.empty())
         return;
+    // The machine's processes are looked through once for all the packages, not once for each.
+    QStringList marks;
+    for (const Candidate& c : candidates)
+        marks << c.mark;
+    const std::vector<lw::ProcessState> states = lw::processStates(marks);
+    for (size_t i = 0; i < candidates.size(); ++i)
+        candidates[i].state = states[i];
+    std::erase_if(candidates, [](const Candidate& c) { return c.state == lw::ProcessState::Running; });
+    if (candidates.empty())
+        return;
+    std::vector<lw::WatchedFolder> watched;
+    for (const Candidate& c : candidates)
+        watched.push_back({c.folder, c.mark});
     // A helper may have left the session of the program started from the package (a daemon,
     // an elevated helper, a service of the user's service manager) and still work in it.
     const std::vector<lw::FolderUse> uses = lw::FolderUseProbe::instance().use(watched);

@@ -1,7 +1,7 @@
-// What a check or start pays to judge a started package whose program has ended: the look at
-// its session (every process's stat) that it always paid, and the look at every process's
-// working folder, program, open and mapped files that tells whether a helper that left the
-// session still uses the package. Argument 0: this machine as it is; 1: a desktop's load on
+// What a check or start pays to judge started packages whose programs have ended: the look at
+// their sessions (every process's stat), taken once for all of them, and the look at every
+// process's working folder, program, open and mapped files that tells whether a helper that left
+// the session still uses a package. Argument 0: this machine as it is; 1: a desktop's load on
 // top of it, 200 more processes and one like a web browser (4000 mappings, 1000 open files).
 #include "platform/FolderUse.h"
 #include "platform/ProcessMark.h"
@@ -96,6 +96,19 @@ void BM_SessionOfAnEndedProgram(benchmark::State& state) {
     processCount(state);
 }
 BENCHMARK(BM_SessionOfAnEndedProgram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A pass over five packages whose programs have ended: the session look serves all of them.
+void BM_SessionsOfFiveEndedPrograms(benchmark::State& state) {
+    const auto desktop = desktopFor(state);
+    const std::vector<Package> packages(5);
+    QStringList marks;
+    for (const Package& package : packages)
+        marks << package.mark;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lw::processStates(marks));
+    processCount(state);
+}
+BENCHMARK(BM_SessionsOfFiveEndedPrograms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FolderUseOfAnEndedProgram(benchmark::State& state) {
     const auto desktop = desktopFor(state);

@@ -3,6 +3,7 @@
 #include "platform/ProcFs.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <limits>
 
@@ -13,14 +14,13 @@ namespace {
 using procfs::bootId;
 using procfs::statOf;
 
-// Whether a process of the session `session` still runs.
-bool sessionRuns(qint64 session) {
-    for (const qint64 id : procfs::processIds()) {
-        const auto stat = statOf(id);
-        if (stat && stat->session == session && stat->alive())
-            return true;
-    }
-    return false;
+// The sessions of which a process still runs.
+QSet<qint64> runningSessions() {
+    QSet<qint64> sessions;
+    for (const qint64 id : procfs::processIds())
+        if (const auto stat = statOf(id); stat && stat->alive())
+            sessions.insert(stat->session);
+    return sessions;
 }
 
 struct ParsedMark {
@@ -49,19 +49,31 @@ std::optional<QString> processMark(qint64 processId) {
     return QStringLiteral("%1 %2 %3").arg(processId).arg(boot, QString::fromLatin1(stat->startTicks));
 }
 
-ProcessState processState(const QString& mark) {
-    const auto m = parse(mark);
+ProcessState processState(const QString& mark) { return processStates({mark}).front(); }
+
+std::vector<ProcessState> processStates(const QStringList& marks) {
     const QString boot = bootId();
-    if (!m || boot.isEmpty())
-        return ProcessState::Unknown;
-    if (m->boot != boot)
-        return ProcessState::Ended;
-    const auto stat = statOf(m->id);
-    if (stat && stat->startTicks != m->startTicks)
-        return ProcessState::Ended; // the id is another process's: the session has ended
-    if (stat && stat->alive())
-        return ProcessState::Running;
-    return sessionRuns(m->id) ? ProcessState::Running : ProcessState::Ended;
+    std::optional<QSet<qint64>> sessions; // read once, for the first mark whose own process is gone
+    const auto state = [&](const QString& mark) {
+        const auto m = parse(mark);
+        if (!m || boot.isEmpty())
+            return ProcessState::Unknown;
+        if (m->boot != boot)
+            return ProcessState::Ended;
+        const auto stat = statOf(m->id);
+        if (stat && stat->startTicks != m->startTicks)
+            return ProcessState::Ended; // the id is another process's: the session has ended
+        if (stat && stat->alive())
+            return ProcessState::Running;
+        if (!sessions)
+            sessions = runningSessions();
+        return sessions->contains(m->id) ? ProcessState::Running : ProcessState::Ended;
+    };
+    std::vector<ProcessState> states;
+    states.reserve(size_t(marks.size()));
+    for (const QString& mark : marks)
+        states.push_back(state(mark));
+    return states;
 }
 
 std::optional<qint64> markStartTicks(const QString& mark) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace lw {
 
@@ -25,6 +27,9 @@ enum class ProcessState {
     Unknown, // the mark does not read exactly as processMark writes it
 };
 ProcessState processState(const QString& mark);
+// processState of each of `marks`, in their order: the machine's processes are looked through
+// once for all the marks whose own process is gone.
+std::vector<ProcessState> processStates(const QStringList& marks);
 
 // When the process of `mark` began, in this boot's clock ticks as /proc counts them, to tell
 // which processes it may have started: for a mark of another boot, a number above the start of

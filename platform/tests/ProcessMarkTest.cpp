@@ -66,10 +66,18 @@ TEST(ProcessMark, AStartedProgramCountsAsRunningWhileAProgramItStartedRuns) {
     const qint64 started = mark.section(' ', 0, 0).toLongLong();
     ASSERT_TRUE(test::waitFor([&] { return !processMark(started); })); // the installer has ended
     EXPECT_EQ(processState(mark), ProcessState::Running);
+    // Read together, each mark gives what it gives alone.
+    const QString self = *processMark(QCoreApplication::applicationPid());
+    EXPECT_EQ(
+        processStates({mark, QStringLiteral("installer"), self, mark}),
+        (std::vector{ProcessState::Running, ProcessState::Unknown, ProcessState::Running, ProcessState::Running}));
 
     installer.endChild();
     ASSERT_TRUE(test::waitFor([&] { return !installer.childRunning(); }));
     EXPECT_EQ(processState(mark), ProcessState::Ended);
+    EXPECT_EQ(processStates({mark, self, mark}),
+              (std::vector{ProcessState::Ended, ProcessState::Running, ProcessState::Ended}));
+    EXPECT_TRUE(processStates({}).empty());
 }
 
 } // namespace
