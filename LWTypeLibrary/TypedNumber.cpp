@@ -116,15 +116,6 @@ std::optional<double> takenAs(const QString& text, const QLocale& desktop) {
     return point && (!read || *read == *point) ? point : std::nullopt;
 }
 
-// An amount in the program's form as it is taken on this desktop: its shortest form, given
-// a fourth decimal where three would read as a group ("1.2340").
-QString takenText(double amount, const QLocale& desktop) {
-    QString shortest = PlainNumberText(amount, QLocale::FloatingPointShortest);
-    if (takenAs(shortest, desktop) != amount && shortest.contains(QLatin1Char('.')))
-        shortest += QLatin1Char('0');
-    return shortest;
-}
-
 // The desktop's amount in the program's form, as the user wrote its digits ("12,50" is
 // "12.50", not "12.5"), unless those digits would be refused again ("1,000" on a German
 // desktop is one, and "1.000" a thousand there).
@@ -135,7 +126,7 @@ QString meantText(const QString& text, double amount, const QLocale& desktop) {
     written.replace(desktop.negativeSign(), QStringLiteral("-"));
     written.replace(desktop.positiveSign(), QStringLiteral("+"));
     written.replace(desktop.exponential(), QStringLiteral("e"), Qt::CaseInsensitive);
-    return takenAs(written, desktop) == amount ? written : takenText(amount, desktop);
+    return takenAs(written, desktop) == amount ? written : TakenText(amount, desktop);
 }
 
 // The start of a text that may be a number as someone writes it on any desktop.
@@ -155,6 +146,13 @@ QString leadingNumberText(const QString& text, const QLocale& desktop) {
 
 } // namespace
 
+QString TakenText(double amount, const QLocale& desktop) {
+    QString shortest = PlainNumberText(amount, QLocale::FloatingPointShortest);
+    if (takenAs(shortest, desktop) != amount && shortest.contains(QLatin1Char('.')))
+        shortest += QLatin1Char('0');
+    return shortest;
+}
+
 TypedNumber ReadTypedNumber(const QString& text, NumberReach reach, const QLocale& desktop) {
     TypedNumber n;
     const QString t = text.trimmed();
@@ -168,7 +166,7 @@ TypedNumber ReadTypedNumber(const QString& text, NumberReach reach, const QLocal
     if (read)
         n.meant = meantText(n.text, *read, desktop);
     if (read && n.pointAmount)
-        n.pointMeant = takenText(*n.pointAmount, desktop);
+        n.pointMeant = TakenText(*n.pointAmount, desktop);
     return n;
 }
 

@@ -43,6 +43,11 @@ enum class NumberReach {
 TypedNumber ReadTypedNumber(const QString& text, NumberReach reach = NumberReach::Whole,
                             const QLocale& desktop = QLocale());
 
+// An amount in the program's form, written so that ReadTypedNumber takes it back as that
+// amount on this desktop: its shortest form, given a fourth decimal where three would read
+// as a group ("1.2340" on a German desktop, where "1.234" is 1234).
+QString TakenText(double amount, const QLocale& desktop = QLocale());
+
 // Why a typed number is not taken, as lines for a message: `refusal` (what the field takes),
 // and how to write the amount the desktop reads ("type 1000 for 1.000"); where the two
 // readings disagree only the latter, naming both amounts. `subject` names the field as a

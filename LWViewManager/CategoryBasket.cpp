@@ -1,6 +1,5 @@
 #include "LWViewManager/CategoryBasket.h"
 #include "LWTypeLibrary/RecordNotices.h"
-#include "LWTypeLibrary/NumberText.h"
 #include "LWTypeLibrary/TypedNumber.h"
 
 #include "LWViewManager/mMain.h"
@@ -131,6 +130,6 @@ std::optional<long> ParseBasketItems(const QString& text, const QLocale& desktop
     return static_cast<long>(rounded);
 }
 
-QString FormatBasketAmount(double value) { return LWTypeLibrary::PlainNumberText(value, 15); }
+QString FormatBasketAmount(double value, const QLocale& desktop) { return LWTypeLibrary::TakenText(value, desktop); }
 
 } // namespace LWViewManager

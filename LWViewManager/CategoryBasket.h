@@ -46,7 +46,9 @@ std::optional<double> ParseBasketAmount(const QString& text, const QLocale& desk
 // The item limit: the amount rounded to the nearest whole number, halves to the even one;
 // none when it is no amount or does not fit a long.
 std::optional<long> ParseBasketItems(const QString& text, const QLocale& desktop = QLocale());
-// The text a stored amount is edited as: a point as decimal separator, whatever the locale.
-QString FormatBasketAmount(double value);
+// The text a stored amount is edited as: a point as decimal separator, whatever the locale,
+// and read back as the same amount (ParseBasketAmount) on this desktop ("12.1250" where a
+// German desktop reads "12.125" as 12125).
+QString FormatBasketAmount(double value, const QLocale& desktop = QLocale());
 
 } // namespace LWViewManager

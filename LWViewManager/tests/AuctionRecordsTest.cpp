@@ -286,6 +286,30 @@ TEST(BasketLimits, OnlyNumbersAreLimits) {
     QLocale::setDefault(QLocale::c());
 }
 
+// A stored limit is edited as a text the basket dialog takes back as the same amount on the
+// desktop it is shown on: an amount of three decimals, which a German desktop would read as
+// grouped thousands ("12.125" is 12125 there), is given a fourth.
+TEST(BasketLimits, AStoredLimitIsShownAsTheDesktopTakesItBack) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale french(QLocale::French, QLocale::France);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        const QLocale& desktop;
+        double stored;
+        const char* shown;
+    } cases[] = {
+        {german, 12.5, "12.5"},     {german, 12.125, "12.1250"}, {german, 1.234, "1.2340"},
+        {german, 1000, "1000"},     {german, 0.125, "0.125"},    {german, 12.1234, "12.1234"},
+        {french, 12.125, "12.125"}, {us, 12.125, "12.125"},      {QLocale::c(), 12.125, "12.125"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop.name().toStdString() + " " + c.shown);
+        const QString shown = FormatBasketAmount(c.stored, c.desktop);
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        EXPECT_EQ(ParseBasketAmount(shown, c.desktop), c.stored);
+    }
+}
+
 } // namespace
 
 namespace {

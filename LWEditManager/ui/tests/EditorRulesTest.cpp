@@ -22,6 +22,7 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/SiteHosts.h"
+#include "tests/support/TestLocale.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -397,6 +398,35 @@ TEST_F(EditorRules, OneAuctionTakesARowOfEachAccountButNotTwoOfOne) {
             << prompts.prompter.last().text.toStdString();
         click(form, cEditMaster::Undo);
     }
+}
+
+// A key amount the editor shows as stored ("1.255") is judged as stored when another column
+// of the key changes, though a German desktop reads its text as 1255: a second bid of one
+// bidder at one price on one auction is still refused.
+TEST_F(EditorRules, AStoredKeyAmountTheDesktopReadsOtherwiseStillKeepsTheKeyUnique) {
+    const lw::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    addAuction(QStringLiteral("500"));
+    for (const char* member : {"sam", "tom"})
+        addEBayUser(QString::fromLatin1(member));
+    exec(QStringLiteral("INSERT INTO BidHistory (ABid_Auction, ABid_Bidder, ABid_Price) VALUES "
+                        "('500', 'sam', 1.255), ('500', 'tom', 1.255)"));
+    EditorForm* form = open(QStringLiteral("BidHistory"), QStringLiteral(" WHERE ABid_Bidder='tom'"));
+    ASSERT_TRUE(form);
+    ASSERT_EQ(child(form, "txtFields_3")->text(), QStringLiteral("1.255"));
+    click(form, cEditMaster::Edit);
+    QWidget* bidder = child<QWidget>(form, "txtFields_0");
+    if (auto* edit = qobject_cast<QLineEdit*>(bidder))
+        edit->setText(QStringLiteral("sam"));
+    else if (auto* list = qobject_cast<QComboBox*>(bidder))
+        list->setCurrentText(QStringLiteral("sam"));
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    click(form, cEditMaster::Save);
+    ASSERT_FALSE(prompts.prompter.asked().empty());
+    EXPECT_TRUE(prompts.prompter.last().text.contains(
+        QStringLiteral("The Auction Number 500 already has a bid by the Bidder sam at the Price Bid 1.255.")))
+        << prompts.prompter.last().text.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BidHistory WHERE ABid_Bidder = 'sam'")).toInt(), 1);
+    click(form, cEditMaster::Undo);
 }
 
 TEST_F(EditorRules, AnAmountPastTheMoneyBoundIsRefusedNamingItsFieldAndNoAmountShowsWithAnExponent) {
