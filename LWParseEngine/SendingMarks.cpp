@@ -245,13 +245,10 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
                 }
             }
             if (file->objectExists(QStringLiteral("Untold"), QStringLiteral("table")))
-                for (auto owed = file->Execute(QStringLiteral("SELECT Auction, Bidder, Submitted FROM Untold ORDER "
-                                                              "BY rowid"),
-                                               {}, nullptr, lw::ado::adCmdText);
-                     !owed->Eof(); owed->MoveNext())
-                    untold.append(Outcome(owed->Collect(0).toString(), owed->Collect(1).toString(),
-                                          QStringLiteral("ERROR SENDING"),
-                                          lw::ado::parseDateText(owed->Collect(2).toString()), InterruptedComment()));
+                for (const QStringList& owed :
+                     textRows(*file, QStringLiteral("SELECT Auction, Bidder, Submitted FROM Untold ORDER BY rowid")))
+                    untold.append(Outcome(owed[0], owed[1], QStringLiteral("ERROR SENDING"),
+                                          lw::ado::parseDateText(owed[2]), InterruptedComment()));
         } catch (const lw::Error& e) {
             failed(s, e);
         }
