@@ -59,14 +59,10 @@ void notePlace(lw::ado::Connection& file, Store& s, const QString& path) {
 
 } // namespace
 
-Place placeOf(const QString& path) {
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
+Place folderNumbers(const QString& path) {
     Place place;
-    place.path = QDir(canonical.isEmpty() ? folder : canonical).filePath(info.fileName());
     struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) == 0) {
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st) == 0) {
         // As text: a number this long does not survive a JSON number.
         place.device = QString::number(quint64(st.st_dev));
         place.inode = QString::number(quint64(st.st_ino));
@@ -74,10 +70,19 @@ Place placeOf(const QString& path) {
     return place;
 }
 
+Place placeOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    Place place = folderNumbers(path);
+    place.path = QDir(canonical.isEmpty() ? folder : canonical).filePath(info.fileName());
+    return place;
+}
+
 bool carriedElsewhere(const QString& other, const Place& here, const QString& id) {
     if (other.isEmpty() || id.isEmpty())
         return false;
-    const Place there = placeOf(other);
+    const Place there = folderNumbers(other);
     // Gone (the folder was moved from there), or this very folder by another path.
     if (there.device.isEmpty() || there.sameFolder(here) || !QFileInfo(other).isFile())
         return false;
@@ -95,7 +100,7 @@ bool carriedElsewhere(const QString& other, const Place& here, const QString& id
 }
 
 bool runsElsewhere(const QString& other, const Place& here) {
-    const Place there = placeOf(other);
+    const Place there = folderNumbers(other);
     if (there.device.isEmpty() || there.sameFolder(here))
         return false;
     return lw::InstanceLock::isHeld(lw::InstanceLock::mainProgramLockPath(QFileInfo(other).absolutePath()));
