@@ -9,6 +9,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TypeMap.h"
 
+#include <QSet>
 #include <QUuid>
 #include <algorithm>
 #include <utility>
@@ -211,6 +212,7 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
     // A mark or an outcome it holds beside a settled copy of the same snipe is a later bid
     // (the snipe was set to watch again): it stands, and the old copy goes with it.
     QList<Outcome> untold; // owed to the user by ended runs, unless this one knows of them
+    QSet<QString> untoldInFile; // of those, the ones the file holds already
     for (const Spare& spare : readSpares(path, s, file, db)) {
         untold.append(spare.untold);
         for (const Outcome& o : spare.outcomes)
@@ -245,13 +247,13 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
                 }
             }
             if (file->objectExists(QStringLiteral("Untold"), QStringLiteral("table")))
-                for (auto owed = file->Execute(QStringLiteral("SELECT Auction, Bidder, Submitted FROM Untold ORDER "
-                                                              "BY rowid"),
-                                               {}, nullptr, lw::ado::adCmdText);
-                     !owed->Eof(); owed->MoveNext())
-                    untold.append(Outcome(owed->Collect(0).toString(), owed->Collect(1).toString(),
-                                          QStringLiteral("ERROR SENDING"),
-                                          lw::ado::parseDateText(owed->Collect(2).toString()), InterruptedComment()));
+                for (const QStringList& owed :
+                     textRows(*file, QStringLiteral("SELECT Auction, Bidder, Submitted FROM Untold ORDER BY rowid"))) {
+                    untold.append(Outcome(owed[0], owed[1], QStringLiteral("ERROR SENDING"),
+                                          lw::ado::parseDateText(owed[2]), InterruptedComment()));
+                    if (!snapshot)
+                        untoldInFile.insert(pairOf(owed[0], owed[1]));
+                }
         } catch (const lw::Error& e) {
             failed(s, e);
         }
@@ -259,7 +261,7 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
     bool owed = false;
     for (const Outcome& o : untold)
         if (!s.knowsUntold(pairOf(o))) {
-            oweToUser(s, o, file && !snapshot);
+            oweToUser(s, o, untoldInFile.contains(pairOf(o))); // those of spare copies go into the file
             owed = true;
         }
     // Earlier versions kept the marks in a table of the database itself: those a run that

@@ -4,12 +4,12 @@
 #include "platform/Error.h"
 #include "platform/InstanceLock.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/Recordset.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace LWParseEngine::SendingMarks::detail {
@@ -37,10 +37,9 @@ void notePlace(lw::ado::Connection& file, Store& s, const QString& path) {
     const Place here = placeOf(path);
     if (here.device.isEmpty())
         return;
-    const auto rs =
-        file.Execute(QStringLiteral("SELECT Path, Device, Inode FROM Place LIMIT 1"), {}, nullptr, lw::ado::adCmdText);
-    if (!rs->Eof()) {
-        const Place recorded{rs->Collect(0).toString(), rs->Collect(1).toString(), rs->Collect(2).toString()};
+    if (const auto rows = textRows(file, QStringLiteral("SELECT Path, Device, Inode FROM Place LIMIT 1"));
+        !rows.isEmpty()) {
+        const Place recorded{rows[0][0], rows[0][1], rows[0][2]};
         if (recorded == here)
             return;
         if (carriedElsewhere(recorded.path, here, s.folderId)) {
@@ -60,14 +59,10 @@ void notePlace(lw::ado::Connection& file, Store& s, const QString& path) {
 
 } // namespace
 
-Place placeOf(const QString& path) {
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
+Place folderNumbers(const QString& path) {
     Place place;
-    place.path = QDir(canonical.isEmpty() ? folder : canonical).filePath(info.fileName());
     struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) == 0) {
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st) == 0) {
         // As text: a number this long does not survive a JSON number.
         place.device = QString::number(quint64(st.st_dev));
         place.inode = QString::number(quint64(st.st_ino));
@@ -75,10 +70,19 @@ Place placeOf(const QString& path) {
     return place;
 }
 
+Place placeOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    Place place = folderNumbers(path);
+    place.path = QDir(canonical.isEmpty() ? folder : canonical).filePath(info.fileName());
+    return place;
+}
+
 bool carriedElsewhere(const QString& other, const Place& here, const QString& id) {
     if (other.isEmpty() || id.isEmpty())
         return false;
-    const Place there = placeOf(other);
+    const Place there = folderNumbers(other);
     // Gone (the folder was moved from there), or this very folder by another path.
     if (there.device.isEmpty() || there.sameFolder(here) || !QFileInfo(other).isFile())
         return false;
@@ -87,11 +91,8 @@ bool carriedElsewhere(const QString& other, const Place& here, const QString& id
         file->Open(other);
         if (!file->objectExists(QStringLiteral("Folder"), QStringLiteral("table")))
             return false;
-        const auto rs = file->Execute(QStringLiteral("SELECT Id FROM Folder"), {}, nullptr, lw::ado::adCmdText);
-        for (; !rs->Eof(); rs->MoveNext())
-            if (rs->Collect(0).toString() == id)
-                return true;
-        return false;
+        const auto ids = textRows(*file, QStringLiteral("SELECT Id FROM Folder"));
+        return std::any_of(ids.cbegin(), ids.cend(), [&](const QStringList& row) { return row[0] == id; });
     } catch (const lw::Error&) {
         // It cannot say: a folder whose file is there is not one this folder was moved from.
         return true;
@@ -99,7 +100,7 @@ bool carriedElsewhere(const QString& other, const Place& here, const QString& id
 }
 
 bool runsElsewhere(const QString& other, const Place& here) {
-    const Place there = placeOf(other);
+    const Place there = folderNumbers(other);
     if (there.device.isEmpty() || there.sameFolder(here))
         return false;
     return lw::InstanceLock::isHeld(lw::InstanceLock::mainProgramLockPath(QFileInfo(other).absolutePath()));
@@ -118,10 +119,8 @@ void knowFolder(lw::ado::Connection& file, Store& s, const QString& path, bool w
         }
         // An id of its own that the file has not taken yet is not overwritten by the copied one.
         if (!s.idUnsaved) {
-            const auto id =
-                file.Execute(QStringLiteral("SELECT Id FROM Folder LIMIT 1"), {}, nullptr, lw::ado::adCmdText);
-            if (!id->Eof()) {
-                s.folderId = id->Collect(0).toString();
+            if (const auto id = textRows(file, QStringLiteral("SELECT Id FROM Folder LIMIT 1")); !id.isEmpty()) {
+                s.folderId = id[0][0];
             } else if (write) {
                 // A file made anew in mid-run keeps the folder's id.
                 if (s.folderId.isEmpty())
@@ -131,9 +130,8 @@ void knowFolder(lw::ado::Connection& file, Store& s, const QString& path, bool w
         }
         if (write)
             notePlace(file, s, path);
-        for (auto rs = file.Execute(QStringLiteral("SELECT Run FROM Settled"), {}, nullptr, lw::ado::adCmdText);
-             !rs->Eof(); rs->MoveNext()) {
-            const QString settled = rs->Collect(0).toString();
+        for (const QStringList& row : textRows(file, QStringLiteral("SELECT Run FROM Settled"))) {
+            const QString& settled = row[0];
             s.settledUnsaved.removeAll(settled);
             if (!s.settled.contains(settled))
                 s.settled << settled;

@@ -28,6 +28,9 @@ struct Place {
     bool operator==(const Place&) const = default;
 };
 Place placeOf(const QString& path);
+// The device and inode of the folder of the marks file `path`, its path left empty: enough to
+// tell two folders apart, without resolving the links on the way there.
+Place folderNumbers(const QString& path);
 
 // Whether the marks file `other` lies in another data folder than `here` whose file carries
 // `id`, or cannot say which id it carries: that folder is then the original of this one, or

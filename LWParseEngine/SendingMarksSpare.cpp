@@ -33,7 +33,7 @@ QString nameFor(const QString& path) {
 // The data folder of the marks file `path`, as its copies name it.
 QJsonObject folderOf(const QString& path, const Store& s) {
     QJsonObject folder{{QStringLiteral("id"), s.folderId}, {QStringLiteral("name"), QFileInfo(path).fileName()}};
-    if (const Place place = placeOf(path); !place.device.isEmpty()) {
+    if (const Place place = folderNumbers(path); !place.device.isEmpty()) {
         folder.insert(QStringLiteral("device"), place.device);
         folder.insert(QStringLiteral("inode"), place.inode);
     }
@@ -60,7 +60,8 @@ Owner ownerOf(const QJsonObject& copy, const QJsonObject& ours, const QString& p
     if (!same(QStringLiteral("id")))
         return Owner::Other;
     // The folder it names still there, and not this one: the copy is that folder's.
-    const Place here = placeOf(path);
+    const Place here{path, ours.value(QStringLiteral("device")).toString(),
+                     ours.value(QStringLiteral("inode")).toString()};
     if (carriedElsewhere(file, here, ours.value(QStringLiteral("id")).toString()))
         return Owner::OtherWithOurId;
     return runsElsewhere(file, here) ? Owner::StillRunning : Owner::Ours;

@@ -10,6 +10,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
 
 #include <QDir>
@@ -80,6 +81,18 @@ QString pathOf(const LWTypeLibrary::ConnectionPtr& connection) { return FileFor(
 
 void run(lw::ado::Connection& c, const QString& sql, const QVariantList& params, long* changed) {
     c.Execute(sql, params, changed, lw::ado::adCmdText);
+}
+
+QList<QStringList> textRows(lw::ado::Connection& file, const QString& sql) {
+    lw::ado::Statement st(file.handle(), sql, kSource);
+    QList<QStringList> rows;
+    while (st.step()) {
+        QStringList row;
+        for (int i = 0; i < st.columnCount(); ++i)
+            row << st.column(i).toString();
+        rows << row;
+    }
+    return rows;
 }
 
 // The file, opened when it is not. Null, with the reason, when it cannot be: the user hears

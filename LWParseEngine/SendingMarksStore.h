@@ -153,6 +153,10 @@ QString pathOf(const LWTypeLibrary::ConnectionPtr& connection);
 
 void run(lw::ado::Connection& c, const QString& sql, const QVariantList& params, long* changed = nullptr);
 
+// The rows of a query of the marks file, each value as text. Read from the statement itself:
+// a recordset would first read the layout of each table it reads, at each opening of the file.
+QList<QStringList> textRows(lw::ado::Connection& file, const QString& sql);
+
 // The file, opened when it is not. Null, with the reason, when it cannot be: the user hears
 // once what to do about it. A new opening copies everything again, for the file may be a
 // new one (the old moved away).

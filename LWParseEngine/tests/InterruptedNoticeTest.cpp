@@ -122,7 +122,7 @@ TEST_F(InterruptedNotice, NamesEachAuctionForTheScreenWhenItsRowIsWritten) {
 // waits unseen, a crash just after their rows were written) leaves them to the next start, even
 // while another program holds the marks file; once answered, no start tells them again.
 TEST_F(InterruptedNotice, StaysOwedUntilTheUserHasAnswered) {
-    enum End { BeforeTheBox, WhileTheBoxIsOpen, FileHeld, FileHeldNoSpareFolder };
+    enum End { BeforeTheBox, WhileTheBoxIsOpen, FileHeld, FileHeldNoSpareFolder, FileHeldThenNextRunEnds };
     const struct {
         End end;
         const char* name;
@@ -131,6 +131,7 @@ TEST_F(InterruptedNotice, StaysOwedUntilTheUserHasAnswered) {
         {WhileTheBoxIsOpen, "the run ends while the box is open"},
         {FileHeld, "the marks file held as the rows are written"},
         {FileHeldNoSpareFolder, "the marks file held and no spare folder, the run ending as the rows are written"},
+        {FileHeldThenNextRunEnds, "the marks file held as the rows are written, the next run ending before the box"},
     };
     const auto auctions = [](const QList<SendingMarks::Outcome>& outcomes) {
         QStringList items;
@@ -158,7 +159,7 @@ TEST_F(InterruptedNotice, StaysOwedUntilTheUserHasAnswered) {
                 lw::SparePlaces{QString(), home.file(QStringLiteral("none")), home.file(QStringLiteral("no/such"))});
         {
             lw::test::OtherProgram other(marksFile);
-            if (c.end == FileHeld || c.end == FileHeldNoSpareFolder) {
+            if (c.end != BeforeTheBox && c.end != WhileTheBoxIsOpen) {
                 ASSERT_TRUE(other.run("BEGIN IMMEDIATE; DELETE FROM Bids WHERE 0;"));
             }
             EXPECT_EQ(SendingMarks::ResolveInterrupted(db), 2);
@@ -170,6 +171,10 @@ TEST_F(InterruptedNotice, StaysOwedUntilTheUserHasAnswered) {
         if (c.end == FileHeldNoSpareFolder)
             lw::setSparePlacesForTesting(places);
         EXPECT_EQ(status(QStringLiteral("100")), QStringLiteral("ERROR SENDING"));
+        if (c.end == FileHeldThenNextRunEnds) { // took them from the spare copy only
+            SendingMarks::ResolveInterrupted(db);
+            SendingMarks::ForgetForTesting();
+        }
 
         // The next start tells them, and the user answers.
         SendingMarks::ResolveInterrupted(db);
