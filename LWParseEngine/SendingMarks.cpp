@@ -211,7 +211,7 @@ int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* suc
     // entries may have copies in the file, so each is cleared from there once in its row.
     // A mark or an outcome it holds beside a settled copy of the same snipe is a later bid
     // (the snipe was set to watch again): it stands, and the old copy goes with it.
-    QList<Outcome> untold; // owed to the user by ended runs, unless this one knows of them
+    QList<Outcome> untold;      // owed to the user by ended runs, unless this one knows of them
     QSet<QString> untoldInFile; // of those, the ones the file holds already
     for (const Spare& spare : readSpares(path, s, file, db)) {
         untold.append(spare.untold);
