@@ -1,5 +1,6 @@
 #include "LWParseEngine/SendingMarks.h"
 
+#include "LWParseEngine/SendingMarksFolder.h"
 #include "LWParseEngine/SendingMarksSpare.h"
 #include "LWParseEngine/SendingMarksStore.h"
 #include "LWTypeLibrary/cComponentContext.h"
@@ -374,6 +375,10 @@ void SaveBeforeEnd(const LWTypeLibrary::ConnectionPtr& connection) {
 void ForgetForTesting() {
     stores().clear();
     thisRun() = QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void SetFolderNumbersForTesting(std::function<std::optional<std::pair<QString, QString>>(const QString&)> numbers) {
+    setFolderNumbersReader(std::move(numbers));
 }
 
 } // namespace LWParseEngine::SendingMarks

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace LWTypeLibrary {
 class cComponentContext;
@@ -185,5 +187,9 @@ QString UnusableFileText(const QString& path, const QString& why, bool diskFull 
 
 // Forgets what is held in memory (tests that play a run that ended).
 void ForgetForTesting();
+
+// Gives a folder the device and inode `numbers` tells (by the folder's path; nothing: its own), as
+// a file system does that gives a new folder the number of one removed. Empty to undo.
+void SetFolderNumbersForTesting(std::function<std::optional<std::pair<QString, QString>>(const QString&)> numbers);
 
 } // namespace LWParseEngine::SendingMarks

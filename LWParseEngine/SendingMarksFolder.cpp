@@ -59,10 +59,25 @@ void notePlace(lw::ado::Connection& file, Store& s, const QString& path) {
 
 } // namespace
 
+FolderNumbersReader& numbersReader() {
+    static FolderNumbersReader reader;
+    return reader;
+}
+
+void setFolderNumbersReader(FolderNumbersReader reader) { numbersReader() = std::move(reader); }
+
 Place folderNumbers(const QString& path) {
     Place place;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const FolderNumbersReader& reader = numbersReader()) {
+        if (const auto numbers = reader(folder)) {
+            place.device = numbers->first;
+            place.inode = numbers->second;
+            return place;
+        }
+    }
     struct stat st {};
-    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st) == 0) {
+    if (::stat(QFile::encodeName(folder).constData(), &st) == 0) {
         // As text: a number this long does not survive a JSON number.
         place.device = QString::number(quint64(st.st_dev));
         place.inode = QString::number(quint64(st.st_ino));
@@ -79,29 +94,41 @@ Place placeOf(const QString& path) {
     return place;
 }
 
-bool carriedElsewhere(const QString& other, const Place& here, const QString& id) {
-    if (other.isEmpty() || id.isEmpty())
-        return false;
+IdThere idThere(const QString& other, const Place& here, const QString& id) {
     const Place there = folderNumbers(other);
-    // Gone (the folder was moved from there), or this very folder by another path.
-    if (there.device.isEmpty() || there.sameFolder(here) || !QFileInfo(other).isFile())
-        return false;
+    if (there.device.isEmpty() || there.sameFolder(here))
+        return IdThere::NoFolder;
+    if (!QFileInfo(other).isFile())
+        return IdThere::Untold;
     try {
         const auto file = lw::ado::Connection::create();
         file->Open(other);
         if (!file->objectExists(QStringLiteral("Folder"), QStringLiteral("table")))
-            return false;
+            return IdThere::Untold;
         const auto ids = textRows(*file, QStringLiteral("SELECT Id FROM Folder"));
-        return std::any_of(ids.cbegin(), ids.cend(), [&](const QStringList& row) { return row[0] == id; });
+        if (ids.isEmpty())
+            return IdThere::Untold;
+        return std::any_of(ids.cbegin(), ids.cend(), [&](const QStringList& row) { return row[0] == id; })
+                   ? IdThere::Carries
+                   : IdThere::Another;
     } catch (const lw::Error&) {
-        // It cannot say: a folder whose file is there is not one this folder was moved from.
-        return true;
+        return IdThere::Unread;
     }
 }
 
-bool runsElsewhere(const QString& other, const Place& here) {
-    const Place there = folderNumbers(other);
-    if (there.device.isEmpty() || there.sameFolder(here))
+bool carriedElsewhere(const QString& other, const Place& here, const QString& id) {
+    if (other.isEmpty() || id.isEmpty())
+        return false;
+    // A folder whose file is there but cannot say is not one this folder was moved from.
+    const IdThere there = idThere(other, here, id);
+    return there == IdThere::Carries || there == IdThere::Unread;
+}
+
+bool runsElsewhere(const QString& other, const Place& here, const QString& id) {
+    if (other.isEmpty())
+        return false;
+    const IdThere there = idThere(other, here, id);
+    if (there == IdThere::NoFolder || there == IdThere::Another)
         return false;
     return lw::InstanceLock::isHeld(lw::InstanceLock::mainProgramLockPath(QFileInfo(other).absolutePath()));
 }
@@ -120,6 +147,9 @@ void knowFolder(lw::ado::Connection& file, Store& s, const QString& path, bool w
         // An id of its own that the file has not taken yet is not overwritten by the copied one.
         if (!s.idUnsaved) {
             if (const auto id = textRows(file, QStringLiteral("SELECT Id FROM Folder LIMIT 1")); !id.isEmpty()) {
+                // Read back what this run wrote, it stays as unknown as it was.
+                if (id[0][0] != s.folderId)
+                    s.idKnown = true;
                 s.folderId = id[0][0];
             } else if (write) {
                 // A file made anew in mid-run keeps the folder's id.
@@ -144,6 +174,7 @@ void knowFolder(lw::ado::Connection& file, Store& s, const QString& path, bool w
 void renewId(Store& s, lw::ado::Connection* file) {
     s.folderId = newId();
     s.idUnsaved = true;
+    s.idKnown = true;
     if (!file || file->State() != lw::ado::adStateOpen)
         return;
     try {

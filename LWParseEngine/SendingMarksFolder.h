@@ -10,6 +10,9 @@
 #include "LWParseEngine/SendingMarksStore.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace lw::ado {
 class Connection;
@@ -32,20 +35,37 @@ Place placeOf(const QString& path);
 // tell two folders apart, without resolving the links on the way there.
 Place folderNumbers(const QString& path);
 
+// What the marks file `other` says of the folder id `id`, its folder not being `here`.
+enum class IdThere {
+    NoFolder, // no folder there (moved away), or it is `here` by another path
+    Carries,  // its file carries `id`
+    Another,  // its file carries another id
+    Untold,   // its file is not there, or holds no id
+    Unread,   // its file cannot be read
+};
+IdThere idThere(const QString& other, const Place& here, const QString& id);
+
 // Whether the marks file `other` lies in another data folder than `here` whose file carries
 // `id`, or cannot say which id it carries: that folder is then the original of this one, or
 // a copy of it.
 bool carriedElsewhere(const QString& other, const Place& here, const QString& id);
 
 // Whether the program of the data folder of the marks file `other` runs now (its instance lock
-// is held), that folder not being `here`.
-bool runsElsewhere(const QString& other, const Place& here);
+// is held), that folder not being `here`, and that folder is the one that carries `id` (or
+// cannot tell): a new folder made where the one of `id` was runs a run of its own.
+bool runsElsewhere(const QString& other, const Place& here, const QString& id);
 
 // Reads from the file the data folder's id (made first when it has none and `write`) and the
 // runs it records as settled. With `write`, the place the file lies in is recorded with the id,
 // and a file found in another place than recorded while another folder there still carries
 // the id (a copy) takes an id of its own. Leaves them as they were when the file cannot tell.
 void knowFolder(lw::ado::Connection& file, Store& s, const QString& path, bool write);
+
+// Reads the device and inode of a folder instead of the folder itself (tests give two folders
+// the same numbers, as a file system does that gives a new folder the number of one removed);
+// nothing: read from the folder.
+using FolderNumbersReader = std::function<std::optional<std::pair<QString, QString>>(const QString& folder)>;
+void setFolderNumbersReader(FolderNumbersReader reader);
 
 // This data folder shares its id with another that still exists: it takes an id of its own,
 // written to `file` now when given and open, else at the file's next opening.

@@ -40,13 +40,16 @@ QJsonObject folderOf(const QString& path, const Store& s) {
     return folder;
 }
 
-enum class Owner { Ours, Other, OtherWithOurId, StillRunning };
+enum class Owner { Ours, OursByNumbers, Other, OtherWithOurId, StillRunning };
 
 // Whose `copy` is: the data folder `ours` (of the marks file `path`) by another path, or moved
 // with its marks file; another folder; another folder that carries our id, because one is a
 // copy of the other; or, while the program of the folder it names runs there, not to be
-// touched: its run may be that one.
-Owner ownerOf(const QJsonObject& copy, const QJsonObject& ours, const QString& path) {
+// touched: its run may be that one. Device and inode are reused (a folder made where another
+// was removed may get its number): they name the folder only where an id cannot be told, its
+// marks file removed or unreadable (`idKnown` false), and such a copy is ours only for what
+// this folder's database can take (appliesHere).
+Owner ownerOf(const QJsonObject& copy, const QJsonObject& ours, const QString& path, bool idKnown) {
     const QString file = copy.value(QStringLiteral("file")).toString();
     const QJsonObject folder = copy.value(QStringLiteral("folder")).toObject();
     if (folder.isEmpty()) // written before copies named their folder
@@ -55,16 +58,21 @@ Owner ownerOf(const QJsonObject& copy, const QJsonObject& ours, const QString& p
         const QString value = ours.value(name).toString();
         return !value.isEmpty() && folder.value(name).toString() == value;
     };
-    if (same(QStringLiteral("device")) && same(QStringLiteral("inode")) && same(QStringLiteral("name")))
-        return Owner::Ours;
+    const bool sameNumbers =
+        same(QStringLiteral("device")) && same(QStringLiteral("inode")) && same(QStringLiteral("name"));
+    const QString id = folder.value(QStringLiteral("id")).toString();
+    if (!idKnown || id.isEmpty())
+        return sameNumbers ? Owner::OursByNumbers : Owner::Other;
     if (!same(QStringLiteral("id")))
         return Owner::Other;
+    if (sameNumbers)
+        return Owner::Ours;
     // The folder it names still there, and not this one: the copy is that folder's.
     const Place here{path, ours.value(QStringLiteral("device")).toString(),
                      ours.value(QStringLiteral("inode")).toString()};
-    if (carriedElsewhere(file, here, ours.value(QStringLiteral("id")).toString()))
+    if (carriedElsewhere(file, here, id))
         return Owner::OtherWithOurId;
-    return runsElsewhere(file, here) ? Owner::StillRunning : Owner::Ours;
+    return runsElsewhere(file, here, id) ? Owner::StillRunning : Owner::Ours;
 }
 
 // What the user sets in a snipe's row, as it stands; empty without the row.
@@ -98,6 +106,22 @@ bool rowChanged(const QJsonObject& asBid, const QJsonObject& now) {
         if (asBid.value(QLatin1String(number)).toDouble() != now.value(QLatin1String(number)).toDouble())
             return true;
     return asBid.value(QStringLiteral("end")).toString() != now.value(QStringLiteral("end")).toString();
+}
+
+// Whether the database `db` has the snipe of every bid `copy` holds, as the bid found it: a copy
+// told by device and inode alone may be another folder's, whose snipes are not this one's.
+bool appliesHere(const QJsonObject& copy, lw::ado::Connection& db) {
+    int bids = 0;
+    for (const char* list : {"marks", "outcomes", "untold"})
+        for (const QJsonValue& v : copy.value(QLatin1String(list)).toArray()) {
+            const QJsonObject bid = v.toObject();
+            const QJsonObject now = rowOf(db, bid.value(QStringLiteral("auction")).toString(),
+                                          bid.value(QStringLiteral("bidder")).toString());
+            if (now.isEmpty() || rowChanged(bid.value(QStringLiteral("row")).toObject(), now))
+                return false;
+            ++bids;
+        }
+    return bids > 0;
 }
 
 QJsonObject pairObject(const QString& auction, const QString& bidder) {
@@ -173,11 +197,17 @@ QJsonObject contentOf(const QString& path, const Store& s) {
             {QStringLiteral("untold"), untold},     {QStringLiteral("settled"), QJsonArray::fromStringList(s.settled)}};
 }
 
+struct Found {
+    QString file;
+    QJsonObject copy;
+    bool byNumbers = false; // told by device and inode alone
+};
+
 // Every copy of the data folder of `path` in the spare folders, with the file it is in.
 // `shared`: another folder that still exists carries this one's id.
-QList<std::pair<QString, QJsonObject>> copiesOf(const QString& path, const Store& s, bool* shared = nullptr) {
+QList<Found> copiesOf(const QString& path, const Store& s, bool* shared = nullptr) {
     const QJsonObject ours = folderOf(path, s);
-    QList<std::pair<QString, QJsonObject>> copies;
+    QList<Found> copies;
     for (const QString& folder : lw::spareFolders(lw::SpareUse::Search)) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList({QStringLiteral("sending-*.json")}, QDir::Files)) {
@@ -185,9 +215,9 @@ QList<std::pair<QString, QJsonObject>> copiesOf(const QString& path, const Store
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QJsonObject copy = QJsonDocument::fromJson(file.readAll()).object();
-            const Owner owner = ownerOf(copy, ours, path);
-            if (owner == Owner::Ours)
-                copies.append({file.fileName(), copy});
+            const Owner owner = ownerOf(copy, ours, path, s.idKnown);
+            if (owner == Owner::Ours || owner == Owner::OursByNumbers)
+                copies.append({file.fileName(), copy, owner == Owner::OursByNumbers});
             else if (owner == Owner::OtherWithOurId && shared)
                 *shared = true;
         }
@@ -198,10 +228,14 @@ QList<std::pair<QString, QJsonObject>> copiesOf(const QString& path, const Store
 QString runOf(const QJsonObject& copy) { return copy.value(QStringLiteral("run")).toString(); }
 
 // The copies of this run and of the runs settled, wherever they are.
-void removeCopies(const QString& path, const Store& s) {
-    for (const auto& [file, copy] : copiesOf(path, s))
-        if (runOf(copy) == thisRun() || s.settled.contains(runOf(copy)))
-            QFile::remove(file);
+void removeCopies(const QString& path, Store& s) {
+    for (const Found& found : copiesOf(path, s))
+        if (runOf(found.copy) == thisRun() || s.settled.contains(runOf(found.copy)))
+            QFile::remove(found.file);
+    // Those the start took for this folder's, though the folder has taken another id since.
+    for (const QString& file : std::as_const(s.settledSpares))
+        QFile::remove(file);
+    s.settledSpares.clear();
 }
 
 // What a copy holds, less what it holds of rows changed since.
@@ -300,16 +334,25 @@ QList<Spare> readSpares(const QString& path, Store& s, lw::ado::Connection* file
     if (file)
         knowFolder(*file, s, path, false);
     QList<QJsonObject> copies;
+    QList<std::pair<QString, QString>> taken; // (file, run) of the copies found this folder's
     bool shared = false;
     const auto found = copiesOf(path, s, &shared);
     // Made before the place was recorded with the id: found out by the other folder's copies.
     if (shared)
         renewId(s, file);
-    for (const auto& [name, copy] : found) {
+    for (const auto& [name, copy, byNumbers] : found) {
         s.spareMayExist = true;
         if (runOf(copy) == thisRun())
             continue;
+        // Left for its own folder, which may yet start from another place.
+        if (byNumbers && !appliesHere(copy, db)) {
+            qWarning("The spare copy %s was left alone: it names this data folder by numbers a file system reuses, "
+                     "and holds bids of snipes this folder does not have as they were sent.",
+                     qPrintable(QDir::toNativeSeparators(name)));
+            continue;
+        }
         copies.append(copy);
+        taken.append({name, runOf(copy)});
         // A later run took these over: their copies are out of date.
         for (const QJsonValue& run : copy.value(QStringLiteral("settled")).toArray())
             settle(s, run.toString());
@@ -321,16 +364,19 @@ QList<Spare> readSpares(const QString& path, Store& s, lw::ado::Connection* file
     std::sort(copies.begin(), copies.end(),
               [&](const QJsonObject& a, const QJsonObject& b) { return order(a) > order(b); });
     QList<Spare> spares;
-    QStringList taken;
+    QStringList applied;
     for (const QJsonObject& copy : copies) {
         const QString run = runOf(copy);
-        if (s.settled.contains(run) || taken.contains(run))
+        if (s.settled.contains(run) || applied.contains(run))
             continue;
-        taken << run;
+        applied << run;
         spares.append(spareOf(copy, s, db));
     }
-    for (const QString& run : taken)
+    for (const QString& run : applied)
         settle(s, run);
+    for (const auto& [name, run] : taken)
+        if (s.settled.contains(run) && !s.settledSpares.contains(name))
+            s.settledSpares << name;
     return spares;
 }
 

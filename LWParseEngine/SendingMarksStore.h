@@ -82,10 +82,16 @@ struct Store {
     // copy of another) that the file has not taken yet.
     QString folderId;
     bool idUnsaved = false;
+    // The id was found in the folder's own file (or given to it as a copy's own), not made by
+    // this run: until then the folder's spare copies are told by its device and inode alone.
+    bool idKnown = false;
     // Runs that ended whose marks and outcomes a start took over: their spare copies are never
     // applied again. The file records them; those it has not taken yet are copied to it.
     QStringList settled;
     QStringList settledUnsaved;
+    // The spare copies of those runs the start found this folder's, by file: removed with the
+    // others, even where the folder has taken an id of its own since (it was a copy's original).
+    QStringList settledSpares;
     // Each held bid's row as the bid found it (SendingMarksSpare), by pair.
     QHash<QString, QJsonObject> rowsAsBid;
     // Owed to the user until answered, whatever ends the run first; the file keeps them.

@@ -1,10 +1,7 @@
 // The spare copies an ended run left outside its data folder, met by later starts: whatever
 // path reaches the data folder and whatever runtime folder a start has, its copies are found,
 // each run's newest is applied once, and never over a row the user changed since.
-#include "LWParseEngine/SendingMarks.h"
-#include "LWParseEngine/tests/EngineFixture.h"
-#include "tests/support/OtherProgram.h"
-#include "tests/support/QtPrinters.h"
+#include "LWParseEngine/tests/SpareCopiesFixture.h"
 
 #include "platform/InstanceLock.h"
 
@@ -13,109 +10,21 @@
 #include <QTemporaryDir>
 #include <functional>
 
-namespace SendingMarks = LWParseEngine::SendingMarks;
+using lw::test::kAnn;
+using lw::test::kSent;
+using lw::test::SpareCopiesTest;
 
-namespace {
-
-const QString kSent = QStringLiteral("SUCCESSFULLY SENT");
-const QString kAnn = QStringLiteral("ann");
-
-// Another program holds the database and the marks file in write transactions, so that nothing
-// of a bid reaches either: memory and the spare copies hold it.
-struct BothHeld : lw::test::BothHeld {
-    explicit BothHeld(const QString& database) : lw::test::BothHeld(database, SendingMarks::FileFor(database)) {}
-};
-
-class SpareCopiesTest : public lw::test::EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        openDatabase();
-        LWParseEngine::mMain::Context().SetConnection(nullptr); // the test's starts open their own
-        for (const char* item : {"100", "200"}) {
-            addAuctionAndAccount(QLatin1String(item), kAnn);
-            run(QStringLiteral("UPDATE WatchAuctions SET WAuc_EndTime = '2026-01-15 12:10:00' WHERE WAuc_Item = ?"),
-                {QLatin1String(item)});
-            run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES (?, 'ann', 5)"),
-                {QLatin1String(item)});
-        }
-        SendingMarks::ResolveInterrupted(db); // makes the marks file, as the start does
-        runtime = home.sparePlace(QStringLiteral("runtime"));
-        standard = home.sparePlace(QStringLiteral("run-user"));
-        kept = home.sparePlace(QStringLiteral("var-tmp"));
-        QDir().mkpath(standard);
-    }
-    // The places a start finds spare folders in; its runtime folder empty for none.
-    void placesOfTheStart(const QString& runtimeFolder) {
-        lw::setSparePlacesForTesting(lw::SparePlaces{runtimeFolder, standard, kept});
-    }
-    // A bid of `item` leaves while another program holds the database and the marks file: its
-    // mark and its outcome stay in memory and in the spare copies. Then the run ends, as by a kill.
-    void endWithAnOutcomeHeld(const QString& item) {
-        BothHeld held(db->DataSource());
-        ASSERT_TRUE(held.ok);
-        EXPECT_FALSE(SendingMarks::Mark(db, item, kAnn, clock.clock.now()).recorded);
-        EXPECT_FALSE(SendingMarks::KeepOutcome(db, {item, kAnn, kSent, clock.clock.now(), QStringLiteral("placed")})
-                         .waiting.isEmpty());
-        SendingMarks::ForgetForTesting();
-    }
-    // The start of the next run, on the database at `path`.
-    void startOn(const QString& path, bool* successes = nullptr) {
-        db = lw::ado::Connection::create();
-        db->Open(path);
-        SendingMarks::ResolveInterrupted(db, successes);
-    }
-    void rearm(const QString& item, const QString& change = QString()) {
-        run(QStringLiteral(
-                "UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL WHERE Sni_Auction = ?"),
-            {item});
-        if (!change.isEmpty())
-            run(change, {item});
-    }
-    QStringList row(const QString& item) {
-        const auto rs =
-            db->Execute(QStringLiteral("SELECT Sni_Status, Sni_SystemComments FROM Snipes WHERE Sni_Auction = ?"),
-                        {item}, nullptr, lw::ado::adCmdText);
-        return rs->Eof() ? QStringList() : QStringList{rs->Collect(0).toString(), rs->Collect(1).toString()};
-    }
-    static QString folderIdOf(const QString& database) { return folderIdIn(SendingMarks::FileFor(database)); }
-    // Every spare copy with what it holds.
-    QMap<QString, QByteArray> copiesWithContent() const {
-        QMap<QString, QByteArray> content;
-        for (const QString& name : copies()) {
-            QFile file(name);
-            if (file.open(QIODevice::ReadOnly))
-                content.insert(name, file.readAll());
-        }
-        return content;
-    }
-    // Every spare copy in every place, by its file.
-    QStringList copies() const {
-        QStringList files;
-        for (const QString& folder :
-             {runtime + QStringLiteral("/Lotwise"), standard + QStringLiteral("/Lotwise"),
-              kept + QStringLiteral("/Lotwise-%1").arg(::getuid()), other.filePath(QStringLiteral("Lotwise"))})
-            for (const QString& name : QDir(folder).entryList({QStringLiteral("sending-*")}, QDir::Files))
-                files << QDir(folder).filePath(name);
-        return files;
-    }
-
-    QString runtime, standard, kept;
-    QTemporaryDir other; // a runtime folder of another name
-};
-
-} // namespace
-
-// The same data folder reached by another path, moved, or beside another data folder of the
-// same user: the next start of that folder finds its copy and settles the bid once; the other
-// folder's start leaves it alone.
+// The same data folder reached by another path, moved, its marks file removed, or beside another
+// data folder of the same user: the next start of that folder finds its copy and settles the bid
+// once; the other folder's start leaves it alone.
 TEST_F(SpareCopiesTest, TheNextStartOfTheSameDataFolderFindsItsCopyByAnyPath) {
-    enum Way { Link, Moved, OtherFolder };
+    enum Way { Link, Moved, MarksRemoved, OtherFolder };
     const struct {
         Way way;
         const char* name;
     } cases[] = {{Link, "the folder reached through a link"},
                  {Moved, "the folder moved elsewhere"},
+                 {MarksRemoved, "the folder's marks file removed, so it cannot tell its id"},
                  {OtherFolder, "another data folder of the same user starts first"}};
     const QString item = QStringLiteral("100");
     for (const auto& c : cases) {
@@ -137,6 +46,11 @@ TEST_F(SpareCopiesTest, TheNextStartOfTheSameDataFolderFindsItsCopyByAnyPath) {
                 ASSERT_TRUE(QFile::rename(home.file(name), QDir(through).filePath(name)));
             }
             next = QDir(through).filePath(QStringLiteral("database.mdb"));
+        } else if (c.way == MarksRemoved) {
+            db.reset();
+            for (const QString& name :
+                 QDir(home.path()).entryList({QStringLiteral("database.mdb.sending*")}, QDir::Files))
+                ASSERT_TRUE(QFile::remove(home.file(name)));
         } else if (c.way == OtherFolder) {
             const QString second = QDir(through).filePath(QStringLiteral("database.mdb"));
             ASSERT_TRUE(QDir().mkpath(through));
@@ -247,7 +161,7 @@ TEST_F(SpareCopiesTest, OfTwoCopiesOfDifferentAgesTheNewerWins) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString item = n++ ? QStringLiteral("200") : QStringLiteral("100");
-        BothHeld held(db->DataSource());
+        lw::test::BothMarksHeld held(db->DataSource());
         ASSERT_TRUE(held.ok);
         EXPECT_FALSE(SendingMarks::Mark(db, item, kAnn, clock.clock.now()).recorded);
         const QStringList files = copies();

@@ -81,4 +81,22 @@ bool SmallDisk::fill() {
 
 void SmallDisk::makeRoom() { QFile::remove(m_filler); }
 
+BindMount::BindMount(const QString& source, const QString& target) : m_target(target) {
+    if (!g_privateMounts.isEmpty()) {
+        m_failure = QStringLiteral("No bind mount can be made here: ") + g_privateMounts;
+        return;
+    }
+    if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
+                nullptr) != 0) {
+        m_failure = QStringLiteral("No bind mount can be made here: ") + systemError("mount --bind");
+        return;
+    }
+    m_mounted = true;
+}
+
+BindMount::~BindMount() {
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_target).constData(), MNT_DETACH);
+}
+
 } // namespace lw::test

@@ -36,4 +36,22 @@ private:
     QString m_failure;
 };
 
+// The folder `source` also reached at the folder `target` through a bind mount: the same folder,
+// its device and inode the same, by a path that is no link. Needs EnterPrivateMounts, as SmallDisk.
+class BindMount {
+public:
+    BindMount(const QString& source, const QString& target);
+    ~BindMount();
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString failure() const { return m_failure; }
+
+private:
+    QString m_target;
+    bool m_mounted = false;
+    QString m_failure;
+};
+
 } // namespace lw::test
