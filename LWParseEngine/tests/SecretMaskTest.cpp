@@ -39,4 +39,25 @@ TEST(SecretMask, APasswordsBase64IsMaskedWhereverItsGroupsOfFourBeginInTheRun) {
     }
 }
 
+// A layer of escapes may make the rest of an escape whose sign was written before it: "%23"
+// reads as "#", and the "&" before it then begins "&#33;", "!". The password is found in such
+// an echo whatever kind of escape the sign begins.
+TEST(SecretMask, AnEscapeWhoseSignLiesBeforeWhatALayerMadeIsRead) {
+    const QString secret = QStringLiteral("Pw!");
+    const struct {
+        const char* name;
+        const char* page;
+    } cases[] = {
+        {"a character reference by number", "[Pw&%2333;]"},
+        {"a character reference in hexadecimal", "[Pw&%23x21;]"},
+        {"a percent escape", "[Pw%%32%31]"},
+        {"a backslash escape", "[Pw\\u%30021]"},
+        {"the sign made by an earlier layer as well", "[Pw%26%2333;]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LWParseEngine::MaskSecret(QLatin1String(c.page), secret), QStringLiteral("[********]"));
+    }
+}
+
 } // namespace
