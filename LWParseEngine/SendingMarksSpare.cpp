@@ -345,7 +345,7 @@ QList<Spare> readSpares(const QString& path, Store& s, lw::ado::Connection* file
         if (runOf(copy) == thisRun())
             continue;
         // Left for its own folder, which may yet start from another place.
-        if (byNumbers && !appliesHere(copy, db)) {
+        if (byNumbers && !s.settled.contains(runOf(copy)) && !appliesHere(copy, db)) {
             qWarning("The spare copy %s was left alone: it names this data folder by numbers a file system reuses, "
                      "and holds bids of snipes this folder does not have as they were sent.",
                      qPrintable(QDir::toNativeSeparators(name)));
