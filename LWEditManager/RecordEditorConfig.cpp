@@ -34,14 +34,13 @@ std::vector<Category> CategoriesFlagged(const LWTypeLibrary::ConnectionPtr& conn
 }
 
 SnipeSecs ReadSnipeSecs(const QString& text) {
-    const LWTypeLibrary::TypedNumber number = LWTypeLibrary::ReadTypedNumber(text, LWTypeLibrary::NumberReach::Leading);
+    // The whole text: "30'000" is no 30.
+    const LWTypeLibrary::TypedNumber number = LWTypeLibrary::ReadTypedNumber(text);
     if (!number.amount || std::round(*number.amount) < MinSnipeSecs)
-        return {
-            0,
-            LWTypeLibrary::TypedNumberRefusal(
-                number, QStringLiteral("The Default Snipe Time"),
-                QStringLiteral("The Default Snipe Time must be a number of seconds of at least %1.").arg(MinSnipeSecs))
-                .join(QLatin1Char(' '))};
+        return {0, LWTypeLibrary::TypedNumberRefusal(
+                       number, QStringLiteral("The Default Snipe Time"),
+                       QStringLiteral("The Default Snipe Time must be a number of seconds of at least %1.")
+                           .arg(MinSnipeSecs))};
     return {*number.amount, {}};
 }
 

@@ -12,6 +12,13 @@ std::optional<double> LeadingNumber(const QString& text) { return LWTypeLibrary:
 
 std::optional<double> ParseNumber(const QString& text) { return LWTypeLibrary::PointNumber(text); }
 
+QString StoredNumberText(const QString& text) {
+    const LWTypeLibrary::TypedNumber typed = LWTypeLibrary::ReadTypedNumber(text);
+    return typed.amount ? LWTypeLibrary::PointText(typed) : typed.text;
+}
+
+std::optional<double> StoredNumber(const QString& text) { return ParseNumber(StoredNumberText(text)); }
+
 QString FormatDate(const QDateTime& value) {
     if (!value.isValid())
         return QString();

@@ -17,6 +17,16 @@ std::optional<double> LeadingNumber(const QString& text);
 // The whole text (blanks at both ends removed) as a number; nothing when it is not one.
 std::optional<double> ParseNumber(const QString& text);
 
+// The text a number field stores for what it holds, in the point form the data layer reads
+// in every locale: what the desktop's reader takes ("12,50" on a German desktop is "12.5"),
+// the digits as typed where they are that form already. A text the reader does not take is
+// left as it is: the validation refuses it where it was typed, and what the editor showed
+// itself is its point form already ("1.234" stays 1.234 where a German desktop reads it two
+// ways).
+QString StoredNumberText(const QString& text);
+// The amount StoredNumberText stores; nothing for no number.
+std::optional<double> StoredNumber(const QString& text);
+
 // "yyyy-MM-dd", or "yyyy-MM-dd H:mm:ss" when the time is not midnight.
 QString FormatDate(const QDateTime& value);
 // Reads what FormatDate writes, also with hours and minutes only; nothing otherwise.

@@ -44,7 +44,7 @@ QStringList ValueRefusals(const QString& caption, FieldType type, int columnType
                     .arg(length)
                     .arg(why)};
     }
-    const std::optional<double> number = type == FieldType::Num ? ParseNumber(t) : std::nullopt;
+    const std::optional<double> number = type == FieldType::Num ? StoredNumber(t) : std::nullopt;
     if (!number)
         return {};
     const double value = *number;

@@ -2,8 +2,8 @@
 
 #include <QLocale>
 #include <QString>
-#include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace LWTypeLibrary {
 
@@ -15,43 +15,40 @@ namespace LWTypeLibrary {
 std::optional<double> PointNumber(const QString& text);
 std::optional<double> LeadingPointNumber(const QString& text);
 
-// A number a user typed. The desktop's locale may read a text of the program's form as
-// another amount ("1.000" is a thousand on a German desktop, one in the program's form), or
-// write an amount in a form the program does not read ("12,50"). A text is taken only where
-// the program's form reads it and the desktop reads it as the same amount or not at all;
-// otherwise nothing is taken, and `meant` says what to type for the desktop's amount.
+// A number a user typed, read as a whole. It is taken where the program's point form and the
+// desktop's reading agree, or only one of them reads it ("12,50" on a German desktop is 12.5,
+// "12.50" is 12.5 everywhere). Where the decimal separator is a comma, people group thousands
+// with a point or a blank ("1.000,50", "1 000"), so a single point or comma followed by
+// exactly three digits ("1.000", "12,500") may be either separator: such a text reads as two
+// amounts and nothing is taken, whatever the desktop's own data says about grouping.
 struct TypedNumber {
-    // What was read: the text without the blanks at its ends, or the number it begins with.
+    // What was read: the text without the blanks at its ends.
     QString text;
-    // What is taken; nothing for no number, or one the two readings disagree on.
+    // What is taken; nothing for no number, or one that reads as two amounts.
     std::optional<double> amount;
-    // The program's reading of `text`, taken or not.
-    std::optional<double> pointAmount;
-    // The desktop's amount written in the program's form, where the desktop reads `text`
-    // as an amount the program does not take as it stands.
-    std::optional<QString> meant;
-    // Where both read `text`, as different amounts: the program's amount written so that
-    // it is taken ("1" for "1.000", "10.0050" for "10.005" on a German desktop).
-    std::optional<QString> pointMeant;
+    // The two amounts a text reads as where it is not taken: first the one a thousands
+    // separator gives, then the one a decimal separator gives.
+    std::optional<std::pair<double, double>> readings;
 };
 
-enum class NumberReach {
-    Whole,   // the whole text is the number
-    Leading, // the number the text begins with; what follows is left
-};
+TypedNumber ReadTypedNumber(const QString& text, const QLocale& desktop = QLocale());
 
-TypedNumber ReadTypedNumber(const QString& text, NumberReach reach = NumberReach::Whole,
-                            const QLocale& desktop = QLocale());
+// What was taken, in the program's form: the typed text where that form reads it as the
+// same amount (its digits kept, "0123", "12.50"), else the amount's shortest point form
+// ("12,50" is "12.5"). Empty where nothing was taken.
+QString PointText(const TypedNumber& number);
 
 // An amount in the program's form, written so that ReadTypedNumber takes it back as that
-// amount on this desktop: its shortest form, given a fourth decimal where three would read
-// as a group ("1.2340" on a German desktop, where "1.234" is 1234).
+// amount on this desktop: its shortest form, given a fourth decimal where three would be a
+// thousands group there ("1.2340" on a German desktop).
 QString TakenText(double amount, const QLocale& desktop = QLocale());
 
-// Why a typed number is not taken, as lines for a message: `refusal` (what the field takes),
-// and how to write the amount the desktop reads ("type 1000 for 1.000"); where the two
-// readings disagree only the latter, naming both amounts. `subject` names the field as a
-// sentence begins ("The Maximum Bid").
-QStringList TypedNumberRefusal(const TypedNumber& number, const QString& subject, const QString& refusal);
+// Why a typed number is not taken, as one sentence: where it reads as two amounts, both and
+// what to type for each, in forms this desktop takes as they stand ("The Maximum Bid 1.000
+// can be read as 1000 or as 1: type 1000 or 1, whichever you mean."); otherwise `refusal`,
+// which says what the field takes. `subject` names the field as a sentence begins ("The
+// Maximum Bid").
+QString TypedNumberRefusal(const TypedNumber& number, const QString& subject, const QString& refusal,
+                           const QLocale& desktop = QLocale());
 
 } // namespace LWTypeLibrary

@@ -8,7 +8,6 @@
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -109,11 +108,10 @@ void cBasket::Delete() {
 }
 
 std::optional<double> ParseBasketAmount(const QString& text, const QLocale& desktop) {
-    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    if (!number.match(text).hasMatch())
-        return std::nullopt;
-    const std::optional<double> value =
-        LWTypeLibrary::ReadTypedNumber(text, LWTypeLibrary::NumberReach::Whole, desktop).amount;
+    for (const QChar c : text)
+        if (c.isLetter() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QChar(0x2212))
+            return std::nullopt;
+    const std::optional<double> value = LWTypeLibrary::ReadTypedNumber(text, desktop).amount;
     // The database keeps money to four decimals in a 64-bit fixed point.
     if (!value || !std::isfinite(*value) || *value > 922337203685477.0)
         return std::nullopt;

@@ -33,10 +33,12 @@ add_custom_target(lw_nongui_tests)
 # X server can start. WM: an XVFB test on a 1600x1000 desktop with the openbox window manager
 # (skipped where openbox is not installed). PRIVATE_MOUNTS: a non-GUI test whose process takes
 # mount points of its own before it starts, so it can make small disks (tests/support/SmallDisk.h).
-# DECIMAL_COMMA: the program runs a second time as <name>_comma under a locale that writes a
-# decimal comma (LW_COMMA_LOCALE), as on a German desktop, labelled "locale" too; it fails
-# at once when the C library does not use that comma (the locale is not installed).
-set(LW_COMMA_LOCALE de_DE.UTF-8)
+# DECIMAL_COMMA: the program runs again under each locale that writes a decimal comma
+# (LW_COMMA_LOCALES, run name suffix = locale): as <name>_comma on a German desktop (thousands
+# grouped with a point) and as <name>_de_AT on an Austrian one (grouped with a no-break blank in
+# Qt's data, with a point in the C library's), labelled "locale" too; each fails at once when the
+# C library does not use that comma (the locale is not installed).
+set(LW_COMMA_LOCALES "_comma=de_DE.UTF-8" "_de_AT=de_AT.UTF-8")
 function(lw_add_test name)
   cmake_parse_arguments(T "GUI;GUI_PROGRAM;XVFB;WM;PRIVATE_MOUNTS;DECIMAL_COMMA" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   set(T_XVFB_ARGS)
@@ -72,17 +74,20 @@ function(lw_add_test name)
   else()
     add_dependencies(lw_nongui_tests ${name})
   endif()
-  set(T_RUNS ${name})
+  set(T_RUNS "=C.UTF-8")
   if(T_DECIMAL_COMMA)
-    list(APPEND T_RUNS ${name}_comma)
+    list(APPEND T_RUNS ${LW_COMMA_LOCALES})
   endif()
-  foreach(run IN LISTS T_RUNS)
-    set(env QT_QPA_PLATFORM=${T_PLATFORM} QTWEBENGINE_DISABLE_SANDBOX=1 LOTWISE_HOME=${LW_TEST_DIR}/home-${run})
+  foreach(entry IN LISTS T_RUNS)
+    string(REPLACE "=" ";" entry "${entry}")
+    list(GET entry 0 suffix)
+    list(GET entry 1 locale)
+    set(run ${name}${suffix})
+    set(env QT_QPA_PLATFORM=${T_PLATFORM} QTWEBENGINE_DISABLE_SANDBOX=1 LOTWISE_HOME=${LW_TEST_DIR}/home-${run}
+            LC_ALL=${locale})
     set(labels ${T_LABELS})
-    if(run STREQUAL name)
-      list(APPEND env LC_ALL=C.UTF-8)
-    else()
-      list(APPEND env LC_ALL=${LW_COMMA_LOCALE} LW_TEST_DECIMAL_COMMA=1)
+    if(NOT run STREQUAL name)
+      list(APPEND env LW_TEST_DECIMAL_COMMA=1)
       list(APPEND labels locale)
     endif()
     if(T_XVFB)

@@ -19,11 +19,17 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
   [ "$status" = "installed" ] || missing+=("$p")
 done
-# Some tests run a second time under a locale with a decimal comma, as on a German desktop.
-comma_locale=de_DE.UTF-8
-has_comma_locale() { locale -a 2>/dev/null | grep -ix 'de_DE\.utf-\?8' >/dev/null; }
+# Some tests run again under locales with a decimal comma: a German desktop (thousands grouped
+# with a point) and an Austrian one (grouped with a blank in Qt's data, with a point in the C
+# library's).
+comma_locales=(de_DE de_AT)
+has_locale() { locale -a 2>/dev/null | grep -ix "$1\.utf-\?8" >/dev/null; }
+missing_locales=()
+for l in "${comma_locales[@]}"; do
+  has_locale "$l" || missing_locales+=("$l")
+done
 
-[ ${#missing[@]} -eq 0 ] && has_comma_locale && exit 0
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_locales[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -33,7 +39,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-if ! has_comma_locale; then
-  echo "Generating the locale $comma_locale"
-  $sudo localedef -i de_DE -f UTF-8 "$comma_locale"
-fi
+for l in "${missing_locales[@]}"; do
+  echo "Generating the locale $l.UTF-8"
+  $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
+done

@@ -34,7 +34,7 @@ TEST_F(RecordEditorSettings, SavesSettingsAndColumnDefaults) {
     EXPECT_EQ(cfg::CategoriesFlagged(conn, QStringLiteral("Cat_SellerCategory")).size(), 1u);
 
     const QStringList failures = cfg::Save(conn, {"bob \"the\" bidder", cfg::Category{"Lamps", lamps},
-                                                  cfg::Category{"Lamps", lamps}, std::nullopt, "45.5x"});
+                                                  cfg::Category{"Lamps", lamps}, std::nullopt, " 45.5 "});
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     EXPECT_EQ(Settings::DefaultBidder.Get(), "bob \"the\" bidder");
     EXPECT_EQ(Settings::DefaultWatchCategory.Get(), "Lamps");
@@ -62,8 +62,9 @@ TEST_F(RecordEditorSettings, NoDefaultRemovesTheDefaultBidder) {
     EXPECT_EQ(Settings::DefaultBidder.Get(), "NO DEFAULT");
 }
 
+// The whole text is read: a number followed by anything else is no number of seconds.
 TEST_F(RecordEditorSettings, RefusesSecondsThatAreNoNumberOrTooFew) {
-    for (const char* text : {"abc", "", "0", "-5", "0.4"}) {
+    for (const char* text : {"abc", "", "0", "-5", "0.4", "45.5x", "30'000", "30 seconds"}) {
         const QStringList failures = cfg::Save(conn, values("NO DEFAULT", QString::fromLatin1(text)));
         ASSERT_EQ(failures.size(), 1) << text;
         EXPECT_TRUE(failures[0].contains("Default Snipe Time")) << text;
@@ -72,29 +73,45 @@ TEST_F(RecordEditorSettings, RefusesSecondsThatAreNoNumberOrTooFew) {
     EXPECT_EQ(columnDefault("Snipes", "Sni_SnipeTime"), "30");
 }
 
-// On a desktop that groups thousands with a point, "1.000" seconds would be one in the point
-// form and a thousand there: refused naming both, as is "1,5", with what to type.
-TEST_F(RecordEditorSettings, SecondsTheDesktopReadsAsAnotherNumberAreRefusedSayingWhatToType) {
-    const lw::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
-    const QString how = QStringLiteral(
-        "The Default Snipe Time is written with a point before its decimals and no thousands separators");
+// Where the decimal separator is a comma, "1.000" seconds may be a thousand or one: refused
+// naming both. What the desktop reads as one amount is stored in the point form ("1,5" is
+// 1.5), and "30'000" is thirty thousand only where the desktop groups with an apostrophe.
+TEST_F(RecordEditorSettings, SecondsAreReadAsTheDesktopWritesThem) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale austrian(QLocale::German, QLocale::Austria);
+    const QString notSaved = QStringLiteral("  The Record Editor settings were not saved.");
+    const QString fewest = QStringLiteral("The Default Snipe Time must be a number of seconds of at least 1.");
     const struct {
+        const QLocale& desktop;
         const char* typed;
-        QString told;
+        QString told; // empty: stored
+        QString stored;
+        QString column; // the column's default
     } cases[] = {
-        {"1.000", how + ", so 1.000 would be 1: type 1000 for 1.000."},
-        {"2.500 seconds", how + ", so 2.500 would be 2.5: type 2500 for 2.500."},
-        {"1,5", how + ", so 1,5 would be 1: type 1.5 for 1,5."},
+        {german, "1.000",
+         "The Default Snipe Time 1.000 can be read as 1000 or as 1: type 1000 or 1, whichever you mean.", "30", "30"},
+        {austrian, "2.500",
+         "The Default Snipe Time 2.500 can be read as 2500 or as 2,5: type 2500 or 2,5, whichever you mean.", "30",
+         "30"},
+        {austrian, "2.500 seconds", fewest, "30", "30"},
+        {austrian, "30'000", fewest, "30", "30"},
+        {austrian, "1,5", QString(), "1.5", "2"},
+        {german, "1.000,5", QString(), "1000.5", "1001"},
+        {austrian, "1 000", QString(), "1000", "1000"},
+        {QLocale(QLocale::German, QLocale::Switzerland), "30'000", QString(), "30000", "30000"},
+        {german, "12.5", QString(), "12.5", "13"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.desktop.name().toStdString() + " " + c.typed);
+        const lw::test::ScopedDefaultLocale desktop(c.desktop);
         const QStringList failures = cfg::Save(conn, values("NO DEFAULT", QString::fromLatin1(c.typed)));
-        EXPECT_EQ(failures, QStringList{c.told + "  The Record Editor settings were not saved."});
+        if (c.told.isEmpty())
+            EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        else
+            EXPECT_EQ(failures, QStringList{c.told + notSaved});
+        EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), c.stored);
+        EXPECT_EQ(columnDefault("Snipes", "Sni_SnipeTime"), c.column);
     }
-    EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), "30"); // nothing stored
-    EXPECT_EQ(columnDefault("Snipes", "Sni_SnipeTime"), "30");
-    EXPECT_TRUE(cfg::Save(conn, values("NO DEFAULT", QStringLiteral("12.5"))).isEmpty());
-    EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), "12.5");
 }
 
 TEST_F(RecordEditorSettings, AFailingRebuildIsReportedAndNotStored) {

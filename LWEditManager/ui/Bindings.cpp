@@ -63,12 +63,14 @@ void FieldBinding::colour(bool locked) {
 namespace {
 
 // A typed text's value for its column, blanks at both ends removed (an item number typed
-// with a blank must still find its auction). A number stays its text: the data layer reads
-// it for a numeric column the same in every locale, and a text column that holds numbers
-// (an item number) keeps it exactly as typed, leading zeros included.
+// with a blank must still find its auction). A number is written in its point form, which
+// the data layer reads for a numeric column the same in every locale; a text column that
+// holds numbers (an item number) keeps the digits as typed, leading zeros included.
 QVariant typed(FieldType type, const QString& text) {
     const QString t = text.trimmed();
     switch (type) {
+    case FieldType::Num:
+        return StoredNumberText(t);
     case FieldType::Date:
         if (const auto d = ParseDate(t))
             return *d;
@@ -92,7 +94,7 @@ bool sameValue(FieldType type, const QString& text, const QVariant& stored) {
         return false;
     // A number kept in a text column (an item number) is its text: "0123" is not "123".
     if (type == FieldType::Num && stored.typeId() != QMetaType::QString) {
-        const auto a = ParseNumber(t);
+        const auto a = StoredNumber(t);
         const auto b = ParseNumber(s);
         return a && b && *a == *b;
     }
@@ -115,8 +117,8 @@ public:
         const QString t = Text().trimmed();
         switch (m_tag.type) {
         case FieldType::Num:
-            if (ParseNumber(t))
-                return QVariant(t);
+            if (const QString stored = StoredNumberText(t); ParseNumber(stored))
+                return QVariant(stored);
             return QVariant(LeadingNumber(t).value_or(0));
         case FieldType::Bool:
             if (const auto b = ParseBool(t))

@@ -283,7 +283,7 @@ QStringList KeyTaken(const EditorForm* form, const QString& table, const std::ve
             // A stored amount left as shown is saved as stored, though the desktop may read
             // its text as another ("1.255" on a German desktop): judged as stored.
             const bool asShown = current && text == ValueText(current->stored.value(at)).trimmed();
-            const std::optional<double> number = asShown ? typed.pointAmount : typed.amount;
+            const std::optional<double> number = asShown ? LWTypeLibrary::PointNumber(text) : typed.amount;
             if (!number)
                 return {}; // the number test says what is wrong
             value = *number;

@@ -57,16 +57,17 @@ QString cEditMaster::RecValidateTag() {
             b->IsEmpty())
             reasons << the(" cannot be empty.");
         if (b->TypedText() && !b->Text().trimmed().isEmpty()) {
-            bool readOtherwise = false;
+            bool refused = false;
             if (f.type == FieldType::Num) {
-                // Never taken as another amount than the desktop reads ("1.000" is a thousand
-                // on a German desktop). What the editor showed is its own point form: a
-                // stored 1.234 stays when another field is saved.
+                // Never taken as another amount than the user meant ("1.000" is a thousand or
+                // one on a desktop with a decimal comma). What the editor showed is its own
+                // point form: a stored 1.234 stays when another field is saved.
                 const LWTypeLibrary::TypedNumber number = LWTypeLibrary::ReadTypedNumber(b->Text());
-                const bool typedHere = b->Text() != m_shownTexts.value(static_cast<qsizetype>(i));
-                readOtherwise = number.pointAmount && number.meant && typedHere;
-                if (!number.pointAmount || readOtherwise)
-                    reasons += LWTypeLibrary::TypedNumberRefusal(number, QStringLiteral("The ") + f.caption,
+                const bool asShown =
+                    b->Text() == m_shownTexts.value(static_cast<qsizetype>(i)) && ParseNumber(b->Text());
+                refused = !number.amount && !asShown;
+                if (refused)
+                    reasons << LWTypeLibrary::TypedNumberRefusal(number, QStringLiteral("The ") + f.caption,
                                                                  the(" must be numeric."));
             }
             if (f.type == FieldType::Date && !ParseDate(b->Text()))
@@ -75,7 +76,7 @@ QString cEditMaster::RecValidateTag() {
             // before (by the program, from the site, under an older rule) is kept as it is
             // when another field is saved.
             const int at = m_records.ColumnIndex(f.column);
-            if (at >= 0 && judged(*b) && !readOtherwise) {
+            if (at >= 0 && judged(*b) && !refused) {
                 const RecordStore::Column& column = m_records.Columns()[at];
                 reasons += ValueRefusals(f.caption, f.type, column.type, column.size, b->Text(),
                                          lowestOf ? lowestOf(f.column) : std::nullopt);

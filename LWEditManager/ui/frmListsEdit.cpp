@@ -144,7 +144,7 @@ QString frmInventoryEdit::DeleteRefusal() const {
 QStringList frmInventoryEdit::ExtraValidation() const {
     if (!Engine() || !Engine()->Editing() || !isDefaultItem(StoredValue(this, QStringLiteral("Inv_Index"))))
         return {};
-    const auto typed = ParseNumber(Text(this, QStringLiteral("txtData_3")));
+    const auto typed = StoredNumber(Text(this, QStringLiteral("txtData_3")));
     if (typed && *typed == 0)
         return {};
     return {QStringLiteral("The Inventory Number of the DEFAULT item must stay 0.")};

@@ -114,10 +114,10 @@ bool frmSnipeEdit::handOverBid() {
     try {
         const QString maxBidText = textOf(this, "txtFields_1");
         const QString quantityText = textOf(this, "txtFields_0");
-        const auto maxBid = ParseNumber(maxBidText);
+        const auto maxBid = StoredNumber(maxBidText);
         if (!maxBid)
             throw lw::Error(13, QStringLiteral("The Maximum Bid \"%1\" is not a number.").arg(maxBidText));
-        const auto quantity = ParseNumber(quantityText);
+        const auto quantity = StoredNumber(quantityText);
         if (!quantity || *quantity != std::floor(*quantity) || *quantity > 1e9)
             throw lw::Error(13, QStringLiteral("The Quantity \"%1\" is not a whole number.").arg(quantityText));
         LWParseEngine::SendNow::SnipeBid bid;

@@ -126,9 +126,10 @@ TEST_F(SearchFavoritesWindowTest, SavedSearchesComeBackInTheirOrderWithTheirName
     EXPECT_EQ(back[2], stored[2]);
 }
 
-// On a German desktop "1.000" is a thousand; the site would read it as one and search from
-// another price than the user meant.
-TEST_F(SearchFavoritesWindowTest, APriceTheDesktopReadsAsAnotherAmountIsNotSearchedFor) {
+// Where the decimal separator is a comma, "1.000" may be a thousand or one: it is not searched
+// for. A price the desktop reads as one amount ("12,50") is searched for as that amount, in
+// the point form the site reads.
+TEST_F(SearchFavoritesWindowTest, APriceIsSearchedForAsTheAmountTheUserMeant) {
     lw::test::ScopedDefaultLocale german{QLocale(QLocale::German, QLocale::Germany)};
     frmEBaySearch form(browser());
     auto* text = child<QLineEdit>(&form, "txtSearch");
@@ -139,13 +140,16 @@ TEST_F(SearchFavoritesWindowTest, APriceTheDesktopReadsAsAnotherAmountIsNotSearc
     struct Case {
         const char* min;
         const char* max;
-        const char* says; // empty: searched
+        const char* says;  // empty: searched
+        const char* query; // the prices searched for
     };
     const Case cases[] = {
-        {"1.000", "", "type 1000 for 1.000"},
-        {"", "12,50", "12.50"},
-        {"12.50", "1.5", ""},
-        {"", "", ""},
+        {"1.000", "", "The Minimum Price 1.000 can be read as 1000 or as 1: type 1000 or 1, whichever you mean.", ""},
+        {"", "2.500", "The Maximum Price 2.500 can be read as 2500 or as 2,5", ""},
+        {"", "12,50", "", "&minPrice=&maxPrice=12.5"},
+        {"1.000,50", " 2 000 ", "", "&minPrice=1000.5&maxPrice=2000"},
+        {"12.50", "1.5", "", "&minPrice=12.50&maxPrice=1.5"},
+        {"", "", "", "&minPrice=&maxPrice="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.min) + " / " + c.max);
@@ -164,9 +168,7 @@ TEST_F(SearchFavoritesWindowTest, APriceTheDesktopReadsAsAnotherAmountIsNotSearc
                 << prompts.prompter.last().text.toStdString();
         } else {
             ASSERT_EQ(navigated.size(), 1);
-            EXPECT_TRUE(navigated[0].contains(
-                QStringLiteral("&minPrice=%1&maxPrice=%2").arg(QLatin1String(c.min), QLatin1String(c.max))))
-                << navigated[0].toStdString();
+            EXPECT_TRUE(navigated[0].contains(QLatin1String(c.query))) << navigated[0].toStdString();
             EXPECT_TRUE(prompts.prompter.asked().empty());
         }
     }

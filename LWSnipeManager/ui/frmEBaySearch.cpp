@@ -178,31 +178,37 @@ void frmEBaySearch::SetFields(const SearchFields& f) {
     Select(cboSortOption, f.Sort);
 }
 
-// A price the desktop reads as another amount than the site would ("1.000" on a German
-// desktop) would search from another price than the user meant: it is refused, saying what
-// to type. An empty price searches without that bound, as the site takes it.
-bool frmEBaySearch::pricesRead() const {
-    const std::pair<const QLineEdit*, QString> prices[] = {{txtMin, QStringLiteral("The Minimum Price")},
-                                                           {txtMax, QStringLiteral("The Maximum Price")}};
-    for (const auto& [box, subject] : prices) {
+// The search as the site is asked for it: each price as the desktop reads it, written in the
+// point form the site reads ("12,50" on a German desktop searches from 12.5). A price that
+// is no amount, or reads as two ("1.000" where the decimal is a comma), is refused and
+// nothing is searched. An empty price searches without that bound, as the site takes it.
+std::optional<SearchFields> frmEBaySearch::searched() const {
+    SearchFields fields = Fields();
+    const std::tuple<const QLineEdit*, QString, QString*> prices[] = {
+        {txtMin, QStringLiteral("The Minimum Price"), &fields.MinPrice},
+        {txtMax, QStringLiteral("The Maximum Price"), &fields.MaxPrice}};
+    for (const auto& [box, subject, price] : prices) {
         if (box->text().trimmed().isEmpty())
             continue;
         const LWTypeLibrary::TypedNumber number = LWTypeLibrary::ReadTypedNumber(box->text());
-        if (number.amount)
+        if (number.amount) {
+            *price = LWTypeLibrary::PointText(number);
             continue;
+        }
         lw::Prompter::instance().message(
             LWTypeLibrary::TypedNumberRefusal(number, subject,
-                                              subject + QStringLiteral(" must be an amount such as 25 or 12.50."))
-                .join(QLatin1Char('\n')),
+                                              subject + QStringLiteral(" must be an amount such as 25 or 12.50.")),
             QStringLiteral("Auction Search"), lw::PromptButtons::Ok, lw::PromptIcon::Warning);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return fields;
 }
 
 void frmEBaySearch::cmdSearch_Click() {
-    if (m_browser.Navigate && pricesRead())
-        m_browser.Navigate(SearchAddress(Fields(), SearchHost()));
+    if (!m_browser.Navigate)
+        return;
+    if (const auto fields = searched())
+        m_browser.Navigate(SearchAddress(*fields, SearchHost()));
 }
 
 void frmEBaySearch::cmdAdd_Click() {

@@ -4,6 +4,7 @@
 #include "LWSnipeManager/ui/frmFavorites.h"
 
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -36,7 +37,7 @@ protected:
 private:
     void Form_Load();
     void cmdSearch_Click();
-    bool pricesRead() const;
+    std::optional<SearchFields> searched() const;
     void cmdAdd_Click();
     void cmdDelete_Click();
     void msfGrid_Click();

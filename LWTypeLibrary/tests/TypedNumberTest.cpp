@@ -1,5 +1,5 @@
-// Numbers users type: taken only where the program's point form and the desktop's reading
-// agree or only the point form reads them; otherwise what to type instead.
+// Numbers users type: taken where the program's point form and the desktop's reading agree or
+// only one of them reads them; a text that reads as two amounts is refused naming both.
 #include "LWTypeLibrary/TypedNumber.h"
 #include "tests/support/QtPrinters.h"
 
@@ -9,117 +9,162 @@ using namespace LWTypeLibrary;
 
 namespace {
 
-const QLocale german(QLocale::German, QLocale::Germany);
-const QLocale spanish(QLocale::Spanish, QLocale::Spain);
-const QLocale french(QLocale::French, QLocale::France);
-const QLocale us(QLocale::English, QLocale::UnitedStates);
-const QLocale swiss(QLocale::German, QLocale::Switzerland);
+const QLocale austrian(QLocale::German, QLocale::Austria); // decimal comma, thousands U+00A0
+const QLocale french(QLocale::French, QLocale::France);    // decimal comma, thousands U+202F
+const QLocale polish(QLocale::Polish, QLocale::Poland);    // decimal comma, thousands U+00A0
+const QLocale german(QLocale::German, QLocale::Germany);   // decimal comma, thousands point
+const QLocale us(QLocale::English, QLocale::UnitedStates); // decimal point, thousands comma
+const QLocale c = QLocale::c();
+const QLocale swiss(QLocale::German, QLocale::Switzerland); // decimal point, thousands U+2019
 
-TEST(TypedNumber, ATextTheDesktopReadsAsAnotherAmountIsNeverTaken) {
+// What one text is on one desktop: taken as an amount, read as two, or no number.
+struct Reading {
+    std::optional<double> amount;
+    std::optional<std::pair<double, double>> both;
+};
+Reading taken(double amount) { return {amount, std::nullopt}; }
+Reading two(double grouped, double decimal) { return {std::nullopt, std::pair(grouped, decimal)}; }
+const Reading none{};
+
+TEST(TypedNumber, EveryTextIsReadAsTheUserOnThatDesktopMeansIt) {
+    const QLocale* desktops[] = {&austrian, &french, &polish, &german, &us, &c};
     const struct {
-        const QLocale& desktop;
         QString typed;
-        std::optional<double> amount; // taken
-        std::optional<QString> meant; // what to type for the desktop's amount
+        Reading on[6]; // de_AT, fr_FR, pl_PL, de_DE, en_US, C
     } cases[] = {
-        // A point groups thousands: the desktop reads a thousand where the point form reads one.
-        {german, QStringLiteral("1.000"), std::nullopt, QStringLiteral("1000")},
-        {german, QStringLiteral("2.500"), std::nullopt, QStringLiteral("2500")},
-        {german, QStringLiteral("-1.000"), std::nullopt, QStringLiteral("-1000")},
-        {german, QStringLiteral("10.000"), std::nullopt, QStringLiteral("10000")},
-        {german, QStringLiteral("1.234.567"), std::nullopt, QStringLiteral("1234567")},
-        {spanish, QStringLiteral("1.000"), std::nullopt, QStringLiteral("1000")}, // grouped though its data does not
-        {QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("2.500"), std::nullopt, QStringLiteral("2500")},
-        // Only the point form reads these: taken as today.
-        {german, QStringLiteral("12.50"), 12.5, std::nullopt},
-        {german, QStringLiteral(" 1.5 "), 1.5, std::nullopt},
-        {german, QStringLiteral("1.0000"), 1, std::nullopt},
-        {german, QStringLiteral("0.750"), 0.75, std::nullopt}, // no group begins with a lone zero
-        {german, QStringLiteral("1000"), 1000, std::nullopt},
-        {german, QStringLiteral("1e3"), 1000, std::nullopt},
-        // Where both read the same amount.
-        {us, QStringLiteral("1.000"), 1, std::nullopt},
-        {swiss, QStringLiteral("2.500"), 2.5, std::nullopt},
-        // Only the desktop reads these: its amount in the point form, the user's own digits.
-        {german, QStringLiteral("12,50"), std::nullopt, QStringLiteral("12.50")},
-        {german, QStringLiteral(" 1.234,50 "), std::nullopt, QStringLiteral("1234.50")},
-        {german, QStringLiteral("-0,75"), std::nullopt, QStringLiteral("-0.75")},
-        {german, QStringLiteral("1,5E3"), std::nullopt, QStringLiteral("1.5e3")},
-        {french, QStringLiteral("12,5"), std::nullopt, QStringLiteral("12.5")},
-        {french, QStringLiteral("1\u202f234,5"), std::nullopt, QStringLiteral("1234.5")},
-        {us, QStringLiteral("1,234.50"), std::nullopt, QStringLiteral("1234.50")},
-        // The blanks people type between groups where the desktop writes a narrow one.
-        {french, QStringLiteral("1 234,50"), std::nullopt, QStringLiteral("1234.50")},
-        {french, QStringLiteral("1\u00a0234,50"), std::nullopt, QStringLiteral("1234.50")},
-        {swiss, QStringLiteral("1'000.50"), std::nullopt, QStringLiteral("1000.50")},
-        // The user's digits would be refused in turn: the amount's own form, taken as written.
-        {german, QStringLiteral("1,000"), std::nullopt, QStringLiteral("1")},
-        {german, QStringLiteral("1,234"), std::nullopt, QStringLiteral("1.2340")},
-        // No number in either reading.
-        {german, QStringLiteral("12,5,0"), std::nullopt, std::nullopt},
-        {german, QStringLiteral("12,50 EUR"), std::nullopt, std::nullopt},
-        {german, QString(), std::nullopt, std::nullopt},
-        {QLocale::c(), QStringLiteral("12,50"), std::nullopt, std::nullopt},
+        {QStringLiteral("1.000"), {two(1000, 1), two(1000, 1), two(1000, 1), two(1000, 1), taken(1), taken(1)}},
+        {QStringLiteral("2.500"),
+         {two(2500, 2.5), two(2500, 2.5), two(2500, 2.5), two(2500, 2.5), taken(2.5), taken(2.5)}},
+        {QStringLiteral("12,500"),
+         {two(12500, 12.5), two(12500, 12.5), two(12500, 12.5), two(12500, 12.5), taken(12500), taken(12500)}},
+        {QStringLiteral("12,50"), {taken(12.5), taken(12.5), taken(12.5), taken(12.5), none, none}},
+        {QStringLiteral("1.000,50"), {taken(1000.5), taken(1000.5), taken(1000.5), taken(1000.5), none, none}},
+        {QStringLiteral("1,000.50"), {none, none, none, none, taken(1000.5), taken(1000.5)}},
+        {QStringLiteral("12.50"), {taken(12.5), taken(12.5), taken(12.5), taken(12.5), taken(12.5), taken(12.5)}},
+        {QStringLiteral("1 000"), {taken(1000), taken(1000), taken(1000), taken(1000), none, none}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.desktop.name().toStdString() + " [" + c.typed.toStdString() + "]");
-        const TypedNumber n = ReadTypedNumber(c.typed, NumberReach::Whole, c.desktop);
-        EXPECT_EQ(n.amount, c.amount);
-        EXPECT_EQ(n.meant, c.meant);
-        if (n.meant) {
-            // What the user is told to type is taken, as the amount the desktop read.
-            const TypedNumber retyped = ReadTypedNumber(*n.meant, NumberReach::Whole, c.desktop);
-            ASSERT_TRUE(retyped.amount) << n.meant->toStdString();
-            EXPECT_EQ(*retyped.amount, *PointNumber(*n.meant));
+    for (const auto& row : cases) {
+        for (size_t i = 0; i < std::size(desktops); ++i) {
+            SCOPED_TRACE(desktops[i]->name().toStdString() + " [" + row.typed.toStdString() + "]");
+            const TypedNumber n = ReadTypedNumber(row.typed, *desktops[i]);
+            EXPECT_EQ(n.amount, row.on[i].amount);
+            EXPECT_EQ(n.readings, row.on[i].both);
         }
     }
 }
 
-TEST(TypedNumber, ALeadingNumberIsJudgedAsTheDesktopWritesItsStart) {
-    const struct {
-        QString typed;
-        std::optional<double> amount;
-        std::optional<QString> meant;
-    } cases[] = {
-        {QStringLiteral("30"), 30, std::nullopt},
-        {QStringLiteral(" 45 seconds"), 45, std::nullopt},
-        {QStringLiteral("12.5s"), 12.5, std::nullopt},
-        {QStringLiteral("1.000 s"), std::nullopt, QStringLiteral("1000")},
-        {QStringLiteral("1,5"), std::nullopt, QStringLiteral("1.5")},
-        {QStringLiteral("soon"), std::nullopt, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        const TypedNumber n = ReadTypedNumber(c.typed, NumberReach::Leading, german);
-        EXPECT_EQ(n.amount, c.amount);
-        EXPECT_EQ(n.meant, c.meant);
-    }
-}
-
-TEST(TypedNumber, ARefusalNamesWhatToTypeAndBothAmounts) {
-    const QString subject = QStringLiteral("The Maximum Bid");
-    const QString refusal = QStringLiteral("The Maximum Bid must be numeric.");
-    const QString how =
-        QStringLiteral("The Maximum Bid is written with a point before its decimals and no thousands separators");
+// Beyond the table: signs, zeros, groups of other lengths and kinds, exponents.
+TEST(TypedNumber, GroupsAreTakenOnlyAsPeopleWriteThem) {
     const struct {
         const QLocale& desktop;
         QString typed;
-        QStringList lines;
+        Reading reading;
     } cases[] = {
-        {german, QStringLiteral("1.000"), {how + ", so 1.000 would be 1: type 1000 for 1.000."}},
-        {german, QStringLiteral("2.500"), {how + ", so 2.500 would be 2.5: type 2500 for 2.500."}},
-        // The point form's amount written so that it is taken, not as typed again.
-        {german, QStringLiteral("10.005"), {how + ", so 10.005 would be 10.0050: type 10005 for 10.005."}},
-        {german, QStringLiteral("12,50"), {refusal, how + ": type 12.50 for 12,50."}},
-        {french, QStringLiteral(" 1 234,50"), {refusal, how + ": type 1234.50 for 1 234,50."}},
-        {french, QStringLiteral("1\u00a0234,50"), {refusal, how + ": type 1234.50 for 1\u00a0234,50."}},
-        {german, QStringLiteral("ten"), {refusal}},
+        {german, QStringLiteral("-1.000"), two(-1000, -1)},
+        {austrian, QStringLiteral("10.005"), two(10005, 10.005)},
+        {german, QStringLiteral("1,234"), two(1234, 1.234)},
+        {QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("1.000"), two(1000, 1)},
+        {QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("2.500"), two(2500, 2.5)},
+        // A lone zero is no group; four or more digits before a separator are no group either.
+        {austrian, QStringLiteral("0.500"), taken(0.5)},
+        {german, QStringLiteral("0.500"), taken(0.5)},
+        {austrian, QStringLiteral("0,500"), taken(0.5)},
+        {us, QStringLiteral("0,500"), none},
+        {german, QStringLiteral("1234.567"), taken(1234.567)},
+        {QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("1234.567"), taken(1234.567)},
+        // More than one group, or decimals after them: one reading only.
+        {austrian, QStringLiteral("1.234.567"), taken(1234567)},
+        {german, QStringLiteral(" 1.234,5 "), taken(1234.5)},
+        {french, QStringLiteral("1\u202f234,5"), taken(1234.5)},
+        {french, QStringLiteral("1\u00a0234,50"), taken(1234.5)},
+        {polish, QStringLiteral("1 234 567,5"), taken(1234567.5)},
+        {austrian, QStringLiteral("1.0000"), taken(1)},
+        {german, QStringLiteral("-0,75"), taken(-0.75)},
+        {german, QStringLiteral("1,5E3"), taken(1500)},
+        {german, QStringLiteral("1e3"), taken(1000)},
+        // One kind of separator per text, each group of three digits.
+        {austrian, QStringLiteral("1.000 000"), none},
+        {austrian, QStringLiteral("1.00"), taken(1)},
+        {austrian, QStringLiteral("1 00"), none},
+        {austrian, QStringLiteral("12,5,0"), none},
+        {austrian, QStringLiteral("12,50 EUR"), none},
+        {austrian, QString(), none},
+        // Point-decimal desktops read as they always did.
+        {swiss, QStringLiteral("2.500"), taken(2.5)},
+        {swiss, QStringLiteral("30'000"), taken(30000)},
+        {us, QStringLiteral("30'000"), none},
+        {german, QStringLiteral("30'000"), none},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        EXPECT_EQ(TypedNumberRefusal(ReadTypedNumber(c.typed, NumberReach::Whole, c.desktop), subject, refusal),
-                  c.lines);
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.desktop.name().toStdString() + " [" + t.typed.toStdString() + "]");
+        const TypedNumber n = ReadTypedNumber(t.typed, t.desktop);
+        EXPECT_EQ(n.amount, t.reading.amount);
+        EXPECT_EQ(n.readings, t.reading.both);
     }
+}
+
+// The sentence names the field, the text and both amounts, and what to type for each in a
+// form this desktop takes as it stands; what it says to type is taken as that amount.
+TEST(TypedNumber, ARefusalNamesBothAmountsAndWhatToTypeForEach) {
+    const QString subject = QStringLiteral("The Maximum Bid");
+    const QString refusal = QStringLiteral("The Maximum Bid must be numeric.");
+    const struct {
+        const QLocale& desktop;
+        QString typed;
+        QString told;
+        QStringList typeable; // what the sentence says to type
+    } cases[] = {
+        {austrian,
+         QStringLiteral("1.000"),
+         QStringLiteral("The Maximum Bid 1.000 can be read as 1000 or as 1: type 1000 or 1, whichever you mean."),
+         {QStringLiteral("1000"), QStringLiteral("1")}},
+        {french,
+         QStringLiteral("2.500"),
+         QStringLiteral("The Maximum Bid 2.500 can be read as 2500 or as 2,5: type 2500 or 2,5, whichever you mean."),
+         {QStringLiteral("2500"), QStringLiteral("2,5")}},
+        {german,
+         QStringLiteral(" 12,500 "),
+         QStringLiteral(
+             "The Maximum Bid 12,500 can be read as 12500 or as 12,5: type 12500 or 12,5, whichever you mean."),
+         {QStringLiteral("12500"), QStringLiteral("12,5")}},
+        // Three decimals would read two ways again: a fourth is added.
+        {polish,
+         QStringLiteral("1,234"),
+         QStringLiteral(
+             "The Maximum Bid 1,234 can be read as 1234 or as 1,234: type 1234 or 1,2340, whichever you mean."),
+         {QStringLiteral("1234"), QStringLiteral("1,2340")}},
+        {german, QStringLiteral("ten"), refusal, {}},
+        {us, QStringLiteral("12,50"), refusal, {}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.desktop.name().toStdString() + " [" + t.typed.toStdString() + "]");
+        const TypedNumber n = ReadTypedNumber(t.typed, t.desktop);
+        EXPECT_EQ(TypedNumberRefusal(n, subject, refusal, t.desktop), t.told);
+        for (qsizetype i = 0; i < t.typeable.size(); ++i) {
+            const TypedNumber retyped = ReadTypedNumber(t.typeable[i], t.desktop);
+            ASSERT_TRUE(n.readings);
+            EXPECT_EQ(retyped.amount, i == 0 ? n.readings->first : n.readings->second) << t.typeable[i].toStdString();
+        }
+    }
+}
+
+// What is taken goes on in the program's own form: the digits as typed where they are that
+// form, else the amount's shortest point form; a stored amount is shown so that it is taken
+// back as itself.
+TEST(TypedNumber, WhatIsTakenIsWrittenInThePointForm) {
+    EXPECT_EQ(PointText(ReadTypedNumber(QStringLiteral("12,50"), german)), QStringLiteral("12.5"));
+    EXPECT_EQ(PointText(ReadTypedNumber(QStringLiteral("1.000,50"), austrian)), QStringLiteral("1000.5"));
+    EXPECT_EQ(PointText(ReadTypedNumber(QStringLiteral("1 000 000"), french)), QStringLiteral("1000000"));
+    EXPECT_EQ(PointText(ReadTypedNumber(QStringLiteral(" 0123 "), german)), QStringLiteral("0123"));
+    EXPECT_EQ(PointText(ReadTypedNumber(QStringLiteral("12.50"), german)), QStringLiteral("12.50"));
+    EXPECT_EQ(PointText(ReadTypedNumber(QStringLiteral("1.000"), german)), QString());
+    for (const QLocale* desktop : {&austrian, &german, &us, &c})
+        for (const double amount : {12.125, 1.234, 1000.5, 0.5, 1e20}) {
+            const QString shown = TakenText(amount, *desktop);
+            EXPECT_EQ(ReadTypedNumber(shown, *desktop).amount, amount) << shown.toStdString();
+        }
+    EXPECT_EQ(TakenText(12.125, austrian), QStringLiteral("12.1250"));
+    EXPECT_EQ(TakenText(12.125, us), QStringLiteral("12.125"));
 }
 
 } // namespace

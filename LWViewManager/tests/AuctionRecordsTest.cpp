@@ -265,20 +265,42 @@ TEST_F(AuctionRecords, CategoriesAndBasketsKeepTheirIndexWhenEditedAndTheDefault
 }
 
 TEST(BasketLimits, OnlyNumbersAreLimits) {
+    const QLocale german(QLocale::German, QLocale::Germany);
     const struct {
+        QLocale desktop;
         const char* text;
         std::optional<double> amount;
         std::optional<long> items;
     } cases[] = {
-        {"12.5", 12.5, 12}, {"2.5", 2.5, 2}, {"3.5", 3.5, 4},   {" 7 ", 7, 7},
-        {"0", 0, 0},        {".5", 0.5, 0},  {"10.", 10, 10},   {"", {}, {}},
-        {"   ", {}, {}},    {"abc", {}, {}}, {"12abc", {}, {}}, {"-5", {}, {}},
-        {"12,5", {}, {}},   {"1e3", {}, {}}, {"1.2.3", {}, {}}, {"99999999999", 99999999999.0, {}},
+        {QLocale::c(), "12.5", 12.5, 12},
+        {QLocale::c(), "2.5", 2.5, 2},
+        {QLocale::c(), "3.5", 3.5, 4},
+        {QLocale::c(), " 7 ", 7, 7},
+        {QLocale::c(), "0", 0, 0},
+        {QLocale::c(), ".5", 0.5, 0},
+        {QLocale::c(), "10.", 10, 10},
+        {QLocale::c(), "", {}, {}},
+        {QLocale::c(), "   ", {}, {}},
+        {QLocale::c(), "abc", {}, {}},
+        {QLocale::c(), "12abc", {}, {}},
+        {QLocale::c(), "-5", {}, {}},
+        {QLocale::c(), "12,5", {}, {}},
+        {QLocale::c(), "1e3", {}, {}},
+        {QLocale::c(), "1.2.3", {}, {}},
+        {QLocale::c(), "99999999999", 99999999999.0, {}},
+        // As the desktop writes an amount; never one that reads as two, nor a sign or exponent.
+        {german, "50,50", 50.5, 50},
+        {german, "2,5", 2.5, 2},
+        {german, "1.000,5", 1000.5, 1000},
+        {german, "1.000", {}, {}},
+        {german, "-5", {}, {}},
+        {german, "-0,5", {}, {}},
+        {german, "1,5e3", {}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseBasketAmount(QString::fromLatin1(c.text)), c.amount);
-        EXPECT_EQ(ParseBasketItems(QString::fromLatin1(c.text)), c.items);
+        SCOPED_TRACE(c.desktop.name().toStdString() + " [" + c.text + "]");
+        EXPECT_EQ(ParseBasketAmount(QString::fromLatin1(c.text), c.desktop), c.amount);
+        EXPECT_EQ(ParseBasketItems(QString::fromLatin1(c.text), c.desktop), c.items);
     }
     QLocale::setDefault(QLocale(QLocale::German));
     EXPECT_EQ(FormatBasketAmount(12.5), "12.5");
@@ -287,8 +309,8 @@ TEST(BasketLimits, OnlyNumbersAreLimits) {
 }
 
 // A stored limit is edited as a text the basket dialog takes back as the same amount on the
-// desktop it is shown on: an amount of three decimals, which a German desktop would read as
-// grouped thousands ("12.125" is 12125 there), is given a fourth.
+// desktop it is shown on: an amount of three decimals, which a desktop with a decimal comma
+// reads two ways ("12.125" is 12125 or 12.125 there), is given a fourth.
 TEST(BasketLimits, AStoredLimitIsShownAsTheDesktopTakesItBack) {
     const QLocale german(QLocale::German, QLocale::Germany);
     const QLocale french(QLocale::French, QLocale::France);
@@ -298,9 +320,9 @@ TEST(BasketLimits, AStoredLimitIsShownAsTheDesktopTakesItBack) {
         double stored;
         const char* shown;
     } cases[] = {
-        {german, 12.5, "12.5"},     {german, 12.125, "12.1250"}, {german, 1.234, "1.2340"},
-        {german, 1000, "1000"},     {german, 0.125, "0.125"},    {german, 12.1234, "12.1234"},
-        {french, 12.125, "12.125"}, {us, 12.125, "12.125"},      {QLocale::c(), 12.125, "12.125"},
+        {german, 12.5, "12.5"},      {german, 12.125, "12.1250"}, {german, 1.234, "1.2340"},
+        {german, 1000, "1000"},      {german, 0.125, "0.125"},    {german, 12.1234, "12.1234"},
+        {french, 12.125, "12.1250"}, {us, 12.125, "12.125"},      {QLocale::c(), 12.125, "12.125"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.desktop.name().toStdString() + " " + c.shown);

@@ -97,10 +97,9 @@ bool frmBasketEdit::Submit() {
         return refuse(QStringLiteral("Please enter a Basket Name: it cannot be empty."));
     // Every limit is required: the basket check counts an empty limit as 0 and would cancel
     // the basket's other snipes after its first win.
-    // Also says how to write what the desktop reads otherwise ("50,50", "1.000").
+    // A text that reads as two amounts ("1.000" where the decimal is a comma) names both.
     const auto refuseNumber = [&](const QString& field, const QString& text, const QString& refusal) {
-        return refuse(LWTypeLibrary::TypedNumberRefusal(LWTypeLibrary::ReadTypedNumber(text), field, refusal)
-                          .join(QLatin1Char('\n')));
+        return refuse(LWTypeLibrary::TypedNumberRefusal(LWTypeLibrary::ReadTypedNumber(text), field, refusal));
     };
     const std::optional<double> expense = ParseBasketAmount(m_txtMaxExpense->text());
     if (!expense)

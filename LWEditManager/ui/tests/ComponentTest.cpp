@@ -261,7 +261,8 @@ TEST_F(EditManagerComponent, TheRefusalOfItsSettingsPageReachesTheSettingsWindow
     page->Load();
     auto* secs = page->hWnd()->findChild<QLineEdit*>("txtSnipeSecs");
     ASSERT_TRUE(secs);
-    for (const char* refused : {"0", "-5", "soon"}) {
+    // The whole text is read: "30'000" is no 30, nor "45 seconds" 45.
+    for (const char* refused : {"0", "-5", "soon", "30'000", "45 seconds"}) {
         SCOPED_TRACE(refused);
         secs->setText(QString::fromLatin1(refused));
         EXPECT_THROW(page->Save(), lw::Error);

@@ -218,71 +218,86 @@ TEST_F(Engine, ValidationListsEveryReasonInControlOrder) {
         "You tried to rename the Watch Auction Number but this name already exists."));
 }
 
-// On a desktop that writes a decimal comma, "12,50" is refused with the amount it means
-// written as the editor reads it; it is never stored, nor read as another amount.
-TEST_F(Engine, ANumberWrittenAsTheDesktopWritesItIsRefusedWithItsPointForm) {
+// On a desktop that writes a decimal comma, "12,50" is the amount the desktop reads: it is
+// stored as that amount, whatever locale the data layer reads in; what no desktop reading
+// takes is refused.
+TEST_F(Engine, ANumberWrittenAsTheDesktopWritesItIsStoredAsThatAmount) {
     const QLocale before;
     open();
-    click(Nav::Edit);
-    const QString heading = QStringLiteral("The record could not be saved because of the folowing:\n\n");
-    const QString numeric = QStringLiteral("The Maximum Bid must be numeric.\n");
-    const QString point =
-        QStringLiteral("The Maximum Bid is written with a point before its decimals and no thousands separators: ");
+    const QString numeric = QStringLiteral("The record could not be saved because of the folowing:\n\n"
+                                           "The Maximum Bid must be numeric.\n");
     const struct {
         QLocale::Language desktop;
         const char* typed;
-        QString told; // after the heading
+        double stored;
+        QString told; // empty: saved
     } cases[] = {
-        {QLocale::German, "12,50", numeric + point + "type 12.50 for 12,50.\n"},
-        {QLocale::German, " 1.234,5 ", numeric + point + "type 1234.5 for 1.234,5.\n"},
-        {QLocale::German, "0,75", numeric + point + "type 0.75 for 0,75.\n"},
-        {QLocale::German, "12,5,0", numeric},
-        {QLocale::German, "12abc", numeric},
-        {QLocale::French, "12,50", numeric + point + "type 12.50 for 12,50.\n"},
-        {QLocale::C, "12,50", numeric},
+        {QLocale::German, "12,50", 12.5, {}},         {QLocale::German, " 1.234,5 ", 1234.5, {}},
+        {QLocale::German, "1.000,50", 1000.5, {}},    {QLocale::German, "150000,01", 150000.01, {}},
+        {QLocale::German, "0,75", 0.75, {}},          {QLocale::French, "1 234,5", 1234.5, {}},
+        {QLocale::German, "12,5,0", 1234.5, numeric}, {QLocale::German, "12abc", 1234.5, numeric},
+        {QLocale::C, "12,50", 1234.5, numeric},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QLocale(c.desktop).name().toStdString() + " " + c.typed);
         QLocale::setDefault(QLocale(c.desktop));
+        click(Nav::Edit);
         editor->maxBid->setText(QString::fromLatin1(c.typed));
-        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        if (!c.told.isEmpty())
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
         click(Nav::Save);
         QLocale::setDefault(before);
-        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
-        EXPECT_EQ(prompts.prompter.last().title, "Validation error");
-        EXPECT_EQ(prompts.prompter.last().text, heading + c.told);
-        EXPECT_TRUE(editor->Engine()->Editing());
-        EXPECT_EQ(snipe("Sni_MaximumBid", "100").toDouble(), 10);
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+            EXPECT_FALSE(editor->Engine()->Editing());
+        } else {
+            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+            EXPECT_EQ(prompts.prompter.last().title, "Validation error");
+            EXPECT_EQ(prompts.prompter.last().text, c.told);
+            EXPECT_TRUE(editor->Engine()->Editing());
+            click(Nav::Undo);
+        }
+        EXPECT_EQ(snipe("Sni_MaximumBid", "100").toDouble(), c.stored);
         prompts.prompter.clear();
     }
 }
 
-// Where the desktop groups thousands with a point, "1.000" is a thousand there and one in the
-// editor's point form: it is refused naming both amounts, and neither is stored. A text only
-// the point form reads is taken; a stored amount the editor shows in its point form is kept
-// when another field is saved.
-TEST_F(Engine, ANumberTheDesktopReadsAsAnotherAmountIsRefusedNamingBoth) {
-    const lw::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+// Where the decimal separator is a comma, "1.000" may be a thousand or one, whatever group
+// separator the locale's data names (a point on a German desktop, a no-break blank on an
+// Austrian one): it is refused naming both amounts, and neither is stored. A text only the
+// point form reads is taken; a stored amount the editor shows in its point form is kept when
+// another field is saved.
+TEST_F(Engine, ANumberThatReadsAsTwoAmountsIsRefusedNamingBoth) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale austrian(QLocale::German, QLocale::Austria);
     exec(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 1 WHERE Sni_Auction = '200'"));
     open();
-    const QString how =
-        QStringLiteral("The Maximum Bid is written with a point before its decimals and no thousands separators");
+    const auto both = [](const char* typed, const char* first, const char* second) {
+        return QStringLiteral("The Maximum Bid %1 can be read as %2 or as %3: type %2 or %3, whichever you mean.")
+            .arg(QLatin1String(typed), QLatin1String(first), QLatin1String(second));
+    };
     const struct {
+        const QLocale& desktop;
         const char* item;
         const char* typed;
         QString told; // empty: saved
         double stored;
     } cases[] = {
-        {"100", "1.000", how + ", so 1.000 would be 1: type 1000 for 1.000.", 10},
-        {"100", "2.500", how + ", so 2.500 would be 2.5: type 2500 for 2.500.", 10},
-        {"100", " 10.000 ", how + ", so 10.000 would be 10: type 10000 for 10.000.", 10},
-        {"100", "12.50", QString(), 12.5},
-        {"100", "1.5", QString(), 1.5},
+        {austrian, "100", "1.000", both("1.000", "1000", "1"), 10},
+        {austrian, "100", "2.500", both("2.500", "2500", "2,5"), 10},
+        {austrian, "100", "12,500", both("12,500", "12500", "12,5"), 10},
+        {german, "100", "1.000", both("1.000", "1000", "1"), 10},
+        {german, "100", " 10.000 ", both("10.000", "10000", "10"), 10},
+        {german, "100", "12.50", QString(), 12.5},
+        {austrian, "100", "1.5", QString(), 1.5},
+        {austrian, "100", "1.000,50", QString(), 1000.5},
         // Read as the amount already stored, the text must not pass as "no change" either.
-        {"200", "1.000", how + ", so 1.000 would be 1: type 1000 for 1.000.", 1},
+        {german, "200", "1.000", both("1.000", "1000", "1"), 1},
+        {austrian, "200", "1.000", both("1.000", "1000", "1"), 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.desktop.name().toStdString() + " " + c.typed);
+        const lw::test::ScopedDefaultLocale desktop(c.desktop);
         if (editor->auction->text() != QLatin1String(c.item))
             click(Nav::Next);
         ASSERT_EQ(editor->auction->text(), c.item);
@@ -305,7 +320,8 @@ TEST_F(Engine, ANumberTheDesktopReadsAsAnotherAmountIsRefusedNamingBoth) {
         prompts.prompter.clear();
     }
 
-    // An amount stored by the program that the desktop would read otherwise.
+    // An amount stored by the program that the desktop would read two ways.
+    const lw::test::ScopedDefaultLocale desktop(austrian);
     exec(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 1.234 WHERE Sni_Auction = '300'"));
     open();
     while (editor->auction->text() != QLatin1String("300"))

@@ -125,49 +125,94 @@ TEST_F(SnipeEditor, RefusesBidsOfNothingAndCountsDownBySiteTime) {
     prompts.prompter.answer(lw::PromptAnswer::No); // the window closes without saving
 }
 
-// On a desktop that groups thousands with a point, a Quantity or Snipe Seconds of "1.000"
-// would be one in the point form and a thousand there: refused naming both, nothing stored.
-TEST_F(SnipeEditor, QuantityAndSecondsTheDesktopReadsAsOtherNumbersAreRefused) {
-    const lw::test::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+// Where the decimal separator is a comma, a Maximum Bid, Quantity or Snipe Seconds of "1.000"
+// may be a thousand or one, whether the locale's data groups thousands with a point (German)
+// or a blank (Austrian): refused naming both, nothing stored. What the desktop reads as one
+// amount is stored as that amount.
+TEST_F(SnipeEditor, NumbersThatReadAsTwoAmountsAreRefusedAndTheDesktopsOwnAreStored) {
     exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Quantity, Sni_SnipeTime) "
                         "VALUES ('123', 'alice', 5, 2, 30)"));
     cEditManager().EditRecords(QStringLiteral(" WHERE Sni_Auction='123'"), QStringLiteral("Snipe"), conn);
     ASSERT_TRUE(window());
-    click(cEditMaster::Edit);
-    child<QLineEdit>("txtFields_0")->setText("1.000");
-    child<QLineEdit>("txtFields_2")->setText("1.000");
-    child<QLineEdit>("txtFields_1")->setText("2.500");
-    prompts.prompter.answer(lw::PromptAnswer::Ok);
-    click(cEditMaster::Save);
-    ASSERT_EQ(prompts.prompter.asked().size(), 1u);
-    const QString how = QStringLiteral(" is written with a point before its decimals and no thousands separators");
-    const QStringList told = {
-        QStringLiteral("The record could not be saved because of the folowing:"),
-        QString(),
-        "The Maximum Bid" + how + ", so 2.500 would be 2.5: type 2500 for 2.500.",
-        "The Quantity" + how + ", so 1.000 would be 1: type 1000 for 1.000.",
-        "The Snipe Seconds" + how + ", so 1.000 would be 1: type 1000 for 1.000.",
-        QString(),
-    };
-    EXPECT_EQ(prompts.prompter.last().text, told.join(QLatin1Char('\n')));
     const auto stored = [this](const char* column) {
         return scalar(QStringLiteral("SELECT %1 FROM Snipes WHERE Sni_Auction='123'").arg(QLatin1String(column)))
             .toDouble();
     };
-    EXPECT_EQ(stored("Sni_Quantity"), 2);
-    EXPECT_EQ(stored("Sni_SnipeTime"), 30);
-    EXPECT_EQ(stored("Sni_MaximumBid"), 5);
+    const QStringList told = {
+        QStringLiteral("The record could not be saved because of the folowing:"),
+        QString(),
+        "The Maximum Bid 2.500 can be read as 2500 or as 2,5: type 2500 or 2,5, whichever you mean.",
+        "The Quantity 1.000 can be read as 1000 or as 1: type 1000 or 1, whichever you mean.",
+        "The Snipe Seconds 1.000 can be read as 1000 or as 1: type 1000 or 1, whichever you mean.",
+        QString(),
+    };
+    const struct {
+        QLocale desktop;
+        const char* maxBid; // taken, with the quantity and seconds below
+        const char* quantity;
+        const char* seconds;
+        double storedBid;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "12,50", "3", "45", 12.5},
+        {QLocale(QLocale::German, QLocale::Austria), "1.000,50", "4", "50", 1000.5},
+    };
+    double bid = 5, quantity = 2, seconds = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop.name().toStdString());
+        const lw::test::ScopedDefaultLocale desktop(c.desktop);
+        click(cEditMaster::Edit);
+        child<QLineEdit>("txtFields_0")->setText("1.000");
+        child<QLineEdit>("txtFields_2")->setText("1.000");
+        child<QLineEdit>("txtFields_1")->setText("2.500");
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        click(cEditMaster::Save);
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(prompts.prompter.last().text, told.join(QLatin1Char('\n')));
+        EXPECT_EQ(stored("Sni_Quantity"), quantity);
+        EXPECT_EQ(stored("Sni_SnipeTime"), seconds);
+        EXPECT_EQ(stored("Sni_MaximumBid"), bid);
 
-    // What only the point form reads is taken as it stands.
-    child<QLineEdit>("txtFields_0")->setText("3");
-    child<QLineEdit>("txtFields_2")->setText("45");
-    child<QLineEdit>("txtFields_1")->setText("12.50");
-    prompts.prompter.clear();
+        child<QLineEdit>("txtFields_0")->setText(QString::fromLatin1(c.quantity));
+        child<QLineEdit>("txtFields_2")->setText(QString::fromLatin1(c.seconds));
+        child<QLineEdit>("txtFields_1")->setText(QString::fromLatin1(c.maxBid));
+        prompts.prompter.clear();
+        click(cEditMaster::Save);
+        EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+        bid = c.storedBid;
+        quantity = QString::fromLatin1(c.quantity).toDouble();
+        seconds = QString::fromLatin1(c.seconds).toDouble();
+        EXPECT_EQ(stored("Sni_Quantity"), quantity);
+        EXPECT_EQ(stored("Sni_SnipeTime"), seconds);
+        EXPECT_EQ(stored("Sni_MaximumBid"), bid);
+    }
+}
+
+// As the program runs on the desktop it was started on, with no locale set by the test: in the
+// C locale "1.000" is one; under a decimal comma (the German and the Austrian runs of this
+// program) it is refused naming a thousand and one.
+TEST_F(SnipeEditor, AMaximumBidIsReadAsTheDesktopItRunsOnReadsIt) {
+    const bool comma = QLocale().decimalPoint() == QLatin1String(",");
+    ASSERT_EQ(comma, qEnvironmentVariableIsSet("LW_TEST_DECIMAL_COMMA")) << QLocale().name().toStdString();
+    exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('123', 'alice', 5)"));
+    cEditManager().EditRecords(QStringLiteral(" WHERE Sni_Auction='123'"), QStringLiteral("Snipe"), conn);
+    ASSERT_TRUE(window());
+    click(cEditMaster::Edit);
+    child<QLineEdit>("txtFields_1")->setText(QStringLiteral("1.000"));
+    if (comma)
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
     click(cEditMaster::Save);
-    EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
-    EXPECT_EQ(stored("Sni_Quantity"), 3);
-    EXPECT_EQ(stored("Sni_SnipeTime"), 45);
-    EXPECT_EQ(stored("Sni_MaximumBid"), 12.5);
+    const double stored = scalar(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes")).toDouble();
+    if (comma) {
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(prompts.prompter.last().text,
+                  "The record could not be saved because of the folowing:\n\nThe Maximum Bid 1.000 can be read as "
+                  "1000 or as 1: type 1000 or 1, whichever you mean.\n");
+        EXPECT_EQ(stored, 5);
+        prompts.prompter.answer(lw::PromptAnswer::No); // the window closes without saving
+    } else {
+        EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+        EXPECT_EQ(stored, 1);
+    }
 }
 
 TEST_F(SnipeEditor, EverySaveWhateverItsPathAsksForTheRefreshOnce) {

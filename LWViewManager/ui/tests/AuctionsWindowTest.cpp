@@ -279,14 +279,12 @@ TEST_F(AuctionsWindow, BasketDialogRefusesAnEmptyNameAndLimitsThatAreNoNumbersOr
     EXPECT_DOUBLE_EQ(value("SELECT Bas_MaxExpense FROM Baskets WHERE Bas_Name = 'Clocks'").toDouble(), 12.5);
 }
 
-// A limit the desktop writes otherwise than the point form ("50,50", "1 234,50") is refused
-// saying what to type; one it reads as another amount ("1.000", a thousand on a German
-// desktop) is refused naming both; nothing is stored either way.
-TEST_F(AuctionsWindow, BasketDialogSaysHowToTypeALimitTheDesktopWritesOtherwise) {
+// A limit is taken as the desktop writes it ("50,50", "1 234,50"); one that reads as two
+// amounts where the decimal is a comma ("1.000") is refused naming both, and nothing is stored.
+TEST_F(AuctionsWindow, BasketDialogTakesALimitAsTheDesktopWritesIt) {
     const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale austrian(QLocale::German, QLocale::Austria);
     const QLocale french(QLocale::French, QLocale::France);
-    const QString expense = QStringLiteral("Maximum Expense must be an amount of 0 or more, such as 25 or 12.50.");
-    const QString how = QStringLiteral(" is written with a point before its decimals and no thousands separators");
     const struct {
         const QLocale& desktop;
         const char* items;
@@ -294,15 +292,16 @@ TEST_F(AuctionsWindow, BasketDialogSaysHowToTypeALimitTheDesktopWritesOtherwise)
         QString told; // empty: stored
         double storedExpense;
     } cases[] = {
-        {german, "3", QStringLiteral("50,50"), expense + "\nMaximum Expense" + how + ": type 50.50 for 50,50.", 0},
-        {german, "3", QStringLiteral("1.000"), "Maximum Expense" + how + ", so 1.000 would be 1: type 1000 for 1.000.",
-         0},
-        {german, "2.500", QStringLiteral("10"), "Maximum Items" + how + ", so 2.500 would be 2.5: type 2500 for 2.500.",
-         0},
-        {french, "3", QStringLiteral("1 234,50"), expense + "\nMaximum Expense" + how + ": type 1234.50 for 1 234,50.",
-         0},
-        {french, "3", QStringLiteral("1\u00a0234,50"),
-         expense + "\nMaximum Expense" + how + ": type 1234.50 for 1\u00a0234,50.", 0},
+        {german, "3", QStringLiteral("50,50"), QString(), 50.5},
+        {german, "3", QStringLiteral("1.000,50"), QString(), 1000.5},
+        {german, "3", QStringLiteral("1.000"),
+         "Maximum Expense 1.000 can be read as 1000 or as 1: type 1000 or 1, whichever you mean.", 0},
+        {austrian, "3", QStringLiteral("1.000"),
+         "Maximum Expense 1.000 can be read as 1000 or as 1: type 1000 or 1, whichever you mean.", 0},
+        {german, "2.500", QStringLiteral("10"),
+         "Maximum Items 2.500 can be read as 2500 or as 2,5: type 2500 or 2,5, whichever you mean.", 0},
+        {french, "3", QStringLiteral("1 234,50"), QString(), 1234.5},
+        {french, "3", QStringLiteral("1\u00a0234,50"), QString(), 1234.5},
         {german, "3", QStringLiteral("12.50"), QString(), 12.5},
         {german, "3", QStringLiteral("1.5"), QString(), 1.5},
     };
