@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QSettings>
 #include <algorithm>
 #include <map>
@@ -325,6 +326,44 @@ bool Registry::deleteKey(RegistryHive hive, const QString& path) {
     return finish(s);
 }
 
+bool Registry::deleteKeys(RegistryHive hive, const QStringList& paths) {
+    const QString file = hiveFile(hive);
+    if (!mayWrite(file))
+        return false;
+    bool all = true;
+    // The keys above those deleted, and how many of their subkeys go.
+    std::map<const Node*, std::pair<QString, size_t>> above;
+    std::vector<std::shared_ptr<const Node>> read; // what `above` points into
+    QSet<const Node*> deleted;
+    std::optional<QSettings> s;
+    for (const QString& path : paths) {
+        const Resolved r = resolve(file, path);
+        if (!r.node || r.group.isEmpty() || !r.node->groups.empty()) {
+            all = false;
+            continue;
+        }
+        if (deleted.contains(r.node))
+            continue;
+        deleted.insert(r.node);
+        read.push_back(r.root);
+        if (!s)
+            s.emplace(file, QSettings::IniFormat);
+        s->remove(r.group);
+        if (const qsizetype slash = r.group.lastIndexOf(u'/'); slash > 0 && r.parent) {
+            auto& [group, gone] = above[r.parent];
+            group = r.group.left(slash);
+            ++gone;
+        }
+    }
+    if (!s)
+        return all;
+    // A key above stays, even when its subkeys deleted were all it held.
+    for (const auto& [parent, gone] : above)
+        if (parent->values.empty() && parent->groups.size() <= gone.second)
+            s->setValue(join(gone.first, kKeyMark), QString());
+    return finish(*s) && all;
+}
+
 namespace {
 
 // The value as stored in the file (not as kept aside).
@@ -416,8 +455,8 @@ QString settingsWriteFailure(const QString& file) {
     return QStringLiteral("The settings file %1 could not be written.").arg(QDir::toNativeSeparators(file));
 }
 
-bool Registry::setValues(RegistryHive hive, const QString& path,
-                         const QList<std::pair<QString, RegistryValue>>& values, const QStringList& removed) {
+bool Registry::setValues(RegistryHive hive, const QString& path, const QList<std::pair<QString, RegistryValue>>& values,
+                         const QStringList& removed) {
     const QString file = hiveFile(hive);
     if (!mayWrite(file))
         return false;

@@ -132,6 +132,36 @@ TEST_F(RegistryTest, DeletingKeysAndValues) {
     EXPECT_TRUE(Registry::keyExists(HKCU, parent)) << "the key above outlives its last subkey";
 }
 
+// Many keys deleted at once, as deleteKey deletes each: a key with subkeys, a missing one and
+// the root stay (and say so), the keys above outlive their last subkey, and the others stay.
+TEST_F(RegistryTest, DeletingManyKeysAtOnce) {
+    const QString parent = QStringLiteral("Software\\Lotwise\\Records");
+    QStringList gone;
+    for (int i = 1; i <= 300; ++i) {
+        const QString key = parent + QStringLiteral("\\%1").arg(i);
+        ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("x"), RegistryValue::string(QString::number(i))));
+        if (i % 3 != 0)
+            gone << key;
+    }
+    const QString nested = QStringLiteral("Software\\Lotwise\\Nested");
+    ASSERT_TRUE(Registry::setValue(HKCU, nested + QStringLiteral("\\Inner"), QStringLiteral("x"),
+                                   RegistryValue::string(QStringLiteral("1"))));
+
+    EXPECT_TRUE(Registry::deleteKeys(HKCU, gone + QStringList{gone.front()})); // one named twice
+    EXPECT_EQ(Registry::subKeys(HKCU, parent).size(), 100);
+    EXPECT_EQ(Registry::value(HKCU, parent + QStringLiteral("\\3"), QStringLiteral("x"))->text, QStringLiteral("3"));
+    EXPECT_FALSE(Registry::keyExists(HKCU, gone.back()));
+    EXPECT_FALSE(Registry::deleteKeys(HKCU, {nested, parent + QStringLiteral("\\Missing"), QString()}));
+    EXPECT_TRUE(Registry::keyExists(HKCU, nested + QStringLiteral("\\Inner")));
+
+    QStringList rest;
+    for (int i = 3; i <= 300; i += 3)
+        rest << parent + QStringLiteral("\\%1").arg(i);
+    EXPECT_TRUE(Registry::deleteKeys(HKCU, rest));
+    EXPECT_TRUE(Registry::subKeys(HKCU, parent).isEmpty());
+    EXPECT_TRUE(Registry::keyExists(HKCU, parent)) << "the key above outlives its last subkey";
+}
+
 TEST_F(RegistryTest, ValueWrittenByOneProcessIsReadByAnother) {
     const QString key = QStringLiteral("Software\\Lotwise\\ProcessManager\\");
     ASSERT_TRUE(
