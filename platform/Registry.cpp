@@ -493,6 +493,27 @@ QStringList Registry::valueNames(RegistryHive hive, const QString& path) {
     return names;
 }
 
+QList<std::pair<QString, RegistryValue>> Registry::values(RegistryHive hive, const QString& path) {
+    const QString file = hiveFile(hive);
+    const Resolved r = resolve(file, path);
+    QList<std::pair<QString, RegistryValue>> all;
+    if (r.node)
+        for (const auto& [folded, entry] : r.node->values)
+            if (const auto name = decodeValueName(entry.first)) {
+                const PendingValue* pending = t_batch.depth > 0 ? t_batch.find(file, path, *name) : nullptr;
+                all.append({*name, pending ? pending->value : decodeValue(entry.second)});
+            }
+    if (t_batch.depth > 0) {
+        // What this thread's batch added to the key.
+        const QStringList parts = foldedPath(path);
+        for (const PendingValue& v : t_batch.values)
+            if (v.file == file && v.path == parts &&
+                std::none_of(all.cbegin(), all.cend(), [&](const auto& a) { return fold(a.first) == v.name; }))
+                all.append({v.nameText, t_batch.find(file, path, v.nameText)->value});
+    }
+    return all;
+}
+
 QStringList Registry::subKeys(RegistryHive hive, const QString& path) {
     const Resolved r = resolve(hiveFile(hive), path);
     QStringList names;

@@ -89,6 +89,9 @@ public:
 
     // Names of the key's values and of its subkeys (empty for a missing key).
     static QStringList valueNames(RegistryHive hive, const QString& path);
+    // Every value of the key with its name, as value() reads each (empty for a missing key):
+    // one look at the hive for all of them.
+    static QList<std::pair<QString, RegistryValue>> values(RegistryHive hive, const QString& path);
     static QStringList subKeys(RegistryHive hive, const QString& path);
 };
 

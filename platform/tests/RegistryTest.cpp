@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <optional>
 #include <thread>
 #include <gtest/gtest.h>
@@ -132,16 +133,49 @@ TEST_F(RegistryTest, DeletingKeysAndValues) {
     EXPECT_TRUE(Registry::keyExists(HKCU, parent)) << "the key above outlives its last subkey";
 }
 
+// Every value of a key at once, as value() reads each: their types kept, the default value
+// by its empty name, and what this thread's batch holds for the key.
+TEST_F(RegistryTest, AllValuesOfAKeyAtOnce) {
+    const QString key = QStringLiteral("Software\\Lotwise\\Record");
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Folder"), RegistryValue::string(QStringLiteral("/x"))));
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Count"), RegistryValue::dword(7)));
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QString(), RegistryValue::string(QStringLiteral("default"))));
+    const auto sorted = [](QList<std::pair<QString, RegistryValue>> all) {
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return all;
+    };
+    using Values = QList<std::pair<QString, RegistryValue>>;
+    EXPECT_EQ(sorted(Registry::values(HKCU, key)),
+              (Values{{QString(), RegistryValue::string(QStringLiteral("default"))},
+                      {QStringLiteral("Count"), RegistryValue::dword(7)},
+                      {QStringLiteral("Folder"), RegistryValue::string(QStringLiteral("/x"))}}));
+    EXPECT_TRUE(Registry::values(HKCU, key + QStringLiteral("\\Missing")).isEmpty());
+    {
+        RegistryBatch batch;
+        ASSERT_TRUE(
+            Registry::setValue(HKCU, key, QStringLiteral("FOLDER"), RegistryValue::string(QStringLiteral("/y"))));
+        ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("At"), RegistryValue::string(QStringLiteral("now"))));
+        EXPECT_EQ(sorted(Registry::values(HKCU, key)),
+                  (Values{{QString(), RegistryValue::string(QStringLiteral("default"))},
+                          {QStringLiteral("At"), RegistryValue::string(QStringLiteral("now"))},
+                          {QStringLiteral("Count"), RegistryValue::dword(7)},
+                          {QStringLiteral("Folder"), RegistryValue::string(QStringLiteral("/y"))}}));
+    }
+}
+
 // Many keys deleted at once, as deleteKey deletes each: a key with subkeys, a missing one and
 // the root stay (and say so), the keys above outlive their last subkey, and the others stay.
 TEST_F(RegistryTest, DeletingManyKeysAtOnce) {
     const QString parent = QStringLiteral("Software\\Lotwise\\Records");
     QStringList gone;
-    for (int i = 1; i <= 300; ++i) {
-        const QString key = parent + QStringLiteral("\\%1").arg(i);
-        ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("x"), RegistryValue::string(QString::number(i))));
-        if (i % 3 != 0)
-            gone << key;
+    {
+        RegistryBatch batch;
+        for (int i = 1; i <= 300; ++i) {
+            const QString key = parent + QStringLiteral("\\%1").arg(i);
+            ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("x"), RegistryValue::string(QString::number(i))));
+            if (i % 3 != 0)
+                gone << key;
+        }
     }
     const QString nested = QStringLiteral("Software\\Lotwise\\Nested");
     ASSERT_TRUE(Registry::setValue(HKCU, nested + QStringLiteral("\\Inner"), QStringLiteral("x"),
