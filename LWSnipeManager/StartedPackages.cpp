@@ -15,11 +15,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -113,15 +115,30 @@ void takeOverOlderNotes() {
     }
 }
 
+// The text values of a record, by their names folded (as the registry compares them).
+QHash<QString, QString> recordTexts(const QString& record) {
+    QHash<QString, QString> texts;
+    for (const auto& [name, value] : lw::Registry::values(lw::RegistryHive::CurrentUser, SettingsKey(record)))
+        if (lw::RegistryValue::isStringType(value.type))
+            texts.insert(name.toCaseFolded(), value.text);
+    return texts;
+}
+
 // What a pass judges every record by, looked at once for all of them.
 struct Surroundings {
-    QString updates;          // TEMP/Updates as a real path; empty when it is not there
+    QString updates;        // TEMP/Updates as a real path; empty when it is not there
+    QString updatesAsNamed; // and as the data folder's path names it
+    std::unique_ptr<lw::HeldFolder> updatesFolder;
     QStringList pendingFiles; // the files pending install records name, as written and as real paths
 };
 
 Surroundings lookAround() {
     Surroundings s;
-    s.updates = QFileInfo(lw::dataPath(QStringLiteral("TEMP/Updates"))).canonicalFilePath();
+    s.updatesAsNamed = QDir::cleanPath(lw::dataPath(QStringLiteral("TEMP/Updates")));
+    s.updates = QFileInfo(s.updatesAsNamed).canonicalFilePath();
+    s.updatesFolder = std::make_unique<lw::HeldFolder>(s.updates);
+    if (!s.updatesFolder->isOpen())
+        s.updates.clear();
     const QDir temp(lw::dataPath(QStringLiteral("TEMP")));
     for (const QString& record : temp.entryList({QStringLiteral("*.dat")}, QDir::Files)) {
         const std::optional<lw::InstallRecord> pending = lw::readInstallRecord(temp.filePath(record));
@@ -151,10 +168,15 @@ std::optional<PackageFolder> ownPackageFolder(const QString& folder, const QStri
     const QString clean = QDir::cleanPath(folder.trimmed());
     const QFileInfo info(clean);
     if (clean.isEmpty() || name.isEmpty() || !info.isAbsolute() || around.updates.isEmpty() ||
-        QFileInfo(info.absolutePath()).canonicalFilePath() != around.updates ||
         !info.fileName().startsWith(PackageFolderPrefix(name)))
         return std::nullopt;
-    const std::optional<lw::FolderIdentity> identity = lw::folderIdentity(around.updates, info.fileName());
+    // Directly in TEMP/Updates: named as the data folder's path names it (which is TEMP/Updates
+    // whatever it resolves to), or as it really is.
+    const QString above = info.absolutePath();
+    if (above != around.updatesAsNamed && above != around.updates &&
+        QFileInfo(above).canonicalFilePath() != around.updates)
+        return std::nullopt;
+    const std::optional<lw::FolderIdentity> identity = around.updatesFolder->identity(info.fileName());
     if (!identity)
         return std::nullopt;
     PackageFolder found{around.updates + QLatin1Char('/') + info.fileName(), info.fileName(), *identity};
@@ -165,10 +187,11 @@ std::optional<PackageFolder> ownPackageFolder(const QString& folder, const QStri
     return found;
 }
 
-// Whether the day a package is kept when its use cannot be told has passed since its start.
-bool keptDayPassed(const QString& record) {
+// Whether the day a package is kept when its use cannot be told has passed since its start
+// (`startedAtText`, as the record holds it).
+bool keptDayPassed(const QString& record, const QString& startedAtText) {
     const QDateTime now = lw::Clock::instance().now();
-    QDateTime startedAt = QDateTime::fromString(LWGetSetting(record, kAt, QString()).trimmed(), Qt::ISODate);
+    QDateTime startedAt = QDateTime::fromString(startedAtText.trimmed(), Qt::ISODate);
     startedAt.setTimeSpec(now.timeSpec());
     if (!startedAt.isValid() || startedAt > now) {
         // Noted before the time was, or under a clock set back since (or by hand): the day
@@ -182,7 +205,8 @@ bool keptDayPassed(const QString& record) {
 struct Candidate {
     QString record;
     PackageFolder folder;
-    QString mark; // of the program started from it
+    QString mark;      // of the program started from it
+    QString startedAt; // as the record holds it
     lw::ProcessState state = lw::ProcessState::Unknown;
 };
 
@@ -258,13 +282,14 @@ void removeStartedPackages() {
         if (lw::WorkEnding())
             return;
         try {
-            const std::optional<PackageFolder> own = ownPackageFolder(LWGetSetting(record, kFolder, QString()),
-                                                                      LWGetSetting(record, kEntry, QString()), around);
+            const QHash<QString, QString> texts = recordTexts(record);
+            const auto text = [&texts](const QString& name) { return texts.value(name.toCaseFolded()); };
+            const std::optional<PackageFolder> own = ownPackageFolder(text(kFolder), text(kEntry), around);
             if (!own) {
                 forgotten << SettingsKey(record); // gone already, or never one to remove
                 continue;
             }
-            candidates.push_back({record, *own, LWGetSetting(record, kProcess, QString())});
+            candidates.push_back({record, *own, text(kProcess), text(kAt)});
         } catch (const std::exception&) {
             // One record that cannot be read does not keep the others from being handled.
         }
@@ -301,13 +326,13 @@ void removeStartedPackages() {
             if (use == lw::FolderUse::Used)
                 continue;
             const bool told = c.state == lw::ProcessState::Ended && use == lw::FolderUse::Unused;
-            if (!told && !keptDayPassed(c.record))
+            if (!told && !keptDayPassed(c.record, c.startedAt))
                 continue;
             if (beforeRemoval)
                 beforeRemoval(c.folder.path);
             // Only the folder checked goes, never what a link put in its place points to. One that
             // could not be removed whole is tried again at the next check or start.
-            if (lw::removeFolderAsFound(around.updates, c.folder.name, c.folder.identity))
+            if (around.updatesFolder->removeAsFound(c.folder.name, c.folder.identity))
                 forgotten << SettingsKey(c.record);
         } catch (const std::exception&) {
         }

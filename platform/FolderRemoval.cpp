@@ -34,10 +34,6 @@ private:
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-int openFolder(const QString& path) {
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
 qint64 nanoseconds(const struct statx_timestamp& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 // What `name` in the folder `at` is (AT_EMPTY_PATH with an empty name: `at` itself), without
@@ -97,23 +93,31 @@ bool empty(int fd) {
     return all;
 }
 
-} // namespace
-
-std::optional<FolderIdentity> folderIdentity(const QString& parent, const QString& name) {
-    const Fd above(openFolder(parent));
-    if (!above.valid() || name.isEmpty() || name.contains(u'/'))
-        return std::nullopt;
-    return identityOf(above.get(), QFile::encodeName(name).constData());
+bool validName(const QString& name) {
+    return !name.isEmpty() && !name.contains(u'/') && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-bool removeFolderAsFound(const QString& parent, const QString& name, FolderIdentity found) {
-    if (name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String(".."))
+} // namespace
+
+HeldFolder::HeldFolder(const QString& path)
+    : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+HeldFolder::~HeldFolder() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::optional<FolderIdentity> HeldFolder::identity(const QString& name) const {
+    if (!isOpen() || !validName(name))
+        return std::nullopt;
+    return identityOf(m_fd, QFile::encodeName(name).constData());
+}
+
+bool HeldFolder::removeAsFound(const QString& name, FolderIdentity found) const {
+    if (!isOpen() || !validName(name))
         return false;
-    const Fd above(openFolder(parent));
-    if (!above.valid())
-        return errno == ENOENT;
     const QByteArray entry = QFile::encodeName(name);
-    const Fd folder(::openat(above.get(), entry.constData(), kFolderFlags));
+    const Fd folder(::openat(m_fd, entry.constData(), kFolderFlags));
     if (!folder.valid())
         return errno == ENOENT;
     if (identityOf(folder.get(), "") != found)
@@ -123,11 +127,11 @@ bool removeFolderAsFound(const QString& parent, const QString& name, FolderIdent
     // (held open, its inode is not given to another).
     struct stat named {};
     struct stat held {};
-    if (::fstatat(above.get(), entry.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(m_fd, entry.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
     if (::fstat(folder.get(), &held) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
         return false;
-    return emptied && ::unlinkat(above.get(), entry.constData(), AT_REMOVEDIR) == 0;
+    return emptied && ::unlinkat(m_fd, entry.constData(), AT_REMOVEDIR) == 0;
 }
 
 } // namespace lw

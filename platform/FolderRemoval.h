@@ -17,16 +17,33 @@ struct FolderIdentity {
     bool operator==(const FolderIdentity&) const = default;
 };
 
-// The folder `name` directly in the folder `parent`, when it is a folder itself and not a
-// link to one; otherwise nothing.
-std::optional<FolderIdentity> folderIdentity(const QString& parent, const QString& name);
+// A folder held open, in which folders are looked at and removed by their names, never through
+// a link: whatever the folder's path comes to name meanwhile, what is looked at and removed
+// lies in the folder that was opened.
+class HeldFolder {
+public:
+    // Opens the folder `path` (a link on the way to it is followed); isOpen tells.
+    explicit HeldFolder(const QString& path);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
 
-// Removes the folder `name` directly in `parent`, with everything in it, only while it is the
-// folder `found` (folderIdentity) and never through a link: the folder is opened without
-// following a link and checked, and what lies in it is removed from there (a link in it goes
-// itself, never what it points to), so that a folder or link put in its place, at any moment,
-// is left as it is. True when the folder is gone; false when something stays (a file that
-// could not be removed, or another folder or a link in its place).
-bool removeFolderAsFound(const QString& parent, const QString& name, FolderIdentity found);
+    bool isOpen() const { return m_fd >= 0; }
+
+    // The folder `name` directly in it, when that is a folder itself and not a link to one;
+    // otherwise nothing.
+    std::optional<FolderIdentity> identity(const QString& name) const;
+
+    // Removes the folder `name` directly in it, with everything in it, only while it is the
+    // folder `found` (identity): the folder is opened without following a link and checked,
+    // and what lies in it is removed from there (a link in it goes itself, never what it
+    // points to), so that a folder or link put in its place, at any moment, is left as it is.
+    // True when the folder is gone; false when something stays (a file that could not be
+    // removed, or another folder or a link in its place).
+    bool removeAsFound(const QString& name, FolderIdentity found) const;
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace lw

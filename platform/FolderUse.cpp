@@ -34,7 +34,7 @@ public:
     explicit Folders(const std::vector<std::string>& folders) : m_folders(folders.begin(), folders.end()) {}
     bool contain(std::string_view path) const {
         for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-            if (m_folders.contains(std::string(path.substr(0, slash))))
+            if (m_folders.contains(path.substr(0, slash)))
                 return true;
             if (slash == std::string_view::npos)
                 return false;
@@ -42,7 +42,12 @@ public:
     }
 
 private:
-    std::unordered_set<std::string> m_folders;
+    // Looked up by a part of a path, without making a string of it.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_set<std::string, Hash, std::equal_to<>> m_folders;
 };
 
 // Looks at one process for paths inside any of `folders`.
