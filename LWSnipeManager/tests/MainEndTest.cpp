@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QSet>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -50,50 +52,73 @@ void makeEndedPackages() {
     ASSERT_EQ(settings.status(), QSettings::NoError);
 }
 
+int packagesLeft() {
+    return int(QDir(lw::dataPath("TEMP/Updates")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The packages in TEMP/Updates and those the settings remember, sorted.
+QStringList packagesIn(const QStringList& folders) {
+    QStringList names;
+    for (const QString& folder : folders)
+        names << QFileInfo(folder).fileName();
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 // The end stops the pass before its next package and waits for it: the program exits 0 within
 // seconds, every package still there is still remembered, and the settings file reads whole.
+// Three starts in turn, each ended while its pass runs.
 TEST(MainProgramEnd, SigtermWhileTheStartRemovesThousandsOfPackagesExitsZeroWithTheSettingsWhole) {
     lw::test::TempHome home;
     LWTypeLibrary::LWSetSetting("GenProcesses", "UpdateNone", "TRUE");
     ASSERT_NO_FATAL_FAILURE(makeEndedPackages());
 
-    MainRun run(home);
-    QProcess& main = run.process();
-    main.start(QStringLiteral(LW_MAIN_PROGRAM), {"RUN"});
-    ASSERT_TRUE(main.waitForStarted(10000));
-    // The records are read in the order of their numbers as text: "1" is removed first.
-    ASSERT_TRUE(lw::test::waitFor([] { return !QFileInfo::exists(packageFolder(1)); }, 120000))
-        << main.readAllStandardError().toStdString();
-    QElapsedTimer sinceSignal;
-    sinceSignal.start();
-    main.terminate();
-    ASSERT_TRUE(main.waitForFinished(30000));
-    const qint64 endMs = sinceSignal.elapsed();
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        const int before = packagesLeft();
+        MainRun run(home);
+        QProcess& main = run.process();
+        // Memory is filled as it is freed: a job that ran on into what the program's exit
+        // destroys fails there at once more often than not.
+        QProcessEnvironment env = main.processEnvironment();
+        env.insert("MALLOC_PERTURB_", "165");
+        main.setProcessEnvironment(env);
+        main.start(QStringLiteral(LW_MAIN_PROGRAM), {"RUN"});
+        ASSERT_TRUE(main.waitForStarted(10000));
+        ASSERT_TRUE(lw::test::waitFor([&] { return packagesLeft() < before; }, 120000))
+            << main.readAllStandardError().toStdString();
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        main.terminate();
+        ASSERT_TRUE(main.waitForFinished(30000));
+        const qint64 endMs = sinceSignal.elapsed();
 
-    EXPECT_EQ(main.exitStatus(), QProcess::NormalExit) << main.readAllStandardError().toStdString();
-    EXPECT_EQ(main.exitCode(), 0);
-    EXPECT_LT(endMs, 10000);
-    // It stopped on its way: not every package went.
-    const QStringList left =
-        QDir(lw::dataPath("TEMP/Updates")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    RecordProperty("end_ms", int(endMs));
-    RecordProperty("packages_left", int(left.size()));
-    EXPECT_GT(left.size(), 0);
-    EXPECT_LT(left.size(), kPackages);
+        EXPECT_EQ(main.exitStatus(), QProcess::NormalExit) << main.readAllStandardError().toStdString();
+        EXPECT_EQ(main.exitCode(), 0);
+        EXPECT_LT(endMs, 10000);
+        const int left = packagesLeft();
+        RecordProperty(QStringLiteral("end_ms_%1").arg(start).toStdString(), int(endMs));
+        RecordProperty(QStringLiteral("packages_left_%1").arg(start).toStdString(), left);
+        EXPECT_GT(left, 0); // it stopped on its way
 
-    QSettings settings(lw::Registry::hiveFile(lw::RegistryHive::CurrentUser), QSettings::IniFormat);
-    ASSERT_EQ(settings.status(), QSettings::NoError);
-    EXPECT_EQ(settings.value("Software/Lotwise/GenProcesses/UpdateNone").toString(), "TRUE");
-    settings.beginGroup("Software/Lotwise/StartedPackages");
-    QStringList remembered;
-    for (const QString& number : settings.childGroups())
-        remembered << QFileInfo(settings.value(number + "/Folder").toString()).fileName();
-    settings.endGroup();
-    remembered.sort();
-    QStringList expected = left;
-    expected.sort();
-    // Nothing lost: what is left is remembered, to go at the next start.
-    EXPECT_EQ(remembered, expected);
+        QSettings settings(lw::Registry::hiveFile(lw::RegistryHive::CurrentUser), QSettings::IniFormat);
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+        EXPECT_EQ(settings.value("Software/Lotwise/GenProcesses/UpdateNone").toString(), "TRUE");
+        settings.beginGroup("Software/Lotwise/StartedPackages");
+        QStringList remembered;
+        for (const QString& number : settings.childGroups())
+            remembered << settings.value(number + "/Folder").toString();
+        settings.endGroup();
+        // Nothing lost: what is left is remembered, to go at the next start; and the pass
+        // stopped between two packages: no record names one it removed.
+        const QDir updates(lw::dataPath("TEMP/Updates"));
+        const QStringList folders = updates.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QSet<QString> there(folders.cbegin(), folders.cend());
+        const QStringList names = packagesIn(remembered);
+        const QSet<QString> named(names.cbegin(), names.cend());
+        EXPECT_EQ(QStringList((there - named).values()).join(' ').toStdString(), "") << "not remembered";
+        EXPECT_EQ(QStringList((named - there).values()).join(' ').toStdString(), "") << "remembered, removed";
+    }
 }
