@@ -179,7 +179,7 @@ TEST_F(StartedPassTest, AFolderWithThePackagesNameNotDirectlyInTheUpdatesFolderR
     const QString places[] = {
         updates() + "/Other_Tool-d4e5f6/" + name, // in another entry's package
         updates() + "/" + name + "/data/" + name, // in a package of its own name
-        lw::dataPath("TEMP/") + name,             // beside TEMP/Updates
+        lw::dataPath("TEMP") + "/" + name,        // beside TEMP/Updates
         home.file("outside/") + name,             // outside the data folder
         home.file("copy/TEMP/Updates/") + name,   // in a copy of the data folder
     };
