@@ -267,6 +267,9 @@ namespace {
 
 void removeStartedPackages() {
     takeOverOlderNotes();
+    const QStringList all = records();
+    if (all.isEmpty())
+        return; // as at nearly every start and check
     const Surroundings around = lookAround();
     std::vector<Candidate> candidates;
     // What the pass writes reaches the settings file at its end, in one write, also when the
@@ -278,7 +281,7 @@ void removeStartedPackages() {
         if (!forgotten.isEmpty())
             lw::Registry::deleteKeys(lw::RegistryHive::CurrentUser, forgotten);
     });
-    for (const QString& record : records()) {
+    for (const QString& record : all) {
         if (lw::WorkEnding())
             return;
         try {

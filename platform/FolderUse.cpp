@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <string>
@@ -31,8 +32,17 @@ bool refused() { return errno == EACCES || errno == EPERM; }
 // mappings once, in time of their own.
 class Folders {
 public:
-    explicit Folders(const std::vector<std::string>& folders) : m_folders(folders.begin(), folders.end()) {}
+    explicit Folders(const std::vector<std::string>& folders) : m_folders(folders.begin(), folders.end()) {
+        if (!folders.empty())
+            m_common = folders.front();
+        for (const std::string& folder : folders)
+            m_common.resize(size_t(std::mismatch(m_common.begin(), m_common.end(), folder.begin(), folder.end()).first -
+                                   m_common.begin()));
+    }
     bool contain(std::string_view path) const {
+        // What lies in none of them, nearly every path of the machine, costs one comparison.
+        if (!path.starts_with(m_common))
+            return false;
         for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
             if (m_folders.contains(path.substr(0, slash)))
                 return true;
@@ -48,6 +58,7 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_set<std::string, Hash, std::equal_to<>> m_folders;
+    std::string m_common; // how every one of them begins
 };
 
 // Looks at one process for paths inside any of `folders`.
