@@ -3,6 +3,7 @@
 #include "LWSnipeManager/CGUnzipFiles.h"
 #include "LWSnipeManager/UpdateSignature.h"
 #include "platform/Error.h"
+#include "platform/WorkerPool.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -47,6 +48,9 @@ PackageResult PreparePackage(const PackageJob& job) {
     if ((sizeKnown && data.size() != job.expectedSize) || !SignatureVerifies(data, job.signature, job.publicKey))
         return failed(133, NotVerifiedText(job.name));
 
+    // The program's end stops the job between its steps; the next check fetches it again.
+    if (lw::WorkEnding())
+        return failed(20, QStringLiteral("Lotwise ended before the package of %1 was unpacked.").arg(job.name));
     if (!QDir().mkpath(job.unpackParent))
         return failed(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(job.unpackParent));
     QTemporaryDir folder(job.unpackParent + QLatin1Char('/') + PackageFolderPrefix(job.name) +

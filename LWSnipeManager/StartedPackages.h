@@ -3,6 +3,9 @@
 #include "LWSnipeManager/ComponentList.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace LWSnipeManager {
 
@@ -41,7 +44,17 @@ void NoteStartedComponent(const ListedComponent& listed, const QString& packageF
 void RemoveStartedPackages();
 // RemoveStartedPackages on the program's worker pool, as every check and start asks for it:
 // looking at every process of the machine takes longer than the user-interface thread may be
-// held. Asked while a pass runs, it leaves the work to that pass.
+// held. Asked while a pass runs, it leaves the work to that pass. The program's end stops a
+// pass between two records (lw::WorkEnding); what it decided until then is written.
 void RemoveStartedPackagesInBackground();
+
+// The number of a new record: one past the highest of `numbers` (texts of decimal digits; any
+// other text is passed over), however many digits that takes, so that it is none of them and
+// never wraps round. "1" when there is none.
+QString NumberPast(const QStringList& numbers);
+
+// Tests: called by a pass with a package folder's path after every check of it and before
+// it is removed.
+void SetPackageRemovalHookForTesting(std::function<void(const QString& folder)> hook);
 
 } // namespace LWSnipeManager

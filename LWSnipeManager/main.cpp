@@ -6,10 +6,14 @@
 #include "LWSnipeManager/ui/SoundEffectPlayer.h"
 #include "LWSnipeManager/ui/WebEngineBrowser.h"
 #include "platform/Prompter.h"
+#include "platform/WorkerPool.h"
 #include "platform/ui/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QWebEngineProfile>
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     // Qt WebEngine shares its OpenGL contexts with the widgets.
@@ -33,5 +37,11 @@ int main(int argc, char** argv) {
 
     LWSnipeManager::SoundPlayer::setInstance(nullptr);
     lw::Prompter::setInstance(nullptr);
+    // A job that did not stop within the end's bound would run into what the exit destroys:
+    // the program leaves without destroying anything then (its files are written already).
+    if (lw::WorkEnding()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     return code;
 }

@@ -2,6 +2,7 @@
 
 #include "LWViewManager/ViewSql.h"
 #include "platform/Error.h"
+#include "platform/WorkerPool.h"
 #include "platform/ado/Connection.h"
 
 #include <QCoreApplication>
@@ -44,11 +45,8 @@ Reads& reads() {
 }
 
 // Runs as the application object goes: a read nobody waits for any more ends at once, and the
-// pool is left to the end of the process rather than waited for without a bound.
-void endReads() {
-    StopAllReads();
-    WaitForReads(2000);
-}
+// end waits for every pool (bounded) before anything a read uses is destroyed.
+void endReads() { lw::EndBackgroundWork(); }
 
 std::mutex& hookLock() {
     static std::mutex lock;
@@ -69,11 +67,12 @@ void keep(const ReadTicket& ticket) {
     all.tickets.push_back(ticket);
 }
 
-// Never destroyed: a worker still in a long step at the program's end is left to its end.
+// Never destroyed; the program's end stops its reads and waits for them.
 QThreadPool* newPool(const QString& name, int workers) {
     auto* made = new QThreadPool;
     made->setObjectName(name);
     made->setMaxThreadCount(workers);
+    lw::EndWithProgram(*made, &StopAllReads);
     return made;
 }
 

@@ -5,10 +5,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,22 +21,50 @@ namespace lw {
 
 namespace {
 
-bool inside(std::string_view path, std::string_view folder) {
-    return path.size() >= folder.size() && path.substr(0, folder.size()) == folder &&
-           (path.size() == folder.size() || path[folder.size()] == '/');
-}
-
 bool inside(const QString& path, const QString& folder) {
     return path.startsWith(folder) && (path.size() == folder.size() || path.at(folder.size()) == u'/');
 }
 
 bool refused() { return errno == EACCES || errno == EPERM; }
 
-// Looks at one process for paths inside any of `folders` (real paths, as bytes).
+// The folders looked for, as real paths in bytes. A path is looked up by each folder above it,
+// not compared with every folder: a pass over thousands of packages reads every process's
+// mappings once, in time of their own.
+class Folders {
+public:
+    explicit Folders(const std::vector<std::string>& folders) : m_folders(folders.begin(), folders.end()) {
+        if (!folders.empty())
+            m_common = folders.front();
+        for (const std::string& folder : folders)
+            m_common.resize(size_t(std::mismatch(m_common.begin(), m_common.end(), folder.begin(), folder.end()).first -
+                                   m_common.begin()));
+    }
+    bool contain(std::string_view path) const {
+        // What lies in none of them, nearly every path of the machine, costs one comparison.
+        if (!path.starts_with(m_common))
+            return false;
+        for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+            if (m_folders.contains(path.substr(0, slash)))
+                return true;
+            if (slash == std::string_view::npos)
+                return false;
+        }
+    }
+
+private:
+    // Looked up by a part of a path, without making a string of it.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_set<std::string, Hash, std::equal_to<>> m_folders;
+    std::string m_common; // how every one of them begins
+};
+
+// Looks at one process for paths inside any of `folders`.
 class ProcessLook {
 public:
-    ProcessLook(qint64 id, const std::vector<std::string>& folders)
-        : m_base("/proc/" + std::to_string(id) + '/'), m_folders(folders) {}
+    ProcessLook(qint64 id, const Folders& folders) : m_base("/proc/" + std::to_string(id) + '/'), m_folders(folders) {}
 
     void run() {
         for (const char* link : {"cwd", "exe", "root"})
@@ -47,11 +77,8 @@ public:
 
 private:
     void note(std::string_view path) {
-        for (const std::string& folder : m_folders)
-            if (inside(path, folder)) {
-                m_paths << QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
-                return;
-            }
+        if (m_folders.contain(path))
+            m_paths << QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
     }
     void readLink(const std::string& link) {
         char target[PATH_MAX];
@@ -112,7 +139,7 @@ private:
     }
 
     std::string m_base;
-    const std::vector<std::string>& m_folders;
+    const Folders& m_folders;
     bool m_readable = true;
     QStringList m_paths;
 };
@@ -142,12 +169,13 @@ public:
         if (folders.empty())
             return answers;
 
+        const Folders looked(folders);
         std::vector<SeenProcess> seen;
         for (const qint64 id : procfs::processIds()) {
             const auto stat = procfs::statOf(id);
             if (!stat || !stat->alive())
                 continue; // gone, or a zombie, which holds no files
-            ProcessLook look(id, folders);
+            ProcessLook look(id, looked);
             look.run();
             if (!look.paths().isEmpty() || !look.readable())
                 seen.push_back({sameUser(id), look.readable(), stat->startTicks.toLongLong(), look.paths()});

@@ -1,16 +1,14 @@
 #include "platform/Registry.h"
 
 #include "platform/Folders.h"
-#include "platform/Notices.h"
+#include "platform/RegistryHive.h"
 #include "platform/RegistryText.h"
 #include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
+#include <QSet>
 #include <QSettings>
 #include <algorithm>
 #include <map>
@@ -26,6 +24,8 @@ namespace {
 
 using detail::decodeValue;
 using detail::encodeValue;
+using detail::fold;
+using Node = detail::HiveNode;
 
 // Value names starting with '@' are escaped with a second '@', so that the INI keys "@"
 // (the default value) and "@key" (the mark of a key that holds nothing) stay ours.
@@ -78,111 +78,7 @@ std::optional<QString> decodeValueName(const QString& key) {
 
 QStringList splitPath(const QString& path) { return path.split(u'\\', Qt::SkipEmptyParts); }
 
-QString fold(const QString& name) { return name.toCaseFolded(); }
-
 QString join(const QString& group, const QString& key) { return group.isEmpty() ? key : group + u'/' + key; }
-
-// --- the hive as last read ------------------------------------------------------------------
-//
-// Reads are served from a parsed copy of the hive file, read again whenever the file on disk
-// is another (every write replaces it by rename) or has changed. Lookups ignore case.
-
-struct Node {
-    QString stored;                                        // the group's name as stored
-    std::map<QString, Node> groups;                        // by folded name
-    std::map<QString, std::pair<QString, QString>> values; // folded INI key -> (stored key, text)
-};
-
-// A text stored by another writer through QSettings may come back as a list or other type.
-QString storedText(const QVariant& v) {
-    if (v.metaType().id() == QMetaType::QStringList)
-        return v.toStringList().join(u',');
-    return v.toString();
-}
-
-std::shared_ptr<const Node> parseHive(const QString& file) {
-    auto root = std::make_shared<Node>();
-    QSettings s(file, QSettings::IniFormat);
-    for (const QString& key : s.allKeys()) {
-        const QStringList parts = key.split(u'/');
-        Node* node = root.get();
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-            Node& child = node->groups[fold(parts[i])];
-            if (child.stored.isEmpty())
-                child.stored = parts[i];
-            node = &child;
-        }
-        node->values[fold(parts.last())] = {parts.last(), storedText(s.value(key))};
-    }
-    return root;
-}
-
-struct FileStamp {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    qint64 mtimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(const QString& file) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return {};
-    return {true, st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-QMutex g_cacheMutex;
-QHash<QString, std::pair<FileStamp, std::shared_ptr<const Node>>> g_cache;
-
-// A hive file that QSettings cannot parse, or that holds bytes it never writes, would be
-// rewritten from the little that was read at the next write: it is set aside instead, and
-// the settings start again from their defaults.
-bool damaged(const QString& file) {
-    QFile f(file);
-    if (f.open(QIODevice::ReadOnly) && f.readAll().contains('\0'))
-        return true;
-    QSettings s(file, QSettings::IniFormat);
-    s.allKeys();
-    return s.status() == QSettings::FormatError;
-}
-
-// The notice to give; empty when the file is sound.
-QString setAsideIfDamaged(const QString& file, const FileStamp& stamp) {
-    if (!stamp.exists || !damaged(file))
-        return QString();
-    const QString aside = setFileAside(file);
-    const QString name = QFileInfo(file).fileName();
-    if (aside.isEmpty())
-        return QStringLiteral("The settings file %1 is damaged and cannot be moved aside; settings are not saved "
-                              "until it is repaired.")
-            .arg(name);
-    return QStringLiteral("The settings file %1 could not be read; it was kept as %2 and the settings start again "
-                          "from their defaults.")
-        .arg(name, QFileInfo(aside).fileName());
-}
-
-std::shared_ptr<const Node> snapshot(const QString& file) {
-    QString notice;
-    std::shared_ptr<const Node> root;
-    {
-        FileStamp stamp = stampOf(file);
-        QMutexLocker lock(&g_cacheMutex);
-        auto it = g_cache.find(file);
-        if (it != g_cache.end() && it->first == stamp)
-            return it->second;
-        notice = setAsideIfDamaged(file, stamp);
-        if (!notice.isEmpty())
-            stamp = stampOf(file);
-        root = stamp.exists ? parseHive(file) : std::make_shared<const Node>();
-        g_cache.insert(file, {stamp, root});
-    }
-    // Outside the lock: whoever hears of it may read settings.
-    if (!notice.isEmpty())
-        postNotice(notice);
-    return root;
-}
 
 // The hive as the caller's next write will find it, and where a key path lies in it.
 struct Resolved {
@@ -194,7 +90,7 @@ struct Resolved {
 
 Resolved resolve(const QString& file, const QString& path) {
     Resolved r;
-    r.root = snapshot(file);
+    r.root = detail::hiveSnapshot(file);
     r.node = r.root.get();
     QStringList actual;
     for (const QString& part : splitPath(path)) {
@@ -232,7 +128,7 @@ QString valueKey(const Resolved& r, const QString& name) {
 // A hive file that exists but cannot be read must not be replaced by what little we know;
 // one that is damaged is set aside first.
 bool mayWrite(const QString& file) {
-    snapshot(file);
+    detail::hiveSnapshot(file);
     const QFileInfo info(file);
     return !info.exists() || info.isReadable();
 }
@@ -323,6 +219,44 @@ bool Registry::deleteKey(RegistryHive hive, const QString& path) {
     if (slash > 0 && onlyChild(r.parent))
         s.setValue(join(r.group.left(slash), kKeyMark), QString());
     return finish(s);
+}
+
+bool Registry::deleteKeys(RegistryHive hive, const QStringList& paths) {
+    const QString file = hiveFile(hive);
+    if (!mayWrite(file))
+        return false;
+    bool all = true;
+    // The keys above those deleted, and how many of their subkeys go.
+    std::map<const Node*, std::pair<QString, size_t>> above;
+    std::vector<std::shared_ptr<const Node>> read; // what `above` points into
+    QSet<const Node*> deleted;
+    std::optional<QSettings> s;
+    for (const QString& path : paths) {
+        const Resolved r = resolve(file, path);
+        if (!r.node || r.group.isEmpty() || !r.node->groups.empty()) {
+            all = false;
+            continue;
+        }
+        if (deleted.contains(r.node))
+            continue;
+        deleted.insert(r.node);
+        read.push_back(r.root);
+        if (!s)
+            s.emplace(file, QSettings::IniFormat);
+        s->remove(r.group);
+        if (const qsizetype slash = r.group.lastIndexOf(u'/'); slash > 0 && r.parent) {
+            auto& [group, gone] = above[r.parent];
+            group = r.group.left(slash);
+            ++gone;
+        }
+    }
+    if (!s)
+        return all;
+    // A key above stays, even when its subkeys deleted were all it held.
+    for (const auto& [parent, gone] : above)
+        if (parent->values.empty() && parent->groups.size() <= gone.second)
+            s->setValue(join(gone.first, kKeyMark), QString());
+    return finish(*s) && all;
 }
 
 namespace {
@@ -416,8 +350,8 @@ QString settingsWriteFailure(const QString& file) {
     return QStringLiteral("The settings file %1 could not be written.").arg(QDir::toNativeSeparators(file));
 }
 
-bool Registry::setValues(RegistryHive hive, const QString& path,
-                         const QList<std::pair<QString, RegistryValue>>& values, const QStringList& removed) {
+bool Registry::setValues(RegistryHive hive, const QString& path, const QList<std::pair<QString, RegistryValue>>& values,
+                         const QStringList& removed) {
     const QString file = hiveFile(hive);
     if (!mayWrite(file))
         return false;
@@ -452,6 +386,27 @@ QStringList Registry::valueNames(RegistryHive hive, const QString& path) {
             if (const auto name = decodeValueName(entry.first))
                 names << *name;
     return names;
+}
+
+QList<std::pair<QString, RegistryValue>> Registry::values(RegistryHive hive, const QString& path) {
+    const QString file = hiveFile(hive);
+    const Resolved r = resolve(file, path);
+    QList<std::pair<QString, RegistryValue>> all;
+    if (r.node)
+        for (const auto& [folded, entry] : r.node->values)
+            if (const auto name = decodeValueName(entry.first)) {
+                const PendingValue* pending = t_batch.depth > 0 ? t_batch.find(file, path, *name) : nullptr;
+                all.append({*name, pending ? pending->value : decodeValue(entry.second)});
+            }
+    if (t_batch.depth > 0) {
+        // What this thread's batch added to the key.
+        const QStringList parts = foldedPath(path);
+        for (const PendingValue& v : t_batch.values)
+            if (v.file == file && v.path == parts &&
+                std::none_of(all.cbegin(), all.cend(), [&](const auto& a) { return fold(a.first) == v.name; }))
+                all.append({v.nameText, t_batch.find(file, path, v.nameText)->value});
+    }
+    return all;
 }
 
 QStringList Registry::subKeys(RegistryHive hive, const QString& path) {

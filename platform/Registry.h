@@ -73,6 +73,9 @@ public:
     // Deletes a key that has no subkeys, with its values. False when it is missing, has
     // subkeys, or is the hive's root.
     static bool deleteKey(RegistryHive hive, const QString& path);
+    // Deletes each of `paths` as deleteKey does, in one write of the hive file: many keys go
+    // in the time of one. False when any could not be deleted (those that could are gone).
+    static bool deleteKeys(RegistryHive hive, const QStringList& paths);
 
     static std::optional<RegistryValue> value(RegistryHive hive, const QString& path, const QString& name);
     // Writes the value, creating the key (and those above it) when missing.
@@ -86,6 +89,9 @@ public:
 
     // Names of the key's values and of its subkeys (empty for a missing key).
     static QStringList valueNames(RegistryHive hive, const QString& path);
+    // Every value of the key with its name, as value() reads each (empty for a missing key):
+    // one look at the hive for all of them.
+    static QList<std::pair<QString, RegistryValue>> values(RegistryHive hive, const QString& path);
     static QStringList subKeys(RegistryHive hive, const QString& path);
 };
 

@@ -31,6 +31,7 @@
 #include "platform/PromptEnding.h"
 #include "platform/Prompter.h"
 #include "platform/ProgramStarter.h"
+#include "platform/WorkerPool.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -125,6 +126,7 @@ public:
         for (QWidget* window : QApplication::topLevelWidgets())
             window->close();
     }
+
 private:
     ProgramParts& m_parts;
     Engine& m_engine;
@@ -211,6 +213,8 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         // Nobody may be there to answer: an open box is closed as its Cancel would, and
         // nothing is asked from now on; what the end meets goes to the log.
         lw::endWithoutAsking();
+        // The work in the background stops at its next step while the windows close.
+        lw::StopBackgroundWork();
         host.RequestEnd();
         if (!starting && host.MainWindow())
             host.MainWindow()->close();
@@ -269,6 +273,10 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
     }
     gConfigManager.reset();
     SetUnsavedEditorsProbe({});
+    // A close, a logout and a signal end here alike, whatever runs: every pool's jobs stop at
+    // their next step and are waited for (bounded), so that none runs into the program's exit.
+    if (!lw::EndBackgroundWork())
+        qWarning("Background work did not stop within %d ms of the end.", lw::kWorkEndBoundMs);
     lw::resetEnding();
     return exitCode;
 }

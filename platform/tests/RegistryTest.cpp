@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <optional>
 #include <thread>
 #include <gtest/gtest.h>
@@ -129,6 +130,69 @@ TEST_F(RegistryTest, DeletingKeysAndValues) {
     EXPECT_TRUE(Registry::keyExists(HKCU, child)) << "a key outlives its last value";
     EXPECT_TRUE(Registry::deleteKey(HKCU, child));
     EXPECT_FALSE(Registry::keyExists(HKCU, child));
+    EXPECT_TRUE(Registry::keyExists(HKCU, parent)) << "the key above outlives its last subkey";
+}
+
+// Every value of a key at once, as value() reads each: their types kept, the default value
+// by its empty name, and what this thread's batch holds for the key.
+TEST_F(RegistryTest, AllValuesOfAKeyAtOnce) {
+    const QString key = QStringLiteral("Software\\Lotwise\\Record");
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Folder"), RegistryValue::string(QStringLiteral("/x"))));
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("Count"), RegistryValue::dword(7)));
+    ASSERT_TRUE(Registry::setValue(HKCU, key, QString(), RegistryValue::string(QStringLiteral("default"))));
+    const auto sorted = [](QList<std::pair<QString, RegistryValue>> all) {
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return all;
+    };
+    using Values = QList<std::pair<QString, RegistryValue>>;
+    EXPECT_EQ(sorted(Registry::values(HKCU, key)),
+              (Values{{QString(), RegistryValue::string(QStringLiteral("default"))},
+                      {QStringLiteral("Count"), RegistryValue::dword(7)},
+                      {QStringLiteral("Folder"), RegistryValue::string(QStringLiteral("/x"))}}));
+    EXPECT_TRUE(Registry::values(HKCU, key + QStringLiteral("\\Missing")).isEmpty());
+    {
+        RegistryBatch batch;
+        ASSERT_TRUE(
+            Registry::setValue(HKCU, key, QStringLiteral("FOLDER"), RegistryValue::string(QStringLiteral("/y"))));
+        ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("At"), RegistryValue::string(QStringLiteral("now"))));
+        EXPECT_EQ(sorted(Registry::values(HKCU, key)),
+                  (Values{{QString(), RegistryValue::string(QStringLiteral("default"))},
+                          {QStringLiteral("At"), RegistryValue::string(QStringLiteral("now"))},
+                          {QStringLiteral("Count"), RegistryValue::dword(7)},
+                          {QStringLiteral("Folder"), RegistryValue::string(QStringLiteral("/y"))}}));
+    }
+}
+
+// Many keys deleted at once, as deleteKey deletes each: a key with subkeys, a missing one and
+// the root stay (and say so), the keys above outlive their last subkey, and the others stay.
+TEST_F(RegistryTest, DeletingManyKeysAtOnce) {
+    const QString parent = QStringLiteral("Software\\Lotwise\\Records");
+    QStringList gone;
+    {
+        RegistryBatch batch;
+        for (int i = 1; i <= 300; ++i) {
+            const QString key = parent + QStringLiteral("\\%1").arg(i);
+            ASSERT_TRUE(Registry::setValue(HKCU, key, QStringLiteral("x"), RegistryValue::string(QString::number(i))));
+            if (i % 3 != 0)
+                gone << key;
+        }
+    }
+    const QString nested = QStringLiteral("Software\\Lotwise\\Nested");
+    ASSERT_TRUE(Registry::setValue(HKCU, nested + QStringLiteral("\\Inner"), QStringLiteral("x"),
+                                   RegistryValue::string(QStringLiteral("1"))));
+
+    EXPECT_TRUE(Registry::deleteKeys(HKCU, gone + QStringList{gone.front()})); // one named twice
+    EXPECT_EQ(Registry::subKeys(HKCU, parent).size(), 100);
+    EXPECT_EQ(Registry::value(HKCU, parent + QStringLiteral("\\3"), QStringLiteral("x"))->text, QStringLiteral("3"));
+    EXPECT_FALSE(Registry::keyExists(HKCU, gone.back()));
+    EXPECT_FALSE(Registry::deleteKeys(HKCU, {nested, parent + QStringLiteral("\\Missing"), QString()}));
+    EXPECT_TRUE(Registry::keyExists(HKCU, nested + QStringLiteral("\\Inner")));
+
+    QStringList rest;
+    for (int i = 3; i <= 300; i += 3)
+        rest << parent + QStringLiteral("\\%1").arg(i);
+    EXPECT_TRUE(Registry::deleteKeys(HKCU, rest));
+    EXPECT_TRUE(Registry::subKeys(HKCU, parent).isEmpty());
     EXPECT_TRUE(Registry::keyExists(HKCU, parent)) << "the key above outlives its last subkey";
 }
 

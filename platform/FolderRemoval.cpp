@@ -1,0 +1,137 @@
+#include "platform/FolderRemoval.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lw {
+
+namespace {
+
+// A descriptor closed when it goes.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+qint64 nanoseconds(const struct statx_timestamp& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// What `name` in the folder `at` is (AT_EMPTY_PATH with an empty name: `at` itself), without
+// following a link; nothing when it cannot be told or is no folder.
+std::optional<FolderIdentity> identityOf(int at, const char* name) {
+    struct statx st {};
+    const int flags = AT_SYMLINK_NOFOLLOW | (*name ? 0 : AT_EMPTY_PATH);
+    if (::statx(at, name, flags, STATX_TYPE | STATX_INO | STATX_CTIME | STATX_BTIME, &st) != 0 || !S_ISDIR(st.stx_mode))
+        return std::nullopt;
+    return FolderIdentity{(quint64(st.stx_dev_major) << 32) | st.stx_dev_minor, quint64(st.stx_ino),
+                          (st.stx_mask & STATX_BTIME) ? nanoseconds(st.stx_btime) : 0, nanoseconds(st.stx_ctime)};
+}
+
+// The names in the open folder `fd`, read whole before anything of it is removed.
+bool namesIn(int fd, std::vector<std::string>& names) {
+    const int listing = ::dup(fd);
+    if (listing < 0)
+        return false;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return false;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    const bool read = errno == 0;
+    ::closedir(dir);
+    return read;
+}
+
+// Empties the open folder `fd`. Each entry is removed as itself; a folder in it is opened from
+// `fd` without following a link and emptied in turn, so nothing outside `fd` is ever reached.
+bool empty(int fd) {
+    std::vector<std::string> names;
+    bool all = namesIn(fd, names);
+    for (const std::string& name : names) {
+        if (::unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT)
+            continue;
+        if (errno != EISDIR && errno != EPERM) {
+            all = false;
+            continue;
+        }
+        const Fd sub(::openat(fd, name.c_str(), kFolderFlags));
+        if (!sub.valid()) {
+            // A link (or a file) put in the folder's place since: it goes itself.
+            const bool replaced = errno == ELOOP || errno == ENOTDIR;
+            all = (replaced && ::unlinkat(fd, name.c_str(), 0) == 0) && all;
+            continue;
+        }
+        all = empty(sub.get()) && all;
+        all = (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) && all;
+    }
+    return all;
+}
+
+bool validName(const QString& name) {
+    return !name.isEmpty() && !name.contains(u'/') && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+} // namespace
+
+HeldFolder::HeldFolder(const QString& path)
+    : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+HeldFolder::~HeldFolder() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::optional<FolderIdentity> HeldFolder::identity(const QString& name) const {
+    if (!isOpen() || !validName(name))
+        return std::nullopt;
+    return identityOf(m_fd, QFile::encodeName(name).constData());
+}
+
+bool HeldFolder::removeAsFound(const QString& name, FolderIdentity found) const {
+    if (!isOpen() || !validName(name))
+        return false;
+    const QByteArray entry = QFile::encodeName(name);
+    const Fd folder(::openat(m_fd, entry.constData(), kFolderFlags));
+    if (!folder.valid())
+        return errno == ENOENT;
+    if (identityOf(folder.get(), "") != found)
+        return false;
+    const bool emptied = empty(folder.get());
+    // The name may have been given to something else meanwhile: only the folder emptied goes
+    // (held open, its inode is not given to another).
+    struct stat named {};
+    struct stat held {};
+    if (::fstatat(m_fd, entry.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (::fstat(folder.get(), &held) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+        return false;
+    return emptied && ::unlinkat(m_fd, entry.constData(), AT_REMOVEDIR) == 0;
+}
+
+} // namespace lw
