@@ -20,7 +20,8 @@ ChangeWatch::ChangeWatch(std::function<void()> changed)
 }
 
 ChangeWatch::~ChangeWatch() {
-    watches().removeIf([this](const std::weak_ptr<std::function<void()>>& w) { return w.lock() == m_changed; });
+    watches().removeIf(
+        [this](const std::weak_ptr<std::function<void()>>& w) { return w.expired() || w.lock() == m_changed; });
 }
 
 namespace detail {
