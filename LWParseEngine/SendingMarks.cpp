@@ -10,6 +10,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TypeMap.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
@@ -32,6 +33,8 @@ int interruptedIn(const QList<Outcome>& handled) {
 
 MarkResult Mark(const LWTypeLibrary::ConnectionPtr& connection, const QString& auction, const QString& bidder,
                 const QDateTime& siteTime) {
+    // Watches hear of every change, also of one that the work's failure cut short.
+    const auto tell = qScopeGuard(&changed);
     const QString path = pathOf(connection);
     Store& s = stores()[path];
     const QString pair = pairOf(auction, bidder);
@@ -102,6 +105,7 @@ QString HeldBack(const LWTypeLibrary::ConnectionPtr& connection, const QString& 
 }
 
 Kept KeepOutcome(const LWTypeLibrary::ConnectionPtr& connection, const Outcome& outcome) {
+    const auto tell = qScopeGuard(&changed);
     const QString path = pathOf(connection);
     Store& s = stores()[path];
     const QString pair = pairOf(outcome);
@@ -127,6 +131,7 @@ Kept KeepOutcome(const LWTypeLibrary::ConnectionPtr& connection, const Outcome& 
 }
 
 QList<Outcome> WriteWaiting(const LWTypeLibrary::ConnectionPtr& connection) {
+    const auto tell = qScopeGuard(&changed);
     const QString path = pathOf(connection);
     Store& s = stores()[path];
     QString why;
@@ -176,6 +181,7 @@ void WriteWaiting(const LWTypeLibrary::cComponentContext& context) {
 }
 
 int ResolveInterrupted(const LWTypeLibrary::ConnectionPtr& connection, bool* successes) {
+    const auto tell = qScopeGuard(&changed);
     lw::ado::Connection& db = mainOf(connection);
     const QString path = pathOf(connection);
     Store& s = stores()[path];
@@ -364,6 +370,7 @@ void UnknownOutcomesTold(const LWTypeLibrary::ConnectionPtr& connection, const Q
 void SetUnknownOutcomesListener(std::function<void()> listener) { untoldListener() = std::move(listener); }
 
 void SaveBeforeEnd(const LWTypeLibrary::ConnectionPtr& connection) {
+    const auto tell = qScopeGuard(&changed);
     const QString path = pathOf(connection);
     Store& s = stores()[path];
     QString why;
@@ -373,6 +380,7 @@ void SaveBeforeEnd(const LWTypeLibrary::ConnectionPtr& connection) {
 }
 
 void ForgetForTesting() {
+    const auto tell = qScopeGuard(&changed);
     stores().clear();
     thisRun() = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -152,6 +153,21 @@ struct OnItsWay {
     QDateTime left; // site time, as it was marked
 };
 QList<OnItsWay> OnTheirWay();
+
+// While it lives, `changed` is called after every change of what OnTheirWay and
+// HeldOnlyInMemory give (a bid marked, its answer kept or saved, what the file took at last),
+// from the work that made it: a question about them that is open may have lost its subject.
+// It must not ask the user anything there.
+class ChangeWatch {
+public:
+    explicit ChangeWatch(std::function<void()> changed);
+    ~ChangeWatch();
+    ChangeWatch(const ChangeWatch&) = delete;
+    ChangeWatch& operator=(const ChangeWatch&) = delete;
+
+private:
+    std::shared_ptr<std::function<void()>> m_changed;
+};
 
 // The outcomes that say an earlier run's end left a bid's outcome unknown (InterruptedComment),
 // written into their rows by this run or owed to the user by a run that ended before the user

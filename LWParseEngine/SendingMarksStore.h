@@ -191,6 +191,9 @@ QString copy(const QString& path, Store& s, bool atOnce = false);
 // run left its bid's outcome unknown is owed to the user from now on.
 QList<Outcome> writeRows(lw::ado::Connection& db, Store& s, QString* why);
 
+// Tells every ChangeWatch that what is marked or held may have changed.
+void changed();
+
 // Notes an outcome the user is owed; the listener of SetUnknownOutcomesListener hears of it.
 void oweToUser(Store& s, const Outcome& o, bool inFile);
 std::function<void()>& untoldListener();

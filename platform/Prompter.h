@@ -44,6 +44,10 @@ public:
     // as a message, and one that passed meanwhile counts as not answered.
     virtual std::optional<PromptAnswer> messageWhile(const QString& text, const QString& title, PromptButtons buttons,
                                                      PromptIcon icon, const std::function<bool()>& stillAsked);
+    // What questions asked with messageWhile are about may have changed (an answer was saved):
+    // those open look again at once, not at their next look. It asks nothing itself, so it may
+    // be called from any work of the window's thread.
+    virtual void lookAgain() {}
     // The text entered, or nullopt when cancelled.
     virtual std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     // An input whose text is not shown as it is typed (a password).

@@ -2,6 +2,7 @@
 
 #include "LWSnipeManager/SettingKeys.h"
 
+#include "LWParseEngine/SendingMarks.h"
 #include "LWProcessManager/ui/DownloadManager.h"
 #include "LWProcessManager/ui/ProcessManager.h"
 #include "LWSnipeManager/Engine.h"
@@ -335,6 +336,9 @@ bool frmBrowser::MayEnd() {
         if (question.isEmpty())
             return true;
         const QStringList waitsFor = EndWaitsFor();
+        // The answer may come, and be saved, while the question is open: it is put anew as things
+        // stand then, as soon as they change.
+        const LWParseEngine::SendingMarks::ChangeWatch watch([] { lw::Prompter::instance().lookAgain(); });
         const std::optional<lw::PromptAnswer> answer =
             lw::Prompter::instance().messageWhile(question, ProgramTitle, lw::PromptButtons::YesNo,
                                                   lw::PromptIcon::Warning, [&] { return EndWaitsFor() == waitsFor; });

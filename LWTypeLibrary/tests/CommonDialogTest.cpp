@@ -176,7 +176,8 @@ TEST(CommonDialog, AMessageBoxWithAShortTextIsWideEnoughForItsWholeTitle) {
 
 // A question about something that may pass while it waits on screen (a bid's answer that
 // comes): once it has passed, the box closes by itself and its asker hears that it was not
-// answered; while it stands, the box waits for the user and gives the button chosen.
+// answered; while it stands, the box waits for the user and gives the button chosen. The box
+// looks again as the program's clock goes on, and at once when it is told to.
 TEST(CommonDialog, AQuestionWhoseSubjectPassedClosesByItselfUnanswered) {
     lw::test::ScopedFakeClock time;
     lw::WidgetPrompter widgets;
@@ -184,9 +185,11 @@ TEST(CommonDialog, AQuestionWhoseSubjectPassedClosesByItselfUnanswered) {
     const struct {
         const char* name;
         bool passes;
+        bool told; // the box is told to look again; the clock stands still
         std::optional<lw::PromptAnswer> answer;
-    } cases[] = {{"it passes while the box is open", true, std::nullopt},
-                 {"it stands, and the user chooses No", false, lw::PromptAnswer::No}};
+    } cases[] = {{"it passes while the box is open", true, false, std::nullopt},
+                 {"it passes, and the box is told so", true, true, std::nullopt},
+                 {"it stands, and the user chooses No", false, false, lw::PromptAnswer::No}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool passed = false;
@@ -198,8 +201,10 @@ TEST(CommonDialog, AQuestionWhoseSubjectPassedClosesByItselfUnanswered) {
                 if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
                     shown = box;
                     passed = c.passes;
-                    // The box looks again as the program's clock goes on.
-                    time.clock.advance(lw::WidgetPrompter::RecheckMs);
+                    if (c.told)
+                        lw::Prompter::instance().lookAgain();
+                    else
+                        time.clock.advance(lw::WidgetPrompter::RecheckMs);
                     if (box->isVisible() && !c.passes)
                         box->button(QMessageBox::No)->click();
                 }

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace lw {
 
@@ -93,16 +94,19 @@ std::optional<PromptAnswer> WidgetPrompter::messageWhile(const QString& text, co
     QMessageBox box(standardIcon(icon), title, text, standardButtons(buttons), parent());
     widenForTitle(box);
     bool passed = false;
+    const auto look = [&] {
+        if (passed || stillAsked())
+            return;
+        passed = true;
+        box.reject();
+    };
     std::unique_ptr<Timer> recheck;
     if (stillAsked) {
-        recheck = Clock::instance().createTimer([&] {
-            if (passed || stillAsked())
-                return;
-            passed = true;
-            box.reject();
-        });
+        recheck = Clock::instance().createTimer(look);
         recheck->start(RecheckMs);
+        m_open.push_back({&box, look});
     }
+    const auto closed = qScopeGuard([&] { std::erase_if(m_open, [&](const Open& open) { return open.box == &box; }); });
     const int result = box.exec();
     if (passed)
         return std::nullopt;
@@ -123,6 +127,13 @@ std::optional<PromptAnswer> WidgetPrompter::messageWhile(const QString& text, co
         // Closing the window is the cancel-like answer of the buttons shown.
         return cancelAnswer(buttons);
     }
+}
+
+void WidgetPrompter::lookAgain() {
+    // Not inside the work that changed the subject (saving a bid's answer): the box's own turn
+    // of the event loop runs the look. A call left for a box that has closed goes with it.
+    for (const Open& open : m_open)
+        QMetaObject::invokeMethod(open.box, open.look, Qt::QueuedConnection);
 }
 
 std::optional<QString> WidgetPrompter::input(const QString& prompt, const QString& title, const QString& defaultText) {

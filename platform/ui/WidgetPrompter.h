@@ -2,6 +2,9 @@
 
 #include "platform/Prompter.h"
 
+#include <vector>
+
+class QMessageBox;
 class QWidget;
 
 namespace lw {
@@ -17,10 +20,13 @@ public:
     ~WidgetPrompter() override;
 
     PromptAnswer message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon) override;
-    // Looks again every RecheckMs of the program's clock.
+    // Looks again at each lookAgain, and every RecheckMs of the program's clock (a subject that
+    // passes with time).
     std::optional<PromptAnswer> messageWhile(const QString& text, const QString& title, PromptButtons buttons,
                                              PromptIcon icon, const std::function<bool()>& stillAsked) override;
     static constexpr int RecheckMs = 500;
+    // Once the work that called it has returned to the event loop, which may be an open box's.
+    void lookAgain() override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     std::optional<QString> inputSecret(const QString& prompt, const QString& title) override;
     std::optional<QString> openFile(const QString& title, const QString& dir, const QString& filter) override;
@@ -33,6 +39,12 @@ public:
 private:
     QWidget* parent() const;
     QWidget* m_parent;
+    // The boxes of messageWhile open now, innermost last, each with its look.
+    struct Open {
+        QMessageBox* box;
+        std::function<void()> look;
+    };
+    std::vector<Open> m_open;
 };
 
 } // namespace lw

@@ -327,13 +327,15 @@ void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
     send(socket, answerFor(r));
 }
 
-int FakeSite::releaseHeld() {
+int FakeSite::releaseHeld(int count) {
     int sent = 0;
-    for (const auto& [socket, answer] : std::exchange(m_held, {}))
+    while (!m_held.isEmpty() && (count < 0 || sent < count)) {
+        const auto [socket, answer] = m_held.takeFirst();
         if (socket) {
             send(socket, answer);
             ++sent;
         }
+    }
     return sent;
 }
 

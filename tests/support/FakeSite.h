@@ -158,8 +158,9 @@ public:
     void setFault(const QString& command, const FakeFault& fault);
     void clearFaults();
 
-    // Sends the answers a Held fault keeps back, as they would have gone; how many were sent.
-    int releaseHeld();
+    // Sends the answers a Held fault keeps back, as they would have gone (at most `count`, the
+    // oldest first; all when negative); how many were sent.
+    int releaseHeld(int count = -1);
     int heldCount() const { return static_cast<int>(m_held.size()); }
 
     const QList<FakeRequest>& requests() const { return m_requests; }
