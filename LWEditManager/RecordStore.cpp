@@ -6,7 +6,10 @@
 #include "platform/ado/Errors.h"
 #include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
+#include "platform/WorkerPool.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <sqlite3.h>
 
 namespace LWEditManager {
@@ -35,7 +38,24 @@ template <class Work> void inTransaction(lw::ado::Connection& conn, Work&& work)
     }
 }
 
+// Keys of more records than this are let go on a worker: the 200,000 of a large view take the
+// window's thread a while to free. Once the program ends they are freed where they are, so that
+// no work is handed to a worker then.
+constexpr size_t kKeysFreedHere = 1000;
+
+void letGo(std::vector<QVariantList>& keys) {
+    if (keys.size() <= kKeysFreedHere || !QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        keys.clear();
+        return;
+    }
+    auto held = std::make_shared<std::vector<QVariantList>>(std::move(keys));
+    keys.clear();
+    lw::WorkerPool().start([held]() mutable { held.reset(); });
+}
+
 } // namespace
+
+RecordStore::~RecordStore() { letGo(m_keys); }
 
 int RecordStore::ColumnIndex(const QString& name) const {
     for (int i = 0; i < m_columns.size(); ++i)
@@ -63,7 +83,7 @@ void RecordStore::readColumns(const QString& sql) {
 
 void RecordStore::loadKeys(const QString& sql) {
     lw::ado::Statement st(m_conn->handle(), sql, kSource);
-    m_keys.clear();
+    letGo(m_keys);
     while (st.step()) {
         QVariantList key;
         for (int at : m_keyAt)
@@ -86,22 +106,30 @@ void RecordStore::Open(LWTypeLibrary::ConnectionPtr connection, const QString& b
 }
 
 void RecordStore::OpenKeys(LWTypeLibrary::ConnectionPtr connection, const QString& baseSql,
-                           const QStringList& keyColumns, std::vector<QVariantList> keys) {
+                           const QStringList& keyColumns, std::vector<QVariantList> keys, const QStringList& forms) {
     Close();
     m_conn = std::move(connection);
     m_baseSql = baseSql;
     m_keyColumns = keyColumns;
     m_keySelection = true;
     readColumns(baseSql);
-    for (auto& key : keys) {
-        if (key.size() != m_keyAt.size())
-            throw lw::Error(lw::ado::err::kInvalidArgument, QStringLiteral("A record key has the wrong size."),
-                            kSource);
-        for (int i = 0; i < key.size(); ++i)
-            key[i] = storedForm(m_columns[m_keyAt[i]], key[i]);
-    }
-    m_keys = std::move(keys);
+    const QVector<Column> keyed = keyColumnsRead();
+    QStringList own;
+    for (const Column& column : keyed)
+        own << KeyForm(column);
+    if (!forms.isEmpty() && forms == own)
+        m_keys = std::move(keys);
+    else
+        m_keys = StoreKeys(keys, keyed).keys;
+    letGo(keys); // the keys as given, where they were converted
     m_pos = 0;
+}
+
+QVector<RecordStore::Column> RecordStore::keyColumnsRead() const {
+    QVector<Column> keyed;
+    for (int at : m_keyAt)
+        keyed << m_columns[at];
+    return keyed;
 }
 
 void RecordStore::Requery() {
@@ -114,7 +142,7 @@ void RecordStore::Requery() {
 
 void RecordStore::Close() {
     m_conn.reset();
-    m_keys.clear();
+    letGo(m_keys);
     m_columns.clear();
     m_keyAt.clear();
     m_pos = -1;
@@ -147,7 +175,7 @@ std::optional<RecordStore::Record> RecordStore::Current() const {
     return record;
 }
 
-QVariant RecordStore::storedForm(const Column& column, const QVariant& value) const {
+QVariant RecordStore::storedForm(const Column& column, const QVariant& value) {
     if (!column.type)
         return lw::ado::toStorage(value);
     return lw::ado::toStorage(value, lw::ado::DataTypeEnum(column.type), column.size, column.name);

@@ -16,6 +16,14 @@ namespace LWEditManager {
 // Error numbers of the store's own refusals.
 inline constexpr long kRecordChanged = -2147217864; // 0x80040E38, as the data layer reports it
 
+// Key values in the form a RecordStore keeps them, with the forms of the key columns they were
+// made for (RecordStore::KeyForm): made where the keys were read, apart from the window's
+// thread, a store whose key columns have those forms takes them over as they are.
+struct StoredKeys {
+    std::vector<QVariantList> keys;
+    QStringList forms;
+};
+
 // The records one editor shows. It keeps only their primary key values, in the order its
 // query gave them, and reads the current record by key whenever it is asked for, so that it
 // sees what other writers changed. A record may span several tables (a join): each column is
@@ -41,9 +49,22 @@ public:
     // record becomes current. Raises lw::Error when the text cannot run.
     void Open(LWTypeLibrary::ConnectionPtr connection, const QString& baseSql, const QString& whereSort,
               const QStringList& keyColumns);
-    // Holds exactly the records whose key values are `keys`, in that order.
+    // Holds exactly the records whose key values are `keys`, in that order. Keys made by
+    // StoreKeys for key columns of the forms `forms` are taken as they are when the store's key
+    // columns have those forms; other keys are converted here.
     void OpenKeys(LWTypeLibrary::ConnectionPtr connection, const QString& baseSql, const QStringList& keyColumns,
-                  std::vector<QVariantList> keys);
+                  std::vector<QVariantList> keys, const QStringList& forms = {});
+    RecordStore() = default;
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+    ~RecordStore();
+
+    // The form of a key column: the type its values are converted to.
+    static QString KeyForm(const Column& column);
+    // `keys` (values as read) in the form a store whose key columns are `keyColumns` keeps
+    // them, with those columns' forms; all of them or, when one does not convert, the error as
+    // OpenKeys raises it.
+    static StoredKeys StoreKeys(const std::vector<QVariantList>& keys, const QVector<Column>& keyColumns);
     // Runs the query again (key selections are kept as they are); the first record is current.
     void Requery();
     void Close();
@@ -98,7 +119,8 @@ private:
     QVariantList currentKey() const;
     void readColumns(const QString& sql);
     void loadKeys(const QString& sql);
-    QVariant storedForm(const Column& column, const QVariant& value) const;
+    static QVariant storedForm(const Column& column, const QVariant& value);
+    QVector<Column> keyColumnsRead() const;
 
     LWTypeLibrary::ConnectionPtr m_conn;
     QString m_baseSql;

@@ -34,7 +34,7 @@ public:
     static inline int made = 0;
     static inline std::vector<std::pair<RecordSelection, int>> calls;
     RecordingEditor() { ++made; }
-    void EditRecords(const RecordSelection& selection, std::shared_ptr<cFormEvents> events, int row) override {
+    void EditRecords(RecordSelection selection, std::shared_ptr<cFormEvents> events, int row) override {
         calls.emplace_back(selection, row);
         show();
         events->Activated();

@@ -36,17 +36,18 @@ using namespace LWViewManager;
 
 namespace {
 
-// The largest wait of a timer of the window's thread that fires every kTickMs.
+// The largest wait of a timer of the window's thread that fires every `tickMs` (kTickMs unless told).
 class TickGaps {
 public:
     static constexpr int kTickMs = 100;
-    TickGaps() {
+    explicit TickGaps(int tickMs = kTickMs) {
         m_since.start();
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             m_largest = std::max(m_largest, m_since.restart());
             ++m_ticks;
         });
-        m_timer.start(kTickMs);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.start(tickMs);
     }
     // The largest gap so far, the one still open included.
     qint64 Largest() const { return std::max(m_largest, m_since.elapsed()); }
@@ -106,6 +107,37 @@ protected:
                 return top;
         return nullptr;
     }
+    // `count` snipes of alice more, on auctions numbered from 2000000 on.
+    void addSnipes(int count) {
+        const QString rows = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c "
+                                            "WHERE x < %1) ")
+                                 .arg(count - 1);
+        conn->BeginTrans();
+        run(rows + QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_Price, WAuc_EndTime) "
+                                  "SELECT CAST(2000000 + x AS TEXT), 'Lot ' || x, x % 90 + 0.5, "
+                                  "datetime('2026-01-16', '+' || x || ' seconds') FROM c"));
+        run(rows + QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
+                                  "SELECT CAST(2000000 + x AS TEXT), 'alice', x % 70 + 1, 'WATCHING' FROM c"));
+        conn->CommitTrans();
+    }
+    // Runs Edit Selected Record on row `row` until the editor shows its record; the largest
+    // gap of a timer of 10 ms meanwhile in `gap`.
+    void editRow(int row, qint64* gap) {
+        selectRow(row);
+        const QString item = window->Model()->Text(row, 0);
+        QApplication::processEvents();
+        const TickGaps gaps(10);
+        editSelectedRecord();
+        ASSERT_TRUE(lw::test::waitFor([&] { return shownItem() == item; }, 60000)) << "row " << row;
+        const int ticks = gaps.Ticks();
+        ASSERT_TRUE(lw::test::waitFor([&] { return gaps.Ticks() >= ticks + 3; }));
+        *gap = gaps.Largest();
+    }
+    static QString shownItem() {
+        QWidget* editor = shownEditor();
+        const auto* item = editor ? editor->findChild<QLineEdit*>(QStringLiteral("txtFields_3")) : nullptr;
+        return item ? item->text() : QString();
+    }
     bool statTableMade() const {
         return conn->Execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"))
                    ->Collect(0)
@@ -144,6 +176,32 @@ TEST_F(RecordCommandsTest, EditSelectedRecordOfASlowViewLeavesTheWindowLiveAndOp
     EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("txtFields_3"))->text(), QStringLiteral("1002"));
     EXPECT_EQ(editor->findChild<QComboBox*>(QStringLiteral("cboFields_101"))->currentText(), QStringLiteral("alice"));
     EXPECT_NE(window->PanelText(1), kFinding);
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+// A view of many snipes: the editor takes the view's keys without holding the window's thread
+// much longer than on the view's first three records (a timer of 10 ms is never held up beyond
+// the bound), whether its editor held few keys before or all of them; it shows the chosen
+// record each time.
+TEST_F(RecordCommandsTest, EditSelectedRecordOfAViewOfManyRowsNeverHoldsTheWindowsThread) {
+    constexpr int kSnipes = 150000;
+    constexpr qint64 kBoundMs = 100; // a tenth of it on the three records, the editor's loading included
+    // The keys and little more: the view's own reading stays short.
+    open(QStringLiteral("SELECT Sni_Auction, Sni_Bidder FROM Snipes ORDER BY Sni_Auction DESC"));
+    ASSERT_EQ(window->Model()->rowCount(), 3);
+    qint64 gap = 0;
+    editRow(1, &gap); // the editor is made and loaded as from any small view
+    ASSERT_FALSE(HasFatalFailure());
+
+    addSnipes(kSnipes);
+    window->RefreshGrid(true);
+    ASSERT_TRUE(lw::test::waitForRecords(window, 60000));
+    ASSERT_EQ(window->Model()->rowCount(), kSnipes + 3);
+    for (const int row : {1, kSnipes - 2}) {
+        editRow(row, &gap);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_LE(gap, kBoundMs) << "the window's thread was held, row " << row;
+    }
     EXPECT_TRUE(prompts.prompter.asked().empty());
 }
 
