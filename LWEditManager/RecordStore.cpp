@@ -6,10 +6,7 @@
 #include "platform/ado/Errors.h"
 #include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
-#include "platform/WorkerPool.h"
 
-#include <QCoreApplication>
-#include <QThreadPool>
 #include <sqlite3.h>
 
 namespace LWEditManager {
@@ -38,24 +35,7 @@ template <class Work> void inTransaction(lw::ado::Connection& conn, Work&& work)
     }
 }
 
-// Keys of more records than this are let go on a worker: the 200,000 of a large view take the
-// window's thread a while to free. Once the program ends they are freed where they are, so that
-// no work is handed to a worker then.
-constexpr size_t kKeysFreedHere = 1000;
-
-void letGo(std::vector<QVariantList>& keys) {
-    if (keys.size() <= kKeysFreedHere || !QCoreApplication::instance() || QCoreApplication::closingDown()) {
-        keys.clear();
-        return;
-    }
-    auto held = std::make_shared<std::vector<QVariantList>>(std::move(keys));
-    keys.clear();
-    lw::WorkerPool().start([held]() mutable { held.reset(); });
-}
-
 } // namespace
-
-RecordStore::~RecordStore() { letGo(m_keys); }
 
 int RecordStore::ColumnIndex(const QString& name) const {
     for (int i = 0; i < m_columns.size(); ++i)
@@ -83,12 +63,12 @@ void RecordStore::readColumns(const QString& sql) {
 
 void RecordStore::loadKeys(const QString& sql) {
     lw::ado::Statement st(m_conn->handle(), sql, kSource);
-    letGo(m_keys);
+    m_keys = RecordKeys(int(m_keyAt.size()));
     while (st.step()) {
         QVariantList key;
         for (int at : m_keyAt)
             key << st.column(at);
-        m_keys.push_back(std::move(key));
+        m_keys.Append(key);
     }
     m_pos = 0;
 }
@@ -106,7 +86,7 @@ void RecordStore::Open(LWTypeLibrary::ConnectionPtr connection, const QString& b
 }
 
 void RecordStore::OpenKeys(LWTypeLibrary::ConnectionPtr connection, const QString& baseSql,
-                           const QStringList& keyColumns, std::vector<QVariantList> keys, const QStringList& forms) {
+                           const QStringList& keyColumns, StoredKeys keys) {
     Close();
     m_conn = std::move(connection);
     m_baseSql = baseSql;
@@ -117,11 +97,10 @@ void RecordStore::OpenKeys(LWTypeLibrary::ConnectionPtr connection, const QStrin
     QStringList own;
     for (const Column& column : keyed)
         own << KeyForm(column);
-    if (!forms.isEmpty() && forms == own)
-        m_keys = std::move(keys);
+    if (!keys.forms.isEmpty() && keys.forms == own)
+        m_keys = std::move(keys.keys);
     else
-        m_keys = StoreKeys(keys, keyed).keys;
-    letGo(keys); // the keys as given, where they were converted
+        m_keys = StoreKeys(keys.keys, keyed).keys;
     m_pos = 0;
 }
 
@@ -142,7 +121,7 @@ void RecordStore::Requery() {
 
 void RecordStore::Close() {
     m_conn.reset();
-    letGo(m_keys);
+    m_keys = RecordKeys();
     m_columns.clear();
     m_keyAt.clear();
     m_pos = -1;
@@ -155,7 +134,7 @@ QString RecordStore::keyCondition() const {
     return parts.join(QStringLiteral(" AND "));
 }
 
-QVariantList RecordStore::currentKey() const { return m_keys.at(static_cast<size_t>(m_pos)); }
+QVariantList RecordStore::currentKey() const { return m_keys.At(static_cast<size_t>(m_pos)); }
 
 std::optional<RecordStore::Record> RecordStore::Current() const {
     if (!HasCurrent() || !m_conn)
@@ -247,12 +226,11 @@ void RecordStore::Update(const Record& read, const QHash<QString, QVariant>& cha
     for (const QString& table : order)
         LWTypeLibrary::NotifyRecordsStored(table);
     // A changed key column changes the key the record is found by.
-    QVariantList& key = m_keys[static_cast<size_t>(m_pos)];
     for (int i = 0; i < m_keyAt.size(); ++i)
         for (const auto& list : std::as_const(byTable))
             for (const Change& c : list)
                 if (c.at == m_keyAt[i])
-                    key[i] = c.value;
+                    m_keys.Set(static_cast<size_t>(m_pos), i, c.value);
 }
 
 void RecordStore::Insert(const QHash<QString, QVariant>& values, const QHash<QString, QString>& links) {
@@ -304,7 +282,7 @@ void RecordStore::Insert(const QHash<QString, QVariant>& values, const QHash<QSt
             }
         }
     });
-    m_keys.push_back(newKey);
+    m_keys.Append(newKey);
     m_pos = Count() - 1;
     for (const QString& table : tables)
         LWTypeLibrary::NotifyRecordsStored(table);
@@ -330,7 +308,7 @@ void RecordStore::Delete() {
     st.bindAll(binds);
     st.step();
     LWTypeLibrary::NotifyRecordsStored(table);
-    m_keys.erase(m_keys.begin() + m_pos);
+    m_keys.Erase(static_cast<size_t>(m_pos));
     if (m_pos > Count())
         m_pos = Count();
 }
@@ -338,7 +316,7 @@ void RecordStore::Delete() {
 void RecordStore::Forget() {
     if (!HasCurrent())
         return;
-    m_keys.erase(m_keys.begin() + m_pos);
+    m_keys.Erase(static_cast<size_t>(m_pos));
     m_pos = std::min(m_pos, std::max(Count() - 1, 0));
 }
 

@@ -48,7 +48,7 @@ std::vector<QVariantList> ViewRowKeys(const OpenRows& open, const QString& viewS
 }
 
 StoredKeys ViewRowStoredKeys(const OpenRows& open, const QString& viewSql, const EditorKind& kind) {
-    std::vector<QVariantList> keys = ViewRowKeys(open, viewSql, kind);
+    StoredKeys asRead(ViewRowKeys(open, viewSql, kind));
     try {
         // The key columns as the editor's store reads them: by name, typed as declared.
         const lw::ado::RecordsetPtr columns = open(kind.baseSql + QStringLiteral(" WHERE 0"));
@@ -61,11 +61,11 @@ StoredKeys ViewRowStoredKeys(const OpenRows& open, const QString& viewSql, const
                     break;
                 }
         if (keyColumns.size() == kind.keyColumns.size())
-            return RecordStore::StoreKeys(keys, keyColumns);
+            return RecordStore::StoreKeys(asRead.keys, keyColumns);
     } catch (const lw::Error&) {
         // The editor converts them as it opens, and says what does not convert.
     }
-    return StoredKeys{std::move(keys), {}};
+    return asRead;
 }
 
 ViewReadsScope::ViewReadsScope(ViewReads* reads) : m_before(g_lent) { g_lent = reads; }

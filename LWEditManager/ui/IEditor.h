@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LWEditManager/RecordStore.h"
+
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,12 +13,9 @@ class cFormEvents;
 
 // Which records an editor opens: the rows its base query selects with `whereSort` appended,
 // or, when `keys` is given, exactly those rows by their primary key values, in that order.
-// `keyForms`, when given, says that the keys are already in the form the editor's record store
-// keeps them for key columns of those forms (StoredKeys).
 struct RecordSelection {
     QString whereSort;
-    std::optional<std::vector<QVariantList>> keys;
-    QStringList keyForms = {};
+    std::optional<StoredKeys> keys;
 };
 
 // What every editor form offers the dispatch.

@@ -112,9 +112,9 @@ void cEditManager::EditRecords(const QString& whereSort, const QString& interfac
     open(RecordSelection{whereSort, std::nullopt}, interfaceName, std::move(connection), row);
 }
 
-void cEditManager::EditRecordKeys(std::vector<QVariantList> keys, const QString& interfaceName,
-                                  LWTypeLibrary::ConnectionPtr connection, int row, const QStringList& keyForms) {
-    open(RecordSelection{QString(), std::move(keys), keyForms}, interfaceName, std::move(connection), row);
+void cEditManager::EditRecordKeys(StoredKeys keys, const QString& interfaceName,
+                                  LWTypeLibrary::ConnectionPtr connection, int row) {
+    open(RecordSelection{QString(), std::move(keys)}, interfaceName, std::move(connection), row);
 }
 
 void cEditManager::EditRecord(const QString&, const QString&, LWTypeLibrary::ConnectionPtr) {

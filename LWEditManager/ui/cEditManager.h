@@ -26,9 +26,9 @@ public:
     void EditRecords(const QString& whereSort, const QString& interfaceName, LWTypeLibrary::ConnectionPtr connection,
                      int row = 0);
     // The same on exactly the records whose primary key values are `keys`, in that order; the
-    // editor takes them over. Keys made by RecordStore::StoreKeys come with their `keyForms`.
-    void EditRecordKeys(std::vector<QVariantList> keys, const QString& interfaceName,
-                        LWTypeLibrary::ConnectionPtr connection, int row = 0, const QStringList& keyForms = {});
+    // editor takes them over.
+    void EditRecordKeys(StoredKeys keys, const QString& interfaceName, LWTypeLibrary::ConnectionPtr connection,
+                        int row = 0);
     // No longer offered: always shows error 132 under "Record Position Error".
     void EditRecord(const QString& interfaceName, const QString& find, LWTypeLibrary::ConnectionPtr connection);
 

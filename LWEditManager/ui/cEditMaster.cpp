@@ -105,8 +105,7 @@ void cEditMaster::Load(const EditorSpec& spec, RecordSelection selection, QWidge
         auto connection = mMain::RequireConnection();
         try {
             if (selection.keys)
-                m_records.OpenKeys(connection, spec.baseSql, spec.keyColumns, std::move(*selection.keys),
-                                   selection.keyForms);
+                m_records.OpenKeys(connection, spec.baseSql, spec.keyColumns, std::move(*selection.keys));
             else
                 m_records.Open(connection, spec.baseSql, selection.whereSort, spec.keyColumns);
         } catch (const lw::Error& e) {

@@ -40,7 +40,7 @@ void cViewMenu::Execute(const QString& commandText, const QString& interfaceName
                                                  lw::PromptIcon::Warning);
                 return;
             }
-            cEditManager().EditRecordKeys(std::move(keys->keys), interfaceName, nullptr, row, keys->forms);
+            cEditManager().EditRecordKeys(std::move(*keys), interfaceName, nullptr, row);
         });
 }
 
