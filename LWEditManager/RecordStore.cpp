@@ -63,12 +63,12 @@ void RecordStore::readColumns(const QString& sql) {
 
 void RecordStore::loadKeys(const QString& sql) {
     lw::ado::Statement st(m_conn->handle(), sql, kSource);
-    m_keys.clear();
+    m_keys = RecordKeys(int(m_keyAt.size()));
     while (st.step()) {
         QVariantList key;
         for (int at : m_keyAt)
             key << st.column(at);
-        m_keys.push_back(std::move(key));
+        m_keys.Append(key);
     }
     m_pos = 0;
 }
@@ -86,22 +86,29 @@ void RecordStore::Open(LWTypeLibrary::ConnectionPtr connection, const QString& b
 }
 
 void RecordStore::OpenKeys(LWTypeLibrary::ConnectionPtr connection, const QString& baseSql,
-                           const QStringList& keyColumns, std::vector<QVariantList> keys) {
+                           const QStringList& keyColumns, StoredKeys keys) {
     Close();
     m_conn = std::move(connection);
     m_baseSql = baseSql;
     m_keyColumns = keyColumns;
     m_keySelection = true;
     readColumns(baseSql);
-    for (auto& key : keys) {
-        if (key.size() != m_keyAt.size())
-            throw lw::Error(lw::ado::err::kInvalidArgument, QStringLiteral("A record key has the wrong size."),
-                            kSource);
-        for (int i = 0; i < key.size(); ++i)
-            key[i] = storedForm(m_columns[m_keyAt[i]], key[i]);
-    }
-    m_keys = std::move(keys);
+    const QVector<Column> keyed = keyColumnsRead();
+    QStringList own;
+    for (const Column& column : keyed)
+        own << KeyForm(column);
+    if (!keys.forms.isEmpty() && keys.forms == own)
+        m_keys = std::move(keys.keys);
+    else
+        m_keys = StoreKeys(keys.keys, keyed).keys;
     m_pos = 0;
+}
+
+QVector<RecordStore::Column> RecordStore::keyColumnsRead() const {
+    QVector<Column> keyed;
+    for (int at : m_keyAt)
+        keyed << m_columns[at];
+    return keyed;
 }
 
 void RecordStore::Requery() {
@@ -114,7 +121,7 @@ void RecordStore::Requery() {
 
 void RecordStore::Close() {
     m_conn.reset();
-    m_keys.clear();
+    m_keys = RecordKeys();
     m_columns.clear();
     m_keyAt.clear();
     m_pos = -1;
@@ -127,7 +134,7 @@ QString RecordStore::keyCondition() const {
     return parts.join(QStringLiteral(" AND "));
 }
 
-QVariantList RecordStore::currentKey() const { return m_keys.at(static_cast<size_t>(m_pos)); }
+QVariantList RecordStore::currentKey() const { return m_keys.At(static_cast<size_t>(m_pos)); }
 
 std::optional<RecordStore::Record> RecordStore::Current() const {
     if (!HasCurrent() || !m_conn)
@@ -147,7 +154,7 @@ std::optional<RecordStore::Record> RecordStore::Current() const {
     return record;
 }
 
-QVariant RecordStore::storedForm(const Column& column, const QVariant& value) const {
+QVariant RecordStore::storedForm(const Column& column, const QVariant& value) {
     if (!column.type)
         return lw::ado::toStorage(value);
     return lw::ado::toStorage(value, lw::ado::DataTypeEnum(column.type), column.size, column.name);
@@ -219,12 +226,11 @@ void RecordStore::Update(const Record& read, const QHash<QString, QVariant>& cha
     for (const QString& table : order)
         LWTypeLibrary::NotifyRecordsStored(table);
     // A changed key column changes the key the record is found by.
-    QVariantList& key = m_keys[static_cast<size_t>(m_pos)];
     for (int i = 0; i < m_keyAt.size(); ++i)
         for (const auto& list : std::as_const(byTable))
             for (const Change& c : list)
                 if (c.at == m_keyAt[i])
-                    key[i] = c.value;
+                    m_keys.Set(static_cast<size_t>(m_pos), i, c.value);
 }
 
 void RecordStore::Insert(const QHash<QString, QVariant>& values, const QHash<QString, QString>& links) {
@@ -276,7 +282,7 @@ void RecordStore::Insert(const QHash<QString, QVariant>& values, const QHash<QSt
             }
         }
     });
-    m_keys.push_back(newKey);
+    m_keys.Append(newKey);
     m_pos = Count() - 1;
     for (const QString& table : tables)
         LWTypeLibrary::NotifyRecordsStored(table);
@@ -302,7 +308,7 @@ void RecordStore::Delete() {
     st.bindAll(binds);
     st.step();
     LWTypeLibrary::NotifyRecordsStored(table);
-    m_keys.erase(m_keys.begin() + m_pos);
+    m_keys.Erase(static_cast<size_t>(m_pos));
     if (m_pos > Count())
         m_pos = Count();
 }
@@ -310,7 +316,7 @@ void RecordStore::Delete() {
 void RecordStore::Forget() {
     if (!HasCurrent())
         return;
-    m_keys.erase(m_keys.begin() + m_pos);
+    m_keys.Erase(static_cast<size_t>(m_pos));
     m_pos = std::min(m_pos, std::max(Count() - 1, 0));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LWEditManager/RecordKeys.h"
 #include "LWTypeLibrary/ISharer.h"
 
 #include <QHash>
@@ -15,6 +16,19 @@ namespace LWEditManager {
 
 // Error numbers of the store's own refusals.
 inline constexpr long kRecordChanged = -2147217864; // 0x80040E38, as the data layer reports it
+
+// The keys of the records an editor opens. With `forms` (RecordStore::KeyForm of each key
+// column), they are in the form a RecordStore keeps them, made where they were read, apart from
+// the window's thread: a store whose key columns have those forms takes them over as they are.
+// Without, they are values as read, which the store converts.
+struct StoredKeys {
+    StoredKeys() = default;
+    StoredKeys(RecordKeys made, QStringList madeForms) : keys(std::move(made)), forms(std::move(madeForms)) {}
+    // Values as read, one list a record.
+    StoredKeys(const std::vector<QVariantList>& asRead);
+    RecordKeys keys;
+    QStringList forms;
+};
 
 // The records one editor shows. It keeps only their primary key values, in the order its
 // query gave them, and reads the current record by key whenever it is asked for, so that it
@@ -41,9 +55,17 @@ public:
     // record becomes current. Raises lw::Error when the text cannot run.
     void Open(LWTypeLibrary::ConnectionPtr connection, const QString& baseSql, const QString& whereSort,
               const QStringList& keyColumns);
-    // Holds exactly the records whose key values are `keys`, in that order.
+    // Holds exactly the records whose key values are `keys`, in that order: taken as they are
+    // when made for key columns of the forms the store's have, else converted here.
     void OpenKeys(LWTypeLibrary::ConnectionPtr connection, const QString& baseSql, const QStringList& keyColumns,
-                  std::vector<QVariantList> keys);
+                  StoredKeys keys);
+
+    // The form of a key column: the type its values are converted to.
+    static QString KeyForm(const Column& column);
+    // `keys` (values as read) in the form a store whose key columns are `keyColumns` keeps
+    // them, with those columns' forms; all of them or, when one does not convert, the error as
+    // OpenKeys raises it.
+    static StoredKeys StoreKeys(const RecordKeys& keys, const QVector<Column>& keyColumns);
     // Runs the query again (key selections are kept as they are); the first record is current.
     void Requery();
     void Close();
@@ -51,11 +73,11 @@ public:
     const QVector<Column>& Columns() const { return m_columns; }
     int ColumnIndex(const QString& name) const; // without regard to case; -1 when none
 
-    int Count() const { return static_cast<int>(m_keys.size()); }
+    int Count() const { return static_cast<int>(m_keys.Size()); }
     // 0-based; -1 before the first (BOF), Count() after the last (EOF).
     int Position() const { return m_pos; }
-    bool Bof() const { return m_pos < 0 || m_keys.empty(); }
-    bool Eof() const { return m_pos >= Count() || m_keys.empty(); }
+    bool Bof() const { return m_pos < 0 || m_keys.Empty(); }
+    bool Eof() const { return m_pos >= Count() || m_keys.Empty(); }
     bool HasCurrent() const { return !Bof() && !Eof(); }
     void MoveFirst() { m_pos = 0; }
     void MoveLast() { m_pos = Count() - 1; }
@@ -98,7 +120,8 @@ private:
     QVariantList currentKey() const;
     void readColumns(const QString& sql);
     void loadKeys(const QString& sql);
-    QVariant storedForm(const Column& column, const QVariant& value) const;
+    static QVariant storedForm(const Column& column, const QVariant& value);
+    QVector<Column> keyColumnsRead() const;
 
     LWTypeLibrary::ConnectionPtr m_conn;
     QString m_baseSql;
@@ -107,7 +130,7 @@ private:
     QStringList m_keyColumns;
     QVector<int> m_keyAt; // column index of each key column
     QVector<Column> m_columns;
-    std::vector<QVariantList> m_keys; // stored form
+    RecordKeys m_keys; // stored form
     int m_pos = -1;
 };
 

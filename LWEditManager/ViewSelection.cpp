@@ -47,6 +47,27 @@ std::vector<QVariantList> ViewRowKeys(const OpenRows& open, const QString& viewS
                     QStringLiteral("cViewMenu"));
 }
 
+StoredKeys ViewRowStoredKeys(const OpenRows& open, const QString& viewSql, const EditorKind& kind) {
+    StoredKeys asRead(ViewRowKeys(open, viewSql, kind));
+    try {
+        // The key columns as the editor's store reads them: by name, typed as declared.
+        const lw::ado::RecordsetPtr columns = open(kind.baseSql + QStringLiteral(" WHERE 0"));
+        QVector<RecordStore::Column> keyColumns;
+        for (const QString& key : kind.keyColumns)
+            for (int i = 0; i < columns->Fields().Count(); ++i)
+                if (const lw::ado::Field& field = columns->Fields().Item(i);
+                    field.Name().compare(key, Qt::CaseInsensitive) == 0) {
+                    keyColumns.push_back({field.Name(), QString(), QString(), int(field.Type()), field.DefinedSize()});
+                    break;
+                }
+        if (keyColumns.size() == kind.keyColumns.size())
+            return RecordStore::StoreKeys(asRead.keys, keyColumns);
+    } catch (const lw::Error&) {
+        // The editor converts them as it opens, and says what does not convert.
+    }
+    return asRead;
+}
+
 ViewReadsScope::ViewReadsScope(ViewReads* reads) : m_before(g_lent) { g_lent = reads; }
 
 ViewReadsScope::~ViewReadsScope() { g_lent = m_before; }

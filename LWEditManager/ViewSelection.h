@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LWEditManager/EditorKinds.h"
+#include "LWEditManager/RecordStore.h"
 #include "platform/ado/Types.h"
 
 #include <QString>
@@ -19,6 +20,10 @@ using OpenRows = std::function<lw::ado::RecordsetPtr(const QString& jetSql)>;
 // not select every key column (by name without regard to case) gives the rows of the kind's
 // base query with the view's where-and-sort text appended. Raises lw::Error as `open` does.
 std::vector<QVariantList> ViewRowKeys(const OpenRows& open, const QString& viewSql, const EditorKind& kind);
+// The same keys in the form the record store of the editor of `kind` keeps them, made here
+// (apart from the window's thread) with the forms of its key columns as `open` reads them;
+// without forms (the keys as read) where they cannot be made here.
+StoredKeys ViewRowStoredKeys(const OpenRows& open, const QString& viewSql, const EditorKind& kind);
 
 // How a record command reads the rows of the view it was run from. The data view lends its
 // reads for the time of the call (ViewReadsScope): they run on workers kept for the record

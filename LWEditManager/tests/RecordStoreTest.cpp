@@ -2,6 +2,7 @@
 // second connection to the same file, never through the one that wrote it.
 #include "LWEditManager/RecordStore.h"
 #include "EditFixture.h"
+#include "platform/Error.h"
 
 using LWEditManager::RecordStore;
 
@@ -62,6 +63,30 @@ TEST_F(RecordStoreTest, AnUpdateAnInsertAndADeleteAreCommittedAndTheRenamedRecor
     store.Delete();
     EXPECT_EQ(store.Count(), 2);
     EXPECT_EQ(fromOutside(), QStringList({"alicia:NY", "bob:CA"}));
+}
+
+// Keys taken over from a view: those of every record are kept in their order, and a key of
+// another number of values than the store has key columns is refused, not cut or filled.
+TEST_F(RecordStoreTest, KeysGivenAreKeptInTheirOrderAndAKeyOfTheWrongSizeIsRefused) {
+    for (const char* name : {"alice", "bob", "carol"})
+        addUser(QString::fromLatin1(name));
+    const QString base = QStringLiteral("SELECT Usr_UserName, Usr_State FROM Users");
+    const QStringList keyColumns{QStringLiteral("Usr_UserName")};
+    RecordStore store;
+    store.OpenKeys(
+        conn, base, keyColumns,
+        LWEditManager::StoredKeys(std::vector<QVariantList>{{QStringLiteral("carol")}, {QStringLiteral("alice")}}));
+    ASSERT_EQ(store.Count(), 2);
+    EXPECT_EQ(current(store, QStringLiteral("Usr_UserName")), QStringLiteral("carol"));
+    store.MoveNext();
+    EXPECT_EQ(current(store, QStringLiteral("Usr_UserName")), QStringLiteral("alice"));
+
+    for (const std::vector<QVariantList>& keys :
+         {std::vector<QVariantList>{{QStringLiteral("alice")}, {QStringLiteral("bob"), QStringLiteral("CA")}},
+          std::vector<QVariantList>{{QStringLiteral("alice"), QStringLiteral("CA")}}, std::vector<QVariantList>{{}}}) {
+        SCOPED_TRACE(keys.size());
+        EXPECT_THROW(store.OpenKeys(conn, base, keyColumns, LWEditManager::StoredKeys(keys)), lw::Error);
+    }
 }
 
 } // namespace

@@ -114,7 +114,7 @@ bool EditorForm::settleChanges(bool programEnding) {
     return answer == lw::PromptAnswer::No;
 }
 
-void EditorForm::EditRecords(const RecordSelection& selection, std::shared_ptr<cFormEvents> events, int row) {
+void EditorForm::EditRecords(RecordSelection selection, std::shared_ptr<cFormEvents> events, int row) {
     if (!settleChanges())
         return;
     if (!m_formLoaded) {
@@ -129,7 +129,8 @@ void EditorForm::EditRecords(const RecordSelection& selection, std::shared_ptr<c
     m_engine->onSaved = [this](bool added) { OnSaved(added); };
     m_engine->extraValidation = [this] { return ExtraValidation(); };
     m_engine->lowestOf = [this](const QString& column) { return LowestOf(column); };
-    m_engine->Load(m_spec, selection, this, std::move(events), row, ShowAddMessage(selection));
+    const bool showAddMessage = ShowAddMessage(selection);
+    m_engine->Load(m_spec, std::move(selection), this, std::move(events), row, showAddMessage);
     watchHelp();
     // The question whether to add a record belongs to the window that was active when it was
     // asked (the auctions window, the browser); once it is answered the desktop gives that

@@ -33,7 +33,7 @@ public:
 
     // Shows the window and loads it anew; a record being edited with unsaved changes is
     // first saved, discarded or kept, as the user answers.
-    void EditRecords(const RecordSelection& selection, std::shared_ptr<cFormEvents> events, int row) override;
+    void EditRecords(RecordSelection selection, std::shared_ptr<cFormEvents> events, int row) override;
 
 protected:
     // Whether the question "Add New Record" is asked when nothing matches.

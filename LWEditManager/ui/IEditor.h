@@ -1,7 +1,8 @@
 #pragma once
 
+#include "LWEditManager/RecordStore.h"
+
 #include <QString>
-#include <QVariantList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,15 +15,16 @@ class cFormEvents;
 // or, when `keys` is given, exactly those rows by their primary key values, in that order.
 struct RecordSelection {
     QString whereSort;
-    std::optional<std::vector<QVariantList>> keys;
+    std::optional<StoredKeys> keys;
 };
 
 // What every editor form offers the dispatch.
 class IEditor {
 public:
     virtual ~IEditor() = default;
-    // Shows the window and loads it anew on `selection`, `row` records on from the first.
-    virtual void EditRecords(const RecordSelection& selection, std::shared_ptr<cFormEvents> events, int row) = 0;
+    // Shows the window and loads it anew on `selection` (its keys are taken, not copied), `row`
+    // records on from the first.
+    virtual void EditRecords(RecordSelection selection, std::shared_ptr<cFormEvents> events, int row) = 0;
 };
 
 } // namespace LWEditManager

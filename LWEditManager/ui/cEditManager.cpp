@@ -112,9 +112,9 @@ void cEditManager::EditRecords(const QString& whereSort, const QString& interfac
     open(RecordSelection{whereSort, std::nullopt}, interfaceName, std::move(connection), row);
 }
 
-void cEditManager::EditRecordKeys(const std::vector<QVariantList>& keys, const QString& interfaceName,
+void cEditManager::EditRecordKeys(StoredKeys keys, const QString& interfaceName,
                                   LWTypeLibrary::ConnectionPtr connection, int row) {
-    open(RecordSelection{QString(), keys}, interfaceName, std::move(connection), row);
+    open(RecordSelection{QString(), std::move(keys)}, interfaceName, std::move(connection), row);
 }
 
 void cEditManager::EditRecord(const QString&, const QString&, LWTypeLibrary::ConnectionPtr) {
@@ -124,7 +124,7 @@ void cEditManager::EditRecord(const QString&, const QString&, LWTypeLibrary::Con
                                      lw::PromptIcon::Warning);
 }
 
-void cEditManager::open(const RecordSelection& selection, const QString& interfaceName,
+void cEditManager::open(RecordSelection selection, const QString& interfaceName,
                         LWTypeLibrary::ConnectionPtr connection, int row) {
     try {
         if (connection)
@@ -144,7 +144,7 @@ void cEditManager::open(const RecordSelection& selection, const QString& interfa
             throw lw::Error(kNoEditorError,
                             QStringLiteral("The editor %1 is not part of this version.").arg(kind->form),
                             QStringLiteral("cEditManager"));
-        editor->EditRecords(selection, m_events, row);
+        editor->EditRecords(std::move(selection), m_events, row);
     } catch (const lw::Error& e) {
         lw::Prompter::instance().message(e.description(), QStringLiteral("Record Editor Error"), lw::PromptButtons::Ok,
                                          lw::PromptIcon::Warning);

@@ -25,9 +25,10 @@ public:
     // manager's connection.
     void EditRecords(const QString& whereSort, const QString& interfaceName, LWTypeLibrary::ConnectionPtr connection,
                      int row = 0);
-    // The same on exactly the records whose primary key values are `keys`, in that order.
-    void EditRecordKeys(const std::vector<QVariantList>& keys, const QString& interfaceName,
-                        LWTypeLibrary::ConnectionPtr connection, int row = 0);
+    // The same on exactly the records whose primary key values are `keys`, in that order; the
+    // editor takes them over.
+    void EditRecordKeys(StoredKeys keys, const QString& interfaceName, LWTypeLibrary::ConnectionPtr connection,
+                        int row = 0);
     // No longer offered: always shows error 132 under "Record Position Error".
     void EditRecord(const QString& interfaceName, const QString& find, LWTypeLibrary::ConnectionPtr connection);
 
@@ -38,7 +39,7 @@ signals:
     void DeActivated();
 
 private:
-    void open(const RecordSelection& selection, const QString& interfaceName, LWTypeLibrary::ConnectionPtr connection,
+    void open(RecordSelection selection, const QString& interfaceName, LWTypeLibrary::ConnectionPtr connection,
               int row);
     std::shared_ptr<cFormEvents> m_events;
 };

@@ -92,7 +92,7 @@ std::optional<QString> cEditMaster::columnDefault(const QString& column) const {
     return *it;
 }
 
-void cEditMaster::Load(const EditorSpec& spec, const RecordSelection& selection, QWidget* FrmIn,
+void cEditMaster::Load(const EditorSpec& spec, RecordSelection selection, QWidget* FrmIn,
                        std::shared_ptr<cFormEvents> events, int row, bool showAddMessage) {
     m_spec = spec;
     m_form = FrmIn;
@@ -105,7 +105,7 @@ void cEditMaster::Load(const EditorSpec& spec, const RecordSelection& selection,
         auto connection = mMain::RequireConnection();
         try {
             if (selection.keys)
-                m_records.OpenKeys(connection, spec.baseSql, spec.keyColumns, *selection.keys);
+                m_records.OpenKeys(connection, spec.baseSql, spec.keyColumns, std::move(*selection.keys));
             else
                 m_records.Open(connection, spec.baseSql, selection.whereSort, spec.keyColumns);
         } catch (const lw::Error& e) {

@@ -44,8 +44,8 @@ public:
     cEditMaster(const cEditMaster&) = delete;
     cEditMaster& operator=(const cEditMaster&) = delete;
 
-    void Load(const EditorSpec& spec, const RecordSelection& selection, QWidget* FrmIn,
-              std::shared_ptr<cFormEvents> events, int row, bool showAddMessage);
+    void Load(const EditorSpec& spec, RecordSelection selection, QWidget* FrmIn, std::shared_ptr<cFormEvents> events,
+              int row, bool showAddMessage);
     void Navigate(int index);
     static QString ButtonDescription(int index);
     // The status-bar help of a control.

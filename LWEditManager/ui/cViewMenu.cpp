@@ -28,17 +28,19 @@ void cViewMenu::Execute(const QString& commandText, const QString& interfaceName
     // meanwhile is never put back by this one.
     if (connection)
         mMain::SetConnection(std::move(connection));
-    auto keys = std::make_shared<std::vector<QVariantList>>();
+    // The keys are made ready for the editor where they are read; the window's thread only
+    // hands them over.
+    auto keys = std::make_shared<StoredKeys>();
     reads->Read(
         QStringLiteral("Finding the Selected Records... (closing the window stops the search)"),
-        [keys, commandText, kind = *kind](const OpenRows& open) { *keys = ViewRowKeys(open, commandText, kind); },
+        [keys, commandText, kind = *kind](const OpenRows& open) { *keys = ViewRowStoredKeys(open, commandText, kind); },
         [keys, interfaceName, row](const QString& error) {
             if (!error.isEmpty()) {
                 lw::Prompter::instance().message(error, QStringLiteral("Record Editor Error"), lw::PromptButtons::Ok,
                                                  lw::PromptIcon::Warning);
                 return;
             }
-            cEditManager().EditRecordKeys(*keys, interfaceName, nullptr, row);
+            cEditManager().EditRecordKeys(std::move(*keys), interfaceName, nullptr, row);
         });
 }
 

@@ -255,7 +255,8 @@ void fnNot(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_int64(ctx, ~a);
 }
 
-// Null And 0 is 0 and Null Or -1 is -1 (False and True decide alone); Null otherwise.
+// Beside Null, an operand decides alone where it is False for And (Null And 0 is 0) and True
+// for Or: any number but 0 is True, so Null Or 1 is 1 and Null Or -1 is -1. Null otherwise.
 template <bool Or> void fnAndOr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const bool nullA = sqlite3_value_type(argv[0]) == SQLITE_NULL;
     const bool nullB = sqlite3_value_type(argv[1]) == SQLITE_NULL;
@@ -264,9 +265,8 @@ template <bool Or> void fnAndOr(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     if (nullA || nullB) {
         const qint64 other = nullA ? b : a;
-        const qint64 deciding = Or ? -1 : 0;
-        if (!(nullA && nullB) && other == deciding)
-            return sqlite3_result_int64(ctx, deciding);
+        if (!(nullA && nullB) && (Or ? other != 0 : other == 0))
+            return sqlite3_result_int64(ctx, other);
         return sqlite3_result_null(ctx);
     }
     sqlite3_result_int64(ctx, Or ? (a | b) : (a & b));

@@ -34,12 +34,20 @@ public:
     static inline int made = 0;
     static inline std::vector<std::pair<RecordSelection, int>> calls;
     RecordingEditor() { ++made; }
-    void EditRecords(const RecordSelection& selection, std::shared_ptr<cFormEvents> events, int row) override {
-        calls.emplace_back(selection, row);
+    void EditRecords(RecordSelection selection, std::shared_ptr<cFormEvents> events, int row) override {
+        calls.emplace_back(std::move(selection), row);
         show();
         events->Activated();
     }
 };
+
+// The keys an editor was opened on, record by record.
+std::vector<QVariantList> listsOf(const StoredKeys& stored) {
+    std::vector<QVariantList> lists;
+    for (size_t k = 0; k < stored.keys.Size(); ++k)
+        lists.push_back(stored.keys.At(k));
+    return lists;
+}
 
 class EditManagerComponent : public lw::test::EditFixture {
 protected:
@@ -158,18 +166,19 @@ TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
               QStringList{QStringLiteral("Finding the Selected Records... (closing the window stops the search)")});
     const auto& [selection, row] = RecordingEditor::calls[0];
     ASSERT_TRUE(selection.keys.has_value());
-    ASSERT_GT(selection.keys->size(), 3u);
+    const std::vector<QVariantList> keys = listsOf(*selection.keys);
+    ASSERT_GT(keys.size(), 3u);
     EXPECT_EQ(row, 3);
-    const QString first = selection.keys->front().at(0).toString();
+    const QString first = keys.front().at(0).toString();
     EXPECT_TRUE(first.startsWith('N') || first.startsWith('n'));
-    EXPECT_GE(first, selection.keys->back().at(0).toString()); // in the view's order
+    EXPECT_GE(first, keys.back().at(0).toString()); // in the view's order
 
     // A view without the key column: the rows of the editor's query with its where-and-sort text.
     const auto keysOf = [&](const QString& sql) {
-        std::vector<QVariantList> keys;
+        std::vector<QVariantList> found;
         for (auto rs = conn->Execute(sql); !rs->Eof(); rs->MoveNext())
-            keys.push_back({rs->Collect(0)});
-        return keys;
+            found.push_back({rs->Collect(0)});
+        return found;
     };
     menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates where TxR_SalesTax > 1"), QStringLiteral("TaxRate"),
                   conn, 0, 0);
@@ -177,10 +186,10 @@ TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
     ASSERT_TRUE(RecordingEditor::calls[1].first.keys.has_value());
     const auto taxed = keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates WHERE TxR_SalesTax > 1"));
     ASSERT_FALSE(taxed.empty());
-    EXPECT_EQ(*RecordingEditor::calls[1].first.keys, taxed);
+    EXPECT_EQ(listsOf(*RecordingEditor::calls[1].first.keys), taxed);
     menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates"), QStringLiteral("TaxRate"), conn, 0, 0);
     ASSERT_EQ(RecordingEditor::calls.size(), 3u);
-    EXPECT_EQ(*RecordingEditor::calls[2].first.keys, keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates")));
+    EXPECT_EQ(listsOf(*RecordingEditor::calls[2].first.keys), keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates")));
     EXPECT_TRUE(prompts.prompter.asked().empty());
 }
 

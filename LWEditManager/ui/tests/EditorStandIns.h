@@ -19,7 +19,7 @@ namespace lw::test {
 class RecordingEditor : public QWidget, public LWEditManager::IEditor {
 public:
     explicit RecordingEditor(const QString& form) { setObjectName(form); }
-    void EditRecords(const LWEditManager::RecordSelection& selection, std::shared_ptr<LWEditManager::cFormEvents>,
+    void EditRecords(LWEditManager::RecordSelection selection, std::shared_ptr<LWEditManager::cFormEvents>,
                      int) override {
         opened() << objectName() + selection.whereSort;
     }

@@ -34,7 +34,7 @@ namespace {
 class RecordingEditor : public QWidget, public LWEditManager::IEditor {
 public:
     static inline std::vector<std::pair<QString, int>> opened;
-    void EditRecords(const LWEditManager::RecordSelection& selection, std::shared_ptr<LWEditManager::cFormEvents>,
+    void EditRecords(LWEditManager::RecordSelection selection, std::shared_ptr<LWEditManager::cFormEvents>,
                      int row) override {
         opened.emplace_back(selection.whereSort, row);
     }

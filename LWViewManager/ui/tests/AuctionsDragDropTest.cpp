@@ -26,7 +26,7 @@ namespace {
 class RecordingSnipeEditor : public QWidget, public LWEditManager::IEditor {
 public:
     static inline QStringList opened;
-    void EditRecords(const LWEditManager::RecordSelection& selection, std::shared_ptr<LWEditManager::cFormEvents>,
+    void EditRecords(LWEditManager::RecordSelection selection, std::shared_ptr<LWEditManager::cFormEvents>,
                      int) override {
         opened << selection.whereSort;
     }

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <sqlite3.h>
 #include <thread>
 
@@ -36,26 +37,45 @@ using namespace LWViewManager;
 
 namespace {
 
-// The largest wait of a timer of the window's thread that fires every kTickMs.
+// The processor time the calling thread has run, in milliseconds.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The largest wait of a timer of the window's thread that fires every `tickMs` (kTickMs unless
+// told), and the most the thread itself ran within one wait: on a loaded machine a wait also
+// holds the time the thread was kept from a processor (even a loop of 10 ms sleeps sees waits of
+// a fifth of a second there), which says nothing of what the program holds the thread for.
 class TickGaps {
 public:
     static constexpr int kTickMs = 100;
-    TickGaps() {
+    explicit TickGaps(int tickMs = kTickMs) {
         m_since.start();
+        m_cpuAtTick = threadCpuMs();
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const double cpu = threadCpuMs();
             m_largest = std::max(m_largest, m_since.restart());
+            m_mostRun = std::max(m_mostRun, cpu - m_cpuAtTick);
+            m_cpuAtTick = cpu;
             ++m_ticks;
         });
-        m_timer.start(kTickMs);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.start(tickMs);
     }
     // The largest gap so far, the one still open included.
     qint64 Largest() const { return std::max(m_largest, m_since.elapsed()); }
+    // The most the window's thread ran between two ticks (ms), the gap still open included.
+    double MostRun() const { return std::max(m_mostRun, threadCpuMs() - m_cpuAtTick); }
     int Ticks() const { return m_ticks; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_since;
     qint64 m_largest = 0;
+    double m_cpuAtTick = 0;
+    double m_mostRun = 0;
     int m_ticks = 0;
 };
 
@@ -106,6 +126,40 @@ protected:
                 return top;
         return nullptr;
     }
+    // `count` snipes of alice more, on auctions numbered from 2000000 on.
+    void addSnipes(int count) {
+        const QString rows = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c "
+                                            "WHERE x < %1) ")
+                                 .arg(count - 1);
+        conn->BeginTrans();
+        run(rows + QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_Price, WAuc_EndTime) "
+                                  "SELECT CAST(2000000 + x AS TEXT), 'Lot ' || x, x % 90 + 0.5, "
+                                  "datetime('2026-01-16', '+' || x || ' seconds') FROM c"));
+        run(rows + QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
+                                  "SELECT CAST(2000000 + x AS TEXT), 'alice', x % 70 + 1, 'WATCHING' FROM c"));
+        conn->CommitTrans();
+    }
+    // Runs Edit Selected Record on row `row` until the editor shows its record; what the
+    // window's thread did meanwhile, measured by a timer of 10 ms, in `gaps`.
+    void editRow(int row, std::unique_ptr<TickGaps>* gaps) {
+        selectRow(row);
+        const QString item = window->Model()->Text(row, 0);
+        // What choosing the row asks of the window (its scrolling and paint) is done first.
+        QElapsedTimer chosen;
+        chosen.start();
+        lw::test::waitFor([&] { return chosen.elapsed() >= 100; });
+        *gaps = std::make_unique<TickGaps>(10);
+        const TickGaps& ticking = **gaps;
+        editSelectedRecord();
+        ASSERT_TRUE(lw::test::waitFor([&] { return shownItem() == item; }, 60000)) << "row " << row;
+        const int ticks = ticking.Ticks();
+        ASSERT_TRUE(lw::test::waitFor([&] { return ticking.Ticks() >= ticks + 3; }));
+    }
+    static QString shownItem() {
+        QWidget* editor = shownEditor();
+        const auto* item = editor ? editor->findChild<QLineEdit*>(QStringLiteral("txtFields_3")) : nullptr;
+        return item ? item->text() : QString();
+    }
     bool statTableMade() const {
         return conn->Execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"))
                    ->Collect(0)
@@ -144,6 +198,34 @@ TEST_F(RecordCommandsTest, EditSelectedRecordOfASlowViewLeavesTheWindowLiveAndOp
     EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("txtFields_3"))->text(), QStringLiteral("1002"));
     EXPECT_EQ(editor->findChild<QComboBox*>(QStringLiteral("cboFields_101"))->currentText(), QStringLiteral("alice"));
     EXPECT_NE(window->PanelText(1), kFinding);
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+// A view of many snipes: the editor takes the view's keys without holding the window's thread
+// much longer than on the view's first three records, whether its editor held few keys before
+// or all of them; it shows the chosen record each time. Between two ticks of a timer of 10 ms
+// the thread never runs beyond the bound: converting or copying the keys there runs it twice as
+// long and more.
+TEST_F(RecordCommandsTest, EditSelectedRecordOfAViewOfManyRowsNeverHoldsTheWindowsThread) {
+    constexpr int kSnipes = 300000;
+    constexpr double kBoundMs = 100;
+    // The keys and little more: the view's own reading stays short.
+    open(QStringLiteral("SELECT Sni_Auction, Sni_Bidder FROM Snipes ORDER BY Sni_Auction DESC"));
+    ASSERT_EQ(window->Model()->rowCount(), 3);
+    std::unique_ptr<TickGaps> gaps;
+    editRow(1, &gaps); // the editor is made and loaded as from any small view
+    ASSERT_FALSE(HasFatalFailure());
+
+    addSnipes(kSnipes);
+    window->RefreshGrid(true);
+    ASSERT_TRUE(lw::test::waitForRecords(window, 60000));
+    ASSERT_EQ(window->Model()->rowCount(), kSnipes + 3);
+    for (const int row : {1, kSnipes - 2}) {
+        editRow(row, &gaps);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_LE(gaps->MostRun(), kBoundMs)
+            << "the window's thread was held, row " << row << " (largest gap " << gaps->Largest() << " ms)";
+    }
     EXPECT_TRUE(prompts.prompter.asked().empty());
 }
 

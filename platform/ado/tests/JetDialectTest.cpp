@@ -142,6 +142,31 @@ TEST_F(JetDialectTest, OperatorsKeepJetsMeaning) {
     expectJetResults(cases);
 }
 
+// Null Or x is x where x is True (any number but 0, 1 as well as -1) and Null otherwise; Null
+// And x is 0 where x is False and Null otherwise: the known operand decides alone, bit for bit.
+TEST_F(JetDialectTest, NullOrAndGiveJetsResults) {
+    const JetCase cases[] = {
+        {"SELECT Null Or 1", {"1"}},
+        {"SELECT Null Or -1", {"-1"}},
+        {"SELECT Null Or 0", {"<Null>"}},
+        {"SELECT 1 Or Null", {"1"}},
+        {"SELECT -1 Or Null", {"-1"}},
+        {"SELECT Null Or Null", {"<Null>"}},
+        {"SELECT Null Or 6", {"6"}},
+        {"SELECT Price Or 1 FROM Auctions WHERE Item = 'A1'", {"1"}}, // a Null read from a row
+        {"SELECT Item FROM Auctions WHERE Price Or 1 ORDER BY Item", {"A1", "A2", "A3", "A4"}},
+        {"SELECT Item FROM Auctions WHERE Price Or -1 ORDER BY Item", {"A1", "A2", "A3", "A4"}},
+        {"SELECT Item FROM Auctions WHERE Price Or 0 ORDER BY Item", {"A2", "A3", "A4"}},
+        {"SELECT Null And 1", {"<Null>"}},
+        {"SELECT Null And -1", {"<Null>"}},
+        {"SELECT Null And 0", {"0"}},
+        {"SELECT 0 And Null", {"0"}},
+        {"SELECT -1 And Null", {"<Null>"}},
+        {"SELECT Null And Null", {"<Null>"}},
+    };
+    expectJetResults(cases);
+}
+
 // Round takes a half to the even digit and Val reads Jet's &H and &O forms: what Jet gives.
 TEST_F(JetDialectTest, RoundAndValGiveJetsResults) {
     const JetCase cases[] = {

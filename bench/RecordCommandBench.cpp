@@ -1,0 +1,161 @@
+// Edit Selected Record on a data view of 200,000 snipes, offscreen: what the command holds of
+// the window's thread, from the command until the editor shows the chosen record.
+// Target: the window's thread's longest stretch under 100 ms, on the first command (the editor's
+// window is made then) and on later ones, whose editor lets go of the keys of the one before.
+// Timed: that longest stretch; ui_cpu_ms is the window's thread's own CPU time in it.
+#include "LWDataManager/cDataManager.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/cViewMenu.h"
+#include "LWViewManager/BackgroundRead.h"
+#include "LWViewManager/mMain.h"
+#include "LWViewManager/ui/cViewWindow.h"
+#include "LWViewManager/ui/frmDataView.h"
+#include "platform/ado/Connection.h"
+#include "tests/support/FakeClock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <ctime>
+
+namespace {
+
+constexpr int kSnipes = 200000;
+
+struct Database {
+    // The view's own re-query every 60 seconds stays out of these figures.
+    lw::test::ScopedFakeClock still;
+    QTemporaryDir dir;
+    lw::ado::ConnectionPtr conn;
+    Database() {
+        qputenv("LOTWISE_HOME", dir.path().toUtf8());
+        conn = LWDataManager::cDataManager([](const QString&, const QString&) {
+               }).getConnection(dir.filePath(QStringLiteral("database.mdb")));
+        conn->Execute(
+            QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password, Usr_State) VALUES ('u', 'x', 'CA')"));
+        const QString rows = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c "
+                                            "WHERE x < %1) ")
+                                 .arg(kSnipes - 1);
+        conn->BeginTrans();
+        conn->Execute(rows + QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_Price, "
+                                            "WAuc_EndTime) SELECT CAST(1000000 + x AS TEXT), 'Item number ' || x, "
+                                            "x % 500 + 0.25, datetime('2026-01-01', '+' || (x * 97) || ' seconds') "
+                                            "FROM c"));
+        conn->Execute(rows + QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
+                                            "SELECT CAST(1000000 + x AS TEXT), 'u', x % 700 + 0.5, CASE WHEN x % 3 "
+                                            "THEN 'WATCHING' ELSE 'ERROR SENDING' END FROM c"));
+        conn->CommitTrans();
+        LWViewManager::mMain::SetConnection(conn);
+        auto menu = std::make_shared<LWEditManager::cViewMenu>();
+        LWViewManager::mMain::ComponentViewMenus().Add(menu, menu->Key());
+    }
+};
+Database& db() {
+    static Database d;
+    return d;
+}
+
+// CPU time of the calling thread.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The view of every snipe, its records read and shown.
+LWViewManager::frmDataView* view() {
+    static LWViewManager::frmDataView* window = [] {
+        db();
+        LWViewManager::cViewWindow windows;
+        windows.AddGrid(db().conn, QStringLiteral("SELECT * FROM [Isnipes]"), 1, QStringLiteral("All Snipes"),
+                        QStringLiteral("Snipe"));
+        LWViewManager::frmDataView* made = windows.Show(QString(), QString());
+        made->resize(1200, 800);
+        while (made->AutoRefreshing() || made->Model()->rowCount() < kSnipes)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        return made;
+    }();
+    return window;
+}
+
+QWidget* snipeEditor() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("frmSnipeEdit") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// Runs Edit Selected Record on row `row` of the view and the event loop until the editor shows
+// that row's record; the window's thread's longest stretch meanwhile (ms), and its CPU time in
+// `cpuMs`. Empty when the editor shows another record.
+std::optional<double> editRow(int row, double* cpuMs) {
+    LWViewManager::frmDataView* window = view();
+    QTableView* grid = window->Grid();
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QString item = window->Model()->Text(row, 0);
+    QApplication::processEvents();
+    auto* command = window->findChild<QAction*>(QStringLiteral("mnuRecord0"));
+    const QString finding = QStringLiteral("Finding the Selected Records... (closing the window stops the search)");
+
+    QElapsedTimer ui;
+    double cpu = threadCpuMs();
+    ui.start();
+    command->trigger();
+    qint64 longest = ui.nsecsElapsed();
+    double mostCpu = threadCpuMs() - cpu;
+    QElapsedTimer after; // a little of what follows the editor's loading: its paint
+    while (!after.isValid() || after.elapsed() < 100) {
+        QThread::usleep(500);
+        cpu = threadCpuMs();
+        ui.restart();
+        QApplication::processEvents();
+        longest = std::max(longest, ui.nsecsElapsed());
+        mostCpu = std::max(mostCpu, threadCpuMs() - cpu);
+        const QString panel = window->PanelText(1);
+        if (!after.isValid() && panel != finding && panel != LWViewManager::frmDataView::CommandWaitsText)
+            after.start();
+    }
+    *cpuMs = mostCpu;
+    QWidget* editor = snipeEditor();
+    auto* shown = editor ? editor->findChild<QLineEdit*>(QStringLiteral("txtFields_3")) : nullptr;
+    if (!shown || shown->text() != item)
+        return std::nullopt;
+    return double(longest) / 1e6;
+}
+
+void run(benchmark::State& state, int firstRow) {
+    view();
+    double worst = 0, cpu = 0;
+    int row = firstRow;
+    for (auto _ : state) {
+        double cpuMs = 0;
+        const std::optional<double> ms = editRow(row, &cpuMs);
+        if (!ms) {
+            state.SkipWithError("the editor does not show the chosen record");
+            break;
+        }
+        worst = std::max(worst, *ms);
+        cpu += cpuMs;
+        state.SetIterationTime(*ms / 1000.0);
+        row = (row * 7 + 1) % kSnipes;
+    }
+    state.counters["worst_ui_ms"] = worst;
+    state.counters["ui_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+
+// The first command of the run: the editor's window is made for it.
+void BM_EditSelectedRecordFirst(benchmark::State& state) { run(state, 1); }
+BENCHMARK(BM_EditSelectedRecordFirst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Later commands: the open editor takes the new keys and lets go of the ones it held.
+void BM_EditSelectedRecordAgain(benchmark::State& state) { run(state, 2); }
+BENCHMARK(BM_EditSelectedRecordAgain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+} // namespace
