@@ -9,7 +9,6 @@
 #include "platform/Registry.h"
 #include "platform/WorkerPool.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,11 +126,3 @@ void BM_EndWhileAPassRuns(benchmark::State& state) {
 BENCHMARK(BM_EndWhileAPassRuns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,7 +1,7 @@
 // The program ended while a bid's confirmation is on its way: a user's own end waits for the
 // site's answer or asks first, and an end that could not wait (a kill) is told on screen at
 // the next start, naming the auction, whether that start shows the window or sleeps.
-#include "EarlierRunProgram.h"
+#include "HeldAnswerProgram.h"
 #include "FakeTray.h"
 #include "MainRun.h"
 
@@ -23,25 +23,8 @@ namespace {
 using LWSnipeManager::frmBrowser;
 namespace SendingMarks = LWParseEngine::SendingMarks;
 
-class BidOnItsWay : public LWSnipeManager::test::EarlierRunProgram {
+class BidOnItsWay : public LWSnipeManager::test::HeldAnswerProgram {
 protected:
-    void SetUp() override {
-        EarlierRunProgram::SetUp();
-        lw::test::FakeFault held;
-        held.kind = lw::test::FakeFault::Held;
-        site.setFault(QStringLiteral("AcceptBid"), held);
-    }
-    // Scheduler ticks until the site has read the bid's confirmation, whose answer it holds.
-    void tickUntilTheConfirmationLeft(frmBrowser& window) {
-        ASSERT_TRUE(lw::test::waitFor(
-            [&] {
-                const LWProcessManager::DownloadManagerCore* reads = window.Downloader();
-                if (reads->RunningCount() == 0 && reads->WaitingCount() == 0)
-                    time.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
-                return site.heldCount() == 1;
-            },
-            30000));
-    }
     // The row once the answer the site held has reached it.
     QString answerNow(const QString& item) {
         EXPECT_EQ(site.releaseHeld(), 1);

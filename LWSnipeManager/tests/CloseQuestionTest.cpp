@@ -1,6 +1,6 @@
 // The close question in the program's own boxes (the widget prompter, as the program shows it),
 // while the site's answer to a bid comes and is saved: the box does not outlive its subject.
-#include "EarlierRunProgram.h"
+#include "HeldAnswerProgram.h"
 
 #include "LWSnipeManager/HeldOutcomes.h"
 #include "platform/ui/WidgetPrompter.h"
@@ -16,28 +16,11 @@ namespace {
 using LWSnipeManager::frmBrowser;
 namespace SendingMarks = LWParseEngine::SendingMarks;
 
-class CloseQuestion : public LWSnipeManager::test::EarlierRunProgram {
+class CloseQuestion : public LWSnipeManager::test::HeldAnswerProgram {
 protected:
-    void SetUp() override {
-        EarlierRunProgram::SetUp();
-        lw::test::FakeFault held;
-        held.kind = lw::test::FakeFault::Held;
-        site.setFault(QStringLiteral("AcceptBid"), held);
-    }
     void TearDown() override {
         lw::Prompter::setInstance(&prompts.prompter);
-        EarlierRunProgram::TearDown();
-    }
-    // Scheduler ticks until the site has read the bid's confirmation, whose answer it holds.
-    void tickUntilTheConfirmationLeft(frmBrowser& window) {
-        ASSERT_TRUE(lw::test::waitFor(
-            [&] {
-                const LWProcessManager::DownloadManagerCore* reads = window.Downloader();
-                if (reads->RunningCount() == 0 && reads->WaitingCount() == 0)
-                    time.clock.advance(LWProcessManager::ProcessManagerCore::TickMs);
-                return site.heldCount() == 1;
-            },
-            30000));
+        HeldAnswerProgram::TearDown();
     }
     static QMessageBox* openBox() {
         for (QWidget* window : QApplication::topLevelWidgets())
