@@ -56,7 +56,10 @@ TEST_F(UpdateUnpackEndTest, TheEndBeforeDuringOrAfterAnUnpackLeavesNoFolderNothi
         QFile::remove(record());
         QSemaphore reached, goOn;
         std::atomic<int> seen = 0;
+        std::atomic<int> entriesAfterTheEnd = 0;
         SetPreparationHookForTesting([&](const QString& step) {
+            if (step == QLatin1String("entry") && lw::WorkEnding())
+                ++entriesAfterTheEnd;
             if (step == QLatin1String(c.step) && ++seen == c.count) {
                 reached.release();
                 goOn.acquire();
@@ -76,6 +79,9 @@ TEST_F(UpdateUnpackEndTest, TheEndBeforeDuringOrAfterAnUnpackLeavesNoFolderNothi
             goOn.release();
         }
         ASSERT_TRUE(lw::EndBackgroundWork());
+        // The unpack goes no further than the entry it was at: a large one would outlast the
+        // end's bound, and the program would leave with its folder half written.
+        EXPECT_EQ(entriesAfterTheEnd.load(), 0);
         EXPECT_EQ(foldersInUpdates(), QStringList());
         EXPECT_FALSE(QFile::exists(record()));
 
