@@ -25,7 +25,7 @@ __attribute__((destructor)) void onExit() { leave("LW_TEST_EXIT_MARK"); }
 extern "C" int unlinkat(int folder, const char* path, int flags) {
     using Unlinkat = int (*)(int, const char*, int);
     static const auto real = reinterpret_cast<Unlinkat>(::dlsym(RTLD_NEXT, "unlinkat"));
-    if (path && std::strcmp(path, "stuck-step") == 0) {
+    if (std::strcmp(path, "stuck-step") == 0) {
         leave("LW_TEST_STUCK_MARK");
         for (;;)
             ::sleep(1000);

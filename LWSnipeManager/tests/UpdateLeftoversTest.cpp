@@ -2,8 +2,7 @@
 // folder no record names (an unpack cut short by an end that did not pass the program's own),
 // and a package folder that holds another file system.
 #include "FakeFolderUse.h"
-#include "ShellFixture.h"
-#include "UpdateFixture.h"
+#include "StartedPassFixture.h"
 
 #include "LWSnipeManager/StartedPackages.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
@@ -30,10 +29,6 @@ using namespace LWSnipeManager::test;
 using LWTypeLibrary::LWSetSetting;
 
 namespace {
-
-QStringList recordNumbers() {
-    return lw::Registry::subKeys(lw::RegistryHive::CurrentUser, "Software\\Lotwise\\StartedPackages");
-}
 
 // Every file and link below `folder` with what it holds.
 QStringList contentOf(const QString& folder) {
@@ -92,26 +87,11 @@ private:
     int m_error = 0;
 };
 
-class LeftoversTest : public ShellFixture {
+class LeftoversTest : public StartedPassTest {
 protected:
     void TearDown() override {
         lw::HeldFolder::SetOtherFileSystemForTesting({});
-        lw::WorkerPool().waitForDone();
-        ShellFixture::TearDown();
-    }
-    QString updates() const { return lw::dataPath("TEMP/Updates"); }
-    QString makePackage(const QString& name) const {
-        const QString folder = updates() + "/" + name;
-        EXPECT_TRUE(writeFile(folder + "/setup.sh", "#!/bin/sh\n"));
-        EXPECT_TRUE(writeFile(folder + "/data/payload.bin", "payload"));
-        return folder;
-    }
-    static void writeRecord(const QString& number, const QString& entry, const QString& folder, const QString& mark) {
-        const QString section = "StartedPackages\\" + number;
-        LWSetSetting(section, "Entry", entry);
-        LWSetSetting(section, "Folder", folder);
-        LWSetSetting(section, "Process", mark);
-        LWSetSetting(section, "At", "2026-05-02T09:00:00");
+        StartedPassTest::TearDown();
     }
     QStringList foldersInUpdates() const {
         QStringList names = QDir(updates()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -194,7 +174,7 @@ TEST_F(LeftoversTest, APackageFolderHoldingAnotherFileSystemIsLeftWholeWithItsRe
         }
         makePackage(name);
         if (c.recorded)
-            writeRecord("1", "Setup Helper", package, "1 another-boot 1");
+            writeRecord("1", "Setup Helper", package, kEnded);
         const QStringList before = contentOf(package);
         std::optional<lw::test::ScopedFakeClock> time;
         if (!c.recorded)

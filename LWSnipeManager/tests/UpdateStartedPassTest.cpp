@@ -1,7 +1,6 @@
 // The pass that removes the packages of started programs, over records edited by hand or
 // numbered at their limit, while what it removes is changed under it, and as the program ends.
-#include "ShellFixture.h"
-#include "UpdateFixture.h"
+#include "StartedPassFixture.h"
 
 #include "LWSnipeManager/StartedPackages.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
@@ -34,9 +33,6 @@ using LWTypeLibrary::LWSetSetting;
 
 namespace {
 
-// The mark of a program that ended: it ran before the machine last started.
-const QString kEnded = QStringLiteral("1 another-boot 1");
-
 // Every file, folder and link below `folder` with what it holds, but the settings files.
 QStringList snapshot(const QString& folder) {
     QStringList found;
@@ -55,44 +51,6 @@ QStringList snapshot(const QString& folder) {
     found.sort();
     return found;
 }
-
-QStringList recordNumbers() {
-    return lw::Registry::subKeys(lw::RegistryHive::CurrentUser, "Software\\Lotwise\\StartedPackages");
-}
-
-ListedComponent setupHelper() {
-    ListedComponent helper;
-    helper.Name = "Setup Helper";
-    helper.Major = 1;
-    helper.Execute = true;
-    return helper;
-}
-
-// A record of a started package, as the update writes it, under the number `number`.
-void writeRecord(const QString& number, const QString& entry, const QString& folder, const QString& mark) {
-    const QString section = "StartedPackages\\" + number;
-    LWSetSetting(section, "Entry", entry);
-    LWSetSetting(section, "Folder", folder);
-    LWSetSetting(section, "Process", mark);
-    LWSetSetting(section, "At", "2026-05-02T09:00:00");
-}
-
-class StartedPassTest : public ShellFixture {
-protected:
-    void TearDown() override {
-        SetPackageRemovalHookForTesting({});
-        lw::WorkerPool().waitForDone();
-        ShellFixture::TearDown();
-    }
-    QString updates() const { return lw::dataPath("TEMP/Updates"); }
-    // A package folder of "Setup Helper" in TEMP/Updates, with a file and a folder in it.
-    QString makePackage(const QString& name) const {
-        const QString folder = updates() + "/" + name;
-        EXPECT_TRUE(writeFile(folder + "/setup.sh", "#!/bin/sh\n"));
-        EXPECT_TRUE(writeFile(folder + "/data/payload.bin", "payload"));
-        return folder;
-    }
-};
 
 // A record numbered at the largest number of a 32-bit or 64-bit integer: every later start
 // takes a number of its own past it, so no record is written over and every package is removed
