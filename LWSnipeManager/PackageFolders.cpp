@@ -6,9 +6,12 @@
 #include "platform/InstallRecord.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <dirent.h>
 
 namespace LWSnipeManager::packages {
 
@@ -70,9 +73,21 @@ std::optional<PackageFolder> ownPackageFolder(const QString& folder, const QStri
 }
 
 QStringList packageFoldersByName() {
-    QStringList names = QDir(lw::dataPath(QStringLiteral("TEMP/Updates")))
-                            .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
-    names.removeIf([](const QString& name) { return !IsPackageFolderName(name); });
+    // Read directly: the pass runs at every start and check, nearly always over no folder.
+    QStringList names;
+    const QByteArray updates = QFile::encodeName(lw::dataPath(QStringLiteral("TEMP/Updates")));
+    DIR* dir = ::opendir(updates.constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        // Which of them is a folder (not a link) is told by the pass's own look at each.
+        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (IsPackageFolderName(name))
+            names << name;
+    }
+    ::closedir(dir);
     return names;
 }
 
