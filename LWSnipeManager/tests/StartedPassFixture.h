@@ -11,12 +11,33 @@
 #include "platform/Registry.h"
 #include "platform/WorkerPool.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QThreadPool>
 
 namespace LWSnipeManager::test {
 
 // The mark of a program that ended: it ran before the machine last started.
 inline const QString kEnded = QStringLiteral("1 another-boot 1");
+
+// Every file, folder and link below `folder` with what it holds, but the settings files.
+inline QStringList snapshot(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        if (QFileInfo(path).absolutePath() == lw::configFolder() || path == lw::configFolder())
+            continue;
+        const QFileInfo info = it.fileInfo();
+        found << relative + ": " +
+                     (info.isSymLink() ? "link to " + info.symLinkTarget()
+                                       : (info.isDir() ? QStringLiteral("folder") : QString::fromUtf8(readAll(path))));
+    }
+    found.sort();
+    return found;
+}
 
 inline QStringList recordNumbers() {
     return lw::Registry::subKeys(lw::RegistryHive::CurrentUser, "Software\\Lotwise\\StartedPackages");

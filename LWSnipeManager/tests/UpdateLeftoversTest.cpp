@@ -30,21 +30,6 @@ using LWTypeLibrary::LWSetSetting;
 
 namespace {
 
-// Every file and link below `folder` with what it holds.
-QStringList contentOf(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        found << QDir(folder).relativeFilePath(path) + ": " +
-                     (info.isSymLink() ? "link" : info.isDir() ? "folder" : QString::fromUtf8(readAll(path)));
-    }
-    found.sort();
-    return found;
-}
-
 // The log's lines while it lives.
 class LogLines {
 public:
@@ -131,7 +116,7 @@ TEST_F(LeftoversTest, APackageFolderNothingNamesGoesOnceADayOldAndUnusedAndNothi
     QStringList left = all;
     left.removeAll("Widget-aB3dE9");
     EXPECT_EQ(foldersInUpdates(), left);
-    EXPECT_EQ(contentOf(outside), QStringList{"keep.txt: keep"});
+    EXPECT_EQ(snapshot(outside), QStringList{"keep.txt: keep"});
     EXPECT_EQ(recordNumbers(), QStringList{"1"});
     // Only what may go was asked about.
     QStringList asked;
@@ -175,7 +160,7 @@ TEST_F(LeftoversTest, APackageFolderHoldingAnotherFileSystemIsLeftWholeWithItsRe
         makePackage(name);
         if (c.recorded)
             writeRecord("1", "Setup Helper", package, kEnded);
-        const QStringList before = contentOf(package);
+        const QStringList before = snapshot(package);
         std::optional<lw::test::ScopedFakeClock> time;
         if (!c.recorded)
             time.emplace(QDateTime::currentDateTime().addDays(2));
@@ -184,7 +169,7 @@ TEST_F(LeftoversTest, APackageFolderHoldingAnotherFileSystemIsLeftWholeWithItsRe
             SCOPED_TRACE(pass);
             LogLines log;
             RemoveStartedPackages();
-            EXPECT_EQ(contentOf(package), before);
+            EXPECT_EQ(snapshot(package), before);
             EXPECT_EQ(recordNumbers(), c.recorded ? QStringList{"1"} : QStringList());
             ASSERT_EQ(log.lines.size(), 1) << log.lines.join('\n').toStdString();
             EXPECT_TRUE(log.lines[0].contains(package)) << log.lines[0].toStdString();

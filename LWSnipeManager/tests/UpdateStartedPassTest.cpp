@@ -33,25 +33,6 @@ using LWTypeLibrary::LWSetSetting;
 
 namespace {
 
-// Every file, folder and link below `folder` with what it holds, but the settings files.
-QStringList snapshot(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        if (QFileInfo(path).absolutePath() == lw::configFolder() || path == lw::configFolder())
-            continue;
-        const QFileInfo info = it.fileInfo();
-        found << relative + ": " +
-                     (info.isSymLink() ? "link to " + info.symLinkTarget()
-                                       : (info.isDir() ? QStringLiteral("folder") : QString::fromUtf8(readAll(path))));
-    }
-    found.sort();
-    return found;
-}
-
 // A record numbered at the largest number of a 32-bit or 64-bit integer: every later start
 // takes a number of its own past it, so no record is written over and every package is removed
 // once its program has ended.
