@@ -25,6 +25,7 @@ struct ZipState {
     int entries = 0;
     bool passwordRefused = false;
     CGUnzipFiles::PasswordSource passwords;
+    std::function<bool()> stopAsked;
 };
 
 QMutex g_unzipLock;
@@ -95,7 +96,7 @@ void onMessage(unsigned long size, unsigned long, unsigned, unsigned month, unsi
     ++g_state->entries;
 }
 
-int onService(const char*, unsigned long) { return 0; }
+int onService(const char*, unsigned long) { return g_state && g_state->stopAsked && g_state->stopAsked() ? 1 : 0; }
 
 [[noreturn]] void raiseAgain(const lw::Error& e) {
     throw lw::Error(e.number(), e.description(), QStringLiteral("CGUnZipFiles::Unzip"));
@@ -114,6 +115,7 @@ int CGUnzipFiles::Unzip(const QString& zipFile, const QString& extractDir) {
     QMutexLocker lock(&g_unzipLock);
     ZipState state;
     state.passwords = Passwords;
+    state.stopAsked = StopAsked;
     g_state = &state;
     struct Reset {
         ~Reset() { g_state = nullptr; }

@@ -54,6 +54,9 @@ public:
     int MaxEntries = 0;
     // Empty: the prompter asks, masked, on the user-interface thread.
     PasswordSource Passwords;
+    // Asked before each entry: true stops the unzip there, and Unzip gives LWUZ_STOPPED (80).
+    // What was written until then stays; an entry is never left half written.
+    std::function<bool()> StopAsked;
 
     // Extracts every entry of ZipFileName into ExtractDir (either argument, when not empty,
     // replaces the property first). Gives the library's status: 0 for success. Raises

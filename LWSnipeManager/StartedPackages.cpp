@@ -1,14 +1,12 @@
 #include "LWSnipeManager/StartedPackages.h"
 
-#include "LWSnipeManager/PackagePreparer.h"
+#include "LWSnipeManager/PackageFolders.h"
 #include "LWSnipeManager/UpdateSettings.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
-#include "platform/FolderRemoval.h"
 #include "platform/Folders.h"
 #include "platform/FolderUse.h"
-#include "platform/InstallRecord.h"
 #include "platform/ProcessMark.h"
 #include "platform/Registry.h"
 #include "platform/WorkerPool.h"
@@ -16,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QScopeGuard>
 #include <QThreadPool>
 
@@ -30,6 +29,7 @@ namespace LWSnipeManager {
 using LWTypeLibrary::LWGetSetting;
 using LWTypeLibrary::LWSetSetting;
 using LWTypeLibrary::SettingsKey;
+using namespace packages;
 
 namespace {
 
@@ -124,69 +124,6 @@ QHash<QString, QString> recordTexts(const QString& record) {
     return texts;
 }
 
-// What a pass judges every record by, looked at once for all of them.
-struct Surroundings {
-    QString updates;        // TEMP/Updates as a real path; empty when it is not there
-    QString updatesAsNamed; // and as the data folder's path names it
-    std::unique_ptr<lw::HeldFolder> updatesFolder;
-    QStringList pendingFiles; // the files pending install records name, as written and as real paths
-};
-
-Surroundings lookAround() {
-    Surroundings s;
-    s.updatesAsNamed = QDir::cleanPath(lw::dataPath(QStringLiteral("TEMP/Updates")));
-    s.updates = QFileInfo(s.updatesAsNamed).canonicalFilePath();
-    s.updatesFolder = std::make_unique<lw::HeldFolder>(s.updates);
-    if (!s.updatesFolder->isOpen())
-        s.updates.clear();
-    const QDir temp(lw::dataPath(QStringLiteral("TEMP")));
-    for (const QString& record : temp.entryList({QStringLiteral("*.dat")}, QDir::Files)) {
-        const std::optional<lw::InstallRecord> pending = lw::readInstallRecord(temp.filePath(record));
-        if (!pending)
-            continue;
-        const QString location = QDir::cleanPath(pending->location.trimmed());
-        s.pendingFiles << location;
-        if (const QString real = QFileInfo(location).canonicalFilePath(); !real.isEmpty() && real != location)
-            s.pendingFiles << real;
-    }
-    return s;
-}
-
-// A package folder a record may remove, as the pass found it.
-struct PackageFolder {
-    QString path; // its real path
-    QString name; // its name in TEMP/Updates
-    lw::FolderIdentity identity;
-};
-
-// The package folder `folder` names, when it is one the update made for the entry `name`
-// directly in TEMP/Updates (a folder, not a link) and no pending install record uses it;
-// otherwise nothing. A record edited by hand (TEMP/Updates itself, with or without a trailing
-// slash, a folder outside, another entry's package) must never cost a pending install or
-// anything else.
-std::optional<PackageFolder> ownPackageFolder(const QString& folder, const QString& name, const Surroundings& around) {
-    const QString clean = QDir::cleanPath(folder.trimmed());
-    const QFileInfo info(clean);
-    if (clean.isEmpty() || name.isEmpty() || !info.isAbsolute() || around.updates.isEmpty() ||
-        !info.fileName().startsWith(PackageFolderPrefix(name)))
-        return std::nullopt;
-    // Directly in TEMP/Updates: named as the data folder's path names it (which is TEMP/Updates
-    // whatever it resolves to), or as it really is.
-    const QString above = info.absolutePath();
-    if (above != around.updatesAsNamed && above != around.updates &&
-        QFileInfo(above).canonicalFilePath() != around.updates)
-        return std::nullopt;
-    const std::optional<lw::FolderIdentity> identity = around.updatesFolder->identity(info.fileName());
-    if (!identity)
-        return std::nullopt;
-    PackageFolder found{around.updates + QLatin1Char('/') + info.fileName(), info.fileName(), *identity};
-    const QString inside = found.path + QLatin1Char('/');
-    for (const QString& pending : around.pendingFiles)
-        if (pending.startsWith(inside))
-            return std::nullopt;
-    return found;
-}
-
 // Whether the day a package is kept when its use cannot be told has passed since its start
 // (`startedAtText`, as the record holds it).
 bool keptDayPassed(const QString& record, const QString& startedAtText) {
@@ -203,7 +140,7 @@ bool keptDayPassed(const QString& record, const QString& startedAtText) {
 }
 
 struct Candidate {
-    QString record;
+    QString record; // empty: a folder no record names
     PackageFolder folder;
     QString mark;      // of the program started from it
     QString startedAt; // as the record holds it
@@ -268,7 +205,8 @@ namespace {
 void removeStartedPackages() {
     takeOverOlderNotes();
     const QStringList all = records();
-    if (all.isEmpty())
+    const QStringList byName = packageFoldersByName();
+    if (all.isEmpty() && byName.isEmpty())
         return; // as at nearly every start and check
     const Surroundings around = lookAround();
     std::vector<Candidate> candidates;
@@ -281,6 +219,8 @@ void removeStartedPackages() {
         if (!forgotten.isEmpty())
             lw::Registry::deleteKeys(lw::RegistryHive::CurrentUser, forgotten);
     });
+    bool everyRecordRead = true;
+    QSet<QString> named;
     for (const QString& record : all) {
         if (lw::WorkEnding())
             return;
@@ -292,20 +232,33 @@ void removeStartedPackages() {
                 forgotten << SettingsKey(record); // gone already, or never one to remove
                 continue;
             }
+            named.insert(own->name);
             candidates.push_back({record, *own, text(kProcess), text(kAt)});
         } catch (const std::exception&) {
             // One record that cannot be read does not keep the others from being handled.
+            everyRecordRead = false;
         }
     }
-    if (candidates.empty() || lw::WorkEnding())
+    if (lw::WorkEnding())
         return;
-    // The machine's processes are looked through once for all the packages, not once for each.
+    // The processes of the recorded packages are looked through once for all, not once for each.
     QStringList marks;
     for (const Candidate& c : candidates)
         marks << c.mark;
-    const std::vector<lw::ProcessState> states = lw::processStates(marks);
+    const std::vector<lw::ProcessState> states =
+        marks.isEmpty() ? std::vector<lw::ProcessState>() : lw::processStates(marks);
     for (size_t i = 0; i < candidates.size(); ++i)
         candidates[i].state = states[i];
+    // A folder no record names was never started from: only its use is looked at. While a
+    // record cannot be read, what it names is not known, and none goes.
+    for (const QString& name : byName) {
+        if (!everyRecordRead || named.contains(name))
+            continue;
+        if (const std::optional<PackageFolder> unnamed = unnamedPackageFolder(name, around))
+            candidates.push_back({QString(), *unnamed, QString(), QString(), lw::ProcessState::Ended});
+    }
+    if (candidates.empty() || lw::WorkEnding())
+        return;
     std::erase_if(candidates, [](const Candidate& c) { return c.state == lw::ProcessState::Running; });
     if (candidates.empty() || lw::WorkEnding())
         return;
@@ -329,14 +282,26 @@ void removeStartedPackages() {
             if (use == lw::FolderUse::Used)
                 continue;
             const bool told = c.state == lw::ProcessState::Ended && use == lw::FolderUse::Unused;
-            if (!told && !keptDayPassed(c.record, c.startedAt))
+            // A folder no record names is kept its day already (unnamedPackageFolder).
+            if (!told && !c.record.isEmpty() && !keptDayPassed(c.record, c.startedAt))
                 continue;
             if (beforeRemoval)
                 beforeRemoval(c.folder.path);
             // Only the folder checked goes, never what a link put in its place points to. One that
             // could not be removed whole is tried again at the next check or start.
-            if (around.updatesFolder->removeAsFound(c.folder.name, c.folder.identity))
-                forgotten << SettingsKey(c.record);
+            switch (around.updatesFolder->removeAsFound(c.folder.name, c.folder.identity)) {
+            case lw::HeldFolder::Removal::Removed:
+                if (!c.record.isEmpty())
+                    forgotten << SettingsKey(c.record);
+                break;
+            case lw::HeldFolder::Removal::AnotherFileSystem:
+                // Emptying it would empty that file system: it stays whole, with its record.
+                qWarning("The package folder %s holds another file system and is left as it is.",
+                         qPrintable(QDir::toNativeSeparators(c.folder.path)));
+                break;
+            case lw::HeldFolder::Removal::Left:
+                break;
+            }
         } catch (const std::exception&) {
         }
     }

@@ -41,6 +41,10 @@ void NoteStartedComponent(const ListedComponent& listed, const QString& packageF
 // directly in TEMP/Updates that the update made for that entry, and that no pending install
 // record uses, is ever removed: a record that names any other folder is dropped and removes
 // nothing. The notes an earlier version of the program kept per entry are taken over.
+// A package folder in TEMP/Updates that no record and no pending install names (an unpack the
+// program's end cut short, where that end did not remove it) goes too, once nothing in it has
+// changed for a day and nothing uses it. A package folder that is or holds another file system
+// is left whole, with its record, and named in the log.
 void RemoveStartedPackages();
 // RemoveStartedPackages on the program's worker pool, as every check and start asks for it:
 // looking at every process of the machine takes longer than the user-interface thread may be

@@ -133,11 +133,17 @@ void cComponent::onSignature(bool ok, const QByteArray& signature, const QString
     // Only the cycle's collection keeps the component: one dropped meanwhile (a new cycle
     // began) gets no result.
     std::weak_ptr<cComponent> weak = weak_from_this();
+    // The program's end may come before the event loop takes the result, or end the loop
+    // before it does: the folder is then removed, on the worker or as the end begins.
     lw::WorkerPool().start([job, weak] {
         const PackageResult result = PreparePackage(job);
+        if (!HandOverPrepared(result))
+            return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [weak, result] {
+                if (!TakePrepared(result))
+                    return;
                 if (const auto self = weak.lock())
                     self->onPrepared(result);
                 else if (result.ok)
@@ -149,8 +155,12 @@ void cComponent::onSignature(bool ok, const QByteArray& signature, const QString
 
 void cComponent::onPrepared(const PackageResult& result) {
     discardPackage();
-    if (!current())
+    if (!current()) {
+        // A new cycle began meanwhile: this one's package is not installed.
+        if (result.ok)
+            QDir(QFileInfo(result.unpackedFile).absolutePath()).removeRecursively();
         return;
+    }
     if (!result.ok) {
         failure(result.description);
         return;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ bool namesIn(int fd, std::vector<std::string>& names) {
         ::close(listing);
         return false;
     }
+    // The copy shares its reading position with `fd`, which an earlier listing moved on.
+    ::rewinddir(dir);
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
@@ -70,7 +73,9 @@ bool namesIn(int fd, std::vector<std::string>& names) {
 
 // Empties the open folder `fd`. Each entry is removed as itself; a folder in it is opened from
 // `fd` without following a link and emptied in turn, so nothing outside `fd` is ever reached.
-bool empty(int fd) {
+// A folder on another device than `device` (mounted there since the folder was looked
+// through) is left as it is.
+bool empty(int fd, dev_t device) {
     std::vector<std::string> names;
     bool all = namesIn(fd, names);
     for (const std::string& name : names) {
@@ -87,10 +92,48 @@ bool empty(int fd) {
             all = (replaced && ::unlinkat(fd, name.c_str(), 0) == 0) && all;
             continue;
         }
-        all = empty(sub.get()) && all;
+        struct stat st {};
+        if (::fstat(sub.get(), &st) != 0 || st.st_dev != device) {
+            all = false;
+            continue;
+        }
+        all = empty(sub.get(), device) && all;
         all = (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) && all;
     }
     return all;
+}
+
+std::mutex g_probeLock;
+std::function<bool(const QString&)> g_otherFileSystem;
+
+// Whether everything in the open folder `fd` (at `path` below the held folder) lies on the
+// device `device`, never following a link. A mount point shows its own file system's device;
+// nothing below one is looked at.
+bool onOneFileSystem(int fd, dev_t device, const std::string& path,
+                     const std::function<bool(const QString&)>& other) {
+    std::vector<std::string> names;
+    if (!namesIn(fd, names))
+        return false;
+    for (const std::string& name : names) {
+        const std::string below = path + '/' + name;
+        struct stat st {};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return false;
+        }
+        if (st.st_dev != device || (other && other(QFile::decodeName(below.c_str()))))
+            return false;
+        if (!S_ISDIR(st.st_mode))
+            continue;
+        const Fd sub(::openat(fd, name.c_str(), kFolderFlags));
+        if (!sub.valid() && (errno == ENOENT || errno == ELOOP || errno == ENOTDIR))
+            continue; // gone, or a link put in its place: nothing is reached through it
+        // A folder that cannot be opened may hide a mount point: it is not passed over.
+        if (!sub.valid() || !onOneFileSystem(sub.get(), device, below, other))
+            return false;
+    }
+    return true;
 }
 
 bool validName(const QString& name) {
@@ -113,25 +156,42 @@ std::optional<FolderIdentity> HeldFolder::identity(const QString& name) const {
     return identityOf(m_fd, QFile::encodeName(name).constData());
 }
 
-bool HeldFolder::removeAsFound(const QString& name, FolderIdentity found) const {
+void HeldFolder::SetOtherFileSystemForTesting(std::function<bool(const QString& path)> probe) {
+    const std::lock_guard hold(g_probeLock);
+    g_otherFileSystem = std::move(probe);
+}
+
+HeldFolder::Removal HeldFolder::removeAsFound(const QString& name, FolderIdentity found) const {
     if (!isOpen() || !validName(name))
-        return false;
+        return Removal::Left;
     const QByteArray entry = QFile::encodeName(name);
     const Fd folder(::openat(m_fd, entry.constData(), kFolderFlags));
     if (!folder.valid())
-        return errno == ENOENT;
+        return errno == ENOENT ? Removal::Removed : Removal::Left;
     if (identityOf(folder.get(), "") != found)
-        return false;
-    const bool emptied = empty(folder.get());
+        return Removal::Left;
+    std::function<bool(const QString&)> other;
+    {
+        const std::lock_guard hold(g_probeLock);
+        other = g_otherFileSystem;
+    }
+    struct stat here {};
+    struct stat self {};
+    if (::fstat(m_fd, &here) != 0 || ::fstat(folder.get(), &self) != 0)
+        return Removal::Left;
+    if (self.st_dev != here.st_dev || (other && other(name)) ||
+        !onOneFileSystem(folder.get(), self.st_dev, entry.toStdString(), other))
+        return Removal::AnotherFileSystem;
+    const bool emptied = empty(folder.get(), self.st_dev);
     // The name may have been given to something else meanwhile: only the folder emptied goes
     // (held open, its inode is not given to another).
     struct stat named {};
     struct stat held {};
     if (::fstatat(m_fd, entry.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
+        return errno == ENOENT ? Removal::Removed : Removal::Left;
     if (::fstat(folder.get(), &held) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
-        return false;
-    return emptied && ::unlinkat(m_fd, entry.constData(), AT_REMOVEDIR) == 0;
+        return Removal::Left;
+    return emptied && ::unlinkat(m_fd, entry.constData(), AT_REMOVEDIR) == 0 ? Removal::Removed : Removal::Left;
 }
 
 } // namespace lw

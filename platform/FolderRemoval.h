@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 namespace lw {
@@ -34,13 +35,23 @@ public:
     // otherwise nothing.
     std::optional<FolderIdentity> identity(const QString& name) const;
 
+    enum class Removal {
+        Removed,            // the folder is gone
+        Left,               // something stays: a file that could not be removed, or another
+                            // folder or a link in its place, or it could not be opened
+        AnotherFileSystem,  // it is, or holds, another file system: nothing of it was removed
+    };
     // Removes the folder `name` directly in it, with everything in it, only while it is the
     // folder `found` (identity): the folder is opened without following a link and checked,
     // and what lies in it is removed from there (a link in it goes itself, never what it
     // points to), so that a folder or link put in its place, at any moment, is left as it is.
-    // True when the folder is gone; false when something stays (a file that could not be
-    // removed, or another folder or a link in its place).
-    bool removeAsFound(const QString& name, FolderIdentity found) const;
+    // A file system mounted in it would be emptied through it, but never goes: the folder is
+    // looked through first and left whole when it holds one (or is one itself).
+    Removal removeAsFound(const QString& name, FolderIdentity found) const;
+
+    // Tests: whether the entry at `path` (below this folder, "/"-separated) counts as lying on
+    // another file system, whatever its device; nothing restores the real comparison.
+    static void SetOtherFileSystemForTesting(std::function<bool(const QString& path)> probe);
 
 private:
     int m_fd = -1;

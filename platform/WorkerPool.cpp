@@ -54,6 +54,14 @@ void EndWithProgram(QThreadPool& pool, std::function<void()> stop) {
     p.all.emplace_back(&pool, std::move(stop));
 }
 
+void StopWithProgram(std::function<void()> stop) {
+    Pools& p = pools();
+    const std::lock_guard hold(p.lock);
+    if (p.all.empty())
+        std::atexit(endAtExit);
+    p.all.emplace_back(nullptr, std::move(stop));
+}
+
 bool WorkEnding() { return pools().ending.load(std::memory_order_relaxed); }
 
 namespace {
@@ -80,7 +88,8 @@ bool EndBackgroundWork(int boundMs) {
     const QDeadlineTimer deadline(boundMs);
     bool ended = true;
     for (const auto& [pool, stop] : all)
-        ended = pool->waitForDone(int(deadline.remainingTime())) && ended;
+        if (pool)
+            ended = pool->waitForDone(int(deadline.remainingTime())) && ended;
     if (ended)
         p.ending = false;
     return ended;

@@ -20,6 +20,11 @@ QThreadPool& WorkerPool();
 // under way to end at their next step. The pool is never destroyed.
 void EndWithProgram(QThreadPool& pool, std::function<void()> stop = {});
 
+// Tells `stop` as the program's end begins (StopBackgroundWork), as a pool's own stop is told:
+// for work on its way between threads that no pool's job holds any more (a result posted to
+// an event loop that may never run again).
+void StopWithProgram(std::function<void()> stop);
+
 // Whether the program's end has begun: a long job looks at it between its steps and ends
 // there, leaving what it did not do to the next start.
 bool WorkEnding();

@@ -300,8 +300,11 @@ int Unzipper::run() {
             zip_stat_t st;
             zip_stat_init(&st);
             zip_stat_index(archive, index, 0, &st);
-            if (m_cb->ServCallBk(name.c_str(), static_cast<unsigned long>(st.size)) != 0)
+            if (m_cb->ServCallBk(name.c_str(), static_cast<unsigned long>(st.size)) != 0) {
+                print("  stopped before " + name + "\n");
+                m_status = LWUZ_STOPPED;
                 break;
+            }
         }
         const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
         unsigned mode = 0;

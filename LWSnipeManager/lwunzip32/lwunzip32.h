@@ -23,6 +23,7 @@ enum {
     LWUZ_NOZIP = 9,       // the archive cannot be opened or is not a zip archive
     LWUZ_PARAM = 10,      // a missing archive name or target folder
     LWUZ_DISK = 50,       // a file or folder could not be written
+    LWUZ_STOPPED = 80,    // stopped by the caller (ServCallBk) before an entry; what was written stays
     LWUZ_BADPASSWORD = 82 // an encrypted entry was skipped: no password, or a wrong one
 };
 
@@ -65,7 +66,7 @@ typedef int (*LWUZ_PasswordFn)(char* buffer, int size, const char* prompt, const
 typedef void (*LWUZ_MessageFn)(unsigned long size, unsigned long compressedSize, unsigned ratio, unsigned month,
                                unsigned day, unsigned year, unsigned hour, unsigned minute, char attribute,
                                const char* fileName, const char* method, unsigned long crc, char encrypted);
-// Called before each entry; any answer but 0 stops the unzip.
+// Called before each entry; any answer but 0 stops the unzip there (LWUZ_STOPPED).
 typedef int (*LWUZ_ServiceFn)(const char* entryName, unsigned long size);
 
 // The callback record; a null callback is not called. The numbers at the end are filled in.

@@ -122,3 +122,43 @@ TEST(MainProgramEnd, SigtermWhileTheStartRemovesThousandsOfPackagesExitsZeroWith
         EXPECT_EQ(QStringList((named - there).values()).join(' ').toStdString(), "") << "remembered, removed";
     }
 }
+
+// A step of the start's pass never ends (a removal stuck on a hung disk) when SIGTERM comes: the
+// end waits its bound for it and the program then leaves at once, exit status 0, without
+// destroying its statics, which that step's job still uses.
+TEST(MainProgramEnd, SigtermWhileAJobIsStuckPastTheEndsBoundLeavesWithoutDestroyingTheStatics) {
+    lw::test::TempHome home;
+    LWTypeLibrary::LWSetSetting("GenProcesses", "UpdateNone", "TRUE");
+    const QString folder = packageFolder(1);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile stuck(folder + "/stuck-step");
+    ASSERT_TRUE(stuck.open(QIODevice::WriteOnly));
+    stuck.close();
+    LWTypeLibrary::LWSetSetting("StartedPackages\\1", "Entry", "Setup Helper");
+    LWTypeLibrary::LWSetSetting("StartedPackages\\1", "Folder", folder);
+    LWTypeLibrary::LWSetSetting("StartedPackages\\1", "Process", "1 another-boot 1");
+    LWTypeLibrary::LWSetSetting("StartedPackages\\1", "At", "2026-05-02T09:00:00");
+    const QString stuckMark = home.file("stuck.mark");
+    const QString exitMark = home.file("exit.mark");
+
+    MainRun run(home);
+    QProcess& main = run.process();
+    QProcessEnvironment env = main.processEnvironment();
+    env.insert("LD_PRELOAD", LW_STUCK_STEP_PRELOAD);
+    env.insert("LW_TEST_STUCK_MARK", stuckMark);
+    env.insert("LW_TEST_EXIT_MARK", exitMark);
+    main.setProcessEnvironment(env);
+    ASSERT_TRUE(run.start()) << main.readAllStandardError().toStdString();
+    ASSERT_TRUE(lw::test::waitFor([&] { return QFile::exists(stuckMark); }, 60000));
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    main.terminate();
+    ASSERT_TRUE(main.waitForFinished(30000));
+
+    EXPECT_EQ(main.exitStatus(), QProcess::NormalExit) << main.readAllStandardError().toStdString();
+    EXPECT_EQ(main.exitCode(), 0);
+    EXPECT_LT(sinceSignal.elapsed(), 10000);
+    EXPECT_TRUE(main.readAllStandardError().contains("Background work did not stop"));
+    EXPECT_FALSE(QFile::exists(exitMark)) << "the program's statics were destroyed under a running job";
+}
+

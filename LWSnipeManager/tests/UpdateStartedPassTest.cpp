@@ -1,20 +1,30 @@
 // The pass that removes the packages of started programs, over records edited by hand or
 // numbered at their limit, while what it removes is changed under it, and as the program ends.
-#include "ShellFixture.h"
-#include "UpdateFixture.h"
+#include "StartedPassFixture.h"
 
 #include "LWSnipeManager/StartedPackages.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "platform/Folders.h"
+#include "platform/InstallRecord.h"
 #include "platform/Registry.h"
 #include "platform/WorkerPool.h"
+#include "tests/support/FakeClock.h"
 
 #include <QDirIterator>
 #include <QSemaphore>
 #include <QSettings>
 #include <QThreadPool>
 
+#include <QDateTime>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 #include <atomic>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace LWSnipeManager;
 using namespace LWSnipeManager::test;
@@ -22,66 +32,6 @@ using LWTypeLibrary::LWGetSetting;
 using LWTypeLibrary::LWSetSetting;
 
 namespace {
-
-// The mark of a program that ended: it ran before the machine last started.
-const QString kEnded = QStringLiteral("1 another-boot 1");
-
-// Every file, folder and link below `folder` with what it holds, but the settings files.
-QStringList snapshot(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        if (QFileInfo(path).absolutePath() == lw::configFolder() || path == lw::configFolder())
-            continue;
-        const QFileInfo info = it.fileInfo();
-        found << relative + ": " +
-                     (info.isSymLink() ? "link to " + info.symLinkTarget()
-                                       : (info.isDir() ? QStringLiteral("folder") : QString::fromUtf8(readAll(path))));
-    }
-    found.sort();
-    return found;
-}
-
-QStringList recordNumbers() {
-    return lw::Registry::subKeys(lw::RegistryHive::CurrentUser, "Software\\Lotwise\\StartedPackages");
-}
-
-ListedComponent setupHelper() {
-    ListedComponent helper;
-    helper.Name = "Setup Helper";
-    helper.Major = 1;
-    helper.Execute = true;
-    return helper;
-}
-
-// A record of a started package, as the update writes it, under the number `number`.
-void writeRecord(const QString& number, const QString& entry, const QString& folder, const QString& mark) {
-    const QString section = "StartedPackages\\" + number;
-    LWSetSetting(section, "Entry", entry);
-    LWSetSetting(section, "Folder", folder);
-    LWSetSetting(section, "Process", mark);
-    LWSetSetting(section, "At", "2026-05-02T09:00:00");
-}
-
-class StartedPassTest : public ShellFixture {
-protected:
-    void TearDown() override {
-        SetPackageRemovalHookForTesting({});
-        lw::WorkerPool().waitForDone();
-        ShellFixture::TearDown();
-    }
-    QString updates() const { return lw::dataPath("TEMP/Updates"); }
-    // A package folder of "Setup Helper" in TEMP/Updates, with a file and a folder in it.
-    QString makePackage(const QString& name) const {
-        const QString folder = updates() + "/" + name;
-        EXPECT_TRUE(writeFile(folder + "/setup.sh", "#!/bin/sh\n"));
-        EXPECT_TRUE(writeFile(folder + "/data/payload.bin", "payload"));
-        return folder;
-    }
-};
 
 // A record numbered at the largest number of a 32-bit or 64-bit integer: every later start
 // takes a number of its own past it, so no record is written over and every package is removed
@@ -234,6 +184,104 @@ TEST_F(StartedPassTest, ThePassStopsBeforeItsNextRecordAsTheProgramEndsAndKeepsW
     QStringList expected = left;
     expected.sort();
     EXPECT_EQ(remembered, expected);
+}
+
+// A start that failed forgets its record while a pass holds what it read of it, and the next
+// start is noted at once: the new record never takes the forgotten one's number, or the pass,
+// forgetting the package it removed by that number, would forget the new one, whose package
+// then stays for good.
+TEST_F(StartedPassTest, ANumberOnceGivenIsNeverGivenAgainSoAPassForgetsOnlyWhatItRemoved) {
+    const QString removed = makePackage("Setup_Helper-gone01");
+    const QString started = makePackage("Setup_Helper-next01");
+    const QString first = NoteStartingPackage(setupHelper(), removed);
+    NoteStartedComponent(setupHelper(), removed, kEnded);
+    QString second;
+    SetPackageRemovalHookForTesting([&](const QString& folder) {
+        if (!folder.endsWith("gone01"))
+            return;
+        ForgetStartingPackage(first);
+        second = NoteStartingPackage(setupHelper(), started);
+    });
+
+    RemoveStartedPackages();
+    EXPECT_FALSE(QFileInfo::exists(removed));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(recordNumbers().size(), 1);
+    EXPECT_EQ(LWGetSetting(second, "Folder", ""), started);
+}
+
+// The data folder is reached through a link (LOTWISE_HOME names it): the pending install
+// record names its file through the link, the pass finds the package by its real path. The
+// package stays while the launcher has yet to install from it.
+TEST_F(StartedPassTest, APendingInstallNamingItsFileThroughALinkedDataFolderKeepsThePackage) {
+    QTemporaryDir links;
+    const QString linked = links.filePath("home");
+    ASSERT_TRUE(QFile::link(home.path(), linked));
+    const QByteArray realHome = qgetenv("LOTWISE_HOME");
+    qputenv("LOTWISE_HOME", linked.toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("LOTWISE_HOME", realHome); });
+    ASSERT_TRUE(updates().startsWith(linked));
+
+    const QString package = makePackage("Setup_Helper-pend01");
+    NoteStartedComponent(setupHelper(), package, kEnded);
+    const QString pending = lw::dataPath("TEMP/Setup_Helper.dat");
+    lw::writeInstallRecord(pending, {"Setup Helper", "setup.sh", package + "/setup.sh"});
+
+    RemoveStartedPackages();
+    EXPECT_EQ(readAll(package + "/setup.sh"), "#!/bin/sh\n");
+    // The record is the launcher's to settle now: the pass lets it go, and still keeps the
+    // package while the pending install names it, also once it has lain there for days.
+    EXPECT_EQ(recordNumbers(), QStringList());
+    lw::test::ScopedFakeClock days(QDateTime::currentDateTime().addDays(3));
+    RemoveStartedPackages();
+    EXPECT_EQ(readAll(package + "/setup.sh"), "#!/bin/sh\n");
+
+    // Once the launcher has installed it, the package goes.
+    ASSERT_TRUE(QFile::remove(pending));
+    RemoveStartedPackages();
+    EXPECT_FALSE(QFileInfo::exists(package));
+}
+
+// The package folder cannot be opened as the pass comes to remove it (no descriptor is left
+// to the program for a moment): it is not taken for gone. Its record stays, and the next pass
+// removes it; the package after it goes as ever.
+TEST_F(StartedPassTest, APackageFolderThatCannotBeOpenedKeepsItsRecordForTheNextPass) {
+    const QString closed = makePackage("Setup_Helper-nofd01");
+    const QString next = makePackage("Setup_Helper-nofd02");
+    NoteStartedComponent(setupHelper(), closed, kEnded);
+    NoteStartedComponent(setupHelper(), next, kEnded);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    std::vector<int> held;
+    QStringList seen;
+    SetPackageRemovalHookForTesting([&](const QString& folder) {
+        seen << QFileInfo(folder).fileName();
+        if (folder == closed) {
+            rlimit low = before;
+            low.rlim_cur = std::min<rlim_t>(before.rlim_cur, 1024);
+            ::setrlimit(RLIMIT_NOFILE, &low);
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                held.push_back(fd);
+            return;
+        }
+        // The descriptors are free again before the next package, and the pass's own write.
+        for (const int fd : held)
+            ::close(fd);
+        held.clear();
+        ::setrlimit(RLIMIT_NOFILE, &before);
+    });
+
+    RemoveStartedPackages();
+    SetPackageRemovalHookForTesting({});
+    ASSERT_EQ(seen, (QStringList{"Setup_Helper-nofd01", "Setup_Helper-nofd02"}));
+    EXPECT_EQ(readAll(closed + "/data/payload.bin"), "payload");
+    EXPECT_FALSE(QFileInfo::exists(next));
+    ASSERT_EQ(recordNumbers().size(), 1);
+    EXPECT_EQ(LWGetSetting("StartedPackages\\" + recordNumbers()[0], "Folder", ""), closed);
+
+    RemoveStartedPackages();
+    EXPECT_FALSE(QFileInfo::exists(closed));
+    EXPECT_EQ(recordNumbers(), QStringList());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // leaves for the launcher: the package stays while the started program runs, through the
 // restart and every later check and start, and only the update's own package folder is ever
 // removed, whatever the setting that names it came to hold.
+#include "FakeFolderUse.h"
 #include "UpdateCycleFixture.h"
 
 #include "platform/FolderUse.h"
@@ -30,18 +31,6 @@ QMap<QString, QByteArray> snapshot(const QString& folder) {
     }
     return files;
 }
-
-// Answers every folder it is asked about as the test says, and keeps what it was asked.
-struct FakeFolderUse final : lw::FolderUseProbe {
-    FakeFolderUse() { lw::FolderUseProbe::setInstance(this); }
-    ~FakeFolderUse() override { lw::FolderUseProbe::setInstance(nullptr); }
-    std::vector<lw::FolderUse> use(const std::vector<lw::WatchedFolder>& folders) override {
-        asked.insert(asked.end(), folders.begin(), folders.end());
-        return std::vector<lw::FolderUse>(folders.size(), answer);
-    }
-    lw::FolderUse answer = lw::FolderUse::Unused;
-    std::vector<lw::WatchedFolder> asked;
-};
 
 class UpdateStartedTest : public UpdateCycleTest {
 protected:

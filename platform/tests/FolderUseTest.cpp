@@ -90,6 +90,33 @@ TEST(FolderUse, SeesAProcessThatWorksInRunsFromMapsOrHoldsAFileOfTheFolder) {
     EXPECT_EQ(probe.use({{home.filePath("not-there"), {}}}), std::vector<FolderUse>{FolderUse::Unused});
 }
 
+// Packages whose paths part early (two entries' packages): each is looked for whole, whichever
+// of them is asked about first.
+TEST(FolderUse, EachOfFoldersWhosePathsPartEarlyIsSeenInUseWhicheverComesFirst) {
+    QTemporaryDir home;
+    const QString first = home.filePath("Setup_Helper-a1b2c3");
+    const QString second = home.filePath("Widget-d4e5f6");
+    for (const QString& folder : {first, second})
+        ASSERT_TRUE(QDir().mkpath(folder) && writeFile(folder + "/payload.bin", QByteArray(8192, 'p')));
+    auto& probe = FolderUseProbe::instance();
+    for (const QString& used : {first, second}) {
+        SCOPED_TRACE(used.toStdString());
+        const Mapping mapping(used + "/payload.bin");
+        ASSERT_TRUE(mapping.mapped());
+        // Whether each is seen used (one not used may still read as Unknown: a process of the
+        // user that cannot be looked at may have been started from it).
+        const auto seenUsed = [](const std::vector<FolderUse>& uses) {
+            std::vector<bool> seen;
+            for (const FolderUse use : uses)
+                seen.push_back(use == FolderUse::Used);
+            return seen;
+        };
+        const bool a = used == first;
+        EXPECT_EQ(seenUsed(probe.use({{first, {}}, {second, {}}})), (std::vector<bool>{a, !a}));
+        EXPECT_EQ(seenUsed(probe.use({{second, {}}, {first, {}}})), (std::vector<bool>{!a, a}));
+    }
+}
+
 // Some processes hide their files even from their own user (agents that keep secrets): one of
 // them may be a helper started from the folder only when it is this user's and began no
 // earlier than the program started from it.
