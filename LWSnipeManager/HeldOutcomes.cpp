@@ -40,8 +40,12 @@ QString awaitedPart(const QList<Marks::Held>& held, int* secondsLeft, qsizetype*
     for (const Marks::Held& h : held)
         named << pairOf(h.auction, h.bidder);
     const QDateTime now = LWParseEngine::cEBayClock().Time();
+    // Named in the order they left, whatever order the marks keep them in.
+    QList<Marks::OnItsWay> awaited = AnswersAwaited();
+    std::stable_sort(awaited.begin(), awaited.end(),
+                     [](const Marks::OnItsWay& a, const Marks::OnItsWay& b) { return a.left < b.left; });
     QStringList bids;
-    for (const Marks::OnItsWay& bid : AnswersAwaited()) {
+    for (const Marks::OnItsWay& bid : awaited) {
         *secondsLeft = std::max(*secondsLeft, AnswerWaitSeconds - int(bid.left.secsTo(now)));
         if (!named.contains(pairOf(bid.auction, bid.bidder)))
             bids << QStringLiteral("the bid of %1 on auction %2, sent %3 seconds ago")
