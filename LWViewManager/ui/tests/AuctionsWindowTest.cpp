@@ -30,6 +30,36 @@ namespace {
 class AuctionsWindow : public lw::test::AuctionsWindowFixture {
 protected:
     frmAuctions* open() { return OpenAuctionsWindow(); }
+    // Adds the basket "Lamps" with these limits in the basket dialog; what the dialog refused
+    // with (nothing stored), or empty when it stored the basket and closed.
+    QString addLamps(const QString& items, const QString& expense) {
+        run("DELETE FROM Baskets WHERE Bas_Index <> 0");
+        prompts.prompter.clear();
+        QPointer<frmBasketEdit> dialog = frmBasketEdit::AddBasket();
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return QStringLiteral("no dialog");
+        dialog->findChild<QLineEdit*>("txtName")->setText("Lamps");
+        dialog->findChild<QLineEdit*>("txtMaxItems")->setText(items);
+        dialog->findChild<QLineEdit*>("txtMaxExpense")->setText(expense);
+        prompts.prompter.answer(lw::PromptAnswer::Ok); // for a refusal, if one comes
+        const bool stored = dialog->Submit();
+        QApplication::processEvents();
+        if (stored) {
+            EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+            EXPECT_FALSE(dialog);
+            prompts.prompter.clear();
+            return QString();
+        }
+        EXPECT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(prompts.prompter.last().title, "Basket Error");
+        EXPECT_EQ(value("SELECT COUNT(*) FROM Baskets").toInt(), 1);
+        EXPECT_TRUE(dialog); // it stays with what was typed
+        if (dialog)
+            dialog->close();
+        QApplication::processEvents();
+        return prompts.prompter.asked().empty() ? QStringLiteral("?") : prompts.prompter.last().text;
+    }
     lw::test::ScopedPrompter prompts;
 };
 
@@ -311,29 +341,10 @@ TEST_F(AuctionsWindow, BasketDialogTakesALimitAsTheDesktopWritesIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.desktop.name().toStdString() + "|" + c.items + "|" + c.expense.toStdString());
         const lw::test::ScopedDefaultLocale desktop(c.desktop);
-        run("DELETE FROM Baskets WHERE Bas_Index <> 0");
-        prompts.prompter.clear();
-        QPointer<frmBasketEdit> dialog = frmBasketEdit::AddBasket();
-        ASSERT_TRUE(dialog);
-        dialog->findChild<QLineEdit*>("txtName")->setText("Lamps");
-        dialog->findChild<QLineEdit*>("txtMaxItems")->setText(c.items);
-        dialog->findChild<QLineEdit*>("txtMaxExpense")->setText(c.expense);
-        if (!c.told.isEmpty())
-            prompts.prompter.answer(lw::PromptAnswer::Ok);
-        EXPECT_EQ(dialog->Submit(), c.told.isEmpty());
-        QApplication::processEvents();
+        EXPECT_EQ(addLamps(QString::fromLatin1(c.items), c.expense), c.told);
         if (c.told.isEmpty()) {
-            EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
             EXPECT_DOUBLE_EQ(value("SELECT Bas_MaxExpense FROM Baskets WHERE Bas_Name = 'Lamps'").toDouble(),
                              c.storedExpense);
-        } else {
-            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
-            EXPECT_EQ(prompts.prompter.last().title, "Basket Error");
-            EXPECT_EQ(prompts.prompter.last().text, c.told);
-            EXPECT_EQ(value("SELECT COUNT(*) FROM Baskets").toInt(), 1);
-            ASSERT_TRUE(dialog);
-            dialog->close();
-            QApplication::processEvents();
         }
     }
 }
@@ -344,28 +355,12 @@ TEST_F(AuctionsWindow, BasketDialogTakesMaximumItemsAsTheSnipeEditorTakesAQuanti
     for (const lw::test::WholeNumberText& c : lw::test::kWholeNumberTexts) {
         SCOPED_TRACE(c.desktop.name().toStdString() + " [" + c.typed.toStdString() + "]");
         const lw::test::ScopedDefaultLocale desktop(c.desktop);
-        run("DELETE FROM Baskets WHERE Bas_Index <> 0");
-        prompts.prompter.clear();
-        QPointer<frmBasketEdit> dialog = frmBasketEdit::AddBasket();
-        ASSERT_TRUE(dialog);
-        dialog->findChild<QLineEdit*>("txtName")->setText("Lamps");
-        dialog->findChild<QLineEdit*>("txtMaxItems")->setText(c.typed);
-        dialog->findChild<QLineEdit*>("txtMaxExpense")->setText("10");
-        if (c.items)
-            prompts.prompter.answer(lw::PromptAnswer::Ok);
-        EXPECT_EQ(dialog->Submit(), c.items == nullptr);
-        QApplication::processEvents();
-        if (!c.items) {
-            EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
-            EXPECT_EQ(value("SELECT Bas_MaxItems FROM Baskets WHERE Bas_Name = 'Lamps'").toInt(), c.taken);
+        const QString told = addLamps(c.typed, QStringLiteral("10"));
+        if (c.items) {
+            EXPECT_EQ(told, QStringLiteral("The Maximum Items") + QLatin1String(c.items));
         } else {
-            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
-            EXPECT_EQ(prompts.prompter.last().title, "Basket Error");
-            EXPECT_EQ(prompts.prompter.last().text, QStringLiteral("The Maximum Items") + QLatin1String(c.items));
-            EXPECT_EQ(value("SELECT COUNT(*) FROM Baskets").toInt(), 1);
-            ASSERT_TRUE(dialog);
-            dialog->close();
-            QApplication::processEvents();
+            EXPECT_EQ(value("SELECT Bas_MaxItems FROM Baskets WHERE Bas_Name = 'Lamps'").toInt(), c.taken)
+                << told.toStdString();
         }
     }
 }
