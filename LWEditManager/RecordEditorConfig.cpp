@@ -1,13 +1,13 @@
 #include "LWEditManager/RecordEditorConfig.h"
 
 #include "LWEditManager/Settings.h"
-#include "LWTypeLibrary/TypedNumber.h"
+#include "LWEditManager/ValueRules.h"
 #include "platform/Error.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/TypeMap.h"
 
-#include <cmath>
 #include <functional>
 
 namespace LWEditManager::RecordEditorConfig {
@@ -34,14 +34,13 @@ std::vector<Category> CategoriesFlagged(const LWTypeLibrary::ConnectionPtr& conn
 }
 
 SnipeSecs ReadSnipeSecs(const QString& text) {
-    // The whole text: "30'000" is no 30.
-    const LWTypeLibrary::TypedNumber number = LWTypeLibrary::ReadTypedNumber(text);
-    if (!number.amount || std::round(*number.amount) < MinSnipeSecs)
-        return {0, LWTypeLibrary::TypedNumberRefusal(
-                       number, QStringLiteral("The Default Snipe Time"),
-                       QStringLiteral("The Default Snipe Time must be a number of seconds of at least %1.")
-                           .arg(MinSnipeSecs))};
-    return {*number.amount, {}};
+    // As the snipe editor takes its Snipe Seconds: the whole text, a whole number, nothing
+    // rounded unseen ("12,50" is no 13, "30'000" no 30).
+    const TypedWhole secs = ReadTypedWhole(QStringLiteral("Default Snipe Time"), lw::ado::adInteger, text,
+                                           SnipeLowest(QStringLiteral("Sni_SnipeTime")));
+    if (!secs.value)
+        return {0, secs.refusal};
+    return {*secs.value, {}};
 }
 
 namespace {
@@ -108,8 +107,8 @@ QStringList Save(const LWTypeLibrary::ConnectionPtr& connection, const Values& v
             Settings::DefaultSellerCategory.Set(values.sellerCategory->name);
         });
     step(QStringLiteral("The default snipe time"), [&] {
-        column(QStringLiteral("Snipes"), QStringLiteral("Sni_SnipeTime"), QString::number(std::lround(secs.seconds)));
-        Settings::DefaultSnipeSecs.Set(QString::number(secs.seconds, 'g', 15));
+        column(QStringLiteral("Snipes"), QStringLiteral("Sni_SnipeTime"), QString::number(secs.seconds));
+        Settings::DefaultSnipeSecs.Set(QString::number(secs.seconds));
     });
     return failures;
 }

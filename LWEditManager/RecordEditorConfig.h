@@ -14,8 +14,6 @@ namespace LWEditManager {
 namespace RecordEditorConfig {
 
 inline const QString NoDefault = QStringLiteral("NO DEFAULT");
-// Fewer seconds than this leave no time for the bid to reach the site.
-inline constexpr int MinSnipeSecs = 1;
 
 struct Category {
     QString name;
@@ -37,9 +35,10 @@ struct Values {
     QString snipeSecs;
 };
 
-// The seconds text as the page stores it, or the message that refuses it.
+// The seconds text as the page stores it, or the message that refuses it: a whole number the
+// snipe editor's Snipe Seconds would take, refused in its words otherwise.
 struct SnipeSecs {
-    double seconds = 0;
+    qint64 seconds = 0;
     QString refusal; // empty when accepted
 };
 SnipeSecs ReadSnipeSecs(const QString& text);

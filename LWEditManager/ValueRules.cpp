@@ -89,4 +89,32 @@ QStringList ValueRefusals(const QString& caption, FieldType type, int columnType
     return belowLowest(value);
 }
 
+std::optional<Lowest> SnipeLowest(const QString& column) {
+    if (column == QLatin1String("Sni_MaximumBid") || column == QLatin1String("Sni_SnipeTime"))
+        return Lowest{0, false};
+    if (column == QLatin1String("Sni_Quantity"))
+        return Lowest{1, true};
+    return std::nullopt;
+}
+
+QString NotNumericRefusal(const QString& caption, const LWTypeLibrary::TypedNumber& number, const QLocale& desktop) {
+    return LWTypeLibrary::TypedNumberRefusal(number, QStringLiteral("The ") + caption,
+                                             QStringLiteral("The %1 must be numeric.").arg(caption), desktop);
+}
+
+TypedWhole ReadTypedWhole(const QString& caption, int columnType, const QString& text,
+                          const std::optional<Lowest>& lowest, const QLocale& desktop) {
+    const LWTypeLibrary::TypedNumber number = LWTypeLibrary::ReadTypedNumber(text, desktop);
+    if (number.text.isEmpty())
+        return {std::nullopt, QStringLiteral("The %1 cannot be empty.").arg(caption)};
+    if (!number.amount)
+        return {std::nullopt, NotNumericRefusal(caption, number, desktop)};
+    // Judged in the program's point form, which reads the same on every desktop.
+    const QStringList refusals =
+        ValueRefusals(caption, FieldType::Num, columnType, 0, LWTypeLibrary::PointText(number), lowest);
+    if (!refusals.isEmpty())
+        return {std::nullopt, refusals.first()};
+    return {static_cast<qint64>(*number.amount), {}};
+}
+
 } // namespace LWEditManager

@@ -34,26 +34,36 @@ QList<Marks::Held> savedOrHeld() {
 QString pairOf(const QString& auction, const QString& bidder) { return auction.toLower() + u'\n' + bidder.toLower(); }
 
 // The question's part for the bids whose answer is still to come; those memory alone holds
-// are named with the held ones.
-QString awaitedPart(const QList<Marks::Held>& held, int* secondsLeft) {
+// are named with the held ones. `count` is how many it names.
+QString awaitedPart(const QList<Marks::Held>& held, int* secondsLeft, qsizetype* count) {
     QStringList named;
     for (const Marks::Held& h : held)
         named << pairOf(h.auction, h.bidder);
     const QDateTime now = LWParseEngine::cEBayClock().Time();
+    // Named in the order they left, whatever order the marks keep them in.
+    QList<Marks::OnItsWay> awaited = AnswersAwaited();
+    std::stable_sort(awaited.begin(), awaited.end(),
+                     [](const Marks::OnItsWay& a, const Marks::OnItsWay& b) { return a.left < b.left; });
     QStringList bids;
-    for (const Marks::OnItsWay& bid : AnswersAwaited()) {
+    for (const Marks::OnItsWay& bid : awaited) {
         *secondsLeft = std::max(*secondsLeft, AnswerWaitSeconds - int(bid.left.secsTo(now)));
         if (!named.contains(pairOf(bid.auction, bid.bidder)))
             bids << QStringLiteral("the bid of %1 on auction %2, sent %3 seconds ago")
                         .arg(bid.bidder, bid.auction)
                         .arg(std::max<qint64>(0, bid.left.secsTo(now)));
     }
+    *count = bids.size();
     if (bids.isEmpty())
         return QString();
+    if (bids.size() > 1)
+        return QStringLiteral("Lotwise is waiting for the site's answers to %1.\n\nIf Lotwise ends now, those answers "
+                              "are lost: the snipes are not sent again, and whether the site placed the bids can only "
+                              "be seen on the site.")
+            .arg(bids.join(QStringLiteral(", ")));
     return QStringLiteral("Lotwise is waiting for the site's answer to %1.\n\nIf Lotwise ends now, that answer is "
                           "lost: the snipe is not sent again, and whether the site placed the bid can only be seen "
                           "on the site.")
-        .arg(bids.join(QStringLiteral(", ")));
+        .arg(bids.first());
 }
 
 QString heldPart(const QList<Marks::Held>& held) {
@@ -99,7 +109,8 @@ QList<Marks::OnItsWay> AnswersAwaited() {
 QString HeldOutcomesQuestion() {
     const QList<Marks::Held> held = savedOrHeld();
     int secondsLeft = 0;
-    const QString awaited = awaitedPart(held, &secondsLeft);
+    qsizetype awaitedCount = 0;
+    const QString awaited = awaitedPart(held, &secondsLeft, &awaitedCount);
     if (held.isEmpty() && awaited.isEmpty())
         return QString();
     QStringList parts;
@@ -108,11 +119,15 @@ QString HeldOutcomesQuestion() {
             parts << part;
     // Only the answer's time is known: saving it may wait for another program, as the status line
     // then says.
-    parts << (held.isEmpty() ? QStringLiteral("Wait for the answer?  Yes keeps Lotwise running until the answer has "
-                                              "come, in %1 seconds at the latest, and ends it once the answer is "
-                                              "saved (the status line says what Lotwise waits for); No ends Lotwise "
-                                              "now.")
-                                   .arg(std::max(secondsLeft, 1))
+    const QString waitForAnswers =
+        awaitedCount > 1 ? QStringLiteral("Wait for the answers?  Yes keeps Lotwise running until the answers have "
+                                          "come, in %1 seconds at the latest, and ends it once they are saved (the "
+                                          "status line says what Lotwise waits for); No ends Lotwise now.")
+                         : QStringLiteral("Wait for the answer?  Yes keeps Lotwise running until the answer has "
+                                          "come, in %1 seconds at the latest, and ends it once the answer is "
+                                          "saved (the status line says what Lotwise waits for); No ends Lotwise "
+                                          "now.");
+    parts << (held.isEmpty() ? waitForAnswers.arg(std::max(secondsLeft, 1))
                              : QStringLiteral("Wait until it is saved?  Yes keeps Lotwise running and ends it once it "
                                               "is saved; No ends Lotwise now."));
     return parts.join(QStringLiteral("\n\n"));

@@ -9,7 +9,6 @@
 #include "platform/ado/Recordset.h"
 
 #include <cmath>
-#include <limits>
 
 namespace LWViewManager {
 namespace {
@@ -116,16 +115,6 @@ std::optional<double> ParseBasketAmount(const QString& text, const QLocale& desk
     if (!value || !std::isfinite(*value) || *value > 922337203685477.0)
         return std::nullopt;
     return value;
-}
-
-std::optional<long> ParseBasketItems(const QString& text, const QLocale& desktop) {
-    const std::optional<double> value = ParseBasketAmount(text, desktop);
-    if (!value)
-        return std::nullopt;
-    const double rounded = std::nearbyint(*value); // the default rounding mode: halves to even
-    if (rounded > static_cast<double>(std::numeric_limits<qint32>::max()))
-        return std::nullopt;
-    return static_cast<long>(rounded);
 }
 
 QString FormatBasketAmount(double value, const QLocale& desktop) { return LWTypeLibrary::TakenText(value, desktop); }

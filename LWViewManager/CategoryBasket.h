@@ -43,9 +43,6 @@ public:
 // that reads as two amounts). Anything else (an empty text included) is no limit: the basket
 // check would read it as 0 and cancel every other snipe of the basket after the first win.
 std::optional<double> ParseBasketAmount(const QString& text, const QLocale& desktop = QLocale());
-// The item limit: the amount rounded to the nearest whole number, halves to the even one;
-// none when it is no amount or does not fit a long.
-std::optional<long> ParseBasketItems(const QString& text, const QLocale& desktop = QLocale());
 // The text a stored amount is edited as: a point as decimal separator, whatever the locale,
 // and read back as the same amount (ParseBasketAmount) on this desktop ("12.1250" where a
 // German desktop reads "12.125" as 12125 or 12.125).

@@ -1,8 +1,12 @@
 #include "LWViewManager/RecordsetModel.h"
 
 #include "LWTypeLibrary/IClock.h"
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/ViewProcedures.h"
 #include "platform/ado/Recordset.h"
+
+#include <memory>
+#include <utility>
 
 namespace LWViewManager {
 namespace {
@@ -48,7 +52,7 @@ size_t RecordsetModel::HashOf(const Rows& rows) {
 }
 
 void RecordsetModel::Load(lw::ado::Recordset& rst, const cTablePtr& table, const QDateTime& siteNow) {
-    SetRows(ReadRows(rst), table, siteNow);
+    LetGo(SetRows(ReadRows(rst), table, siteNow));
 }
 
 RecordsetModel::Rows RecordsetModel::SetRows(Rows rows, const cTablePtr& table, const QDateTime& siteNow) {
@@ -76,16 +80,25 @@ RecordsetModel::Rows RecordsetModel::SetRows(Rows rows, const cTablePtr& table, 
     return rows;
 }
 
-void RecordsetModel::Clear() {
+RecordsetModel::Rows RecordsetModel::Clear() {
     beginResetModel();
+    Rows held;
+    std::swap(held.names, m_names);
+    std::swap(held.cells, m_cells);
+    held.rows = std::exchange(m_rows, 0);
+    held.hash = std::exchange(m_hash, 0);
     m_table.reset();
-    m_names.clear();
-    m_cells.clear();
     m_rawTwin.clear();
-    m_rows = 0;
-    m_hash = 0;
     m_timeLeftCol = m_endTimeCol = m_statusCol = -1;
     endResetModel();
+    return held;
+}
+
+void RecordsetModel::LetGo(Rows rows) {
+    if (rows.cells.empty() && rows.names.isEmpty())
+        return;
+    auto held = std::make_shared<Rows>(std::move(rows));
+    ReadPool().start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 void RecordsetModel::SetSiteTime(const QDateTime& siteNow) {

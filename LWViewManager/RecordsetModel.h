@@ -37,6 +37,10 @@ public:
     static Rows ReadRows(lw::ado::Recordset& rst);
     // A hash of `rows`' names and values, equal for records that show alike.
     static size_t HashOf(const Rows& rows);
+    // Lets `rows` go on a worker of the views' pool (ReadPool): a million rows take a tenth of
+    // a second to free, which the window's thread is not to spend. The program's end waits for
+    // it as for the pool's reads.
+    static void LetGo(Rows rows);
 
     explicit RecordsetModel(QObject* parent = nullptr);
 
@@ -45,11 +49,12 @@ public:
     void Load(lw::ado::Recordset& rst, const cTablePtr& table, const QDateTime& siteNow);
     // The same with records read already (on a worker thread). Returns the records it held
     // before, for the caller to let go where it costs the window nothing.
-    Rows SetRows(Rows rows, const cTablePtr& table, const QDateTime& siteNow);
+    [[nodiscard]] Rows SetRows(Rows rows, const cTablePtr& table, const QDateTime& siteNow);
     // The hash of the records shown, when they came with one; else 0.
     size_t RowsHash() const { return m_hash; }
-    // Empties the model, keeping nothing of the last grid.
-    void Clear();
+    // Empties the model, keeping nothing of the last grid. Returns the records it held, as
+    // SetRows does.
+    [[nodiscard]] Rows Clear();
     // A new site time: the time-left cells (and the auction text colours) change with it.
     void SetSiteTime(const QDateTime& siteNow);
     const QDateTime& SiteTime() const { return m_now; }

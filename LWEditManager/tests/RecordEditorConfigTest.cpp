@@ -34,21 +34,21 @@ TEST_F(RecordEditorSettings, SavesSettingsAndColumnDefaults) {
     EXPECT_EQ(cfg::CategoriesFlagged(conn, QStringLiteral("Cat_SellerCategory")).size(), 1u);
 
     const QStringList failures = cfg::Save(conn, {"bob \"the\" bidder", cfg::Category{"Lamps", lamps},
-                                                  cfg::Category{"Lamps", lamps}, std::nullopt, " 45.5 "});
+                                                  cfg::Category{"Lamps", lamps}, std::nullopt, " 45 "});
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     EXPECT_EQ(Settings::DefaultBidder.Get(), "bob \"the\" bidder");
     EXPECT_EQ(Settings::DefaultWatchCategory.Get(), "Lamps");
     EXPECT_EQ(Settings::DefaultBidCat.Get(), QString::number(lamps));
     EXPECT_EQ(Settings::DefaultBidderCategory.Get(), "Lamps");
     EXPECT_EQ(Settings::DefaultSellerCategory.Get(), "NO DEFAULT"); // nothing selected: not stored
-    EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), "45.5");
-    EXPECT_EQ(columnDefault("Snipes", "Sni_SnipeTime"), "46");
+    EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), "45");
+    EXPECT_EQ(columnDefault("Snipes", "Sni_SnipeTime"), "45");
     EXPECT_EQ(columnDefault("WatchAuctions", "WAuc_Category"), QString::number(lamps));
     // The name with its double quotes is the default, whole.
     addWatch(QStringLiteral("1"));
     exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction) VALUES ('1')"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Sni_Bidder FROM Snipes")).toString(), "bob \"the\" bidder");
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Sni_SnipeTime FROM Snipes")).toInt(), 46);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Sni_SnipeTime FROM Snipes")).toInt(), 45);
     EXPECT_EQ(scalar(QStringLiteral("SELECT WAuc_Category FROM WatchAuctions WHERE WAuc_Item='1'")).toLongLong(),
               lamps);
 }
@@ -74,13 +74,14 @@ TEST_F(RecordEditorSettings, RefusesSecondsThatAreNoNumberOrTooFew) {
 }
 
 // Where the decimal separator is a comma, "1.000" seconds may be a thousand or one: refused
-// naming both. What the desktop reads as one amount is stored in the point form ("1,5" is
-// 1.5), and "30'000" is thirty thousand only where the desktop groups with an apostrophe.
+// naming both. A fraction is refused as the snipe editor refuses it ("1,5" is no 2 seconds),
+// and "30'000" is thirty thousand only where the desktop groups with an apostrophe.
 TEST_F(RecordEditorSettings, SecondsAreReadAsTheDesktopWritesThem) {
     const QLocale german(QLocale::German, QLocale::Germany);
     const QLocale austrian(QLocale::German, QLocale::Austria);
     const QString notSaved = QStringLiteral("  The Record Editor settings were not saved.");
-    const QString fewest = QStringLiteral("The Default Snipe Time must be a number of seconds of at least 1.");
+    const QString noNumber = QStringLiteral("The Default Snipe Time must be numeric.");
+    const QString noWhole = QStringLiteral("The Default Snipe Time must be a whole number.");
     const struct {
         const QLocale& desktop;
         const char* typed;
@@ -93,13 +94,14 @@ TEST_F(RecordEditorSettings, SecondsAreReadAsTheDesktopWritesThem) {
         {austrian, "2.500",
          "The Default Snipe Time 2.500 can be read as 2500 or as 2,5: type 2500 or 2,5, whichever you mean.", "30",
          "30"},
-        {austrian, "2.500 seconds", fewest, "30", "30"},
-        {austrian, "30'000", fewest, "30", "30"},
-        {austrian, "1,5", QString(), "1.5", "2"},
-        {german, "1.000,5", QString(), "1000.5", "1001"},
+        {austrian, "2.500 seconds", noNumber, "30", "30"},
+        {austrian, "30'000", noNumber, "30", "30"},
+        {austrian, "1,5", noWhole, "30", "30"},
+        {german, "1.000,5", noWhole, "30", "30"},
         {austrian, "1 000", QString(), "1000", "1000"},
         {QLocale(QLocale::German, QLocale::Switzerland), "30'000", QString(), "30000", "30000"},
-        {german, "12.5", QString(), "12.5", "13"},
+        {german, "12.5", noWhole, "30000", "30000"},
+        {german, "1.000,0", QString(), "1000", "1000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.desktop.name().toStdString() + " " + c.typed);

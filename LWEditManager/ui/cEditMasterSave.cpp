@@ -67,8 +67,7 @@ QString cEditMaster::RecValidateTag() {
                     b->Text() == m_shownTexts.value(static_cast<qsizetype>(i)) && ParseNumber(b->Text());
                 refused = !number.amount && !asShown;
                 if (refused)
-                    reasons << LWTypeLibrary::TypedNumberRefusal(number, QStringLiteral("The ") + f.caption,
-                                                                 the(" must be numeric."));
+                    reasons << NotNumericRefusal(f.caption, number);
             }
             if (f.type == FieldType::Date && !ParseDate(b->Text()))
                 reasons << the(" must be a proper date.");

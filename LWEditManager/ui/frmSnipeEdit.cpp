@@ -147,14 +147,7 @@ void frmSnipeEdit::OnSaved(bool) {
     mMain::RequestProcess(QStringLiteral("REFRESHSNIPES"));
 }
 
-std::optional<Lowest> frmSnipeEdit::LowestOf(const QString& column) const {
-    // A bid of nothing, for nothing, or after the end is no snipe.
-    if (column == QLatin1String("Sni_MaximumBid") || column == QLatin1String("Sni_SnipeTime"))
-        return Lowest{0, false};
-    if (column == QLatin1String("Sni_Quantity"))
-        return Lowest{1, true};
-    return std::nullopt;
-}
+std::optional<Lowest> frmSnipeEdit::LowestOf(const QString& column) const { return SnipeLowest(column); }
 
 QStringList frmSnipeEdit::ExtraValidation() const {
     cEditMaster* engine = Engine();

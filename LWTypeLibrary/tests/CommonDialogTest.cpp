@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using lw::test::PromptQuestion;
@@ -221,6 +222,63 @@ TEST(CommonDialog, AQuestionWhoseSubjectPassedClosesByItselfUnanswered) {
         EXPECT_GE(looks, 1);
         EXPECT_EQ(answer, c.answer);
     }
+    lw::Prompter::setInstance(nullptr);
+}
+
+// The boxes are told to look again from inside the work that changed their subject (saving a
+// bid's answer): the look waits for the event loop's next turn, so the asker is never asked
+// inside that work, and a box that has closed is looked at no more, nor is its asker asked.
+TEST(CommonDialog, ABoxLooksAgainOnItsOwnTurnAndOnlyWhileItIsOpen) {
+    lw::test::ScopedFakeClock time; // the boxes' own looks wait for a clock that stands still
+    lw::WidgetPrompter widgets;
+    lw::Prompter::setInstance(&widgets);
+    const auto openBox = []() -> QMessageBox* {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                return box;
+        return nullptr;
+    };
+    // Both askers live through the whole test: a look of the first box's after it closed
+    // would be counted, not run into freed memory.
+    int firstLooks = 0, secondLooks = 0;
+    const std::function<bool()> first = [&] {
+        ++firstLooks;
+        return true;
+    };
+    const std::function<bool()> second = [&] {
+        ++secondLooks;
+        return true;
+    };
+    const auto ask = [&](const std::function<bool()>& stillAsked, const std::function<void(QMessageBox*)>& user) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (QMessageBox* box = openBox())
+                user(box);
+        });
+        timer.start(20);
+        return lw::Prompter::instance().messageWhile(QStringLiteral("Lotwise is waiting for the site's answer."),
+                                                     QStringLiteral("Lotwise"), lw::PromptButtons::YesNo,
+                                                     lw::PromptIcon::Warning, stillAsked);
+    };
+    EXPECT_EQ(ask(first, [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }), lw::PromptAnswer::No);
+    const int firstBefore = firstLooks;
+
+    int looksInsideTheWork = -1;
+    int told = 0;
+    const auto answer = ask(second, [&](QMessageBox* box) {
+        if (told == 0) {
+            const int before = secondLooks;
+            lw::Prompter::instance().lookAgain(); // as the work that saved an answer tells it
+            looksInsideTheWork = secondLooks - before;
+            ++told;
+        } else if (secondLooks >= 1 || ++told > 50) {
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    EXPECT_EQ(answer, lw::PromptAnswer::No);
+    EXPECT_EQ(looksInsideTheWork, 0) << "the box looked inside the work that told it";
+    EXPECT_EQ(secondLooks, 1) << "the box looks once, on its own turn";
+    EXPECT_EQ(firstLooks, firstBefore) << "a box that has closed was looked at";
     lw::Prompter::setInstance(nullptr);
 }
 

@@ -16,6 +16,10 @@ const QLocale german(QLocale::German, QLocale::Germany);   // decimal comma, tho
 const QLocale us(QLocale::English, QLocale::UnitedStates); // decimal point, thousands comma
 const QLocale c = QLocale::c();
 const QLocale swiss(QLocale::German, QLocale::Switzerland); // decimal point, thousands U+2019
+// Decimal comma, thousands U+00A0, minus U+2212.
+const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+const QLocale finnish(QLocale::Finnish, QLocale::Finland);
+const QLocale norwegian(QLocale::NorwegianBokmal, QLocale::Norway);
 
 // What one text is on one desktop: taken as an amount, read as two, or no number.
 struct Reading {
@@ -94,7 +98,17 @@ TEST(TypedNumber, GroupsAreTakenOnlyAsPeopleWriteThem) {
         {swiss, QStringLiteral("30'000"), taken(30000)},
         {us, QStringLiteral("30'000"), none},
         {german, QStringLiteral("30'000"), none},
+        // The desktop's own minus sign (U+2212: Swedish, Finnish and Norwegian desktops) is a
+        // minus, as the hyphen is.
+        {swedish, QStringLiteral("\u22125"), taken(-5)},
+        {finnish, QStringLiteral("\u22120,5"), taken(-0.5)},
+        {norwegian, QStringLiteral("\u22121 000,5"), taken(-1000.5)},
+        {norwegian, QStringLiteral("\u22121.000"), two(-1000, -1)},
+        {swedish, QStringLiteral("-5"), taken(-5)},
     };
+    ASSERT_EQ(swedish.negativeSign(), QStringLiteral("\u2212"));
+    ASSERT_EQ(finnish.negativeSign(), QStringLiteral("\u2212"));
+    ASSERT_EQ(norwegian.negativeSign(), QStringLiteral("\u2212"));
     for (const auto& t : cases) {
         SCOPED_TRACE(t.desktop.name().toStdString() + " [" + t.typed.toStdString() + "]");
         const TypedNumber n = ReadTypedNumber(t.typed, t.desktop);

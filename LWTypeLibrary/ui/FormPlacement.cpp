@@ -167,6 +167,12 @@ void RestoreWindowPlacement(QWidget* window, const QString& key) {
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
+bool HasStoredPlacement(const QString& key) {
+    cForm form;
+    form.GetPosition(key);
+    return form.Stored;
+}
+
 void SaveWindowPlacement(QWidget* window, const QString& key) {
     const Qt::WindowStates state = window->windowState();
     short windowState = 0;

@@ -26,6 +26,8 @@ void MakeNormal(QWidget* window);
 // shrunk) onto the screen when it lies outside it. With nothing stored the window opens as
 // PlaceNewWindow places it.
 void RestoreWindowPlacement(QWidget* window, const QString& key);
+// Whether a usable placement is stored under `key`.
+bool HasStoredPlacement(const QString& key);
 // Where a window opens that has no placement of its own: at its layout's size hint (never
 // below its minimum), within the available area of its screen, centred over its owner (its
 // parent's window) or, without a visible owner, over the screen.

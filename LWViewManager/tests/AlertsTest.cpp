@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 using namespace LWViewManager;
@@ -247,7 +248,11 @@ TEST_F(AlertsTest, ASlowAlertIsCutCountsAsEmptyAndIsReportedOnce) {
     EXPECT_EQ(statuses, QStringList{QStringLiteral("Data Alert Slow was not checked: its query takes too long.")});
 }
 
-// Alerts that each take the whole bound, and a quick one that finds a watched snipe.
+// Alerts that each take the whole bound, and a quick one that finds a watched snipe. What a
+// query takes is counted on a steady clock of the test's own, so no load of the machine makes
+// the quick one slow or a slow one quick: a query of the table N takes a millisecond for each
+// of its rows (far beyond the bound while N is full), any other query none. What the queries
+// return is the database's own.
 class SharedCheckTest : public AlertsTest {
 protected:
     void SetUp() override {
@@ -258,6 +263,11 @@ protected:
     void fillN() {
         run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
                            "INSERT INTO N SELECT x FROM c"));
+        rowsOfN = 2000;
+    }
+    void emptyN() {
+        run(QStringLiteral("DELETE FROM N"));
+        rowsOfN = 0;
     }
     static QString slowSql() { return QStringLiteral("SELECT COUNT(*) FROM N a, N b, N c WHERE a.v > 0"); }
     // One check: the sixth run of the checker, and what it leaves for after the tick.
@@ -267,7 +277,22 @@ protected:
         afterTheTick();
     }
     std::shared_ptr<CountingDisplay> display = std::make_shared<CountingDisplay>();
-    cAlertChecker checker{[this] { return display; }};
+    // Both are read and moved on by the check's worker, one check at a time.
+    std::atomic<qint64> rowsOfN{0};
+    std::atomic<qint64> now{0};
+    cAlertChecker checker{[this] { return display; },
+                          [this](const lw::ado::ConnectionPtr& reader, const AlertDefinition& a, int boundMs) -> long {
+                              const qint64 takes = a.CommandText.contains(QLatin1String(" FROM N ")) ? rowsOfN.load()
+                                                                                                      : 0;
+                              if (takes > boundMs) {
+                                  now += boundMs;
+                                  throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"),
+                                                  QStringLiteral("test"));
+                              }
+                              now += takes;
+                              return OpenReaderQuery(reader, a.CommandText)->RecordCount();
+                          },
+                          [this] { return now.load(); }};
 };
 
 TEST_F(SharedCheckTest, AQuickTriggeredAlertAfterSlowOnesShowsWithinOneCheckPerAlertAndOnlySlowOnesAreNamed) {
@@ -347,7 +372,7 @@ TEST_F(SharedCheckTest, ASlowAlertThatRecoversAndTurnsSlowAgainIsReportedAgain) 
     check();
     check();
     EXPECT_EQ(statuses, QStringList{report});
-    run(QStringLiteral("DELETE FROM N")); // quick now: it runs in full
+    emptyN(); // quick now: it runs in full
     check();
     EXPECT_EQ(statuses, QStringList{report});
     fillN(); // slow again

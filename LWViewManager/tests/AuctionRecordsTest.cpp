@@ -270,37 +270,35 @@ TEST(BasketLimits, OnlyNumbersAreLimits) {
         QLocale desktop;
         const char* text;
         std::optional<double> amount;
-        std::optional<long> items;
     } cases[] = {
-        {QLocale::c(), "12.5", 12.5, 12},
-        {QLocale::c(), "2.5", 2.5, 2},
-        {QLocale::c(), "3.5", 3.5, 4},
-        {QLocale::c(), " 7 ", 7, 7},
-        {QLocale::c(), "0", 0, 0},
-        {QLocale::c(), ".5", 0.5, 0},
-        {QLocale::c(), "10.", 10, 10},
-        {QLocale::c(), "", {}, {}},
-        {QLocale::c(), "   ", {}, {}},
-        {QLocale::c(), "abc", {}, {}},
-        {QLocale::c(), "12abc", {}, {}},
-        {QLocale::c(), "-5", {}, {}},
-        {QLocale::c(), "12,5", {}, {}},
-        {QLocale::c(), "1e3", {}, {}},
-        {QLocale::c(), "1.2.3", {}, {}},
-        {QLocale::c(), "99999999999", 99999999999.0, {}},
+        {QLocale::c(), "12.5", 12.5},
+        {QLocale::c(), "2.5", 2.5},
+        {QLocale::c(), "3.5", 3.5},
+        {QLocale::c(), " 7 ", 7},
+        {QLocale::c(), "0", 0},
+        {QLocale::c(), ".5", 0.5},
+        {QLocale::c(), "10.", 10},
+        {QLocale::c(), "", {}},
+        {QLocale::c(), "   ", {}},
+        {QLocale::c(), "abc", {}},
+        {QLocale::c(), "12abc", {}},
+        {QLocale::c(), "-5", {}},
+        {QLocale::c(), "12,5", {}},
+        {QLocale::c(), "1e3", {}},
+        {QLocale::c(), "1.2.3", {}},
+        {QLocale::c(), "99999999999", 99999999999.0},
         // As the desktop writes an amount; never one that reads as two, nor a sign or exponent.
-        {german, "50,50", 50.5, 50},
-        {german, "2,5", 2.5, 2},
-        {german, "1.000,5", 1000.5, 1000},
-        {german, "1.000", {}, {}},
-        {german, "-5", {}, {}},
-        {german, "-0,5", {}, {}},
-        {german, "1,5e3", {}, {}},
+        {german, "50,50", 50.5},
+        {german, "2,5", 2.5},
+        {german, "1.000,5", 1000.5},
+        {german, "1.000", {}},
+        {german, "-5", {}},
+        {german, "-0,5", {}},
+        {german, "1,5e3", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.desktop.name().toStdString() + " [" + c.text + "]");
         EXPECT_EQ(ParseBasketAmount(QString::fromLatin1(c.text), c.desktop), c.amount);
-        EXPECT_EQ(ParseBasketItems(QString::fromLatin1(c.text), c.desktop), c.items);
     }
     QLocale::setDefault(QLocale(QLocale::German));
     EXPECT_EQ(FormatBasketAmount(12.5), "12.5");

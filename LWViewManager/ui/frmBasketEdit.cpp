@@ -1,10 +1,12 @@
 #include "LWViewManager/ui/frmBasketEdit.h"
 
+#include "LWEditManager/ValueRules.h"
 #include "LWTypeLibrary/NumberText.h"
 #include "LWTypeLibrary/TypedNumber.h"
 #include "LWViewManager/ui/OpenWindows.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
+#include "platform/ado/Types.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -107,12 +109,14 @@ bool frmBasketEdit::Submit() {
                             QStringLiteral("Maximum Expense must be an amount of 0 or more, such as 25 or 12.50."));
     if (*expense > LWTypeLibrary::MaxMoneyAmount)
         return refuse(QStringLiteral("Maximum Expense must not be more than %1.").arg(LWTypeLibrary::MaxMoneyText()));
-    const std::optional<long> items = ParseBasketItems(m_txtMaxItems->text());
-    if (!items)
-        return refuseNumber(QStringLiteral("Maximum Items"), m_txtMaxItems->text(),
-                            QStringLiteral("Maximum Items must be a whole number of 0 or more, such as 3."));
+    // Taken as the snipe editor takes its Quantity: a whole number the Long column keeps,
+    // nothing rounded unseen ("1,50" is no 2 items).
+    const LWEditManager::TypedWhole items = LWEditManager::ReadTypedWhole(
+        QStringLiteral("Maximum Items"), lw::ado::adInteger, m_txtMaxItems->text(), LWEditManager::Lowest{0, true});
+    if (!items.value)
+        return refuse(items.refusal);
     record.MaxExpense = *expense;
-    record.MaxItems = *items;
+    record.MaxItems = static_cast<long>(*items.value);
     try {
         record.Save();
     } catch (const lw::Error& e) {

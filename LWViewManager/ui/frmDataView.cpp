@@ -104,7 +104,10 @@ frmDataView::frmDataView(QWidget* parent) : QMainWindow(parent) {
     m_timer->start(1000);
 }
 
-frmDataView::~frmDataView() = default;
+// However it goes (closed, or deleted with the program's windows), its records are let go on
+// a worker, as a refresh lets go of those it replaces: a view of a million rows would hold
+// the window's thread a tenth of a second.
+frmDataView::~frmDataView() { RecordsetModel::LetGo(m_model->Clear()); }
 
 void frmDataView::buildMenus() {
     auto action = [this](QMenu* menu, const char* name, const char* caption) {
@@ -172,10 +175,14 @@ void frmDataView::ShowGrids(const GridCollection& Grids, const QString& SelGrid,
         m_selectingTab = false;
         m_pendingFind = Find;
         onTabSelected();
-        // Placed once its tabs, columns and records are there to be measured (after a slow
-        // first read, once its records arrive), and shown over the window it was asked from.
+        // Placed once its tabs, columns and records are there to be measured, and shown over
+        // the window it was asked from. While a slow first read runs, it opens where the user
+        // left it; with no placement stored, at the default size of a view of a screenful of
+        // records (sizeHint), its status line whole, and it is measured once they come.
         if (!m_read) {
             applyPendingFind();
+            placeWindow();
+        } else if (LWTypeLibrary::HasStoredPlacement(kWindowKey)) {
             placeWindow();
         }
         LWTypeLibrary::BringToFront(this);
@@ -224,7 +231,10 @@ QSize frmDataView::sizeHint() const {
     const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
     const QHeaderView* header = m_grid->horizontalHeader();
     constexpr int kRowsShown = 30;
-    const int rows = std::min(m_model->rowCount(), kRowsShown);
+    constexpr int kStatusSpacing = 24;
+    // Its first records still to come: room for a screenful of them.
+    const bool firstRead = m_read && !m_shownGrid;
+    const int rows = firstRead ? kRowsShown : std::min(m_model->rowCount(), kRowsShown);
     const int width =
         std::max(m_grid->verticalHeader()->width() + header->length() + frame + scrollBar, m_tabs->sizeHint().width()) +
         margins.left() + margins.right();
@@ -233,9 +243,16 @@ QSize frmDataView::sizeHint() const {
                        margins.bottom();
     // The menu bar, the status bar and the window's own margins come on top.
     const QSize around = hint - client->sizeHint();
+    // What the status line says ("Reading Records... (closing the window stops the read)")
+    // shows whole: measured on its panels, as the status bar's own hint is not brought up to
+    // date before the window is first shown; beside them, its size grip and spacing.
+    int status = statusBar()->style()->pixelMetric(QStyle::PM_SizeGripSize) + kStatusSpacing;
+    for (const QLabel* panel : m_panels)
+        status += panel->sizeHint().width();
     return QSize(width, height)
         .grownBy(QMargins(0, 0, std::max(0, around.width()), std::max(0, around.height())))
-        .expandedTo(hint);
+        .expandedTo(hint)
+        .expandedTo(QSize(status, 0));
 }
 
 void frmDataView::onTabSelected() {
@@ -262,7 +279,7 @@ void frmDataView::RefreshGrid(bool quiet) {
             // Too slow for the window's thread (a slow alert's view): read apart, the window
             // saying so; closing it stops the read.
             if (grid != m_shownGrid) {
-                m_model->Clear();
+                RecordsetModel::LetGo(m_model->Clear());
                 m_shownGrid = nullptr;
                 SetPanelText(2, QString());
             }
@@ -283,12 +300,12 @@ void frmDataView::RefreshGrid(bool quiet) {
     }
 }
 
-RecordsetModel::Rows frmDataView::ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid) {
+void frmDataView::ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid) {
     const int rowsBefore = m_model->rowCount();
     const auto [anchor, far] = selectionRows();
     const int currentColumn = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
     m_grid->setUpdatesEnabled(false);
-    RecordsetModel::Rows before = m_model->SetRows(std::move(rows), grid->Table(), m_clock->Time());
+    RecordsetModel::LetGo(m_model->SetRows(std::move(rows), grid->Table(), m_clock->Time()));
     m_shownGrid = grid;
     const int count = m_model->rowCount();
     FormatColumns(true);
@@ -312,7 +329,6 @@ RecordsetModel::Rows frmDataView::ShowRows(RecordsetModel::Rows rows, const cGri
     m_grid->setUpdatesEnabled(true);
     SetPanelText(1, QStringLiteral("View Data Loaded."));
     SetPanelText(2, QString::number(count) + QStringLiteral(" Records Loaded."));
-    return before;
 }
 
 void frmDataView::FormatColumns(bool applyWidths) {

@@ -100,9 +100,9 @@ private:
     void SaveColumnWidths();
     void SetPanelText(int panel, const QString& text);
     void onTabSelected();
-    // Shows `rows` of `grid`, keeping the selection when the number of rows stayed; returns
-    // the records shown before.
-    RecordsetModel::Rows ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid);
+    // Shows `rows` of `grid`, keeping the selection when the number of rows stayed; the
+    // records shown before are let go on a worker.
+    void ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid);
     void onTick();
     // Reads the grid on a worker; its records are shown when they come, unless a later read,
     // refresh or sort came first. `waiting`: the user waits for them (the window says it is

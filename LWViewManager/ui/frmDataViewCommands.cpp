@@ -333,9 +333,7 @@ void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
                     return; // the records shown already
                 }
                 try {
-                    // The records replaced are let go on a worker: 10,000 rows take a while to free.
-                    auto before = std::make_shared<RecordsetModel::Rows>(ShowRows(std::move(*rows), grid));
-                    ReadPool().start([before = std::move(before)]() mutable { before.reset(); });
+                    ShowRows(std::move(*rows), grid);
                     applyPendingFind();
                     placeWindow();
                 } catch (const std::exception& e) {

@@ -4,6 +4,8 @@
 // is saved, and "Send Now" hands over nothing the rules refuse.
 #include "EditorStandIns.h"
 
+#include "LWEditManager/RecordEditorConfig.h"
+#include "LWEditManager/Settings.h"
 #include "LWEditManager/TextValues.h"
 #include "LWEditManager/tests/EditFixture.h"
 #include "LWEditManager/ui/EditorForm.h"
@@ -14,6 +16,9 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TestLocale.h"
+#include "tests/support/WholeNumberTexts.h"
+#include "platform/ado/Catalog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -173,6 +178,62 @@ TEST_F(StoredValues, AWholeNumberOrMoneyIsStoredAsTypedOrRefusedAndSendNowSendsN
         EXPECT_EQ(handed, 0);
         exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QLatin1String(f.table), QLatin1String(f.column)), {before});
         closeAll();
+    }
+}
+
+// The settings' Default Snipe Time takes a whole number as the snipe editor's Snipe Seconds
+// does, and refuses the rest in its words: "12,50" on a German desktop is no 12.5 shown and 13
+// given to new snipes. What the page stores is what new snipes get.
+TEST_F(StoredValues, TheDefaultSnipeTimeTakesWhatTheSnipeEditorTakesInItsWords) {
+    namespace cfg = LWEditManager::RecordEditorConfig;
+    const auto columnDefault = [&] {
+        lw::ado::Catalog catalog(*conn);
+        const auto table = catalog.table(QStringLiteral("Snipes"));
+        const auto* column = table.column(QStringLiteral("Sni_SnipeTime"));
+        return column ? column->defaultValue : QStringLiteral("?");
+    };
+    for (const lw::test::WholeNumberText& c : lw::test::kWholeNumberTexts) {
+        SCOPED_TRACE(c.desktop.name().toStdString() + " [" + c.typed.toStdString() + "]");
+        const lw::test::ScopedDefaultLocale desktop(c.desktop);
+        struct {
+            const Field& field;
+            const char* caption;
+            const char* refusal;
+        } const fields[] = {{kSnipeSeconds, "The Snipe Seconds", c.seconds}, {kSnipeQuantity, "The Quantity", c.quantity}};
+        for (const auto& f : fields) {
+            SCOPED_TRACE(f.caption);
+            const QString stored = QStringLiteral("SELECT %1 FROM Snipes").arg(QLatin1String(f.field.column));
+            const QVariant before = scalar(stored);
+            EditorForm* form = open(f.field.kind, f.field.where);
+            ASSERT_TRUE(form);
+            const QString refusal = typeAndSave(form, f.field.control, c.typed);
+            if (f.refusal) {
+                EXPECT_TRUE(refusal.contains(QLatin1String(f.caption) + QLatin1String(f.refusal)))
+                    << refusal.toStdString();
+                EXPECT_EQ(scalar(stored), before);
+                click(form, cEditMaster::Undo);
+            } else {
+                EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+                EXPECT_EQ(scalar(stored).toInt(), c.taken);
+            }
+            exec(QStringLiteral("UPDATE Snipes SET %1 = ?").arg(QLatin1String(f.field.column)), {before});
+            closeAll();
+        }
+
+        const QString settingBefore = Settings::DefaultSnipeSecs.Get();
+        const QString defaultBefore = columnDefault();
+        const QStringList failures =
+            cfg::Save(conn, {cfg::NoDefault, std::nullopt, std::nullopt, std::nullopt, c.typed});
+        if (c.seconds) {
+            EXPECT_EQ(failures, QStringList{QStringLiteral("The Default Snipe Time") + QLatin1String(c.seconds) +
+                                            QStringLiteral("  The Record Editor settings were not saved.")});
+            EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), settingBefore);
+            EXPECT_EQ(columnDefault(), defaultBefore);
+        } else {
+            EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+            EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), QString::number(c.taken)); // what the page shows next
+            EXPECT_EQ(columnDefault(), QString::number(c.taken));                 // what new snipes get
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ado/Recordset.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestLocale.h"
+#include "tests/support/WholeNumberTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,36 @@ namespace {
 class AuctionsWindow : public lw::test::AuctionsWindowFixture {
 protected:
     frmAuctions* open() { return OpenAuctionsWindow(); }
+    // Adds the basket "Lamps" with these limits in the basket dialog; what the dialog refused
+    // with (nothing stored), or empty when it stored the basket and closed.
+    QString addLamps(const QString& items, const QString& expense) {
+        run("DELETE FROM Baskets WHERE Bas_Index <> 0");
+        prompts.prompter.clear();
+        QPointer<frmBasketEdit> dialog = frmBasketEdit::AddBasket();
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return QStringLiteral("no dialog");
+        dialog->findChild<QLineEdit*>("txtName")->setText("Lamps");
+        dialog->findChild<QLineEdit*>("txtMaxItems")->setText(items);
+        dialog->findChild<QLineEdit*>("txtMaxExpense")->setText(expense);
+        prompts.prompter.answer(lw::PromptAnswer::Ok); // for a refusal, if one comes
+        const bool stored = dialog->Submit();
+        QApplication::processEvents();
+        if (stored) {
+            EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+            EXPECT_FALSE(dialog);
+            prompts.prompter.clear();
+            return QString();
+        }
+        EXPECT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(prompts.prompter.last().title, "Basket Error");
+        EXPECT_EQ(value("SELECT COUNT(*) FROM Baskets").toInt(), 1);
+        EXPECT_TRUE(dialog); // it stays with what was typed
+        if (dialog)
+            dialog->close();
+        QApplication::processEvents();
+        return prompts.prompter.asked().empty() ? QStringLiteral("?") : prompts.prompter.last().text;
+    }
     lw::test::ScopedPrompter prompts;
 };
 
@@ -221,8 +252,10 @@ TEST_F(AuctionsWindow, BasketDialogRefusesAnEmptyNameAndLimitsThatAreNoNumbersOr
         const char* named; // the field the refusal names
     } cases[] = {
         {"Lamps", "3", "12.5", true, 3, 12.5, ""},
-        {"Lamps", "2.5", "0", true, 2, 0, ""},
-        {"Lamps", "3.5", " 40 ", true, 4, 40, ""},
+        {"Lamps", "2", "0", true, 2, 0, ""},
+        {"Lamps", " 4 ", " 40 ", true, 4, 40, ""},
+        {"Lamps", "2.5", "0", false, 0, 0, "Maximum Items"},
+        {"Lamps", "3.5", "10", false, 0, 0, "Maximum Items"},
         {"Lamps", "3", "99999999.99", true, 3, 99999999.99, ""},
         {"Lamps", "", "10", false, 0, 0, "Maximum Items"},
         {"Lamps", "3", "", false, 0, 0, "Maximum Expense"},
@@ -299,7 +332,7 @@ TEST_F(AuctionsWindow, BasketDialogTakesALimitAsTheDesktopWritesIt) {
         {austrian, "3", QStringLiteral("1.000"),
          "Maximum Expense 1.000 can be read as 1000 or as 1: type 1000 or 1, whichever you mean.", 0},
         {german, "2.500", QStringLiteral("10"),
-         "Maximum Items 2.500 can be read as 2500 or as 2,5: type 2500 or 2,5, whichever you mean.", 0},
+         "The Maximum Items 2.500 can be read as 2500 or as 2,5: type 2500 or 2,5, whichever you mean.", 0},
         {french, "3", QStringLiteral("1 234,50"), QString(), 1234.5},
         {french, "3", QStringLiteral("1\u00a0234,50"), QString(), 1234.5},
         {german, "3", QStringLiteral("12.50"), QString(), 12.5},
@@ -308,29 +341,26 @@ TEST_F(AuctionsWindow, BasketDialogTakesALimitAsTheDesktopWritesIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.desktop.name().toStdString() + "|" + c.items + "|" + c.expense.toStdString());
         const lw::test::ScopedDefaultLocale desktop(c.desktop);
-        run("DELETE FROM Baskets WHERE Bas_Index <> 0");
-        prompts.prompter.clear();
-        QPointer<frmBasketEdit> dialog = frmBasketEdit::AddBasket();
-        ASSERT_TRUE(dialog);
-        dialog->findChild<QLineEdit*>("txtName")->setText("Lamps");
-        dialog->findChild<QLineEdit*>("txtMaxItems")->setText(c.items);
-        dialog->findChild<QLineEdit*>("txtMaxExpense")->setText(c.expense);
-        if (!c.told.isEmpty())
-            prompts.prompter.answer(lw::PromptAnswer::Ok);
-        EXPECT_EQ(dialog->Submit(), c.told.isEmpty());
-        QApplication::processEvents();
+        EXPECT_EQ(addLamps(QString::fromLatin1(c.items), c.expense), c.told);
         if (c.told.isEmpty()) {
-            EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
             EXPECT_DOUBLE_EQ(value("SELECT Bas_MaxExpense FROM Baskets WHERE Bas_Name = 'Lamps'").toDouble(),
                              c.storedExpense);
+        }
+    }
+}
+
+// The basket's Maximum Items takes a whole number as the snipe editor's Quantity does, and
+// refuses the rest in its words: "1,50" on a German desktop is no 2 items, nor ",5" 0.
+TEST_F(AuctionsWindow, BasketDialogTakesMaximumItemsAsTheSnipeEditorTakesAQuantity) {
+    for (const lw::test::WholeNumberText& c : lw::test::kWholeNumberTexts) {
+        SCOPED_TRACE(c.desktop.name().toStdString() + " [" + c.typed.toStdString() + "]");
+        const lw::test::ScopedDefaultLocale desktop(c.desktop);
+        const QString told = addLamps(c.typed, QStringLiteral("10"));
+        if (c.items) {
+            EXPECT_EQ(told, QStringLiteral("The Maximum Items") + QLatin1String(c.items));
         } else {
-            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
-            EXPECT_EQ(prompts.prompter.last().title, "Basket Error");
-            EXPECT_EQ(prompts.prompter.last().text, c.told);
-            EXPECT_EQ(value("SELECT COUNT(*) FROM Baskets").toInt(), 1);
-            ASSERT_TRUE(dialog);
-            dialog->close();
-            QApplication::processEvents();
+            EXPECT_EQ(value("SELECT Bas_MaxItems FROM Baskets WHERE Bas_Name = 'Lamps'").toInt(), c.taken)
+                << told.toStdString();
         }
     }
 }

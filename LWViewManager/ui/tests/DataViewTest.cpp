@@ -1,5 +1,6 @@
 #include "../../tests/ViewFixture.h"
 #include "EndlessView.h"
+#include "TickGaps.h"
 #include "ViewRecords.h"
 #include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/RecordsetModel.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -33,6 +35,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -381,6 +384,80 @@ TEST_F(DataViewTest, AViewTooSlowForTheWindowIsReadOnAWorkerAndFindsItsRowWhenTh
     EXPECT_TRUE(prompts.prompter.asked().empty());
 }
 
+// A view whose first records take long opens while it reads where the user left it, or, with
+// no placement stored, at the default size of a view of a screenful of records: its status line
+// reads whole, not cut at the few pixels an empty grid asks for.
+TEST_F(DataViewTest, AViewOpensAtItsSavedOrDefaultSizeWhileItReadsWithItsStatusLineWhole) {
+    fillN(3000); // hours of work unless stopped
+    const QString reading = QStringLiteral("Reading Records... (closing the window stops the read)");
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a placement stored" : "none stored");
+        if (stored)
+            LWTypeLibrary::cForm().SetPosition(1500, 1200, 9000, 6000, 0, QStringLiteral("DATAVIEWWINDOW"));
+        window = lw::test::showEndlessView(conn);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(window->AutoRefreshing());
+        QApplication::processEvents(); // the layout as it is shown
+        auto* panel = window->findChild<QLabel*>(QStringLiteral("Panel1"));
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->text(), reading);
+        EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(reading))
+            << "the status line is cut: " << panel->width() << " px of a window " << window->width() << " px";
+        if (stored) {
+            EXPECT_EQ(window->size(), QSize(600, 400));
+            EXPECT_EQ(window->pos(), QPoint(100, 80));
+        } else {
+            EXPECT_GE(window->height(), 20 * window->Grid()->verticalHeader()->defaultSectionSize())
+                << "room for the records to come";
+        }
+        window->close();
+        EXPECT_TRUE(WaitForReads(20000));
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+// Closing a view of many rows lets its records go on a worker, as a refresh lets go of those it
+// replaces: between two ticks of a timer of 10 ms, closing it runs the window's thread no longer
+// than taking in a refresh's records does, not the tenth of a second and more that freeing two
+// million cells there takes.
+TEST_F(DataViewTest, ClosingAViewOfManyRowsHoldsTheWindowsThreadNoLongerThanARefresh) {
+    constexpr int kRows = 200000;
+    run(QStringLiteral("CREATE TABLE Many (Item TEXT, A TEXT, B TEXT, C TEXT, D TEXT, E TEXT, F TEXT, G TEXT, H TEXT, "
+                       "I TEXT)"));
+    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                       "INSERT INTO Many SELECT 'Lot ' || x, 'a' || x, 'b' || x, 'c' || x, 'd' || x, 'e' || x, "
+                       "'f' || x, 'g' || x, 'h' || x, 'i' || x FROM c")
+            .arg(kRows - 1));
+    ASSERT_TRUE(open(QStringLiteral("SELECT * FROM Many")));
+    ASSERT_TRUE(lw::test::waitForRecords(window, 120000));
+    ASSERT_EQ(window->Model()->rowCount(), kRows);
+    // What the window's thread runs for the records it is shown, in the ticks until it is idle again.
+    const auto measured = [&](const std::function<void()>& work, const std::function<bool()>& done) {
+        lw::test::waitFor([] { return false; }, 100); // what came before is done
+        const lw::test::TickGaps gaps(10);
+        work();
+        EXPECT_TRUE(lw::test::waitFor(done, 120000));
+        const int ticks = gaps.Ticks();
+        EXPECT_TRUE(lw::test::waitFor([&] { return gaps.Ticks() >= ticks + 3; }));
+        return gaps.MostRun();
+    };
+    run(QStringLiteral("UPDATE Many SET A = 'changed' WHERE Item = 'Lot 7'")); // new records to take in
+    const size_t shown = window->Model()->RowsHash();
+    const double refresh = measured([&] { window->AutoRefresh(); },
+                                    [&] { return !window->AutoRefreshing() && window->Model()->RowsHash() != shown; });
+    ASSERT_NE(window->Model()->RowsHash(), shown);
+    const double closing = measured(
+        [&] {
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop deletes it
+        },
+        [&] { return window.isNull(); });
+    EXPECT_LE(closing, std::max(refresh, 20.0) * 1.5)
+        << "closing ran the window's thread " << closing << " ms, a refresh " << refresh << " ms";
+    EXPECT_TRUE(WaitForReads(20000));
+}
+
 TEST_F(DataViewTest, ClosingAViewStopsItsReadAndKeepsThePlacementItNeverTook) {
     fillN(3000); // a four-way join of 3,000 rows: hours of work unless stopped
     LWTypeLibrary::cForm().SetPosition(1500, 1200, 9000, 6000, 2, QStringLiteral("DATAVIEWWINDOW"));
@@ -415,7 +492,7 @@ TEST_F(DataViewTest, AViewLeftForAQuickTabBeforeItsSlowFirstTabIsReadTakesItsSto
         window = view.Show(QString(), QString());
         ASSERT_TRUE(window);
         ASSERT_TRUE(window->AutoRefreshing());
-        EXPECT_FALSE(window->isMaximized());
+        EXPECT_TRUE(window->isMaximized()) << "it opens as the user left it while it reads";
         window->findChild<QTabBar*>()->setCurrentIndex(1);
     }
     // Read at once, or on a worker when the machine is too slow for the window's quick read:
