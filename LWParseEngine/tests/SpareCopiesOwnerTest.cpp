@@ -47,6 +47,15 @@ protected:
             file.write(changed);
         }
     }
+    // Every file of `folder` with what it holds.
+    static QMap<QString, QByteArray> filesIn(const QString& folder) {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(QDir(folder).filePath(name));
+            files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return files;
+    }
     static void removeMarksFile(const QString& folder) {
         for (const QString& name : QDir(folder).entryList({QStringLiteral("database.mdb.sending*")}, QDir::Files))
             ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
@@ -176,6 +185,8 @@ TEST_F(SpareCopiesOwnerTest, ASpareCopyWhoseOwnerCannotBeToldStillKeepsItsSnipeF
             auto marks = lw::ado::Connection::create();
             marks->Create(SendingMarks::FileFor(databaseIn(place)));
             marks->Execute(QStringLiteral("CREATE TABLE Folder (Id TEXT NOT NULL)"));
+            // As a file of another program's making: no write-ahead log, which opening it there would switch on.
+            marks->Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
             marks->Close();
             ASSERT_TRUE(running.tryLock());
             break;
@@ -206,8 +217,13 @@ TEST_F(SpareCopiesOwnerTest, ASpareCopyWhoseOwnerCannotBeToldStillKeepsItsSnipeF
             break;
         }
         const QMap<QString, QByteArray> before = copiesWithContent();
+        // What stands at the old place is another folder's, maybe: only read.
+        const QMap<QString, QByteArray> there = filesIn(place);
 
         QStringList warnings = warningsOf([&] { startOn(next); });
+        if (next != databaseIn(place)) {
+            EXPECT_EQ(filesIn(place), there);
+        }
         EXPECT_EQ(row(kItem), c.words);
         EXPECT_EQ(1 + int(wouldBid(kItem)), c.bids);
         if (c.setup == MarksAwayOneRearmed) {
