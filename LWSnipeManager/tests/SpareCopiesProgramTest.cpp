@@ -221,7 +221,7 @@ TEST_F(SpareCopiesProgram, ACopyOfTheDataFolderLeavesTheOriginalsOutcomeToTheOri
         dataFolderAt(home.path());
         runProgram([&](frmBrowser& window) { runUntil(window, snipe.end.addSecs(5)); });
         forgetBetweenRuns();
-        EXPECT_EQ(bids(), bidsBefore + 2) << "the original does not bid again";
+        EXPECT_EQ(bids(), bidsBefore + 1) << "the original does not bid again";
         EXPECT_EQ(row(snipe.item).value(0), held.status);
         EXPECT_TRUE(spareCopies().isEmpty()) << spareCopies().join(u' ').toStdString();
     }
