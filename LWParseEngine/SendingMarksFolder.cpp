@@ -106,7 +106,8 @@ std::optional<QStringList> idsIn(const QString& other) {
     const QString read = copy.filePath(QStringLiteral("marks"));
     if (!copy.isValid() || !QFile::copy(other, read))
         return std::nullopt;
-    if (const QString log = other + QStringLiteral("-wal"); QFileInfo(log).isFile() && !QFile::copy(log, read + QStringLiteral("-wal")))
+    if (const QString log = other + QStringLiteral("-wal");
+        QFileInfo(log).isFile() && !QFile::copy(log, read + QStringLiteral("-wal")))
         return std::nullopt;
     try {
         const auto file = lw::ado::Connection::create();

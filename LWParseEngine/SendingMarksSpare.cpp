@@ -294,7 +294,7 @@ QList<Spare> readSpares(const QString& path, Store& s, lw::ado::Connection* file
     if (std::any_of(found.cbegin(), found.cend(), [](const Found& f) { return f.owner == Owner::OtherWithOurId; }))
         renewId(s, file);
     QList<QJsonObject> copies;
-    QList<Found> others; // not known to be this folder's
+    QList<Found> others;                      // not known to be this folder's
     QList<std::pair<QString, QString>> taken; // (file, run) of the copies found this folder's
     for (const Found& f : found) {
         const QString run = runOf(f.copy);
@@ -303,8 +303,7 @@ QList<Spare> readSpares(const QString& path, Store& s, lw::ado::Connection* file
         if (run == thisRun())
             continue;
         // Another folder's, maybe one made where this one was: left to it.
-        if (!f.ours() ||
-            (f.owner == Owner::OursByNumbers && !s.settled.contains(run) && !appliesHere(f.copy, db))) {
+        if (!f.ours() || (f.owner == Owner::OursByNumbers && !s.settled.contains(run) && !appliesHere(f.copy, db))) {
             others.append(f);
             continue;
         }
@@ -337,7 +336,8 @@ QList<Spare> readSpares(const QString& path, Store& s, lw::ado::Connection* file
     // Whoever's the others are, a snipe whose bid one holds, its row as the bid found it, is not
     // sent again: its row takes what the copy knows. The copy itself is read, never touched. A run
     // that may still be running (its folder's program runs) is judged again at the next start.
-    std::sort(others.begin(), others.end(), [&](const Found& a, const Found& b) { return newestFirst(a.copy, b.copy); });
+    std::sort(others.begin(), others.end(),
+              [&](const Found& a, const Found& b) { return newestFirst(a.copy, b.copy); });
     for (const Found& f : others) {
         const QString run = runOf(f.copy);
         if (s.settled.contains(run) || s.settled.contains(judged(run)) || applied.contains(run))

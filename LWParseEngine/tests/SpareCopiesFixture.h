@@ -150,5 +150,4 @@ protected:
     }
 };
 
-
 } // namespace lw::test

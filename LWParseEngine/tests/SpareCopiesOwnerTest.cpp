@@ -71,7 +71,8 @@ protected:
         ASSERT_TRUE(held.ok);
         for (const QString& item : {kItem, kSecond}) {
             EXPECT_FALSE(SendingMarks::Mark(db, item, kAnn, clock.clock.now()).recorded);
-            EXPECT_FALSE(SendingMarks::KeepOutcome(db, {item, kAnn, kSent, clock.clock.now(), kPlaced}).waiting.isEmpty());
+            EXPECT_FALSE(
+                SendingMarks::KeepOutcome(db, {item, kAnn, kSent, clock.clock.now(), kPlaced}).waiting.isEmpty());
         }
         SendingMarks::ForgetForTesting();
     }
@@ -213,7 +214,8 @@ TEST_F(SpareCopiesOwnerTest, ASpareCopyWhoseOwnerCannotBeToldStillKeepsItsSnipeF
             }));
             break;
         case CutShort:
-            ASSERT_NO_FATAL_FAILURE(changeCopies([](const QByteArray& text) { return text.left(text.indexOf("\"status\"")); }));
+            ASSERT_NO_FATAL_FAILURE(
+                changeCopies([](const QByteArray& text) { return text.left(text.indexOf("\"status\"")); }));
             break;
         }
         const QMap<QString, QByteArray> before = copiesWithContent();
@@ -314,9 +316,8 @@ TEST_F(SpareCopiesOwnerTest, TheFoldersIdDecidesBeforeItsNumbers) {
     ASSERT_NO_FATAL_FAILURE(endWithAnOutcomeHeld(kItem));
     db.reset();
     const auto numbers = numbersOf(place);
-    SendingMarks::SetFolderNumbersForTesting([second, numbers](const QString& folder) {
-        return folder == second ? std::optional(numbers) : std::nullopt;
-    });
+    SendingMarks::SetFolderNumbersForTesting(
+        [second, numbers](const QString& folder) { return folder == second ? std::optional(numbers) : std::nullopt; });
     const QMap<QString, QByteArray> before = copiesWithContent();
     ASSERT_FALSE(before.isEmpty());
 
