@@ -198,6 +198,10 @@ QString KeptText(const QString& auction, const Kept& kept);
 // folders that keep it.
 QString SpareRefusedText(const QString& folder, const QString& why, const QStringList& keptIn);
 
+// What the user is told, once, of the spare copies of this user's that cannot be read (`files`), and
+// the names each was set aside under (empty: it could not be).
+QString UnreadableSpareText(const QStringList& files, const QStringList& aside);
+
 // What the user is told, once, when the file cannot be opened (`diskFull`: its disk has no room).
 QString UnusableFileText(const QString& path, const QString& why, bool diskFull = false);
 

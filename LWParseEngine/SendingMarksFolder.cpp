@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
 #include <sys/stat.h>
@@ -94,43 +95,58 @@ Place placeOf(const QString& path) {
     return place;
 }
 
+namespace {
+
+// The ids the marks file `other` of another data folder holds (none: it holds none); nothing when
+// it cannot be read. That file is another folder's: it is read from a private copy of it and of its
+// log, since SQLite, opening it there, would switch it to write-ahead logging and make its log's
+// index beside it, even to read it.
+std::optional<QStringList> idsIn(const QString& other) {
+    const QTemporaryDir copy;
+    const QString read = copy.filePath(QStringLiteral("marks"));
+    if (!copy.isValid() || !QFile::copy(other, read))
+        return std::nullopt;
+    if (const QString log = other + QStringLiteral("-wal");
+        QFileInfo(log).isFile() && !QFile::copy(log, read + QStringLiteral("-wal")))
+        return std::nullopt;
+    try {
+        const auto file = lw::ado::Connection::create();
+        file->Open(read);
+        QStringList ids;
+        if (file->objectExists(QStringLiteral("Folder"), QStringLiteral("table")))
+            for (const QStringList& row : textRows(*file, QStringLiteral("SELECT Id FROM Folder")))
+                ids << row[0];
+        return ids;
+    } catch (const lw::Error&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 IdThere idThere(const QString& other, const Place& here, const QString& id) {
     const Place there = folderNumbers(other);
     if (there.device.isEmpty() || there.sameFolder(here))
         return IdThere::NoFolder;
     if (!QFileInfo(other).isFile())
         return IdThere::Untold;
-    try {
-        const auto file = lw::ado::Connection::create();
-        file->Open(other);
-        if (!file->objectExists(QStringLiteral("Folder"), QStringLiteral("table")))
-            return IdThere::Untold;
-        const auto ids = textRows(*file, QStringLiteral("SELECT Id FROM Folder"));
-        if (ids.isEmpty())
-            return IdThere::Untold;
-        return std::any_of(ids.cbegin(), ids.cend(), [&](const QStringList& row) { return row[0] == id; })
-                   ? IdThere::Carries
-                   : IdThere::Another;
-    } catch (const lw::Error&) {
+    const std::optional<QStringList> ids = idsIn(other);
+    if (!ids)
         return IdThere::Unread;
-    }
+    if (ids->isEmpty())
+        return IdThere::Untold;
+    return ids->contains(id) ? IdThere::Carries : IdThere::Another;
 }
 
 bool carriedElsewhere(const QString& other, const Place& here, const QString& id) {
-    if (other.isEmpty() || id.isEmpty())
-        return false;
-    // A folder whose file is there but cannot say is not one this folder was moved from.
-    const IdThere there = idThere(other, here, id);
-    return there == IdThere::Carries || there == IdThere::Unread;
+    // A file that cannot say is no proof of an original: the folder keeps its id, and leaves the
+    // spare copies that name that place to their owner (SendingMarksSpare).
+    return !other.isEmpty() && !id.isEmpty() && idThere(other, here, id) == IdThere::Carries;
 }
 
-bool runsElsewhere(const QString& other, const Place& here, const QString& id) {
-    if (other.isEmpty())
-        return false;
-    const IdThere there = idThere(other, here, id);
-    if (there == IdThere::NoFolder || there == IdThere::Another)
-        return false;
-    return lw::InstanceLock::isHeld(lw::InstanceLock::mainProgramLockPath(QFileInfo(other).absolutePath()));
+bool runsThere(const QString& other) {
+    return !other.isEmpty() &&
+           lw::InstanceLock::isHeld(lw::InstanceLock::mainProgramLockPath(QFileInfo(other).absolutePath()));
 }
 
 void knowFolder(lw::ado::Connection& file, Store& s, const QString& path, bool write) {

@@ -35,7 +35,8 @@ Place placeOf(const QString& path);
 // tell two folders apart, without resolving the links on the way there.
 Place folderNumbers(const QString& path);
 
-// What the marks file `other` says of the folder id `id`, its folder not being `here`.
+// What the marks file `other` says of the folder id `id`, its folder not being `here`. That file
+// is another folder's: it is read from a private copy, never written or switched to another mode.
 enum class IdThere {
     NoFolder, // no folder there (moved away), or it is `here` by another path
     Carries,  // its file carries `id`
@@ -45,15 +46,14 @@ enum class IdThere {
 };
 IdThere idThere(const QString& other, const Place& here, const QString& id);
 
-// Whether the marks file `other` lies in another data folder than `here` whose file carries
-// `id`, or cannot say which id it carries: that folder is then the original of this one, or
-// a copy of it.
+// Whether the marks file `other` lies in another data folder than `here` whose file carries `id`:
+// that folder is then the original of this one, or a copy of it. A file that cannot be read there
+// proves nothing. The file is only read, never opened where it lies.
 bool carriedElsewhere(const QString& other, const Place& here, const QString& id);
 
-// Whether the program of the data folder of the marks file `other` runs now (its instance lock
-// is held), that folder not being `here`, and that folder is the one that carries `id` (or
-// cannot tell): a new folder made where the one of `id` was runs a run of its own.
-bool runsElsewhere(const QString& other, const Place& here, const QString& id);
+// Whether the program of the data folder of the marks file `other` runs now (its instance lock is
+// held).
+bool runsThere(const QString& other);
 
 // Reads from the file the data folder's id (made first when it has none and `write`) and the
 // runs it records as settled. With `write`, the place the file lies in is recorded with the id,

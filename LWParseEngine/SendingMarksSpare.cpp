@@ -1,6 +1,8 @@
 #include "LWParseEngine/SendingMarksSpare.h"
 
+#include "LWParseEngine/SendingMarksDamaged.h"
 #include "LWParseEngine/SendingMarksFolder.h"
+#include "LWParseEngine/SendingMarksOwner.h"
 
 #include "platform/Clock.h"
 #include "platform/Folders.h"
@@ -18,6 +20,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
+#include <unistd.h>
 
 namespace LWParseEngine::SendingMarks::detail {
 namespace {
@@ -38,90 +41,6 @@ QJsonObject folderOf(const QString& path, const Store& s) {
         folder.insert(QStringLiteral("inode"), place.inode);
     }
     return folder;
-}
-
-enum class Owner { Ours, OursByNumbers, Other, OtherWithOurId, StillRunning };
-
-// Whose `copy` is: the data folder `ours` (of the marks file `path`) by another path, or moved
-// with its marks file; another folder; another folder that carries our id, because one is a
-// copy of the other; or, while the program of the folder it names runs there, not to be
-// touched: its run may be that one. Device and inode are reused (a folder made where another
-// was removed may get its number): they name the folder only where an id cannot be told, its
-// marks file removed or unreadable (`idKnown` false), and such a copy is ours only for what
-// this folder's database can take (appliesHere).
-Owner ownerOf(const QJsonObject& copy, const QJsonObject& ours, const QString& path, bool idKnown) {
-    const QString file = copy.value(QStringLiteral("file")).toString();
-    const QJsonObject folder = copy.value(QStringLiteral("folder")).toObject();
-    if (folder.isEmpty()) // written before copies named their folder
-        return file == path ? Owner::Ours : Owner::Other;
-    const auto same = [&](const QString& name) {
-        const QString value = ours.value(name).toString();
-        return !value.isEmpty() && folder.value(name).toString() == value;
-    };
-    const bool sameNumbers =
-        same(QStringLiteral("device")) && same(QStringLiteral("inode")) && same(QStringLiteral("name"));
-    const QString id = folder.value(QStringLiteral("id")).toString();
-    if (!idKnown || id.isEmpty())
-        return sameNumbers ? Owner::OursByNumbers : Owner::Other;
-    if (!same(QStringLiteral("id")))
-        return Owner::Other;
-    if (sameNumbers)
-        return Owner::Ours;
-    // The folder it names still there, and not this one: the copy is that folder's.
-    const Place here{path, ours.value(QStringLiteral("device")).toString(),
-                     ours.value(QStringLiteral("inode")).toString()};
-    if (carriedElsewhere(file, here, id))
-        return Owner::OtherWithOurId;
-    return runsElsewhere(file, here, id) ? Owner::StillRunning : Owner::Ours;
-}
-
-// What the user sets in a snipe's row, as it stands; empty without the row.
-QJsonObject rowOf(lw::ado::Connection& db, const QString& auction, const QString& bidder) {
-    try {
-        const auto rs =
-            db.Execute(QStringLiteral("SELECT Snipes.Sni_MaximumBid, Snipes.Sni_Quantity, Snipes.Sni_SnipeTime, "
-                                      "WatchAuctions.WAuc_EndTime FROM Snipes LEFT JOIN WatchAuctions ON "
-                                      "WatchAuctions.WAuc_Item = Snipes.Sni_Auction WHERE Snipes.Sni_Auction = ? AND "
-                                      "Snipes.Sni_Bidder = ?"),
-                       {auction, bidder}, nullptr, lw::ado::adCmdText);
-        if (rs->Eof())
-            return {};
-        const QVariant end = rs->Collect(3);
-        return {{QStringLiteral("maximum"), rs->Collect(0).toDouble()},
-                {QStringLiteral("quantity"), rs->Collect(1).toInt()},
-                {QStringLiteral("seconds"), rs->Collect(2).toInt()},
-                {QStringLiteral("end"),
-                 lw::ado::dateText(end.typeId() == QMetaType::QDateTime ? end.toDateTime()
-                                                                        : lw::ado::parseDateText(end.toString()))}};
-    } catch (const lw::Error&) {
-        return {}; // held: not known now
-    }
-}
-
-// Whether the row was changed since the bid found it as `asBid`.
-bool rowChanged(const QJsonObject& asBid, const QJsonObject& now) {
-    if (asBid.isEmpty() || now.isEmpty())
-        return false;
-    for (const char* number : {"maximum", "quantity", "seconds"})
-        if (asBid.value(QLatin1String(number)).toDouble() != now.value(QLatin1String(number)).toDouble())
-            return true;
-    return asBid.value(QStringLiteral("end")).toString() != now.value(QStringLiteral("end")).toString();
-}
-
-// Whether the database `db` has the snipe of every bid `copy` holds, as the bid found it: a copy
-// told by device and inode alone may be another folder's, whose snipes are not this one's.
-bool appliesHere(const QJsonObject& copy, lw::ado::Connection& db) {
-    int bids = 0;
-    for (const char* list : {"marks", "outcomes", "untold"})
-        for (const QJsonValue& v : copy.value(QLatin1String(list)).toArray()) {
-            const QJsonObject bid = v.toObject();
-            const QJsonObject now = rowOf(db, bid.value(QStringLiteral("auction")).toString(),
-                                          bid.value(QStringLiteral("bidder")).toString());
-            if (now.isEmpty() || rowChanged(bid.value(QStringLiteral("row")).toObject(), now))
-                return false;
-            ++bids;
-        }
-    return bids > 0;
 }
 
 QJsonObject pairObject(const QString& auction, const QString& bidder) {
@@ -200,12 +119,14 @@ QJsonObject contentOf(const QString& path, const Store& s) {
 struct Found {
     QString file;
     QJsonObject copy;
-    bool byNumbers = false; // told by device and inode alone
+    Owner owner = Owner::Other;
+    bool ours() const { return owner == Owner::Ours || owner == Owner::OursByNumbers; }
 };
 
-// Every copy of the data folder of `path` in the spare folders, with the file it is in.
-// `shared`: another folder that still exists carries this one's id.
-QList<Found> copiesOf(const QString& path, const Store& s, bool* shared = nullptr) {
+// Every copy in the spare folders, with the file it is in and whose it is. A copy of this user's
+// that cannot be read whole goes to `damaged`, when given, with what can be read of it; another
+// user's, which this run may not read, is passed over.
+QList<Found> copiesIn(const QString& path, const Store& s, QList<Found>* damaged = nullptr) {
     const QJsonObject ours = folderOf(path, s);
     QList<Found> copies;
     for (const QString& folder : lw::spareFolders(lw::SpareUse::Search)) {
@@ -214,12 +135,16 @@ QList<Found> copiesOf(const QString& path, const Store& s, bool* shared = nullpt
             QFile file(dir.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            const QJsonObject copy = QJsonDocument::fromJson(file.readAll()).object();
-            const Owner owner = ownerOf(copy, ours, path, s.idKnown);
-            if (owner == Owner::Ours || owner == Owner::OursByNumbers)
-                copies.append({file.fileName(), copy, owner == Owner::OursByNumbers});
-            else if (owner == Owner::OtherWithOurId && shared)
-                *shared = true;
+            const QByteArray text = file.readAll();
+            QJsonParseError error{};
+            const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+            if (error.error != QJsonParseError::NoError || !document.isObject()) {
+                if (damaged && QFileInfo(file).ownerId() == ::getuid())
+                    damaged->append({file.fileName(), salvaged(text), Owner::Untold});
+                continue;
+            }
+            const QJsonObject copy = document.object();
+            copies.append({file.fileName(), copy, ownerOf(copy, ours, path, s.idKnown)});
         }
     }
     return copies;
@@ -229,8 +154,8 @@ QString runOf(const QJsonObject& copy) { return copy.value(QStringLiteral("run")
 
 // The copies of this run and of the runs settled, wherever they are.
 void removeCopies(const QString& path, Store& s) {
-    for (const Found& found : copiesOf(path, s))
-        if (runOf(found.copy) == thisRun() || s.settled.contains(runOf(found.copy)))
+    for (const Found& found : copiesIn(path, s))
+        if (found.ours() && (runOf(found.copy) == thisRun() || s.settled.contains(runOf(found.copy))))
             QFile::remove(found.file);
     // Those the start took for this folder's, though the folder has taken another id since.
     for (const QString& file : std::as_const(s.settledSpares))
@@ -238,8 +163,10 @@ void removeCopies(const QString& path, Store& s) {
     s.settledSpares.clear();
 }
 
-// What a copy holds, less what it holds of rows changed since.
-Spare spareOf(const QJsonObject& object, Store& s, lw::ado::Connection& db) {
+// What a copy holds, less what it holds of rows changed since. Of a copy that is not known to be
+// this folder's (`ours` false) only the bids of snipes this database has as the bids found them
+// count: what it settled or still owed to its user is its owner's.
+Spare spareOf(const QJsonObject& object, Store& s, lw::ado::Connection& db, bool ours) {
     Spare spare;
     const auto text = [](const QJsonValue& v, const char* key) {
         return v.toObject().value(QLatin1String(key)).toString();
@@ -248,9 +175,14 @@ Spare spareOf(const QJsonObject& object, Store& s, lw::ado::Connection& db) {
         const QString auction = text(v, "auction");
         const QString bidder = text(v, "bidder");
         const QJsonObject asBid = v.toObject().value(QStringLiteral("row")).toObject();
-        if (rowChanged(asBid, rowOf(db, auction, bidder))) {
-            qWarning("An earlier run's bid of %s by %s was not applied: the snipe was changed since.",
-                     qPrintable(auction), qPrintable(bidder));
+        bool unread = false;
+        const QJsonObject now = rowOf(db, auction, bidder, &unread);
+        if (!ours && now.isEmpty() && !unread)
+            return false;
+        if (rowChanged(asBid, now)) {
+            if (ours)
+                qWarning("An earlier run's bid of %s by %s was not applied: the snipe was changed since.",
+                         qPrintable(auction), qPrintable(bidder));
             return false;
         }
         if (!asBid.isEmpty() && !s.holds(pairOf(auction, bidder)))
@@ -269,12 +201,35 @@ Spare spareOf(const QJsonObject& object, Store& s, lw::ado::Connection& db) {
         o.lost = text(v, "lost");
         spare.outcomes.append(o);
     }
+    if (!ours)
+        return spare;
     for (const QJsonValue& v : object.value(QStringLiteral("cleared")).toArray())
         spare.cleared.append({text(v, "auction"), text(v, "bidder")});
     for (const QJsonValue& v : object.value(QStringLiteral("untold")).toArray())
         spare.untold.append(Outcome(text(v, "auction"), text(v, "bidder"), QStringLiteral("ERROR SENDING"),
                                     lw::ado::parseDateText(text(v, "submitted")), InterruptedComment()));
     return spare;
+}
+
+// Runs whose copies a start judged though they may be another folder's are recorded as settled
+// under this name: never judged again, yet never taken for runs of this folder, whose own copies
+// would then be passed over.
+QString judged(const QString& run) { return run.isEmpty() ? QString() : QStringLiteral("held:") + run; }
+
+// The copies of this user's that cannot be read are told once and set aside, out of every start's
+// way; the snipes they still name were held back by them first.
+void setAside(const QList<Found>& damaged) {
+    if (damaged.isEmpty())
+        return;
+    QStringList files;
+    QStringList aside;
+    for (const Found& f : damaged) {
+        files << f.file;
+        aside << lw::setFileAside(f.file);
+    }
+    const QString text = UnreadableSpareText(files, aside);
+    qWarning("%s", qPrintable(text));
+    lw::postNotice(text);
 }
 
 // Tells, once in the run, each spare folder that could not take the copy.
@@ -333,36 +288,37 @@ void keepSpare(const QString& path, Store& s, lw::ado::Connection& db) {
 QList<Spare> readSpares(const QString& path, Store& s, lw::ado::Connection* file, lw::ado::Connection& db) {
     if (file)
         knowFolder(*file, s, path, false);
-    QList<QJsonObject> copies;
-    QList<std::pair<QString, QString>> taken; // (file, run) of the copies found this folder's
-    bool shared = false;
-    const auto found = copiesOf(path, s, &shared);
+    QList<Found> damaged;
+    const QList<Found> found = copiesIn(path, s, &damaged);
     // Made before the place was recorded with the id: found out by the other folder's copies.
-    if (shared)
+    if (std::any_of(found.cbegin(), found.cend(), [](const Found& f) { return f.owner == Owner::OtherWithOurId; }))
         renewId(s, file);
-    for (const auto& [name, copy, byNumbers] : found) {
-        s.spareMayExist = true;
-        if (runOf(copy) == thisRun())
+    QList<QJsonObject> copies;
+    QList<Found> others;                      // not known to be this folder's
+    QList<std::pair<QString, QString>> taken; // (file, run) of the copies found this folder's
+    for (const Found& f : found) {
+        const QString run = runOf(f.copy);
+        if (f.ours())
+            s.spareMayExist = true;
+        if (run == thisRun())
             continue;
-        // Left for its own folder, which may yet start from another place.
-        if (byNumbers && !s.settled.contains(runOf(copy)) && !appliesHere(copy, db)) {
-            qWarning("The spare copy %s was left alone: it names this data folder by numbers a file system reuses, "
-                     "and holds bids of snipes this folder does not have as they were sent.",
-                     qPrintable(QDir::toNativeSeparators(name)));
+        // Another folder's, maybe one made where this one was: left to it.
+        if (!f.ours() || (f.owner == Owner::OursByNumbers && !s.settled.contains(run) && !appliesHere(f.copy, db))) {
+            others.append(f);
             continue;
         }
-        copies.append(copy);
-        taken.append({name, runOf(copy)});
+        copies.append(f.copy);
+        taken.append({f.file, run});
         // A later run took these over: their copies are out of date.
-        for (const QJsonValue& run : copy.value(QStringLiteral("settled")).toArray())
-            settle(s, run.toString());
+        for (const QJsonValue& settled : f.copy.value(QStringLiteral("settled")).toArray())
+            settle(s, settled.toString());
     }
     const auto order = [](const QJsonObject& o) {
         return std::pair(o.value(QStringLiteral("written")).toInteger(),
                          o.value(QStringLiteral("sequence")).toInteger());
     };
-    std::sort(copies.begin(), copies.end(),
-              [&](const QJsonObject& a, const QJsonObject& b) { return order(a) > order(b); });
+    const auto newestFirst = [&](const QJsonObject& a, const QJsonObject& b) { return order(a) > order(b); };
+    std::sort(copies.begin(), copies.end(), newestFirst);
     QList<Spare> spares;
     QStringList applied;
     for (const QJsonObject& copy : copies) {
@@ -370,13 +326,38 @@ QList<Spare> readSpares(const QString& path, Store& s, lw::ado::Connection* file
         if (s.settled.contains(run) || applied.contains(run))
             continue;
         applied << run;
-        spares.append(spareOf(copy, s, db));
+        spares.append(spareOf(copy, s, db, true));
     }
     for (const QString& run : applied)
         settle(s, run);
     for (const auto& [name, run] : taken)
         if (s.settled.contains(run) && !s.settledSpares.contains(name))
             s.settledSpares << name;
+    // Whoever's the others are, a snipe whose bid one holds, its row as the bid found it, is not
+    // sent again: its row takes what the copy knows. The copy itself is read, never touched. A run
+    // that may still be running (its folder's program runs) is judged again at the next start.
+    std::sort(others.begin(), others.end(),
+              [&](const Found& a, const Found& b) { return newestFirst(a.copy, b.copy); });
+    for (const Found& f : others) {
+        const QString run = runOf(f.copy);
+        if (s.settled.contains(run) || s.settled.contains(judged(run)) || applied.contains(run))
+            continue;
+        applied << run;
+        const Spare spare = spareOf(f.copy, s, db, false);
+        if (const auto held = spare.marks.size() + spare.outcomes.size(); held || f.owner == Owner::Untold)
+            qWarning("The spare copy %s may be another data folder's: it is left as it is%s.",
+                     qPrintable(QDir::toNativeSeparators(f.file)),
+                     held ? qPrintable(QStringLiteral(", and the %1 snipe(s) whose bids it holds, as they were sent, "
+                                                      "are not sent again")
+                                           .arg(held))
+                          : "");
+        spares.append(spare);
+        if (!runsThere(f.copy.value(QStringLiteral("file")).toString()))
+            settle(s, judged(run));
+    }
+    for (const Found& f : damaged)
+        spares.append(spareOf(f.copy, s, db, false));
+    setAside(damaged);
     return spares;
 }
 

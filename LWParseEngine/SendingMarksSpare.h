@@ -13,6 +13,11 @@
 // run's newest copy once: a run whose leftovers a start took over is recorded as settled, and
 // its copies are never applied again. A copy's bid is for the row as the bid found it: a row the
 // user changed since (a new maximum, a new end) is not overwritten.
+//
+// Whose a copy is decides only who removes it. A copy that is not known to be this folder's
+// (another folder's, or one whose owner the start cannot tell) is read and left as it is, but a
+// snipe whose bid it holds, its row as the bid found it, is not sent again: the row takes the
+// copy's outcome, or says the outcome is unknown. A copy that cannot be read is told and set aside.
 #include "LWParseEngine/SendingMarksStore.h"
 
 #include <QList>
@@ -40,8 +45,10 @@ struct Spare {
 void keepSpare(const QString& path, Store& s, lw::ado::Connection& db);
 
 // The copies of ended runs not yet settled for the data folder of the marks file `path`, each
-// run's newest, the newest run first; their runs are settled now. `file`, when open, tells the
-// folder's id and the runs settled already. What a copy holds of a row changed since is left out.
+// run's newest, the newest run first; their runs are settled now. Then what the other copies hold
+// of this database's snipes as their bids found them (marks and outcomes only), each such run
+// judged once unless its folder's program runs. `file`, when open, tells the folder's id and the
+// runs settled already. What a copy holds of a row changed since is left out.
 QList<Spare> readSpares(const QString& path, Store& s, lw::ado::Connection* file, lw::ado::Connection& db);
 
 } // namespace LWParseEngine::SendingMarks::detail

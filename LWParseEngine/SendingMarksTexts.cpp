@@ -1,5 +1,7 @@
 #include "LWParseEngine/SendingMarks.h"
 
+#include <QDir>
+
 // What SendingMarks says: the file's name, the rows' words and the status lines.
 namespace LWParseEngine::SendingMarks {
 
@@ -35,6 +37,21 @@ QString KeptText(const QString& auction, const Kept& kept) {
     if (kept.written)
         return QString();
     return kept.lost.isEmpty() ? WaitingText(auction, kept.waiting) : LostText(auction, kept.lost);
+}
+
+QString UnreadableSpareText(const QStringList& files, const QStringList& aside) {
+    QStringList read;
+    QStringList where;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        read << QDir::toNativeSeparators(files[i]);
+        const QString to = aside.value(i);
+        where << (to.isEmpty() ? QStringLiteral("%1 could not be set aside").arg(QDir::toNativeSeparators(files[i]))
+                               : QStringLiteral("it is set aside as %1").arg(QDir::toNativeSeparators(to)));
+    }
+    return QStringLiteral("Lotwise found that a spare copy of bids on their way could not be read (%1); %2. The "
+                          "snipes it still names are not sent again, and their rows say what is known: check those "
+                          "auctions on the site.")
+        .arg(read.join(QStringLiteral(", ")), where.join(QStringLiteral("; ")));
 }
 
 QString UnusableFileText(const QString& path, const QString& why, bool diskFull) {

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
+#include <sys/stat.h>
 
 namespace SendingMarks = LWParseEngine::SendingMarks;
 
@@ -56,6 +58,13 @@ protected:
                          .waiting.isEmpty());
         SendingMarks::ForgetForTesting();
     }
+    // As endWithAnOutcomeHeld, the run ending while the bid is on its way: only its mark is held.
+    void endWithAMarkHeld(const QString& item) {
+        BothMarksHeld held(db->DataSource());
+        ASSERT_TRUE(held.ok);
+        EXPECT_FALSE(SendingMarks::Mark(db, item, kAnn, clock.clock.now()).recorded);
+        SendingMarks::ForgetForTesting();
+    }
     // The start of the next run, on the database at `path`.
     void startOn(const QString& path, bool* successes = nullptr) {
         db = lw::ado::Connection::create();
@@ -99,6 +108,46 @@ protected:
 
     QString runtime, standard, kept;
     QTemporaryDir other; // a runtime folder of another name
+};
+
+// Data folders made, moved and copied by the test, beside the fixture's own.
+class SpareFoldersTest : public SpareCopiesTest {
+protected:
+    void TearDown() override {
+        SendingMarks::SetFolderNumbersForTesting({});
+        SpareCopiesTest::TearDown();
+    }
+    // A data folder of its own at `folder`, with the snipe of `item`; its first start made its
+    // marks file.
+    void makeDataFolder(const QString& folder, const QString& item) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        db = lw::test::openFreshDatabase(QDir(folder).filePath(QStringLiteral("database.mdb")));
+        addAuctionAndAccount(item, kAnn);
+        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES (?, 'ann', 5)"),
+            {item});
+        startOn(db->DataSource());
+    }
+    static QString databaseIn(const QString& folder) { return QDir(folder).filePath(QStringLiteral("database.mdb")); }
+    static std::pair<QString, QString> numbersOf(const QString& folder) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        return {QString::number(quint64(st.st_dev)), QString::number(quint64(st.st_ino))};
+    }
+    // Warnings the program writes while `work` runs.
+    static QStringList warningsOf(const std::function<void()>& work) {
+        static QStringList* seen = nullptr;
+        QStringList warnings;
+        seen = &warnings;
+        const QtMessageHandler old =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg && seen)
+                    seen->append(text);
+            });
+        work();
+        qInstallMessageHandler(old);
+        seen = nullptr;
+        return warnings;
+    }
 };
 
 } // namespace lw::test

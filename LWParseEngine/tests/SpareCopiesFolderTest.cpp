@@ -7,51 +7,13 @@
 #include "tests/support/SmallDisk.h"
 
 #include <QProcess>
-#include <sys/stat.h>
 
 using lw::test::kAnn;
 using lw::test::kSent;
 
 namespace {
 
-class SpareCopiesFolderTest : public lw::test::SpareCopiesTest {
-protected:
-    void TearDown() override {
-        SendingMarks::SetFolderNumbersForTesting({});
-        SpareCopiesTest::TearDown();
-    }
-    // A data folder of its own at `folder`, with the snipe of `item`; its first start made its
-    // marks file.
-    void makeDataFolder(const QString& folder, const QString& item) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        db = lw::test::openFreshDatabase(QDir(folder).filePath(QStringLiteral("database.mdb")));
-        addAuctionAndAccount(item, kAnn);
-        run(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES (?, 'ann', 5)"),
-            {item});
-        startOn(db->DataSource());
-    }
-    static QString databaseIn(const QString& folder) { return QDir(folder).filePath(QStringLiteral("database.mdb")); }
-    static std::pair<QString, QString> numbersOf(const QString& folder) {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
-        return {QString::number(quint64(st.st_dev)), QString::number(quint64(st.st_ino))};
-    }
-    // Warnings the program writes while `work` runs.
-    static QStringList warningsOf(const std::function<void()>& work) {
-        static QStringList* seen = nullptr;
-        QStringList warnings;
-        seen = &warnings;
-        const QtMessageHandler old =
-            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-                if (type == QtWarningMsg && seen)
-                    seen->append(text);
-            });
-        work();
-        qInstallMessageHandler(old);
-        seen = nullptr;
-        return warnings;
-    }
-};
+class SpareCopiesFolderTest : public lw::test::SpareFoldersTest {};
 
 } // namespace
 

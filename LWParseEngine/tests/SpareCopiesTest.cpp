@@ -192,10 +192,11 @@ TEST_F(SpareCopiesTest, OfTwoCopiesOfDifferentAgesTheNewerWins) {
 }
 
 // A data folder copied whole (cp -a: a second profile, a backup started) carries the original's
-// marks file and so its id. The copy's start never applies or removes the original's spare copies,
+// marks file and so its id. The copy's start never takes or removes the original's spare copies,
 // whether the original is still there, still running, or its marks file cannot tell its id; the
 // copy takes an id of its own, so that neither ever takes the other's copies, and each applies its
-// own once.
+// own once. Yet neither bids again a snipe whose bid the other's copy holds as its row stands: the
+// row takes that copy's outcome.
 TEST_F(SpareCopiesTest, ACopiedDataFolderLeavesTheOriginalsCopiesAlone) {
     enum Original { There, Running, RunningWithoutItsFile, MadeByAnEarlierVersion };
     const struct {
@@ -239,7 +240,7 @@ TEST_F(SpareCopiesTest, ACopiedDataFolderLeavesTheOriginalsCopiesAlone) {
         ASSERT_FALSE(before.isEmpty());
 
         startOn(copy);
-        EXPECT_EQ(row(item).value(0), QStringLiteral("WATCHING"));
+        EXPECT_EQ(row(item), (QStringList{kSent, QStringLiteral("placed")}));
         EXPECT_FALSE(SendingMarks::IsMarked(db, item, kAnn));
         EXPECT_EQ(copiesWithContent(), before);
         // The copy's own bid, held as its run ends, stays the copy's.
@@ -257,7 +258,7 @@ TEST_F(SpareCopiesTest, ACopiedDataFolderLeavesTheOriginalsCopiesAlone) {
         }
         startOn(original);
         EXPECT_EQ(row(item), (QStringList{kSent, QStringLiteral("placed")}));
-        EXPECT_EQ(row(other).value(0), QStringLiteral("WATCHING"));
+        EXPECT_EQ(row(other), (QStringList{kSent, QStringLiteral("placed")}));
         if (known) {
             EXPECT_EQ(folderIdOf(original), originalId);
         }
@@ -267,12 +268,12 @@ TEST_F(SpareCopiesTest, ACopiedDataFolderLeavesTheOriginalsCopiesAlone) {
 
         startOn(copy);
         EXPECT_EQ(row(other), (QStringList{kSent, QStringLiteral("placed")}));
-        EXPECT_EQ(row(item).value(0), QStringLiteral("WATCHING"));
+        EXPECT_EQ(row(item), (QStringList{kSent, QStringLiteral("placed")}));
         EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
         SendingMarks::ForgetForTesting();
         db.reset();
         startOn(original);
-        EXPECT_EQ(row(other).value(0), QStringLiteral("WATCHING"));
+        EXPECT_EQ(row(other), (QStringList{kSent, QStringLiteral("placed")}));
         rearm(item);
         rearm(other);
     }

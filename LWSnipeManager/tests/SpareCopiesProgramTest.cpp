@@ -179,8 +179,9 @@ TEST_F(SpareCopiesProgram, AnOutcomeHeldAsTheProgramEndedIsSettledOnceWhateverTh
 
 // The data folder copied whole (cp -a) after its run ended with a bid's outcome held in the spare
 // copies, the copy started (the original still there, or still running): the copy is a folder of
-// its own, which neither applies nor removes the original's copies and bids its own snipe as its
-// own. The original's next start applies its copy once and does not bid again.
+// its own, which neither applies nor removes the original's copies, yet does not bid the snipe
+// whose bid they hold: its row takes their outcome. The original's next start applies its copy
+// once and does not bid again.
 TEST_F(SpareCopiesProgram, ACopyOfTheDataFolderLeavesTheOriginalsOutcomeToTheOriginal) {
     if (!disk->mounted())
         GTEST_SKIP() << "no disk of its own to fill: " << disk->failure().toStdString();
@@ -213,14 +214,14 @@ TEST_F(SpareCopiesProgram, ACopyOfTheDataFolderLeavesTheOriginalsOutcomeToTheOri
         runProgram([&](frmBrowser& window) { runUntil(window, snipe.end.addSecs(5)); });
         forgetBetweenRuns();
         EXPECT_EQ(spareCopiesWithContent(), copies);
-        EXPECT_EQ(bids(), bidsBefore + 2) << "the copy bids its own snipe";
-        EXPECT_EQ(row(snipe.item).value(0), QStringLiteral("SUCCESSFULLY SENT"));
+        EXPECT_EQ(bids(), bidsBefore + 1) << "the copy does not bid the snipe whose bid the original's copy holds";
+        EXPECT_EQ(row(snipe.item).value(0), held.status);
         original.release();
 
         dataFolderAt(home.path());
         runProgram([&](frmBrowser& window) { runUntil(window, snipe.end.addSecs(5)); });
         forgetBetweenRuns();
-        EXPECT_EQ(bids(), bidsBefore + 2) << "the original does not bid again";
+        EXPECT_EQ(bids(), bidsBefore + 1) << "the original does not bid again";
         EXPECT_EQ(row(snipe.item).value(0), held.status);
         EXPECT_TRUE(spareCopies().isEmpty()) << spareCopies().join(u' ').toStdString();
     }
