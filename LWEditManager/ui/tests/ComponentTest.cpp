@@ -274,7 +274,8 @@ TEST_F(EditManagerComponent, ViewMenuRefusesOnlyTheRowWhoseKeyTheEditorWouldTake
         const auto& [selection, opened] = RecordingEditor::calls[0];
         ASSERT_TRUE(selection.keys.has_value());
         const std::vector<QVariantList> keys = listsOf(*selection.keys);
-        EXPECT_EQ(keys.size(), 2000u) << "a key the editor does not take was handed to it";
+        EXPECT_EQ(keys.size(), size_t(scalar(QStringLiteral("SELECT COUNT(*) FROM Inventory")).toInt() - 2))
+            << "a key the editor does not take was handed to it";
         ASSERT_GE(opened, 0);
         ASSERT_LT(size_t(opened), keys.size());
         EXPECT_EQ(keys[size_t(opened)], QVariantList{c.opened});

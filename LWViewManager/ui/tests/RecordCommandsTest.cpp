@@ -226,6 +226,7 @@ TEST_F(RecordCommandsTest, EditSelectedRecordOpensTheRecordTheRowShowsWhateverOt
             EXPECT_EQ(shownItem(), QString::fromLatin1(c.opened));
             auto* form = qobject_cast<LWEditManager::EditorForm*>(shownEditor());
             ASSERT_TRUE(form);
+            form->NavButton(LWEditManager::cEditMaster::Edit)->click();
             form->findChild<QLineEdit*>(QStringLiteral("txtFields_1"))->setText(QStringLiteral("777"));
             form->NavButton(LWEditManager::cEditMaster::Save)->click();
             const auto saved = conn->Execute(QStringLiteral("SELECT group_concat(Sni_Auction) FROM Snipes "
