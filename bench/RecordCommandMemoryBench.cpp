@@ -5,13 +5,12 @@
 // Counters (MB): rss_view the process once the view is shown; peak_growth the most the process
 // grew during the command; kept_growth what it holds more once the editor shows the record (and
 // the heap is handed back as far as it can be); kept_after_close the same once the editor closed.
-#include "LWDataManager/cDataManager.h"
+#include "ManySnipes.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/cViewMenu.h"
 #include "LWViewManager/mMain.h"
 #include "LWViewManager/ui/cViewWindow.h"
 #include "LWViewManager/ui/frmDataView.h"
-#include "platform/ado/Connection.h"
 #include "tests/support/FakeClock.h"
 
 #include <QAction>
@@ -51,8 +50,10 @@ void resetPeak() {
 
 // What the heap can hand back is handed back, so that RSS tells what is held.
 double settledRssMb() {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // a closed editor's window
+    }
     malloc_trim(0);
     return statusMb("VmRSS:");
 }
@@ -75,19 +76,7 @@ void BM_EditSelectedRecordMemory(benchmark::State& state) {
     lw::test::ScopedFakeClock still; // the view's own re-query stays out of the figures
     QTemporaryDir dir;
     qputenv("LOTWISE_HOME", dir.path().toUtf8());
-    auto conn = LWDataManager::cDataManager([](const QString&, const QString&) {
-                }).getConnection(dir.filePath(QStringLiteral("database.mdb")));
-    conn->Execute(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password, Usr_State) VALUES ('u', 'x', 'CA')"));
-    const QString rows =
-        QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < %1) ").arg(kSnipes - 1);
-    conn->BeginTrans();
-    conn->Execute(rows + QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_Price, "
-                                        "WAuc_EndTime) SELECT CAST(1000000 + x AS TEXT), 'Item number ' || x, "
-                                        "x % 500 + 0.25, datetime('2026-01-01', '+' || (x * 97) || ' seconds') "
-                                        "FROM c"));
-    conn->Execute(rows + QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
-                                        "SELECT CAST(1000000 + x AS TEXT), 'u', x % 700 + 0.5, 'WATCHING' FROM c"));
-    conn->CommitTrans();
+    auto conn = lw::bench::ManySnipes(dir.filePath(QStringLiteral("database.mdb")), kSnipes);
     LWViewManager::mMain::SetConnection(conn);
     auto menu = std::make_shared<LWEditManager::cViewMenu>();
     LWViewManager::mMain::ComponentViewMenus().Add(menu, menu->Key());
