@@ -155,10 +155,10 @@ ViewChoice ChooseViewRecord(const ReadRows& read, const QString& viewSql, const 
     // A view that shows the key is read for it; one that does not gives the kind's records that
     // its where-and-sort text selects.
     const QString whereSorted = kind.baseSql + GetWhereSort(viewSql);
-    const bool wasRead = showsKey    ? read(viewSql, kind.keyColumns, &fields, each)
-                       : !chosen ? read(viewSql, kind.keyColumns, &fields, each) ||
-                                       read(whereSorted, kind.keyColumns, &fields, each)
-                                 : read(whereSorted, kind.keyColumns + matchColumns, &fields, each);
+    const bool wasRead =
+        showsKey  ? read(viewSql, kind.keyColumns, &fields, each)
+        : !chosen ? read(viewSql, kind.keyColumns, &fields, each) || read(whereSorted, kind.keyColumns, &fields, each)
+                  : read(whereSorted, kind.keyColumns + matchColumns, &fields, each);
     if (!wasRead)
         throw lw::Error(lw::ado::err::kItemNotFound,
                         QStringLiteral("The records do not hold their key columns %1.").arg(kind.keyColumns.join(u',')),
@@ -171,7 +171,8 @@ ViewChoice ChooseViewRecord(const ReadRows& read, const QString& viewSql, const 
     choice.keys = StoredKeys();
     if (!refused.isEmpty()) {
         choice.title = QStringLiteral("Record Editor Error");
-        choice.refusal = QStringLiteral("The record the selected row shows cannot be opened in the editor. %1").arg(refused);
+        choice.refusal =
+            QStringLiteral("The record the selected row shows cannot be opened in the editor. %1").arg(refused);
         return choice;
     }
     choice.title = QStringLiteral("Record Not Found");
@@ -184,9 +185,8 @@ ViewChoice ChooseViewRecord(const ReadRows& read, const QString& viewSql, const 
     // Still kept, under the same key, or gone from the kind's records?
     bool kept = false;
     Columns baseFields;
-    read(kind.baseSql, kind.keyColumns, &baseFields, [&](const QVariantList& values) {
-        kept = kept || showsAlike(values, 0, baseFields, matchValues);
-    });
+    read(kind.baseSql, kind.keyColumns, &baseFields,
+         [&](const QVariantList& values) { kept = kept || showsAlike(values, 0, baseFields, matchValues); });
     const QString key = keyText(kind.keyColumns, matchValues);
     choice.refusal = kept ? QStringLiteral("The record the selected row shows (%1) no longer belongs to this view: it "
                                            "was changed after the view read it, and the view leaves it out now. %2")

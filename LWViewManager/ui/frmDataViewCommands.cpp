@@ -87,8 +87,7 @@ void frmDataView::Read(const QString& waiting, std::function<void(const LWEditMa
             mMain::RequireConnection(), this,
             [work = std::move(work)](const lw::ado::ConnectionPtr& reader) {
                 work([&reader](const QString& jetSql, const QStringList& columns,
-                               QVector<LWEditManager::RecordStore::Column>* fields,
-                               const LWEditManager::EachRow& row) {
+                               QVector<LWEditManager::RecordStore::Column>* fields, const LWEditManager::EachRow& row) {
                     bool found = false;
                     ReadOnReader(reader, jetSql, [&](sqlite3* db, const QString& sql) {
                         found = LWEditManager::ReadStatementRows(db, sql, columns, fields, row);
