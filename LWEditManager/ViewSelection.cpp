@@ -164,6 +164,7 @@ ViewChoice ChooseViewRecord(const ReadRows& read, const QString& viewSql, const 
                         QStringLiteral("The records do not hold their key columns %1.").arg(kind.keyColumns.join(u',')),
                         kSource);
     if (!chosen || chosenAt >= 0) {
+        choice.keys.keys.Squeeze();
         choice.row = std::max(chosenAt, 0);
         return choice;
     }

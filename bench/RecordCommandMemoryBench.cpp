@@ -119,7 +119,7 @@ void BM_EditSelectedRecordMemory(benchmark::State& state) {
         peak = statusMb("VmHWM:") - view;
         kept = settledRssMb() - view;
         LWEditManager::EditorForms::CloseAll();
-        pump(500);
+        pump(2000);
         afterClose = settledRssMb() - view;
     }
     state.counters["rss_view_mb"] = view;
