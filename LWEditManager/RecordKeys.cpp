@@ -77,6 +77,13 @@ void RecordKeys::swap(RecordKeys& other) noexcept {
     m_other.swap(other.m_other);
 }
 
+void RecordKeys::Squeeze() {
+    std::vector<Cell>(m_cells).swap(m_cells);
+    m_text = QString(m_text.constData(), m_text.size());
+    m_bytes = QByteArray(m_bytes.constData(), m_bytes.size());
+    m_other = QVariantList(m_other.cbegin(), m_other.cend());
+}
+
 QVariantList RecordKeys::At(size_t record) const {
     QVariantList key;
     key.reserve(m_width);

@@ -32,6 +32,9 @@ public:
     size_t Size() const { return m_size; }
     bool Empty() const { return m_size == 0; }
     void Reserve(size_t records) { m_cells.reserve(records * size_t(m_width)); }
+    // Keeps no more room than the keys take: keys grown one by one are made anew in blocks of
+    // their own size, which the allocator hands back whole once they are let go.
+    void Squeeze();
 
     // The values of record `record`, as they were put.
     QVariantList At(size_t record) const;

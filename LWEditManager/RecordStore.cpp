@@ -97,7 +97,11 @@ void RecordStore::OpenKeys(LWTypeLibrary::ConnectionPtr connection, const QStrin
     QStringList own;
     for (const Column& column : keyed)
         own << KeyForm(column);
-    if (!keys.forms.isEmpty() && keys.forms == own)
+    // Keys made elsewhere are taken as they are only when made for these very columns: of
+    // their forms, and as many a record as there are key columns.
+    const bool madeForThese = !keys.forms.isEmpty() && keys.forms == own && !keys.keys.Ragged() &&
+                              (keys.keys.Empty() || keys.keys.Width() == own.size());
+    if (madeForThese)
         m_keys = std::move(keys.keys);
     else
         m_keys = StoreKeys(keys.keys, keyed).keys;

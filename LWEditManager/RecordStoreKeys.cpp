@@ -5,6 +5,24 @@
 #include "platform/ado/Errors.h"
 
 namespace LWEditManager {
+namespace {
+
+// Whether two values in storage form (null, whole number, real, text, bytes) are the same key.
+bool sameStored(const QVariant& a, const QVariant& b) {
+    const auto numeric = [](const QVariant& v) {
+        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+    };
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (numeric(a) && numeric(b)) {
+        if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
+            return a.toLongLong() == b.toLongLong();
+        return a.toDouble() == b.toDouble();
+    }
+    return a.typeId() == b.typeId() && a == b;
+}
+
+} // namespace
 
 StoredKeys::StoredKeys(const std::vector<QVariantList>& asRead)
     : keys(asRead.empty() ? 0 : int(asRead.front().size())) {
@@ -31,6 +49,36 @@ StoredKeys RecordStore::StoreKeys(const RecordKeys& keys, const QVector<Column>&
     }
     for (const Column& column : keyColumns)
         stored.forms << KeyForm(column);
+    return stored;
+}
+
+std::optional<QVariantList> RecordStore::StoredKey(const QVariantList& asRead, const QVector<Column>& keyColumns,
+                                                   QString* why) {
+    if (asRead.size() != keyColumns.size()) {
+        if (why)
+            *why = QStringLiteral("A record key has the wrong size.");
+        return std::nullopt;
+    }
+    QVariantList stored;
+    stored.reserve(asRead.size());
+    for (int i = 0; i < asRead.size(); ++i) {
+        QVariant value;
+        try {
+            value = storedForm(keyColumns[i], asRead[i]);
+        } catch (const lw::Error& e) {
+            if (why)
+                *why = e.description();
+            return std::nullopt;
+        }
+        if (!sameStored(value, asRead[i])) {
+            if (why)
+                *why = QStringLiteral("The field '%1' holds %2, which the editor would take as %3, the key of "
+                                      "another record.")
+                           .arg(keyColumns[i].name, asRead[i].toString(), value.toString());
+            return std::nullopt;
+        }
+        stored << value;
+    }
     return stored;
 }
 

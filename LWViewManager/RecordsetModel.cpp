@@ -139,6 +139,16 @@ QString RecordsetModel::Text(int row, int column) const {
     return ValueText(cell(row, column));
 }
 
+QVariantList RecordsetModel::RowValues(int row) const {
+    QVariantList values;
+    if (row < 0 || row >= m_rows)
+        return values;
+    values.reserve(m_names.size());
+    for (int c = 0; c < m_names.size(); ++c)
+        values << cell(row, c);
+    return values;
+}
+
 QVariant RecordsetModel::Raw(int row, int column) const {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_names.size())
         return QVariant();

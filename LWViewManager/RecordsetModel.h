@@ -66,6 +66,8 @@ public:
     // The text a cell shows.
     QString Text(int row, int column) const;
     QVariant Raw(int row, int column) const;
+    // The values of a row's fields, in query order, as read.
+    QVariantList RowValues(int row) const;
     RowColors Colors(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

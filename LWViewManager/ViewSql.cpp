@@ -113,6 +113,27 @@ bool repeatsLong(const QString& sql) {
 // leaves what it cannot do quickly to a worker, or as a read the user waits for there.
 enum class Reading { Worker, Quick, Window };
 
+// Runs `work` (a read on `reader`) within the time limit and the stop of this thread's read;
+// failures say so in the words of the view's reads.
+template <class Work> void runLimited(const lw::ado::ConnectionPtr& reader, int timeLimitMs, bool quick, Work&& work) {
+    QueryLimit limit(reader->handle(), timeLimitMs);
+    try {
+        work();
+    } catch (const lw::Error& e) {
+        if (limit.Stopped())
+            throw lw::Error(kReadStopped, QStringLiteral("The read was stopped."), kSource);
+        // A value or a call too long for a quick read is no fault: a worker reads it within its
+        // own bounds.
+        const bool tooLong = sqlite3_errcode(reader->handle()) == SQLITE_TOOBIG;
+        if (limit.Expired() || (quick && tooLong))
+            throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
+        if (tooLong) // a call bounded by its work says so in words of its own (lw::ado::sqliteError)
+            throw lw::Error(e.number() == lw::ado::err::kCommandError ? kCallTooLong : kValueTooLong, e.description(),
+                            kSource);
+        throw;
+    }
+}
+
 lw::ado::RecordsetPtr readerQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs,
                                   Reading reading) {
     const bool quick = reading == Reading::Quick;
@@ -128,22 +149,8 @@ lw::ado::RecordsetPtr readerQuery(const lw::ado::ConnectionPtr& reader, const QS
                         kSource);
     }
     auto rst = lw::ado::Recordset::create();
-    QueryLimit limit(reader->handle(), timeLimitMs);
-    try {
-        rst->Open(sql, reader, lw::ado::adOpenStatic, lw::ado::adLockReadOnly, lw::ado::adCmdText);
-    } catch (const lw::Error& e) {
-        if (limit.Stopped())
-            throw lw::Error(kReadStopped, QStringLiteral("The read was stopped."), kSource);
-        // A value or a call too long for a quick read is no fault: a worker reads it within its
-        // own bounds.
-        const bool tooLong = sqlite3_errcode(reader->handle()) == SQLITE_TOOBIG;
-        if (limit.Expired() || (quick && tooLong))
-            throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), kSource);
-        if (tooLong) // a call bounded by its work says so in words of its own (lw::ado::sqliteError)
-            throw lw::Error(e.number() == lw::ado::err::kCommandError ? kCallTooLong : kValueTooLong, e.description(),
-                            kSource);
-        throw;
-    }
+    runLimited(reader, timeLimitMs, quick,
+               [&] { rst->Open(sql, reader, lw::ado::adOpenStatic, lw::ado::adLockReadOnly, lw::ado::adCmdText); });
     return rst;
 }
 
@@ -231,6 +238,13 @@ QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& je
 
 lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs) {
     return readerQuery(reader, jetSql, timeLimitMs, Reading::Worker);
+}
+
+void ReadOnReader(const lw::ado::ConnectionPtr& reader, const QString& jetSql,
+                  const std::function<void(sqlite3* db, const QString& sql)>& read) {
+    resetReader(reader, lw::ado::kReaderValueLimit);
+    const QString sql = ViewQuerySql(reader, jetSql);
+    runLimited(reader, 0, false, [&] { read(reader->handle(), sql); });
 }
 
 std::optional<bool> SortFieldMissing(const lw::ado::ConnectionPtr& connection, const QString& sql,

@@ -7,7 +7,10 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <optional>
+
+struct sqlite3;
 
 // SQL that reaches the view manager from the view lists and from the user's alerts. It is
 // Jet SQL: it goes through the data layer's translator with the site time in place of
@@ -55,6 +58,11 @@ lw::ado::RecordsetPtr TryViewQuery(const lw::ado::ConnectionPtr& connection, con
 // (ReplaceEbayTime), as the site clock is read on the user-interface thread.
 lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql,
                                       int timeLimitMs = 0);
+// Hands `read` the translated, checked SQLite text of a Jet SELECT to run on `reader` itself,
+// row by row, keeping only what it needs of them; on a worker, within the bounds of
+// OpenReaderQuery (`jetSql` holds the site time already), and with its failures.
+void ReadOnReader(const lw::ado::ConnectionPtr& reader, const QString& jetSql,
+                  const std::function<void(sqlite3* db, const QString& sql)>& read);
 // The translated, checked SQLite text of a Jet SELECT, without running it.
 QString ViewQuerySql(const lw::ado::ConnectionPtr& connection, const QString& jetSql);
 

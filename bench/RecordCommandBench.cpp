@@ -3,7 +3,7 @@
 // Target: the window's thread's longest stretch under 100 ms, on the first command (the editor's
 // window is made then) and on later ones, whose editor lets go of the keys of the one before.
 // Timed: that longest stretch; ui_cpu_ms is the window's thread's own CPU time in it.
-#include "LWDataManager/cDataManager.h"
+#include "ManySnipes.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/cViewMenu.h"
 #include "LWViewManager/BackgroundRead.h"
@@ -35,22 +35,7 @@ struct Database {
     lw::ado::ConnectionPtr conn;
     Database() {
         qputenv("LOTWISE_HOME", dir.path().toUtf8());
-        conn = LWDataManager::cDataManager([](const QString&, const QString&) {
-               }).getConnection(dir.filePath(QStringLiteral("database.mdb")));
-        conn->Execute(
-            QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password, Usr_State) VALUES ('u', 'x', 'CA')"));
-        const QString rows = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c "
-                                            "WHERE x < %1) ")
-                                 .arg(kSnipes - 1);
-        conn->BeginTrans();
-        conn->Execute(rows + QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_Price, "
-                                            "WAuc_EndTime) SELECT CAST(1000000 + x AS TEXT), 'Item number ' || x, "
-                                            "x % 500 + 0.25, datetime('2026-01-01', '+' || (x * 97) || ' seconds') "
-                                            "FROM c"));
-        conn->Execute(rows + QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
-                                            "SELECT CAST(1000000 + x AS TEXT), 'u', x % 700 + 0.5, CASE WHEN x % 3 "
-                                            "THEN 'WATCHING' ELSE 'ERROR SENDING' END FROM c"));
-        conn->CommitTrans();
+        conn = lw::bench::ManySnipes(dir.filePath(QStringLiteral("database.mdb")), kSnipes);
         LWViewManager::mMain::SetConnection(conn);
         auto menu = std::make_shared<LWEditManager::cViewMenu>();
         LWViewManager::mMain::ComponentViewMenus().Add(menu, menu->Key());

@@ -89,4 +89,45 @@ TEST_F(RecordStoreTest, KeysGivenAreKeptInTheirOrderAndAKeyOfTheWrongSizeIsRefus
     }
 }
 
+// Keys made elsewhere for the store (StoredKeys with forms) are taken as they are only when
+// made for its very key columns: keys made for columns of another form are converted here
+// (and refused when they do not fit), keys of another width refused, whatever forms they name.
+TEST_F(RecordStoreTest, KeysMadeElsewhereAreTakenAsTheyAreOnlyWhenMadeForItsOwnKeyColumns) {
+    for (const char* name : {"alice", "bob"})
+        addUser(QString::fromLatin1(name));
+    const QString base = QStringLiteral("SELECT Usr_UserName, Usr_State FROM Users");
+    const QStringList keyColumns{QStringLiteral("Usr_UserName")};
+    RecordStore store;
+    store.Open(conn, base, QString(), keyColumns);
+    const QString own = RecordStore::KeyForm(store.Columns().at(store.ColumnIndex(QStringLiteral("Usr_UserName"))));
+    const auto made = [](int width, const std::vector<QVariantList>& keys, const QStringList& forms) {
+        LWEditManager::RecordKeys block(width);
+        for (const QVariantList& key : keys)
+            block.Append(key);
+        return LWEditManager::StoredKeys(std::move(block), forms);
+    };
+
+    // Made for its own column: taken, in their order.
+    store.OpenKeys(conn, base, keyColumns, made(1, {{QStringLiteral("bob")}, {QStringLiteral("alice")}}, {own}));
+    ASSERT_EQ(store.Count(), 2);
+    EXPECT_EQ(current(store, QStringLiteral("Usr_UserName")), QStringLiteral("bob"));
+
+    const QString tooLong(60, u'x'); // the column holds 50 characters
+    struct Case {
+        const char* name;
+        LWEditManager::StoredKeys keys;
+    };
+    const Case refused[] = {
+        {"made for a wider text column", made(1, {{QStringLiteral("alice")}, {tooLong}}, {QStringLiteral("202(100)")})},
+        {"made for a whole-number column", made(1, {{tooLong}}, {QStringLiteral("3(0)")})},
+        {"two values a key, naming its form", made(2, {{QStringLiteral("alice"), QStringLiteral("CA")}}, {own})},
+        {"two values a key, naming two forms",
+         made(2, {{QStringLiteral("alice"), QStringLiteral("CA")}}, {own, own})},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(store.OpenKeys(conn, base, keyColumns, c.keys), lw::Error);
+    }
+}
+
 } // namespace

@@ -28,19 +28,23 @@ void cViewMenu::Execute(const QString& commandText, const QString& interfaceName
     // meanwhile is never put back by this one.
     if (connection)
         mMain::SetConnection(std::move(connection));
-    // The keys are made ready for the editor where they are read; the window's thread only
-    // hands them over.
-    auto keys = std::make_shared<StoredKeys>();
+    // The record the chosen row shows is found again by what it shows, and the keys are made
+    // ready for the editor, where they are read; the window's thread only hands them over.
+    auto choice = std::make_shared<ViewChoice>();
     reads->Read(
         QStringLiteral("Finding the Selected Records... (closing the window stops the search)"),
-        [keys, commandText, kind = *kind](const OpenRows& open) { *keys = ViewRowStoredKeys(open, commandText, kind); },
-        [keys, interfaceName, row](const QString& error) {
-            if (!error.isEmpty()) {
-                lw::Prompter::instance().message(error, QStringLiteral("Record Editor Error"), lw::PromptButtons::Ok,
-                                                 lw::PromptIcon::Warning);
+        [choice, commandText, kind = *kind, shown = reads->Row(row)](const ReadRows& read) {
+            *choice = ChooseViewRecord(read, commandText, kind, shown);
+        },
+        [choice, interfaceName](const QString& error) {
+            if (!error.isEmpty() || !choice->refusal.isEmpty()) {
+                lw::Prompter::instance().message(
+                    error.isEmpty() ? choice->refusal : error,
+                    error.isEmpty() ? choice->title : QStringLiteral("Record Editor Error"), lw::PromptButtons::Ok,
+                    error.isEmpty() ? lw::PromptIcon::Information : lw::PromptIcon::Warning);
                 return;
             }
-            cEditManager().EditRecordKeys(std::move(*keys), interfaceName, nullptr, row);
+            cEditManager().EditRecordKeys(std::move(choice->keys), interfaceName, nullptr, choice->row);
         });
 }
 

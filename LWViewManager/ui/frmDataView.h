@@ -122,8 +122,9 @@ private:
     void onSectionResized(int logicalIndex, int oldSize, int newSize);
     // 0-based rows of the selection's anchor and far end.
     std::pair<int, int> selectionRows() const;
-    void Read(const QString& waiting, std::function<void(const LWEditManager::OpenRows& open)> work,
+    void Read(const QString& waiting, std::function<void(const LWEditManager::ReadRows& read)> work,
               std::function<void(const QString& error)> done) override;
+    LWEditManager::ShownRow Row(int row) const override;
 
     GridCollection m_grids;
     LWTypeLibrary::IClockPtr m_clock;

@@ -65,7 +65,17 @@ void frmDataView::ExecuteViewMenu(const QString& key) {
     }
 }
 
-void frmDataView::Read(const QString& waiting, std::function<void(const LWEditManager::OpenRows& open)> work,
+LWEditManager::ShownRow frmDataView::Row(int row) const {
+    LWEditManager::ShownRow shown;
+    if (row < 0 || row >= m_model->rowCount())
+        return shown;
+    shown.names = m_model->FieldNames();
+    shown.values = m_model->RowValues(row);
+    shown.position = row;
+    return shown;
+}
+
+void frmDataView::Read(const QString& waiting, std::function<void(const LWEditManager::ReadRows& read)> work,
                        std::function<void(const QString& error)> done) {
     if (m_commandRead)
         m_commandRead->Stop(); // the command run last is the one the user waits for
@@ -76,7 +86,14 @@ void frmDataView::Read(const QString& waiting, std::function<void(const LWEditMa
         m_commandRead = ReadInBackground(
             mMain::RequireConnection(), this,
             [work = std::move(work)](const lw::ado::ConnectionPtr& reader) {
-                work([&reader](const QString& jetSql) { return OpenReaderQuery(reader, jetSql); });
+                work([&reader](const QString& jetSql, const QStringList& columns,
+                               QVector<LWEditManager::RecordStore::Column>* fields, const LWEditManager::EachRow& row) {
+                    bool found = false;
+                    ReadOnReader(reader, jetSql, [&](sqlite3* db, const QString& sql) {
+                        found = LWEditManager::ReadStatementRows(db, sql, columns, fields, row);
+                    });
+                    return found;
+                });
             },
             [this, waiting, done = std::move(done)](const QString& error) {
                 m_commandRead.reset();

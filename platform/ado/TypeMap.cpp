@@ -430,8 +430,11 @@ QVariant fromStorage(const QVariant& raw, DataTypeEnum type) {
             if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
                 return int(v);
         }
-        if (raw.typeId() == QMetaType::Double)
-            return int(std::nearbyint(raw.toDouble()));
+        // A fraction another writer stored stays as it is: rounded, it would read as another
+        // value (5.5 as 6), a record's key among them.
+        if (raw.typeId() == QMetaType::Double && raw.toDouble() == std::nearbyint(raw.toDouble()) &&
+            std::abs(raw.toDouble()) <= double(std::numeric_limits<int>::max()))
+            return int(raw.toDouble());
         return raw;
     case adSingle:
     case adDouble:

@@ -11,6 +11,7 @@
 #include "LWEditManager/ui/frmListsEdit.h"
 #include "platform/Error.h"
 #include "platform/ado/JetSql.h"
+#include "platform/ado/Recordset.h"
 #include "LWTypeLibrary/IConfiguration.h"
 #include "LWTypeLibrary/IViewMenu.h"
 #include "LWTypeLibrary/cLinker.h"
@@ -125,11 +126,11 @@ TEST_F(EditManagerComponent, OneWindowPerKindReceivesEachSelection) {
 }
 
 // Reads as a data view lends them to its commands, here at once on the test's thread: on a
-// connection of their own that cannot write.
+// connection of their own that cannot write. The chosen row shows what `shown` holds.
 class ReadsAtOnce : public ViewReads {
 public:
     explicit ReadsAtOnce(QString path) : m_path(std::move(path)) {}
-    void Read(const QString& waiting, std::function<void(const OpenRows& open)> work,
+    void Read(const QString& waiting, std::function<void(const ReadRows& read)> work,
               std::function<void(const QString& error)> done) override {
         said << waiting;
         auto reader = lw::ado::Connection::create();
@@ -137,18 +138,35 @@ public:
         reader->Execute(QStringLiteral("PRAGMA query_only=1"));
         QString error;
         try {
-            work([&reader](const QString& jetSql) {
-                auto rows = lw::ado::Recordset::create();
-                rows->Open(lw::ado::readOnlyQuery(reader->handle(), jetSql), reader, lw::ado::adOpenStatic,
-                           lw::ado::adLockReadOnly, lw::ado::adCmdText);
-                return rows;
+            work([&reader](const QString& jetSql, const QStringList& columns,
+                           QVector<RecordStore::Column>* fields, const EachRow& row) {
+                return ReadStatementRows(reader->handle(), lw::ado::readOnlyQuery(reader->handle(), jetSql), columns,
+                                         fields, row);
             });
         } catch (const lw::Error& e) {
             error = e.description();
         }
         done(error);
     }
+    ShownRow Row(int row) const override {
+        ShownRow at = shown;
+        at.position = row;
+        return at;
+    }
+    // Row `row` of `sql` as a data view shows it: every field, typed.
+    void Show(const lw::ado::ConnectionPtr& conn, const QString& sql, int row) {
+        shown = {};
+        auto rows = lw::ado::Recordset::create();
+        rows->Open(lw::ado::readOnlyQuery(conn->handle(), sql), conn, lw::ado::adOpenStatic, lw::ado::adLockReadOnly,
+                   lw::ado::adCmdText);
+        for (int i = 0; i < rows->Fields().Count(); ++i)
+            shown.names << rows->Fields().Item(i).Name();
+        rows->Move(row);
+        for (int i = 0; i < rows->Fields().Count(); ++i)
+            shown.values << rows->Fields().Item(i).Value();
+    }
     QStringList said;
+    ShownRow shown;
 
 private:
     QString m_path;
@@ -159,8 +177,9 @@ TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
     const auto menu = sharer.GetViewMenus().At(0);
     ReadsAtOnce reads(conn->DataSource());
     const ViewReadsScope lent(&reads);
-    menu->Execute(QStringLiteral("SELECT * FROM TaxRates WHERE TxR_State LIKE 'N%' ORDER BY TxR_State DESC"),
-                  QStringLiteral("TaxRate"), conn, 3, 5);
+    const QString view = QStringLiteral("SELECT * FROM TaxRates WHERE TxR_State LIKE 'N%' ORDER BY TxR_State DESC");
+    reads.Show(conn, view, 3);
+    menu->Execute(view, QStringLiteral("TaxRate"), conn, 3, 5);
     ASSERT_EQ(RecordingEditor::calls.size(), 1u);
     EXPECT_EQ(reads.said,
               QStringList{QStringLiteral("Finding the Selected Records... (closing the window stops the search)")});
@@ -180,6 +199,7 @@ TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
             found.push_back({rs->Collect(0)});
         return found;
     };
+    reads.shown = {};
     menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates where TxR_SalesTax > 1"), QStringLiteral("TaxRate"),
                   conn, 0, 0);
     ASSERT_EQ(RecordingEditor::calls.size(), 2u);
@@ -191,6 +211,81 @@ TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
     ASSERT_EQ(RecordingEditor::calls.size(), 3u);
     EXPECT_EQ(listsOf(*RecordingEditor::calls[2].first.keys), keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates")));
     EXPECT_TRUE(prompts.prompter.asked().empty());
+}
+
+// Keys another program wrote into a whole-number key column: 5.5, which the editor would take
+// as 6, and 3000000000, past the column's range, which it cannot take at all. The row showing
+// either is refused, alone; every other row opens its own record, the editor walking the
+// records whose keys it takes; those keys come made for the editor's store, which takes them as
+// they are (the window's thread converts none).
+TEST_F(EditManagerComponent, ViewMenuRefusesOnlyTheRowWhoseKeyTheEditorWouldTakeAsAnother) {
+    EditorForms::Register(QStringLiteral("frmInventoryEdit"), [] { return new RecordingEditor; });
+    exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                       "INSERT INTO Inventory (Inv_Index, Inv_Description) SELECT x, 'Item ' || x FROM c"));
+    exec(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (5.5, 'Five and a half')"));
+    exec(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (3000000000, 'Far')"));
+    const QString view = QStringLiteral("SELECT * FROM Inventory ORDER BY Inv_Description");
+    cSharer sharer;
+    const auto menu = sharer.GetViewMenus().At(0);
+    ReadsAtOnce reads(conn->DataSource());
+    const ViewReadsScope lent(&reads);
+    // The view's rows by what they show.
+    const auto rowShowing = [&](const QString& description) {
+        for (auto rs = conn->Execute(view); !rs->Eof(); rs->MoveNext())
+            if (rs->Collect(QStringLiteral("Inv_Description")).toString() == description)
+                return int(rs->AbsolutePosition()) - 1;
+        return -1;
+    };
+
+    struct Case {
+        const char* shows;
+        QVariant opened; // the key the editor shows first; none: refused
+        const char* said;
+    };
+    const Case cases[] = {
+        {"Five and a half", QVariant(),
+         "The record the selected row shows cannot be opened in the editor. The field 'Inv_Index' holds 5.5, which "
+         "the editor would take as 6, the key of another record."},
+        {"Item 6", qlonglong(6), ""},
+        {"Item 5", qlonglong(5), ""},
+        {"Far", QVariant(), "The record the selected row shows cannot be opened in the editor. "},
+        {"Item 1999", qlonglong(1999), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        const int row = rowShowing(QString::fromLatin1(c.shows));
+        ASSERT_GE(row, 0);
+        reads.Show(conn, view, row);
+        RecordingEditor::calls.clear();
+        prompts.prompter.clear();
+        if (c.opened.isNull())
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
+        menu->Execute(view, QStringLiteral("InventoryItem"), conn, row, row);
+        if (c.opened.isNull()) {
+            EXPECT_TRUE(RecordingEditor::calls.empty()) << "an editor opened";
+            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+            EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Record Editor Error"));
+            EXPECT_TRUE(prompts.prompter.last().text.startsWith(QString::fromLatin1(c.said)))
+                << prompts.prompter.last().text.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(prompts.prompter.asked().empty());
+        ASSERT_EQ(RecordingEditor::calls.size(), 1u);
+        const auto& [selection, opened] = RecordingEditor::calls[0];
+        ASSERT_TRUE(selection.keys.has_value());
+        const std::vector<QVariantList> keys = listsOf(*selection.keys);
+        EXPECT_EQ(keys.size(), size_t(scalar(QStringLiteral("SELECT COUNT(*) FROM Inventory")).toInt() - 2))
+            << "a key the editor does not take was handed to it";
+        ASSERT_GE(opened, 0);
+        ASSERT_LT(size_t(opened), keys.size());
+        EXPECT_EQ(keys[size_t(opened)], QVariantList{c.opened});
+        // Made for the store's own key column: taken over as they are.
+        RecordStore store;
+        store.Open(conn, FindEditorKind(QStringLiteral("InventoryItem"))->baseSql, QStringLiteral(" WHERE 0"),
+                   {QStringLiteral("Inv_Index")});
+        EXPECT_EQ(selection.keys->forms,
+                  QStringList{RecordStore::KeyForm(store.Columns().at(store.ColumnIndex(QStringLiteral("Inv_Index"))))});
+    }
 }
 
 // The view's SQL is the user's: it runs only where the view lends its reads, and only when it

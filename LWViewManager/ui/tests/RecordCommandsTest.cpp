@@ -3,7 +3,9 @@
 // live and says what it waits for; closing the view ends the search.
 #include "../../tests/ViewFixture.h"
 #include "TickGaps.h"
+#include "LWEditManager/ui/EditorForm.h"
 #include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/cEditMaster.h"
 #include "LWEditManager/ui/cViewMenu.h"
 #include "LWEditManager/ui/frmSnipeEdit.h"
 #include "LWViewManager/BackgroundRead.h"
@@ -16,6 +18,7 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/WaitFor.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -131,6 +134,110 @@ protected:
     lw::test::ScopedPrompter prompts;
     QPointer<frmDataView> window;
 };
+
+// The view of watching snipes, row 1002 chosen between 1003 above and 1001 below; then another
+// writer (the snipe engine, another program) changes the records before Edit Selected Record:
+// the editor shows the record the row shows, and a Maximum Bid of 777 saved there goes to that
+// record; without it, the user is told why and no editor opens.
+TEST_F(RecordCommandsTest, EditSelectedRecordOpensTheRecordTheRowShowsWhateverOthersWroteMeanwhile) {
+    struct Case {
+        const char* name;
+        const char* change; // SQL of the other writer; empty: none
+        const char* opened; // the item the editor shows and a save changes; empty: none opens
+        const char* said;   // the start of what the user is told when none opens
+    };
+    const Case cases[] = {
+        {"no change", "", "1002", ""},
+        {"a row above deleted", "DELETE FROM Snipes WHERE Sni_Auction = '1003'", "1002", ""},
+        {"a row above added",
+         "INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) VALUES ('1004', 'alice', 4, "
+         "'WATCHING')",
+         "1002", ""},
+        {"the snipe above sent, leaving the view",
+         "UPDATE Snipes SET Sni_Status = 'SUCCESSFULLY SENT' WHERE Sni_Auction = '1003'", "1002", ""},
+        {"the chosen record deleted", "DELETE FROM Snipes WHERE Sni_Auction = '1002'", "",
+         "The record the selected row shows (Sni_Auction 1002, Sni_Bidder alice) no longer exists: it was deleted, "
+         "or its key was changed"},
+        {"the chosen record's key changed", "UPDATE Snipes SET Sni_Bidder = 'bob' WHERE Sni_Auction = '1002'", "",
+         "The record the selected row shows (Sni_Auction 1002, Sni_Bidder alice) no longer exists: it was deleted, "
+         "or its key was changed"},
+        {"the chosen snipe sent, leaving the view",
+         "UPDATE Snipes SET Sni_Status = 'SUCCESSFULLY SENT' WHERE Sni_Auction = '1002'", "",
+         "The record the selected row shows (Sni_Auction 1002, Sni_Bidder alice) no longer belongs to this view"},
+    };
+    run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password, Usr_State) VALUES ('bob', 'x', 'CA')"));
+    addAuction(QStringLiteral("1004"), QStringLiteral("Tin box"), 2, lw::wallTime(2026, 1, 17, 10, 0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM Snipes"));
+        for (const char* item : {"1001", "1002", "1003"})
+            addSnipe(QString::fromLatin1(item), QStringLiteral("alice"), 10, QStringLiteral("WATCHING"));
+        open(QStringLiteral("SELECT * FROM [Isnipes] WHERE Sni_Status = 'WATCHING'"));
+        ASSERT_EQ(window->Model()->rowCount(), 3);
+        selectRow(1);
+        ASSERT_EQ(window->Model()->Text(1, 0), QStringLiteral("1002"));
+        if (*c.change)
+            run(QString::fromLatin1(c.change));
+        prompts.prompter.clear();
+        if (!*c.opened)
+            prompts.prompter.answer(lw::PromptAnswer::Ok);
+        editSelectedRecord();
+        if (*c.opened) {
+            ASSERT_TRUE(lw::test::waitFor([&] { return shownEditor() != nullptr; }, 20000));
+            EXPECT_EQ(shownItem(), QString::fromLatin1(c.opened));
+            auto* form = qobject_cast<LWEditManager::EditorForm*>(shownEditor());
+            ASSERT_TRUE(form);
+            form->NavButton(LWEditManager::cEditMaster::Edit)->click();
+            form->findChild<QLineEdit*>(QStringLiteral("txtFields_1"))->setText(QStringLiteral("777"));
+            form->NavButton(LWEditManager::cEditMaster::Save)->click();
+            const auto saved = conn->Execute(QStringLiteral("SELECT group_concat(Sni_Auction) FROM Snipes "
+                                                            "WHERE Sni_MaximumBid = 777"))
+                                   ->Collect(0)
+                                   .toString();
+            EXPECT_EQ(saved, QString::fromLatin1(c.opened)) << "the save changed another snipe";
+            EXPECT_TRUE(prompts.prompter.asked().empty())
+                << prompts.prompter.asked().front().title.toStdString() << ": "
+                << prompts.prompter.asked().front().text.toStdString();
+        } else {
+            ASSERT_TRUE(lw::test::waitFor([&] { return !prompts.prompter.asked().empty(); }, 20000));
+            EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Record Not Found"));
+            EXPECT_TRUE(prompts.prompter.last().text.startsWith(QString::fromLatin1(c.said)))
+                << prompts.prompter.last().text.toStdString();
+            QApplication::processEvents();
+            EXPECT_FALSE(shownEditor()) << "an editor opened on " << shownItem().toStdString();
+        }
+        LWEditManager::EditorForms::CloseAll();
+        window->close();
+        ASSERT_TRUE(WaitForReads(20000));
+        QApplication::processEvents();
+    }
+}
+
+// A view joining the watched auctions to their snipes: a watched auction without a snipe shows
+// an empty snipe key, and has no snipe to edit; the rows that hold one still open theirs.
+TEST_F(RecordCommandsTest, ARowWithAnEmptyKeyHasNoRecordToEditAndSaysSo) {
+    addAuction(QStringLiteral("1000"), QStringLiteral("Unsniped"), 1, lw::wallTime(2026, 1, 17, 10, 0, 0));
+    open(QStringLiteral("SELECT WatchAuctions.WAuc_Item, Snipes.Sni_Auction, Snipes.Sni_Bidder FROM WatchAuctions "
+                        "LEFT JOIN Snipes ON WatchAuctions.WAuc_Item = Snipes.Sni_Auction ORDER BY WAuc_Item"));
+    ASSERT_EQ(window->Model()->rowCount(), 4);
+    ASSERT_GT(window->FindRow(QStringLiteral("1000")), 0);
+    selectRow(window->FindRow(QStringLiteral("1000")) - 1);
+    prompts.prompter.answer(lw::PromptAnswer::Ok);
+    editSelectedRecord();
+    ASSERT_TRUE(lw::test::waitFor([&] { return !prompts.prompter.asked().empty(); }, 20000));
+    EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Record Not Found"));
+    EXPECT_EQ(prompts.prompter.last().text,
+              QStringLiteral("The selected row shows no Snipe record: its Sni_Auction, Sni_Bidder is empty, so there "
+                             "is no record of it to edit."));
+    QApplication::processEvents();
+    EXPECT_FALSE(shownEditor());
+
+    selectRow(window->FindRow(QStringLiteral("1002")) - 1);
+    editSelectedRecord();
+    ASSERT_TRUE(lw::test::waitFor([&] { return shownEditor() != nullptr; }, 20000));
+    EXPECT_EQ(shownItem(), QStringLiteral("1002"));
+    EXPECT_EQ(prompts.prompter.asked().size(), 1u);
+}
 
 // A view whose query takes seconds once the view is shown (4 s, held by the test): the command
 // leaves the window's thread at once, its timers on time; the window says what it waits for;

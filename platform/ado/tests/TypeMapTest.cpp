@@ -95,5 +95,17 @@ TEST(TypeMap, StoredValuesReadBackAsTheirTypes) {
     EXPECT_TRUE(fromStorage(QVariant(), adVarWChar).isNull());
 }
 
+// What another writer left in a whole-number column reads as it is stored: rounded, 5.5 would
+// read as 6, another value (a record's key among them), and a number past the column's range
+// would not fit.
+TEST(TypeMap, AWholeNumberColumnReadsAFractionOrAnOutOfRangeNumberAsStored) {
+    EXPECT_EQ(fromStorage(6.0, adInteger), QVariant(6));
+    EXPECT_EQ(fromStorage(6.0, adInteger).typeId(), QMetaType::Int);
+    EXPECT_EQ(fromStorage(5.5, adInteger), QVariant(5.5));
+    EXPECT_EQ(fromStorage(-2.5, adSmallInt), QVariant(-2.5));
+    EXPECT_EQ(fromStorage(3e9, adInteger), QVariant(3e9));
+    EXPECT_EQ(fromStorage(qlonglong(3000000000), adInteger), QVariant(qlonglong(3000000000)));
+}
+
 } // namespace
 } // namespace lw::ado::test

@@ -1,0 +1,134 @@
+// Edit Selected Record on a data view of 1,000,000 snipes, offscreen: the memory the command
+// takes while it finds the view's records, and what of it stays once the editor shows the chosen
+// record. The keys themselves (about 66 bytes a record) stay with the editor; anything beyond
+// them is what the command costs.
+// Counters (MB): rss_view the process once the view is shown; peak_growth the most the process
+// grew during the command; kept_growth what it holds more once the editor shows the record (and
+// the heap is handed back as far as it can be); kept_after_close the same once the editor closed.
+#include "ManySnipes.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/cViewMenu.h"
+#include "LWViewManager/mMain.h"
+#include "LWViewManager/ui/cViewWindow.h"
+#include "LWViewManager/ui/frmDataView.h"
+#include "tests/support/FakeClock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+
+constexpr int kSnipes = 1000000;
+
+// A line of /proc/self/status in MB ("VmRSS", "VmHWM").
+double statusMb(const char* name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name)) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            return parts.size() >= 2 ? parts[1].toDouble() / 1024.0 : -1;
+        }
+    return -1;
+}
+
+// The peak RSS starts again from what the process holds now.
+void resetPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// What the heap can hand back is handed back, so that RSS tells what is held.
+double settledRssMb() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // a closed editor's window
+    }
+    malloc_trim(0);
+    return statusMb("VmRSS:");
+}
+
+void pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QWidget* snipeEditor() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("frmSnipeEdit") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+void BM_EditSelectedRecordMemory(benchmark::State& state) {
+    lw::test::ScopedFakeClock still; // the view's own re-query stays out of the figures
+    QTemporaryDir dir;
+    qputenv("LOTWISE_HOME", dir.path().toUtf8());
+    auto conn = lw::bench::ManySnipes(dir.filePath(QStringLiteral("database.mdb")), kSnipes);
+    LWViewManager::mMain::SetConnection(conn);
+    auto menu = std::make_shared<LWEditManager::cViewMenu>();
+    LWViewManager::mMain::ComponentViewMenus().Add(menu, menu->Key());
+
+    LWViewManager::cViewWindow windows;
+    windows.AddGrid(conn,
+                    QStringLiteral("SELECT Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status, WAuc_Description "
+                                   "FROM [Isnipes]"),
+                    1, QStringLiteral("Snipes"), QStringLiteral("Snipe"));
+    LWViewManager::frmDataView* window = windows.Show(QString(), QString());
+    while (window->AutoRefreshing() || window->Model()->rowCount() < kSnipes)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QTableView* grid = window->Grid();
+    const int row = kSnipes / 2;
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QString item = window->Model()->Text(row, 0);
+    pump(200);
+
+    double view = 0, peak = 0, kept = 0, afterClose = 0;
+    for (auto _ : state) {
+        view = settledRssMb();
+        resetPeak();
+        window->findChild<QAction*>(QStringLiteral("mnuRecord0"))->trigger();
+        QElapsedTimer waited;
+        waited.start();
+        QLineEdit* shown = nullptr;
+        while (waited.elapsed() < 120000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QWidget* editor = snipeEditor();
+            shown = editor ? editor->findChild<QLineEdit*>(QStringLiteral("txtFields_3")) : nullptr;
+            if (shown && shown->text() == item)
+                break;
+        }
+        if (!shown || shown->text() != item) {
+            state.SkipWithError("the editor does not show the chosen record");
+            break;
+        }
+        pump(500); // the hand-over's own letting go, on its worker
+        peak = statusMb("VmHWM:") - view;
+        kept = settledRssMb() - view;
+        LWEditManager::EditorForms::CloseAll();
+        pump(2000);
+        afterClose = settledRssMb() - view;
+    }
+    state.counters["rss_view_mb"] = view;
+    state.counters["peak_growth_mb"] = peak;
+    state.counters["kept_growth_mb"] = kept;
+    state.counters["kept_after_close_mb"] = afterClose;
+    window->close();
+    pump(200);
+}
+BENCHMARK(BM_EditSelectedRecordMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
