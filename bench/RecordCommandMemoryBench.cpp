@@ -4,7 +4,10 @@
 // them is what the command costs.
 // Counters (MB): rss_view the process once the view is shown; peak_growth the most the process
 // grew during the command; kept_growth what it holds more once the editor shows the record (and
-// the heap is handed back as far as it can be); kept_after_close the same once the editor closed.
+// the heap is handed back as far as it can be); kept_after_close the same once the editor closed;
+// heap_in_use_after_close what the program's allocations themselves still hold then. RSS can stay
+// above the last: glibc trims the top of a worker thread's arena only past its trim threshold,
+// which grows to 64 MB once large blocks were freed, and malloc_trim reaches no such top.
 #include "ManySnipes.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/cViewMenu.h"
@@ -48,7 +51,13 @@ void resetPeak() {
         refs.write("5");
 }
 
-// What the heap can hand back is handed back, so that RSS tells what is held.
+// Bytes the program has allocated and not freed, in MB (arenas and mmapped blocks alike).
+double heapInUseMb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// What the heap can hand back, so that RSS tells what is held.
 double settledRssMb() {
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
@@ -96,9 +105,10 @@ void BM_EditSelectedRecordMemory(benchmark::State& state) {
     const QString item = window->Model()->Text(row, 0);
     pump(200);
 
-    double view = 0, peak = 0, kept = 0, afterClose = 0;
+    double view = 0, peak = 0, kept = 0, afterClose = 0, heapView = 0, heapAfterClose = 0;
     for (auto _ : state) {
         view = settledRssMb();
+        heapView = heapInUseMb();
         resetPeak();
         window->findChild<QAction*>(QStringLiteral("mnuRecord0"))->trigger();
         QElapsedTimer waited;
@@ -121,11 +131,13 @@ void BM_EditSelectedRecordMemory(benchmark::State& state) {
         LWEditManager::EditorForms::CloseAll();
         pump(2000);
         afterClose = settledRssMb() - view;
+        heapAfterClose = heapInUseMb() - heapView;
     }
     state.counters["rss_view_mb"] = view;
     state.counters["peak_growth_mb"] = peak;
     state.counters["kept_growth_mb"] = kept;
     state.counters["kept_after_close_mb"] = afterClose;
+    state.counters["heap_in_use_after_close_mb"] = heapAfterClose;
     window->close();
     pump(200);
 }
