@@ -71,10 +71,21 @@ bool namesIn(int fd, std::vector<std::string>& names) {
     return read;
 }
 
+// Whether the folder `name` in `at` (AT_EMPTY_PATH with an empty name: `at` itself) is where a
+// mount begins. A bind mount of a folder of the same file system shows the same device as its
+// parent, so the device alone does not tell it; the kernel marks every mount's root.
+bool mountRoot(int at, const char* name) {
+    struct statx st {};
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (*name ? 0 : AT_EMPTY_PATH);
+    if (::statx(at, name, flags, STATX_TYPE, &st) != 0)
+        return false;
+    return (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (st.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
 // Empties the open folder `fd`. Each entry is removed as itself; a folder in it is opened from
 // `fd` without following a link and emptied in turn, so nothing outside `fd` is ever reached.
-// A folder on another device than `device` (mounted there since the folder was looked
-// through) is left as it is.
+// A folder on another device than `device`, or where a mount begins (mounted there since the
+// folder was looked through), is left as it is.
 bool empty(int fd, dev_t device) {
     std::vector<std::string> names;
     bool all = namesIn(fd, names);
@@ -93,7 +104,7 @@ bool empty(int fd, dev_t device) {
             continue;
         }
         struct stat st {};
-        if (::fstat(sub.get(), &st) != 0 || st.st_dev != device) {
+        if (::fstat(sub.get(), &st) != 0 || st.st_dev != device || mountRoot(sub.get(), "")) {
             all = false;
             continue;
         }
@@ -130,7 +141,7 @@ bool onOneFileSystem(int fd, dev_t device, const std::string& path,
         if (!sub.valid() && (errno == ENOENT || errno == ELOOP || errno == ENOTDIR))
             continue; // gone, or a link put in its place: nothing is reached through it
         // A folder that cannot be opened may hide a mount point: it is not passed over.
-        if (!sub.valid() || !onOneFileSystem(sub.get(), device, below, other))
+        if (!sub.valid() || mountRoot(sub.get(), "") || !onOneFileSystem(sub.get(), device, below, other))
             return false;
     }
     return true;
@@ -179,7 +190,7 @@ HeldFolder::Removal HeldFolder::removeAsFound(const QString& name, FolderIdentit
     struct stat self {};
     if (::fstat(m_fd, &here) != 0 || ::fstat(folder.get(), &self) != 0)
         return Removal::Left;
-    if (self.st_dev != here.st_dev || (other && other(name)) ||
+    if (self.st_dev != here.st_dev || mountRoot(folder.get(), "") || (other && other(name)) ||
         !onOneFileSystem(folder.get(), self.st_dev, entry.toStdString(), other))
         return Removal::AnotherFileSystem;
     const bool emptied = empty(folder.get(), self.st_dev);

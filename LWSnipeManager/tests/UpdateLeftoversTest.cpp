@@ -51,12 +51,16 @@ private:
     QtMessageHandler m_previous;
 };
 
-// A file system of its own mounted on `folder` while it lives (a test file system in memory).
+// A file system of its own mounted on `folder` while it lives (a test file system in memory), or
+// the folder `bound` of the same file system bound there.
 class TestMount {
 public:
-    explicit TestMount(const QString& folder) : m_folder(QFile::encodeName(folder)) {
+    explicit TestMount(const QString& folder, const QString& bound = {}) : m_folder(QFile::encodeName(folder)) {
         QDir().mkpath(folder);
-        m_mounted = ::mount("lotwise-test", m_folder.constData(), "tmpfs", 0, "size=1m") == 0;
+        m_mounted = bound.isEmpty()
+                        ? ::mount("lotwise-test", m_folder.constData(), "tmpfs", 0, "size=1m") == 0
+                        : ::mount(QFile::encodeName(bound).constData(), m_folder.constData(), nullptr, MS_BIND,
+                                  nullptr) == 0;
         m_error = errno;
     }
     ~TestMount() {
@@ -135,11 +139,13 @@ TEST_F(LeftoversTest, APackageFolderHoldingAnotherFileSystemIsLeftWholeWithItsRe
         const char* what;
         const char* mountBelow; // below the package folder ("": on it); nullptr: the pass's seam
         bool recorded;
+        bool bind = false; // a folder of the same file system bound there: the same device
     } cases[] = {
         {"a file system mounted in it", "data/mnt", true},
         {"a file system mounted on it", "", true},
         {"another device, as the pass's seam says", nullptr, true},
         {"a file system mounted in a folder no record names", "data/mnt", false},
+        {"a folder of the same file system bound in it", "data/mnt", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,7 +153,10 @@ TEST_F(LeftoversTest, APackageFolderHoldingAnotherFileSystemIsLeftWholeWithItsRe
         const QString package = updates() + "/" + name;
         std::unique_ptr<TestMount> mount;
         if (c.mountBelow) {
-            mount = std::make_unique<TestMount>(*c.mountBelow ? package + "/" + c.mountBelow : package);
+            const QString bound = c.bind ? lw::dataPath("bound") : QString();
+            if (c.bind)
+                QDir().mkpath(bound);
+            mount = std::make_unique<TestMount>(*c.mountBelow ? package + "/" + c.mountBelow : package, bound);
             if (!mount->mounted()) {
                 ADD_FAILURE() << "no test file system could be mounted (" << std::strerror(mount->error())
                               << "): run as root";
