@@ -1,0 +1,63 @@
+// The auctions window on many auctions: closing it lets its rows free on a worker, so the
+// window's thread (and the program's end, which closes the window) is not held for seconds.
+#include "AuctionsWindowFixture.h"
+#include "LWViewManager/BackgroundRead.h"
+#include "TickGaps.h"
+#include "tests/support/WaitFor.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <functional>
+
+using namespace LWViewManager;
+
+namespace {
+
+constexpr int kAuctions = 150000;
+
+class AuctionsLetGo : public lw::test::AuctionsWindowFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                           "INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_Price, WAuc_Bids, "
+                           "WAuc_StartDate, WAuc_EndTime, WAuc_Category) SELECT CAST(100000000 + x AS TEXT), "
+                           "'Item number ' || x, x % 500 + 0.25, x % 20, '2026-12-01 10:00:00', "
+                           "datetime('2026-12-20', '+' || x || ' minutes'), 0 FROM c")
+                .arg(kAuctions - 1));
+    }
+    // The most the window's thread runs between two ticks of a 10 ms timer for `work`, until
+    // `done` and three ticks more.
+    static double mostRun(const std::function<void()>& work, const std::function<bool()>& done) {
+        lw::test::waitFor([] { return false; }, 100); // what came before is done
+        const lw::test::TickGaps gaps(10);
+        work();
+        EXPECT_TRUE(lw::test::waitFor(done, 120000));
+        const int ticks = gaps.Ticks();
+        EXPECT_TRUE(lw::test::waitFor([&] { return gaps.Ticks() >= ticks + 3; }));
+        return gaps.MostRun();
+    }
+};
+
+// The bound is what the window's thread runs every second anyway on the same rows: the time
+// left, icons and colours of the auctions list. What the thread still pays is the allocator's
+// tidying of chunks the worker freed (hence three times, not the data view's one and a half).
+TEST_F(AuctionsLetGo, ClosingTheWindowOnManyAuctionsHoldsTheThreadNoLongerThanItsRowStates) {
+    QPointer<frmAuctions> w = OpenAuctionsWindow();
+    w->CurrentAuctionFolder = QStringLiteral("AllAuctions");
+    w->Activate();
+    ASSERT_EQ(w->AuctionRows()->rowCount(), kAuctions);
+    const double rowStates =
+        mostRun([&] { w->RefreshRowStates(QStringLiteral("WatchAuction")); }, [] { return true; });
+    const double closing = mostRun(
+        [&] {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop deletes it
+        },
+        [&] { return w.isNull(); });
+    EXPECT_LE(closing, std::max(rowStates, 20.0) * 3)
+        << "closing ran the window's thread " << closing << " ms, the row states " << rowStates << " ms";
+    EXPECT_TRUE(WaitForReads(60000)) << "the rows let go are freed";
+}
+
+} // namespace
