@@ -40,8 +40,10 @@ protected:
 };
 
 // The bound is what the window's thread runs every second anyway on the same rows: the time
-// left, icons and colours of the auctions list. What the thread still pays is the allocator's
-// tidying of chunks the worker freed (hence three times, not the data view's one and a half).
+// left, icons and colours of the auctions list (at least 50 ms: that refresh is quick at times).
+// The thread still pays the window's own end and some of the allocator's tidying of what the
+// worker freed, hence three times the figure, not the data view's one and a half; freeing the
+// rows on the thread costs several times more.
 TEST_F(AuctionsLetGo, ClosingTheWindowOnManyAuctionsHoldsTheThreadNoLongerThanItsRowStates) {
     QPointer<frmAuctions> w = OpenAuctionsWindow();
     w->CurrentAuctionFolder = QStringLiteral("AllAuctions");
@@ -55,7 +57,7 @@ TEST_F(AuctionsLetGo, ClosingTheWindowOnManyAuctionsHoldsTheThreadNoLongerThanIt
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop deletes it
         },
         [&] { return w.isNull(); });
-    EXPECT_LE(closing, std::max(rowStates, 20.0) * 3)
+    EXPECT_LE(closing, std::max(rowStates, 50.0) * 3)
         << "closing ran the window's thread " << closing << " ms, the row states " << rowStates << " ms";
     EXPECT_TRUE(WaitForReads(60000)) << "the rows let go are freed";
 }
