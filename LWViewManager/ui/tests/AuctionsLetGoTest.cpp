@@ -26,17 +26,6 @@ protected:
                            "datetime('2026-12-20', '+' || x || ' minutes'), 0 FROM c")
                 .arg(kAuctions - 1));
     }
-    // The most the window's thread runs between two ticks of a 10 ms timer for `work`, until
-    // `done` and three ticks more.
-    static double mostRun(const std::function<void()>& work, const std::function<bool()>& done) {
-        lw::test::waitFor([] { return false; }, 100); // what came before is done
-        const lw::test::TickGaps gaps(10);
-        work();
-        EXPECT_TRUE(lw::test::waitFor(done, 120000));
-        const int ticks = gaps.Ticks();
-        EXPECT_TRUE(lw::test::waitFor([&] { return gaps.Ticks() >= ticks + 3; }));
-        return gaps.MostRun();
-    }
 };
 
 // The bound is what the window's thread runs every second anyway on the same rows: the time
@@ -50,13 +39,15 @@ TEST_F(AuctionsLetGo, ClosingTheWindowOnManyAuctionsHoldsTheThreadNoLongerThanIt
     w->Activate();
     ASSERT_EQ(w->AuctionRows()->rowCount(), kAuctions);
     const double rowStates =
-        mostRun([&] { w->RefreshRowStates(QStringLiteral("WatchAuction")); }, [] { return true; });
-    const double closing = mostRun(
+        lw::test::MostRunFor([&] { w->RefreshRowStates(QStringLiteral("WatchAuction")); }, [] { return true; });
+    const double closing = lw::test::MostRunFor(
         [&] {
             w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop deletes it
         },
         [&] { return w.isNull(); });
+    ASSERT_GE(rowStates, 0);
+    ASSERT_GE(closing, 0) << "the window closes";
     EXPECT_LE(closing, std::max(rowStates, 50.0) * 3)
         << "closing ran the window's thread " << closing << " ms, the row states " << rowStates << " ms";
     EXPECT_TRUE(WaitForReads(60000)) << "the rows let go are freed";
