@@ -2,6 +2,7 @@
 
 #include "LWTypeLibrary/IClock.h"
 #include "LWViewManager/AuctionDrag.h"
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/ViewProcedures.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/mMain.h"
@@ -12,7 +13,9 @@
 
 #include <QMimeData>
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <tuple>
 
 namespace LWViewManager {
 namespace {
@@ -45,11 +48,23 @@ const char* statusIcon(const QString& status) {
 
 AuctionListModel::AuctionListModel(Kind kind, QObject* parent) : QAbstractTableModel(parent), m_kind(kind) {}
 
+AuctionListModel::~AuctionListModel() { takeRows({}, {}, {}); }
+
+void AuctionListModel::takeRows(std::vector<QString> cells, std::vector<Row> rows, QHash<AuctionRowKey, int> rowOf) {
+    std::swap(m_cells, cells);
+    std::swap(m_rows, rows);
+    std::swap(m_rowOf, rowOf);
+    letGo(std::move(cells), std::move(rows), std::move(rowOf));
+}
+
+void AuctionListModel::letGo(std::vector<QString> cells, std::vector<Row> rows, QHash<AuctionRowKey, int> rowOf) {
+    if (!cells.empty() || !rows.empty() || !rowOf.isEmpty())
+        LetGoOnWorker(std::make_tuple(std::move(cells), std::move(rows), std::move(rowOf)));
+}
+
 void AuctionListModel::Clear() {
     beginResetModel();
-    m_cells.clear();
-    m_rows.clear();
-    m_rowOf.clear();
+    takeRows({}, {}, {});
     endResetModel();
 }
 
@@ -124,9 +139,7 @@ void AuctionListModel::Load(lw::ado::Recordset& rst, const cTablePtr& table) {
     const bool sameColumns = fields == m_fields && table == m_table;
     if (!sameColumns || m_rows.empty()) {
         beginResetModel();
-        m_cells = std::move(cells);
-        m_rows = std::move(rows);
-        m_rowOf = std::move(rowOf);
+        takeRows(std::move(cells), std::move(rows), std::move(rowOf));
         m_fields = fields;
         m_table = table;
         endResetModel();
@@ -147,10 +160,18 @@ void AuctionListModel::Load(lw::ado::Recordset& rst, const cTablePtr& table) {
 // new ones as a change of layout: a view keeps its selection, its current row and a press
 // under way (the start of a drag) on the rows that are still there.
 void AuctionListModel::replaceRows(std::vector<QString> cells, std::vector<Row> rows, QHash<AuctionRowKey, int> rowOf) {
-    const auto eraseRows = [this](int first, int last) {
+    // The rows that went are moved out, to be let go with the rest: what erase leaves to free
+    // is empty.
+    std::vector<QString> goneCells;
+    std::vector<Row> goneRows;
+    const auto eraseRows = [&](int first, int last) {
         beginRemoveRows(QModelIndex(), first, last);
         const auto from = m_cells.begin() + static_cast<std::ptrdiff_t>(first) * m_fields;
-        m_cells.erase(from, from + static_cast<std::ptrdiff_t>(last - first + 1) * m_fields);
+        const auto to = from + static_cast<std::ptrdiff_t>(last - first + 1) * m_fields;
+        goneCells.insert(goneCells.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+        m_cells.erase(from, to);
+        goneRows.insert(goneRows.end(), std::make_move_iterator(m_rows.begin() + first),
+                        std::make_move_iterator(m_rows.begin() + last + 1));
         m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
         endRemoveRows();
     };
@@ -165,9 +186,12 @@ void AuctionListModel::replaceRows(std::vector<QString> cells, std::vector<Row> 
         eraseRows(first, last);
         last = first - 1;
     }
-    m_rowOf.clear();
+    QHash<AuctionRowKey, int> goneRowOf;
+    std::swap(goneRowOf, m_rowOf);
+    m_rowOf.reserve(rowCount());
     for (int r = 0; r < rowCount(); ++r)
         m_rowOf.insert(m_rows[static_cast<size_t>(r)].key, r);
+    letGo(std::move(goneCells), std::move(goneRows), std::move(goneRowOf));
 
     QList<int> added;
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
@@ -190,9 +214,7 @@ void AuctionListModel::replaceRows(std::vector<QString> cells, std::vector<Row> 
     after.reserve(before.size());
     for (const QModelIndex& old : before)
         after << index(rowOf.value(m_rows[static_cast<size_t>(old.row())].key), old.column());
-    m_cells = std::move(cells);
-    m_rows = std::move(rows);
-    m_rowOf = std::move(rowOf);
+    takeRows(std::move(cells), std::move(rows), std::move(rowOf));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     if (!m_rows.empty())

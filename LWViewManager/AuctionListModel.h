@@ -50,6 +50,10 @@ public:
     static constexpr int kIconColumns = 4;
 
     explicit AuctionListModel(Kind kind, QObject* parent = nullptr);
+    // The rows, and those a Load or Clear replaces, are let go on a worker (LetGoOnWorker):
+    // a window closing or a folder changing on a million auctions holds the window's thread
+    // no longer than a few rows would.
+    ~AuctionListModel() override;
     Kind kind() const { return m_kind; }
 
     // Reads every record of `rst` from the first; headings and role columns from `table`.
@@ -96,6 +100,9 @@ private:
     }
     int field(long position) const { return position >= 1 && position <= m_fields ? int(position - 1) : -1; }
     void replaceRows(std::vector<QString> cells, std::vector<Row> rows, QHash<AuctionRowKey, int> rowOf);
+    // Makes `cells`, `rows` and `rowOf` the model's and lets the ones it held go.
+    void takeRows(std::vector<QString> cells, std::vector<Row> rows, QHash<AuctionRowKey, int> rowOf);
+    static void letGo(std::vector<QString> cells, std::vector<Row> rows, QHash<AuctionRowKey, int> rowOf);
 
     Kind m_kind;
     cTablePtr m_table;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QObject;
 
@@ -54,6 +55,14 @@ ReadTicket ReadInBackground(const lw::ado::ConnectionPtr& connection, QObject* c
 // queue, never on the window's thread.
 inline constexpr int kReadWorkers = 2;
 QThreadPool& ReadPool();
+// Lets `held` go on a worker of ReadPool: the rows of a large list take seconds to free (a
+// million of them a tenth of a second and more, then the allocator's own tidying), which the
+// window's thread is not to spend. The program's end waits for it as for the pool's reads.
+template <class T>
+void LetGoOnWorker(T held) {
+    auto box = std::make_shared<T>(std::move(held));
+    ReadPool().start([box = std::move(box)]() mutable { box.reset(); });
+}
 // How many view reads run at once (tests: as many as a small machine would get).
 void SetReadWorkers(int count);
 // The workers kept for the record commands of the views. A view's read may last as long as its

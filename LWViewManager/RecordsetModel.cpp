@@ -97,8 +97,7 @@ RecordsetModel::Rows RecordsetModel::Clear() {
 void RecordsetModel::LetGo(Rows rows) {
     if (rows.cells.empty() && rows.names.isEmpty())
         return;
-    auto held = std::make_shared<Rows>(std::move(rows));
-    ReadPool().start([held = std::move(held)]() mutable { held.reset(); });
+    LetGoOnWorker(std::move(rows));
 }
 
 void RecordsetModel::SetSiteTime(const QDateTime& siteNow) {

@@ -37,9 +37,7 @@ public:
     static Rows ReadRows(lw::ado::Recordset& rst);
     // A hash of `rows`' names and values, equal for records that show alike.
     static size_t HashOf(const Rows& rows);
-    // Lets `rows` go on a worker of the views' pool (ReadPool): a million rows take a tenth of
-    // a second to free, which the window's thread is not to spend. The program's end waits for
-    // it as for the pool's reads.
+    // Lets `rows` go on a worker (LetGoOnWorker); nothing when they are empty.
     static void LetGo(Rows rows);
 
     explicit RecordsetModel(QObject* parent = nullptr);

@@ -1,6 +1,7 @@
 // The two lists of the auctions window: their columns, their re-query from the current
 // folders (keeping selection and scroll position), the periodic row states and the status
 // panels.
+#include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/ViewSettings.h"
 #include "LWViewManager/mMain.h"
 #include "LWViewManager/ui/frmAuctions.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -166,7 +168,9 @@ void frmAuctions::fill(AuctionListModel* model, QTableView* view, const QString&
                                        "or ordinal."),
                         QStringLiteral("LWViewManager"));
     }
-    const std::shared_ptr<lw::ado::Recordset> rows = SortedRows(*folder, auctions, table);
+    std::shared_ptr<lw::ado::Recordset> rows = SortedRows(*folder, auctions, table);
+    // The query's own copy of the rows goes where freeing it costs the window nothing.
+    const auto letGo = qScopeGuard([&rows] { LetGoOnWorker(std::move(rows)); });
     try {
         model->Load(*rows, table);
     } catch (...) {

@@ -433,26 +433,20 @@ TEST_F(DataViewTest, ClosingAViewOfManyRowsHoldsTheWindowsThreadNoLongerThanARef
     ASSERT_TRUE(lw::test::waitForRecords(window, 120000));
     ASSERT_EQ(window->Model()->rowCount(), kRows);
     // What the window's thread runs for the records it is shown, in the ticks until it is idle again.
-    const auto measured = [&](const std::function<void()>& work, const std::function<bool()>& done) {
-        lw::test::waitFor([] { return false; }, 100); // what came before is done
-        const lw::test::TickGaps gaps(10);
-        work();
-        EXPECT_TRUE(lw::test::waitFor(done, 120000));
-        const int ticks = gaps.Ticks();
-        EXPECT_TRUE(lw::test::waitFor([&] { return gaps.Ticks() >= ticks + 3; }));
-        return gaps.MostRun();
-    };
+    const auto measured = lw::test::MostRunFor;
     run(QStringLiteral("UPDATE Many SET A = 'changed' WHERE Item = 'Lot 7'")); // new records to take in
     const size_t shown = window->Model()->RowsHash();
     const double refresh = measured([&] { window->AutoRefresh(); },
                                     [&] { return !window->AutoRefreshing() && window->Model()->RowsHash() != shown; });
     ASSERT_NE(window->Model()->RowsHash(), shown);
+    ASSERT_GE(refresh, 0) << "the refresh ends";
     const double closing = measured(
         [&] {
             window->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop deletes it
         },
         [&] { return window.isNull(); });
+    EXPECT_GE(closing, 0) << "the view closes";
     EXPECT_LE(closing, std::max(refresh, 20.0) * 1.5)
         << "closing ran the window's thread " << closing << " ms, a refresh " << refresh << " ms";
     EXPECT_TRUE(WaitForReads(20000));

@@ -1,0 +1,56 @@
+// The auctions window on many auctions: closing it lets its rows free on a worker, so the
+// window's thread (and the program's end, which closes the window) is not held for seconds.
+#include "AuctionsWindowFixture.h"
+#include "LWViewManager/BackgroundRead.h"
+#include "TickGaps.h"
+#include "tests/support/WaitFor.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <functional>
+
+using namespace LWViewManager;
+
+namespace {
+
+constexpr int kAuctions = 150000;
+
+class AuctionsLetGo : public lw::test::AuctionsWindowFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                           "INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_Price, WAuc_Bids, "
+                           "WAuc_StartDate, WAuc_EndTime, WAuc_Category) SELECT CAST(100000000 + x AS TEXT), "
+                           "'Item number ' || x, x % 500 + 0.25, x % 20, '2026-12-01 10:00:00', "
+                           "datetime('2026-12-20', '+' || x || ' minutes'), 0 FROM c")
+                .arg(kAuctions - 1));
+    }
+};
+
+// The bound is what the window's thread runs every second anyway on the same rows: the time
+// left, icons and colours of the auctions list (at least 50 ms: that refresh is quick at times).
+// The thread still pays the window's own end and some of the allocator's tidying of what the
+// worker freed, hence three times the figure, not the data view's one and a half; freeing the
+// rows on the thread costs several times more.
+TEST_F(AuctionsLetGo, ClosingTheWindowOnManyAuctionsHoldsTheThreadNoLongerThanItsRowStates) {
+    QPointer<frmAuctions> w = OpenAuctionsWindow();
+    w->CurrentAuctionFolder = QStringLiteral("AllAuctions");
+    w->Activate();
+    ASSERT_EQ(w->AuctionRows()->rowCount(), kAuctions);
+    const double rowStates =
+        lw::test::MostRunFor([&] { w->RefreshRowStates(QStringLiteral("WatchAuction")); }, [] { return true; });
+    const double closing = lw::test::MostRunFor(
+        [&] {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop deletes it
+        },
+        [&] { return w.isNull(); });
+    ASSERT_GE(rowStates, 0);
+    ASSERT_GE(closing, 0) << "the window closes";
+    EXPECT_LE(closing, std::max(rowStates, 50.0) * 3)
+        << "closing ran the window's thread " << closing << " ms, the row states " << rowStates << " ms";
+    EXPECT_TRUE(WaitForReads(60000)) << "the rows let go are freed";
+}
+
+} // namespace
