@@ -78,6 +78,15 @@ QThreadPool* newPool(const QString& name, int workers) {
 
 } // namespace
 
+void KeepUntilExit(std::shared_ptr<void> held) {
+    // Never destroyed, not even with the program's statics: what it holds stays reachable, and
+    // nothing of it is freed on the way out.
+    static auto* lock = new std::mutex;
+    static auto* kept = new std::vector<std::shared_ptr<void>>;
+    const std::lock_guard hold(*lock);
+    kept->push_back(std::move(held));
+}
+
 QThreadPool& ReadPool() {
     static QThreadPool* pool = newPool(QStringLiteral("LotwiseReads"), kReadWorkers);
     return *pool;

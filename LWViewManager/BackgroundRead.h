@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WorkerPool.h"
 #include "platform/ado/Types.h"
 
 #include <QString>
@@ -55,13 +56,20 @@ ReadTicket ReadInBackground(const lw::ado::ConnectionPtr& connection, QObject* c
 // queue, never on the window's thread.
 inline constexpr int kReadWorkers = 2;
 QThreadPool& ReadPool();
+// Keeps `held` until the process leaves, never freeing it (see LetGoOnWorker).
+void KeepUntilExit(std::shared_ptr<void> held);
 // Lets `held` go on a worker of ReadPool: the rows of a large list take seconds to free (a
 // million of them a tenth of a second and more, then the allocator's own tidying), which the
 // window's thread is not to spend. The program's end waits for it as for the pool's reads.
+// Once the end has begun nothing is freed: the system takes the memory back at once when the
+// process leaves, while freeing millions of rows, on any thread, would only hold the end up.
 template <class T>
 void LetGoOnWorker(T held) {
     auto box = std::make_shared<T>(std::move(held));
-    ReadPool().start([box = std::move(box)]() mutable { box.reset(); });
+    if (lw::WorkEnding())
+        KeepUntilExit(std::move(box));
+    else
+        ReadPool().start([box = std::move(box)]() mutable { box.reset(); });
 }
 // How many view reads run at once (tests: as many as a small machine would get).
 void SetReadWorkers(int count);

@@ -262,6 +262,10 @@ int RunMain(QApplication& app, const QStringList& arguments, ProgramParts parts)
         } else if (outcome != StartUpSequence::Outcome::Ended) {
             exitCode = 1;
         }
+        // Whatever ended the program, its background work is told to stop before the windows
+        // go, as on a signal: a view closing then keeps its rows for the process's exit
+        // rather than spending the end freeing them.
+        lw::StopBackgroundWork();
         // The window goes first, then the components; the engine with the scheduler, the
         // downloads and the relay last.
         generalSettingsActions() = {};

@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 using namespace LWViewManager;
 
@@ -54,3 +56,38 @@ TEST_F(AuctionsLetGo, ClosingTheWindowOnManyAuctionsHoldsTheThreadNoLongerThanIt
 }
 
 } // namespace
+
+namespace {
+
+// Counts its own end; a moved-from one counts nothing.
+struct Counted {
+    std::shared_ptr<std::atomic<int>> freed;
+    explicit Counted(std::shared_ptr<std::atomic<int>> f) : freed(std::move(f)) {}
+    Counted(Counted&&) = default;
+    Counted& operator=(Counted&&) = default;
+    ~Counted() {
+        if (freed)
+            ++*freed;
+    }
+};
+
+} // namespace
+
+// Rows let go while the program runs are freed on a worker; once its end has begun they are kept
+// for the process's exit, so no thread spends the end freeing millions of them.
+TEST(LetGoOnWorker, WhatIsLetGoIsFreedOnAWorkerUntilTheEndBeginsThenKeptForTheExit) {
+    const auto freed = std::make_shared<std::atomic<int>>(0);
+    LetGoOnWorker(Counted(freed));
+    ASSERT_TRUE(WaitForReads(10000));
+    EXPECT_EQ(freed->load(), 1);
+
+    lw::StopBackgroundWork();
+    LetGoOnWorker(Counted(freed));
+    const bool ended = lw::EndBackgroundWork();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(freed->load(), 1) << "freed although the end had begun";
+
+    LetGoOnWorker(Counted(freed));
+    ASSERT_TRUE(WaitForReads(10000));
+    EXPECT_EQ(freed->load(), 2) << "kept although the end was over";
+}
