@@ -3,6 +3,7 @@
 // folder. Both let the rows that go free on a worker. The periodic refresh of the list's time
 // left, icons and colours, which the thread runs every second on the same rows, is shown beside.
 // Timed: the window's thread's own CPU time (ms); wall_ms: the same stretch on the clock.
+#include "BenchSupport.h"
 #include "LWDataManager/cDataManager.h"
 #include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/mMain.h"
@@ -22,13 +23,8 @@ namespace {
 
 constexpr int kAuctions = 1000000;
 
-struct Database {
-    QTemporaryDir dir;
-    lw::ado::ConnectionPtr conn;
+struct Database : lw::bench::FreshDatabase {
     Database() {
-        qputenv("LOTWISE_HOME", dir.path().toUtf8());
-        conn = LWDataManager::cDataManager([](const QString&, const QString&) {
-               }).getConnection(dir.filePath(QStringLiteral("database.mdb")));
         conn->Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
                                      "INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_Price, WAuc_Bids, "
                                      "WAuc_StartDate, WAuc_EndTime, WAuc_Category) SELECT CAST(100000000 + x AS TEXT), "
@@ -45,12 +41,6 @@ struct Database {
 Database& db() {
     static Database d;
     return d;
-}
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 QPointer<LWViewManager::frmAuctions> openMany() {
@@ -77,10 +67,10 @@ void timed(benchmark::State& state, const std::function<void(LWViewManager::frmA
         state.ResumeTiming();
         QElapsedTimer wall;
         wall.start();
-        const double at = threadCpuMs();
+        const double at = lw::bench::ThreadCpuMs();
         work(window);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop deletes it
-        state.SetIterationTime((threadCpuMs() - at) / 1000.0);
+        state.SetIterationTime((lw::bench::ThreadCpuMs() - at) / 1000.0);
         wallMs += double(wall.nsecsElapsed()) / 1e6;
         state.PauseTiming();
         if (window)

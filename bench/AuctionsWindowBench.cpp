@@ -3,6 +3,7 @@
 // 500 ms; the periodic refresh of both lists' time left, icons and colours under 20 ms of
 // UI-thread time, since it shares the thread with the snipe check. An activation's re-query
 // is shown beside them.
+#include "BenchSupport.h"
 #include "LWDataManager/cDataManager.h"
 #include "LWViewManager/mMain.h"
 #include "LWViewManager/ui/frmAuctions.h"
@@ -17,13 +18,8 @@ namespace {
 constexpr int kAuctions = 5000;
 constexpr int kSnipes = 1000;
 
-struct Database {
-    QTemporaryDir dir;
-    lw::ado::ConnectionPtr conn;
+struct Database : lw::bench::FreshDatabase {
     Database() {
-        qputenv("LOTWISE_HOME", dir.path().toUtf8());
-        conn = LWDataManager::cDataManager([](const QString&, const QString&) {
-               }).getConnection(dir.filePath(QStringLiteral("database.mdb")));
         conn->Execute(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password, Usr_State) "
                                      "VALUES ('alice', 'x', 'CA'), ('bob', 'y', 'NY')"));
         const QDateTime start(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);

@@ -3,6 +3,7 @@
 // Target: the window's thread's longest stretch under 100 ms, on the first command (the editor's
 // window is made then) and on later ones, whose editor lets go of the keys of the one before.
 // Timed: that longest stretch; ui_cpu_ms is the window's thread's own CPU time in it.
+#include "BenchSupport.h"
 #include "ManySnipes.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/cViewMenu.h"
@@ -46,13 +47,6 @@ Database& db() {
     return d;
 }
 
-// CPU time of the calling thread.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // The view of every snipe, its records read and shown.
 LWViewManager::frmDataView* view() {
     static LWViewManager::frmDataView* window = [] {
@@ -90,19 +84,19 @@ std::optional<double> editRow(int row, double* cpuMs) {
     const QString finding = QStringLiteral("Finding the Selected Records... (closing the window stops the search)");
 
     QElapsedTimer ui;
-    double cpu = threadCpuMs();
+    double cpu = lw::bench::ThreadCpuMs();
     ui.start();
     command->trigger();
     qint64 longest = ui.nsecsElapsed();
-    double mostCpu = threadCpuMs() - cpu;
+    double mostCpu = lw::bench::ThreadCpuMs() - cpu;
     QElapsedTimer after; // a little of what follows the editor's loading: its paint
     while (!after.isValid() || after.elapsed() < 100) {
         QThread::usleep(500);
-        cpu = threadCpuMs();
+        cpu = lw::bench::ThreadCpuMs();
         ui.restart();
         QApplication::processEvents();
         longest = std::max(longest, ui.nsecsElapsed());
-        mostCpu = std::max(mostCpu, threadCpuMs() - cpu);
+        mostCpu = std::max(mostCpu, lw::bench::ThreadCpuMs() - cpu);
         const QString panel = window->PanelText(1);
         if (!after.isValid() && panel != finding && panel != LWViewManager::frmDataView::CommandWaitsText)
             after.start();

@@ -2,6 +2,7 @@
 // taking in the records of a re-query (a refresh) and closing the view. Each lets the records
 // it no longer shows go on a worker, so closing holds the thread no longer than a refresh.
 // Timed: the window's thread's own CPU time (ms); wall_ms: the same stretch on the clock.
+#include "BenchSupport.h"
 #include "LWDataManager/cDataManager.h"
 #include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/mMain.h"
@@ -20,13 +21,8 @@ namespace {
 
 constexpr int kRows = 1000000;
 
-struct Database {
-    QTemporaryDir dir;
-    lw::ado::ConnectionPtr conn;
+struct Database : lw::bench::FreshDatabase {
     Database() {
-        qputenv("LOTWISE_HOME", dir.path().toUtf8());
-        conn = LWDataManager::cDataManager([](const QString&, const QString&) {
-               }).getConnection(dir.filePath(QStringLiteral("database.mdb")));
         conn->Execute(QStringLiteral("CREATE TABLE Many (Item TEXT, Description TEXT, Price REAL, Bidder TEXT)"));
         conn->Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
                                      "INSERT INTO Many SELECT CAST(2000000 + x AS TEXT), 'Lot ' || x, x % 90 + 0.5, "
@@ -38,12 +34,6 @@ struct Database {
 Database& db() {
     static Database d;
     return d;
-}
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 void untilRead(LWViewManager::frmDataView* window) {
@@ -71,17 +61,17 @@ void BM_RefreshOfAMillionRows(benchmark::State& state) {
         double cpu = 0;
         QElapsedTimer wall;
         wall.start();
-        double at = threadCpuMs();
+        double at = lw::bench::ThreadCpuMs();
         window->AutoRefresh();
-        cpu += threadCpuMs() - at;
+        cpu += lw::bench::ThreadCpuMs() - at;
         while (window->AutoRefreshing()) {
             // Waiting for the worker is no work of the thread's.
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
         wallMs += double(wall.nsecsElapsed()) / 1e6;
-        at = threadCpuMs();
+        at = lw::bench::ThreadCpuMs();
         QCoreApplication::sendPostedEvents();
-        cpu += threadCpuMs() - at;
+        cpu += lw::bench::ThreadCpuMs() - at;
         state.SetIterationTime(cpu / 1000.0);
     }
     state.counters["wall_ms"] = benchmark::Counter(wallMs, benchmark::Counter::kAvgIterations);
@@ -102,10 +92,10 @@ void BM_CloseAViewOfAMillionRows(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer wall;
         wall.start();
-        const double at = threadCpuMs();
+        const double at = lw::bench::ThreadCpuMs();
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const double cpu = threadCpuMs() - at;
+        const double cpu = lw::bench::ThreadCpuMs() - at;
         wallMs += double(wall.nsecsElapsed()) / 1e6;
         state.SetIterationTime(cpu / 1000.0);
         state.PauseTiming();

@@ -9,6 +9,7 @@
 // stretch under 50 ms with the 10,000-row view open when a notice of stored records of another
 // table comes, and when the view of an alert too slow to count is opened; opening the view of
 // an alert whose every step is one long function call under 10 ms of UI-thread time.
+#include "BenchSupport.h"
 #include "LWDataManager/cDataManager.h"
 #include "LWViewManager/ViewProcedures.h"
 #include "LWViewManager/ViewSql.h"
@@ -38,13 +39,8 @@ namespace {
 constexpr int kSnipes = 10000;
 
 // One database for every benchmark of the run.
-struct Database {
-    QTemporaryDir dir;
-    lw::ado::ConnectionPtr conn;
+struct Database : lw::bench::FreshDatabase {
     Database() {
-        qputenv("LOTWISE_HOME", dir.path().toUtf8());
-        conn = LWDataManager::cDataManager([](const QString&, const QString&) {
-               }).getConnection(dir.filePath(QStringLiteral("database.mdb")));
         conn->Execute(
             QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password, Usr_State) VALUES ('u', 'x', 'CA')"));
         conn->BeginTrans();
@@ -78,7 +74,6 @@ LWViewManager::frmDataView* openSnipes() {
 
 void paint(LWViewManager::frmDataView* window) { window->Grid()->viewport()->grab(); }
 
-double threadCpuMs();
 
 // Runs the event loop until the window's read on a worker is in and shown; returns the UI
 // thread's longest stretch (ms) meanwhile, painting included, and its CPU time in `cpuMs`.
@@ -88,13 +83,13 @@ double untilRead(LWViewManager::frmDataView* window, double* cpuMs = nullptr) {
     QElapsedTimer ui;
     do {
         QThread::usleep(500);
-        const double cpu = threadCpuMs();
+        const double cpu = lw::bench::ThreadCpuMs();
         ui.restart();
         QCoreApplication::processEvents();
         if (!window->AutoRefreshing())
             paint(window);
         longest = std::max(longest, ui.nsecsElapsed());
-        mostCpu = std::max(mostCpu, threadCpuMs() - cpu);
+        mostCpu = std::max(mostCpu, lw::bench::ThreadCpuMs() - cpu);
     } while (window->AutoRefreshing());
     if (cpuMs)
         *cpuMs = mostCpu;
@@ -137,13 +132,6 @@ void BM_ManualRefresh(benchmark::State& state) {
 BENCHMARK(BM_ManualRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // CPU time of the calling thread: what the UI thread itself spends, whatever else the
-// machine runs meanwhile.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // The periodic re-query as the timer runs it: the UI thread's share is starting the read and
 // then taking the records in and painting them (nothing at all when they did not change); the
 // read itself runs on a worker meanwhile. Timed: the UI thread's longest stretch (wall clock)
@@ -166,24 +154,24 @@ void BM_PeriodicRequery(benchmark::State& state) {
             db().conn->Execute(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = ? WHERE Sni_Auction = '100000'"),
                                {1000 + ++step});
         const size_t before = window->Model()->RowsHash();
-        double cpu = threadCpuMs();
+        double cpu = lw::bench::ThreadCpuMs();
         QElapsedTimer ui;
         ui.start();
         window->AutoRefresh();
         const qint64 dispatch = ui.nsecsElapsed();
-        cpu = threadCpuMs() - cpu;
+        cpu = lw::bench::ThreadCpuMs() - cpu;
         dispatchCpu += cpu;
         qint64 longest = 0;
         while (window->AutoRefreshing()) {
             QThread::usleep(500);
-            const double c = threadCpuMs();
+            const double c = lw::bench::ThreadCpuMs();
             ui.restart();
             QCoreApplication::processEvents();
             if (!window->AutoRefreshing() && window->Model()->RowsHash() != before)
                 paint(window); // the new records are shown
             longest = std::max(longest, ui.nsecsElapsed());
             if (!window->AutoRefreshing())
-                cpu += threadCpuMs() - c; // the stretch that took the records in
+                cpu += lw::bench::ThreadCpuMs() - c; // the stretch that took the records in
         }
         const double ms = double(dispatch + longest) / 1e6;
         worstMs = std::max(worstMs, ms);
@@ -214,17 +202,17 @@ void BM_NoticeWithTheViewOpen(benchmark::State& state) {
             db().conn->Execute(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = ? WHERE Sni_Auction = '100000'"),
                                {2000 + ++step});
         QElapsedTimer ui;
-        double cpu = threadCpuMs();
+        double cpu = lw::bench::ThreadCpuMs();
         ui.start();
         LWTypeLibrary::NotifyRecordsStored(table);
         qint64 longest = ui.nsecsElapsed();
-        double mostCpu = threadCpuMs() - cpu;
+        double mostCpu = lw::bench::ThreadCpuMs() - cpu;
         for (int pass = 0; pass < 3; ++pass) { // the notice comes from the event loop
-            cpu = threadCpuMs();
+            cpu = lw::bench::ThreadCpuMs();
             ui.restart();
             QCoreApplication::processEvents();
             longest = std::max(longest, ui.nsecsElapsed());
-            mostCpu = std::max(mostCpu, threadCpuMs() - cpu);
+            mostCpu = std::max(mostCpu, lw::bench::ThreadCpuMs() - cpu);
         }
         double readCpu = 0;
         const double ms = std::max(double(longest) / 1e6, window->AutoRefreshing() ? untilRead(window, &readCpu) : 0.0);
@@ -249,7 +237,7 @@ void BM_OpenTheViewOfATooSlowAlert(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer ui, read;
         read.start();
-        const double cpu = threadCpuMs();
+        const double cpu = lw::bench::ThreadCpuMs();
         ui.start();
         LWViewManager::cViewWindow view;
         view.AddGrid(db().conn,
@@ -258,7 +246,7 @@ void BM_OpenTheViewOfATooSlowAlert(benchmark::State& state) {
         LWViewManager::frmDataView* window = view.Show(QString(), QString());
         window->resize(1200, 800);
         const double opening = double(ui.nsecsElapsed()) / 1e6;
-        const double openingCpu = threadCpuMs() - cpu;
+        const double openingCpu = lw::bench::ThreadCpuMs() - cpu;
         double takingCpu = 0;
         const double taking = untilRead(window, &takingCpu);
         const double ms = std::max(opening, taking);
@@ -381,11 +369,11 @@ void tickWithWindow(benchmark::State& state) {
             scheduler.Tick();
         QElapsedTimer tick;
         tick.start();
-        const double cpu = threadCpuMs();
+        const double cpu = lw::bench::ThreadCpuMs();
         state.ResumeTiming();
         scheduler.Tick();
         state.PauseTiming();
-        tickCpu += threadCpuMs() - cpu;
+        tickCpu += lw::bench::ThreadCpuMs() - cpu;
         worstTick = std::max(worstTick, double(tick.nsecsElapsed()) / 1e6);
         qint64 longest = 0;
         QElapsedTimer ui;
