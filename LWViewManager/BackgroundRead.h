@@ -63,8 +63,7 @@ void KeepUntilExit(std::shared_ptr<void> held);
 // window's thread is not to spend. The program's end waits for it as for the pool's reads.
 // Once the end has begun nothing is freed: the system takes the memory back at once when the
 // process leaves, while freeing millions of rows, on any thread, would only hold the end up.
-template <class T>
-void LetGoOnWorker(T held) {
+template <class T> void LetGoOnWorker(T held) {
     auto box = std::make_shared<T>(std::move(held));
     if (lw::WorkEnding())
         KeepUntilExit(std::move(box));

@@ -74,7 +74,6 @@ LWViewManager::frmDataView* openSnipes() {
 
 void paint(LWViewManager::frmDataView* window) { window->Grid()->viewport()->grab(); }
 
-
 // Runs the event loop until the window's read on a worker is in and shown; returns the UI
 // thread's longest stretch (ms) meanwhile, painting included, and its CPU time in `cpuMs`.
 double untilRead(LWViewManager::frmDataView* window, double* cpuMs = nullptr) {

@@ -120,8 +120,7 @@ std::function<bool(const QString&)> g_otherFileSystem;
 // Whether everything in the open folder `fd` (at `path` below the held folder) lies on the
 // device `device`, never following a link. A mount point shows its own file system's device;
 // nothing below one is looked at.
-bool onOneFileSystem(int fd, dev_t device, const std::string& path,
-                     const std::function<bool(const QString&)>& other) {
+bool onOneFileSystem(int fd, dev_t device, const std::string& path, const std::function<bool(const QString&)>& other) {
     std::vector<std::string> names;
     if (!namesIn(fd, names))
         return false;

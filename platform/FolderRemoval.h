@@ -36,10 +36,10 @@ public:
     std::optional<FolderIdentity> identity(const QString& name) const;
 
     enum class Removal {
-        Removed,            // the folder is gone
-        Left,               // something stays: a file that could not be removed, or another
-                            // folder or a link in its place, or it could not be opened
-        AnotherFileSystem,  // it is, or holds, another file system: nothing of it was removed
+        Removed,           // the folder is gone
+        Left,              // something stays: a file that could not be removed, or another
+                           // folder or a link in its place, or it could not be opened
+        AnotherFileSystem, // it is, or holds, another file system: nothing of it was removed
     };
     // Removes the folder `name` directly in it, with everything in it, only while it is the
     // folder `found` (identity): the folder is opened without following a link and checked,

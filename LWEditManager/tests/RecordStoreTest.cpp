@@ -121,8 +121,7 @@ TEST_F(RecordStoreTest, KeysMadeElsewhereAreTakenAsTheyAreOnlyWhenMadeForItsOwnK
         {"made for a wider text column", made(1, {{QStringLiteral("alice")}, {tooLong}}, {QStringLiteral("202(100)")})},
         {"made for a whole-number column", made(1, {{tooLong}}, {QStringLiteral("3(0)")})},
         {"two values a key, naming its form", made(2, {{QStringLiteral("alice"), QStringLiteral("CA")}}, {own})},
-        {"two values a key, naming two forms",
-         made(2, {{QStringLiteral("alice"), QStringLiteral("CA")}}, {own, own})},
+        {"two values a key, naming two forms", made(2, {{QStringLiteral("alice"), QStringLiteral("CA")}}, {own, own})},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);

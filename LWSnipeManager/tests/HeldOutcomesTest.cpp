@@ -70,7 +70,8 @@ TEST_F(HeldOutcomesTest, TheCloseQuestionSpeaksOfOneAnswerOrOfSeveralAsTheyAre) 
                                             "come, in %1 seconds at the latest, and ends it once they are saved")
                                  .arg(AnswerWaitSeconds - 2)))
         << two.toStdString();
-    for (const char* singular : {"that answer", "the answer has come", "answer is saved", "the snipe is", "the bid can"})
+    for (const char* singular :
+         {"that answer", "the answer has come", "answer is saved", "the snipe is", "the bid can"})
         EXPECT_FALSE(two.contains(QLatin1String(singular))) << singular;
 }
 

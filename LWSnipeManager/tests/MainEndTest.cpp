@@ -161,4 +161,3 @@ TEST(MainProgramEnd, SigtermWhileAJobIsStuckPastTheEndsBoundLeavesWithoutDestroy
     EXPECT_TRUE(main.readAllStandardError().contains("Background work did not stop"));
     EXPECT_FALSE(QFile::exists(exitMark)) << "the program's statics were destroyed under a running job";
 }
-

@@ -26,7 +26,8 @@ QStringList packageFolders(qsizetype* mostFiles = nullptr) {
     if (mostFiles) {
         *mostFiles = 0;
         for (const QString& folder : folders)
-            *mostFiles = std::max(*mostFiles, QDir(updates.filePath(folder)).entryList(QDir::Files | QDir::Hidden).size());
+            *mostFiles =
+                std::max(*mostFiles, QDir(updates.filePath(folder)).entryList(QDir::Files | QDir::Hidden).size());
     }
     return folders;
 }

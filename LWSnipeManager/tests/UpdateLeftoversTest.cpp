@@ -57,10 +57,9 @@ class TestMount {
 public:
     explicit TestMount(const QString& folder, const QString& bound = {}) : m_folder(QFile::encodeName(folder)) {
         QDir().mkpath(folder);
-        m_mounted = bound.isEmpty()
-                        ? ::mount("lotwise-test", m_folder.constData(), "tmpfs", 0, "size=1m") == 0
-                        : ::mount(QFile::encodeName(bound).constData(), m_folder.constData(), nullptr, MS_BIND,
-                                  nullptr) == 0;
+        m_mounted = bound.isEmpty() ? ::mount("lotwise-test", m_folder.constData(), "tmpfs", 0, "size=1m") == 0
+                                    : ::mount(QFile::encodeName(bound).constData(), m_folder.constData(), nullptr,
+                                              MS_BIND, nullptr) == 0;
         m_error = errno;
     }
     ~TestMount() {
@@ -98,12 +97,12 @@ TEST_F(LeftoversTest, APackageFolderNothingNamesGoesOnceADayOldAndUnusedAndNothi
     use.used = {"Widget-Us3d00"};
     const QString outside = home.file("outside");
     ASSERT_TRUE(writeFile(outside + "/keep.txt", "keep"));
-    makePackage("Widget-aB3dE9");         // nothing names it: goes after the day
-    makePackage("Widget-Us3d00");         // a process uses it
-    makePackage("Widget-Pn4dg5");         // a pending install names its file
-    makePackage("Setup_Helper-Rn9ng1");   // its program still runs
-    makePackage("Widget-notapackage");    // not a package folder by its name
-    makePackage("Downloads");             // nor this
+    makePackage("Widget-aB3dE9");                                    // nothing names it: goes after the day
+    makePackage("Widget-Us3d00");                                    // a process uses it
+    makePackage("Widget-Pn4dg5");                                    // a pending install names its file
+    makePackage("Setup_Helper-Rn9ng1");                              // its program still runs
+    makePackage("Widget-notapackage");                               // not a package folder by its name
+    makePackage("Downloads");                                        // nor this
     ASSERT_TRUE(QFile::link(outside, updates() + "/Widget-Lk1ab2")); // a link, not a folder
     lw::writeInstallRecord(lw::dataPath("TEMP/Widget.dat"),
                            {"Widget", "Components/Widget.so", updates() + "/Widget-Pn4dg5/setup.sh"});

@@ -280,19 +280,18 @@ protected:
     // Both are read and moved on by the check's worker, one check at a time.
     std::atomic<qint64> rowsOfN{0};
     std::atomic<qint64> now{0};
-    cAlertChecker checker{[this] { return display; },
-                          [this](const lw::ado::ConnectionPtr& reader, const AlertDefinition& a, int boundMs) -> long {
-                              const qint64 takes = a.CommandText.contains(QLatin1String(" FROM N ")) ? rowsOfN.load()
-                                                                                                      : 0;
-                              if (takes > boundMs) {
-                                  now += boundMs;
-                                  throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"),
-                                                  QStringLiteral("test"));
-                              }
-                              now += takes;
-                              return OpenReaderQuery(reader, a.CommandText)->RecordCount();
-                          },
-                          [this] { return now.load(); }};
+    cAlertChecker checker{
+        [this] { return display; },
+        [this](const lw::ado::ConnectionPtr& reader, const AlertDefinition& a, int boundMs) -> long {
+            const qint64 takes = a.CommandText.contains(QLatin1String(" FROM N ")) ? rowsOfN.load() : 0;
+            if (takes > boundMs) {
+                now += boundMs;
+                throw lw::Error(kQueryTimedOut, QStringLiteral("Query timeout expired"), QStringLiteral("test"));
+            }
+            now += takes;
+            return OpenReaderQuery(reader, a.CommandText)->RecordCount();
+        },
+        [this] { return now.load(); }};
 };
 
 TEST_F(SharedCheckTest, AQuickTriggeredAlertAfterSlowOnesShowsWithinOneCheckPerAlertAndOnlySlowOnesAreNamed) {

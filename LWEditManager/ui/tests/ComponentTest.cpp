@@ -138,8 +138,8 @@ public:
         reader->Execute(QStringLiteral("PRAGMA query_only=1"));
         QString error;
         try {
-            work([&reader](const QString& jetSql, const QStringList& columns,
-                           QVector<RecordStore::Column>* fields, const EachRow& row) {
+            work([&reader](const QString& jetSql, const QStringList& columns, QVector<RecordStore::Column>* fields,
+                           const EachRow& row) {
                 return ReadStatementRows(reader->handle(), lw::ado::readOnlyQuery(reader->handle(), jetSql), columns,
                                          fields, row);
             });
@@ -221,7 +221,7 @@ TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
 TEST_F(EditManagerComponent, ViewMenuRefusesOnlyTheRowWhoseKeyTheEditorWouldTakeAsAnother) {
     EditorForms::Register(QStringLiteral("frmInventoryEdit"), [] { return new RecordingEditor; });
     exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
-                       "INSERT INTO Inventory (Inv_Index, Inv_Description) SELECT x, 'Item ' || x FROM c"));
+                        "INSERT INTO Inventory (Inv_Index, Inv_Description) SELECT x, 'Item ' || x FROM c"));
     exec(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (5.5, 'Five and a half')"));
     exec(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (3000000000, 'Far')"));
     const QString view = QStringLiteral("SELECT * FROM Inventory ORDER BY Inv_Description");
@@ -283,8 +283,8 @@ TEST_F(EditManagerComponent, ViewMenuRefusesOnlyTheRowWhoseKeyTheEditorWouldTake
         RecordStore store;
         store.Open(conn, FindEditorKind(QStringLiteral("InventoryItem"))->baseSql, QStringLiteral(" WHERE 0"),
                    {QStringLiteral("Inv_Index")});
-        EXPECT_EQ(selection.keys->forms,
-                  QStringList{RecordStore::KeyForm(store.Columns().at(store.ColumnIndex(QStringLiteral("Inv_Index"))))});
+        EXPECT_EQ(selection.keys->forms, QStringList{RecordStore::KeyForm(
+                                             store.Columns().at(store.ColumnIndex(QStringLiteral("Inv_Index"))))});
     }
 }
 

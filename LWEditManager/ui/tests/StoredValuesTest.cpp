@@ -199,7 +199,8 @@ TEST_F(StoredValues, TheDefaultSnipeTimeTakesWhatTheSnipeEditorTakesInItsWords) 
             const Field& field;
             const char* caption;
             const char* refusal;
-        } const fields[] = {{kSnipeSeconds, "The Snipe Seconds", c.seconds}, {kSnipeQuantity, "The Quantity", c.quantity}};
+        } const fields[] = {{kSnipeSeconds, "The Snipe Seconds", c.seconds},
+                            {kSnipeQuantity, "The Quantity", c.quantity}};
         for (const auto& f : fields) {
             SCOPED_TRACE(f.caption);
             const QString stored = QStringLiteral("SELECT %1 FROM Snipes").arg(QLatin1String(f.field.column));
@@ -232,7 +233,7 @@ TEST_F(StoredValues, TheDefaultSnipeTimeTakesWhatTheSnipeEditorTakesInItsWords) 
         } else {
             EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
             EXPECT_EQ(Settings::DefaultSnipeSecs.Get(), QString::number(c.taken)); // what the page shows next
-            EXPECT_EQ(columnDefault(), QString::number(c.taken));                 // what new snipes get
+            EXPECT_EQ(columnDefault(), QString::number(c.taken));                  // what new snipes get
         }
     }
 }
