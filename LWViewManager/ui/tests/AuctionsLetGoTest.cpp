@@ -2,7 +2,7 @@
 // window's thread (and the program's end, which closes the window) is not held for seconds.
 #include "AuctionsWindowFixture.h"
 #include "LWViewManager/BackgroundRead.h"
-#include "TickGaps.h"
+#include "FreedOnWorker.h"
 #include "tests/support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -30,29 +30,27 @@ protected:
     }
 };
 
-// The bound is what the window's thread runs every second anyway on the same rows: the time
-// left, icons and colours of the auctions list (at least 50 ms: that refresh is quick at times).
-// The thread still pays the window's own end and some of the allocator's tidying of what the
-// worker freed, hence three times the figure, not the data view's one and a half; freeing the
-// rows on the thread costs several times more.
-TEST_F(AuctionsLetGo, ClosingTheWindowOnManyAuctionsHoldsTheThreadNoLongerThanItsRowStates) {
+// With every worker of the read pool held, closing the window gives back next to none of the
+// memory its rows take: freeing them on the window's thread would hold it (and the program's end,
+// which closes the window) for seconds on a million auctions. Once the workers go, they give it
+// back.
+TEST_F(AuctionsLetGo, ClosingTheWindowOnManyAuctionsFreesItsRowsOnAWorker) {
     QPointer<frmAuctions> w = OpenAuctionsWindow();
     w->CurrentAuctionFolder = QStringLiteral("AllAuctions");
     w->Activate();
     ASSERT_EQ(w->AuctionRows()->rowCount(), kAuctions);
-    const double rowStates =
-        lw::test::MostRunFor([&] { w->RefreshRowStates(QStringLiteral("WatchAuction")); }, [] { return true; });
-    const double closing = lw::test::MostRunFor(
+    ASSERT_TRUE(WaitForReads(60000));
+    const auto freed = lw::test::FreedWhereFor(
         [&] {
             w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop deletes it
         },
         [&] { return w.isNull(); });
-    ASSERT_GE(rowStates, 0);
-    ASSERT_GE(closing, 0) << "the window closes";
-    EXPECT_LE(closing, std::max(rowStates, 50.0) * 3)
-        << "closing ran the window's thread " << closing << " ms, the row states " << rowStates << " ms";
-    EXPECT_TRUE(WaitForReads(60000)) << "the rows let go are freed";
+    ASSERT_TRUE(freed) << "the window closes and its rows are freed";
+    EXPECT_GE(freed->onAWorker, 20) << "150,000 auctions take tens of megabytes";
+    EXPECT_LE(freed->onTheThread, freed->onAWorker / 10)
+        << "closing freed " << freed->onTheThread << " MB on the window's thread, the worker " << freed->onAWorker
+        << " MB";
 }
 
 } // namespace

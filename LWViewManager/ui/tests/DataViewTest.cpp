@@ -1,6 +1,6 @@
 #include "../../tests/ViewFixture.h"
 #include "EndlessView.h"
-#include "TickGaps.h"
+#include "FreedOnWorker.h"
 #include "ViewRecords.h"
 #include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/RecordsetModel.h"
@@ -418,10 +418,10 @@ TEST_F(DataViewTest, AViewOpensAtItsSavedOrDefaultSizeWhileItReadsWithItsStatusL
 }
 
 // Closing a view of many rows lets its records go on a worker, as a refresh lets go of those it
-// replaces: between two ticks of a timer of 10 ms, closing it runs the window's thread no longer
-// than taking in a refresh's records does, not the tenth of a second and more that freeing two
-// million cells there takes.
-TEST_F(DataViewTest, ClosingAViewOfManyRowsHoldsTheWindowsThreadNoLongerThanARefresh) {
+// replaces: with every worker of the read pool held, closing it gives back next to none of the
+// memory its records take (freeing two million cells on the window's thread takes a tenth of a
+// second and more); once the workers go, they give it back.
+TEST_F(DataViewTest, ClosingAViewOfManyRowsFreesItsRecordsOnAWorker) {
     constexpr int kRows = 200000;
     run(QStringLiteral("CREATE TABLE Many (Item TEXT, A TEXT, B TEXT, C TEXT, D TEXT, E TEXT, F TEXT, G TEXT, H TEXT, "
                        "I TEXT)"));
@@ -432,24 +432,18 @@ TEST_F(DataViewTest, ClosingAViewOfManyRowsHoldsTheWindowsThreadNoLongerThanARef
     ASSERT_TRUE(open(QStringLiteral("SELECT * FROM Many")));
     ASSERT_TRUE(lw::test::waitForRecords(window, 120000));
     ASSERT_EQ(window->Model()->rowCount(), kRows);
-    // What the window's thread runs for the records it is shown, in the ticks until it is idle again.
-    const auto measured = lw::test::MostRunFor;
-    run(QStringLiteral("UPDATE Many SET A = 'changed' WHERE Item = 'Lot 7'")); // new records to take in
-    const size_t shown = window->Model()->RowsHash();
-    const double refresh = measured([&] { window->AutoRefresh(); },
-                                    [&] { return !window->AutoRefreshing() && window->Model()->RowsHash() != shown; });
-    ASSERT_NE(window->Model()->RowsHash(), shown);
-    ASSERT_GE(refresh, 0) << "the refresh ends";
-    const double closing = measured(
+    ASSERT_TRUE(WaitForReads(20000));
+    const auto freed = lw::test::FreedWhereFor(
         [&] {
             window->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop deletes it
         },
         [&] { return window.isNull(); });
-    EXPECT_GE(closing, 0) << "the view closes";
-    EXPECT_LE(closing, std::max(refresh, 20.0) * 1.5)
-        << "closing ran the window's thread " << closing << " ms, a refresh " << refresh << " ms";
-    EXPECT_TRUE(WaitForReads(20000));
+    ASSERT_TRUE(freed) << "the view closes and its records are freed";
+    EXPECT_GE(freed->onAWorker, 20) << "two million cells take tens of megabytes";
+    EXPECT_LE(freed->onTheThread, freed->onAWorker / 10)
+        << "closing freed " << freed->onTheThread << " MB on the window's thread, the worker " << freed->onAWorker
+        << " MB";
 }
 
 TEST_F(DataViewTest, ClosingAViewStopsItsReadAndKeepsThePlacementItNeverTook) {

@@ -1,7 +1,6 @@
 #pragma once
 
 // What the window's thread runs, told apart from what a loaded machine keeps it waiting.
-#include "tests/support/WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -9,7 +8,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <functional>
 
 namespace lw::test {
 
@@ -54,19 +52,5 @@ private:
     double m_mostRun = 0;
     int m_ticks = 0;
 };
-
-// The most the window's thread runs between two ticks of a 10 ms timer for `work` and what
-// follows from it, until `done` and three ticks more; -1 when `done` never came.
-inline double MostRunFor(const std::function<void()>& work, const std::function<bool()>& done) {
-    waitFor([] { return false; }, 100); // what came before is done
-    const TickGaps gaps(10);
-    work();
-    if (!waitFor(done, 120000))
-        return -1;
-    const int ticks = gaps.Ticks();
-    if (!waitFor([&] { return gaps.Ticks() >= ticks + 3; }))
-        return -1;
-    return gaps.MostRun();
-}
 
 } // namespace lw::test

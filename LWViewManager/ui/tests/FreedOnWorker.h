@@ -1,0 +1,48 @@
+#pragma once
+
+// Where the memory a piece of work gives back is freed: on the calling thread, or later on a
+// worker of the read pool. Told by the bytes the allocator holds in use, not by time, so a
+// loaded machine cannot sway it.
+#include "../../tests/ViewFixture.h"
+#include "LWViewManager/BackgroundRead.h"
+#include "tests/support/WaitFor.h"
+
+#include <functional>
+#include <malloc.h>
+#include <optional>
+
+namespace lw::test {
+
+// The bytes the allocator holds in use, over every thread's arena and the large blocks it maps.
+inline double HeapInUseMb() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+struct FreedMb {
+    double onTheThread = 0; // by `work` and what the event loop ran for it, the read pool held
+    double onAWorker = 0;   // once the read pool's workers were let go
+};
+
+// Runs `work` while every worker of the read pool is held, until `done`; then lets the workers
+// go and waits for them. Nothing when `done` never came or the workers never ended.
+inline std::optional<FreedMb> FreedWhereFor(const std::function<void()>& work, const std::function<bool()>& done) {
+    FreedMb freed;
+    {
+        const HeldWorkers held;
+        const double before = HeapInUseMb();
+        work();
+        if (!waitFor(done, 120000))
+            return std::nullopt;
+        waitFor([] { return false; }, 100); // what the event loop still had to do for it
+        const double after = HeapInUseMb();
+        freed.onTheThread = before - after;
+    }
+    const double before = HeapInUseMb();
+    if (!LWViewManager::WaitForReads(60000))
+        return std::nullopt;
+    freed.onAWorker = before - HeapInUseMb();
+    return freed;
+}
+
+} // namespace lw::test
