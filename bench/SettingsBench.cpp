@@ -2,6 +2,7 @@
 // realistic size (a few hundred settings). Settings are read on timers, so a read must stay
 // far below a scheduler tick.
 #include "LWTypeLibrary/cLWGetSetting.h"
+#include "platform/Registry.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -39,6 +40,28 @@ void BM_SetSetting(benchmark::State& state) {
         LWTypeLibrary::LWSetSetting(QStringLiteral("Section7\\Sub"), QStringLiteral("Key9"), QString::number(i++));
 }
 BENCHMARK(BM_SetSetting);
+
+// A setting written into a hive that holds the records of thousands of packages (four values
+// each), as a start that could not remove them leaves it: every write changes the file, so the
+// next one finds it changed.
+void BM_SetSettingInALargeHive(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray before = qgetenv("LOTWISE_HOME");
+    qputenv("LOTWISE_HOME", dir.path().toUtf8());
+    {
+        lw::RegistryBatch batch;
+        for (int r = 0; r < state.range(0); ++r)
+            for (const char* name : {"Entry", "Folder", "Process", "At"})
+                LWTypeLibrary::LWSetSetting(QStringLiteral("StartedPackages\\%1").arg(r), QString::fromLatin1(name),
+                                            QStringLiteral("value of record %1").arg(r));
+        batch.commit();
+    }
+    int i = 0;
+    for (auto _ : state)
+        LWTypeLibrary::LWSetSetting(QStringLiteral("Section7\\Sub"), QStringLiteral("Key9"), QString::number(i++));
+    qputenv("LOTWISE_HOME", before);
+}
+BENCHMARK(BM_SetSettingInALargeHive)->Arg(100)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

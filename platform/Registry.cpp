@@ -88,9 +88,11 @@ struct Resolved {
     QString group; // the QSettings group, in the spelling already stored where it exists
 };
 
-Resolved resolve(const QString& file, const QString& path) {
+// Where a key path lies in the hive `root`. A caller that resolves many paths takes one snapshot
+// for all: another thread's write in between would make each one parse the whole file again.
+Resolved resolveIn(std::shared_ptr<const Node> root, const QString& path) {
     Resolved r;
-    r.root = detail::hiveSnapshot(file);
+    r.root = std::move(root);
     r.node = r.root.get();
     QStringList actual;
     for (const QString& part : splitPath(path)) {
@@ -109,6 +111,8 @@ Resolved resolve(const QString& file, const QString& path) {
     r.group = actual.join(u'/');
     return r;
 }
+
+Resolved resolve(const QString& file, const QString& path) { return resolveIn(detail::hiveSnapshot(file), path); }
 
 // The value `name` of an existing key: (stored INI key, text), or null.
 const std::pair<QString, QString>* findValue(const Node* node, const QString& name) {
@@ -228,11 +232,11 @@ bool Registry::deleteKeys(RegistryHive hive, const QStringList& paths) {
     bool all = true;
     // The keys above those deleted, and how many of their subkeys go.
     std::map<const Node*, std::pair<QString, size_t>> above;
-    std::vector<std::shared_ptr<const Node>> read; // what `above` points into
     QSet<const Node*> deleted;
     std::optional<QSettings> s;
+    const std::shared_ptr<const Node> stored = detail::hiveSnapshot(file); // what `above` points into
     for (const QString& path : paths) {
-        const Resolved r = resolve(file, path);
+        const Resolved r = resolveIn(stored, path);
         if (!r.node || r.group.isEmpty() || !r.node->groups.empty()) {
             all = false;
             continue;
@@ -240,7 +244,6 @@ bool Registry::deleteKeys(RegistryHive hive, const QStringList& paths) {
         if (deleted.contains(r.node))
             continue;
         deleted.insert(r.node);
-        read.push_back(r.root);
         if (!s)
             s.emplace(file, QSettings::IniFormat);
         s->remove(r.group);
@@ -322,6 +325,7 @@ QStringList RegistryBatch::commit() {
             continue;
         }
         std::optional<QSettings> s;
+        const std::shared_ptr<const Node> stored = detail::hiveSnapshot(file);
         for (size_t i = 0; i < values.size(); ++i) {
             const PendingValue& v = values[i];
             const auto sameValue = [&v](const PendingValue& later) {
@@ -329,7 +333,7 @@ QStringList RegistryBatch::commit() {
             };
             if (v.file != file || std::any_of(values.begin() + qsizetype(i) + 1, values.end(), sameValue))
                 continue;
-            const Resolved r = resolve(file, v.pathText);
+            const Resolved r = resolveIn(stored, v.pathText);
             const QString text = encodeValue(v.value);
             if (const auto* found = findValue(r.node, v.nameText); found && found->second == text)
                 continue;

@@ -23,10 +23,20 @@ QString storedText(const QVariant& v) {
     return v.toString();
 }
 
-std::shared_ptr<const HiveNode> parseHive(const QString& file) {
+// A hive file that QSettings cannot parse, or that holds bytes it never writes, would be
+// rewritten from the little that was read at the next write: `damaged` says so, and the caller
+// sets it aside. One parse serves both, as a hive of thousands of keys takes a while to parse
+// and every write finds the file changed by the one before.
+std::shared_ptr<const HiveNode> parseHive(const QString& file, bool* damaged) {
+    {
+        QFile f(file);
+        *damaged = f.open(QIODevice::ReadOnly) && f.readAll().contains('\0');
+    }
     auto root = std::make_shared<HiveNode>();
     QSettings s(file, QSettings::IniFormat);
-    for (const QString& key : s.allKeys()) {
+    const QStringList keys = s.allKeys();
+    *damaged = *damaged || s.status() == QSettings::FormatError;
+    for (const QString& key : keys) {
         const QStringList parts = key.split(u'/');
         HiveNode* node = root.get();
         for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
@@ -59,22 +69,9 @@ FileStamp stampOf(const QString& file) {
 QMutex g_cacheMutex;
 QHash<QString, std::pair<FileStamp, std::shared_ptr<const HiveNode>>> g_cache;
 
-// A hive file that QSettings cannot parse, or that holds bytes it never writes, would be
-// rewritten from the little that was read at the next write: it is set aside instead, and
-// the settings start again from their defaults.
-bool damaged(const QString& file) {
-    QFile f(file);
-    if (f.open(QIODevice::ReadOnly) && f.readAll().contains('\0'))
-        return true;
-    QSettings s(file, QSettings::IniFormat);
-    s.allKeys();
-    return s.status() == QSettings::FormatError;
-}
-
-// The notice to give; empty when the file is sound.
-QString setAsideIfDamaged(const QString& file, const FileStamp& stamp) {
-    if (!stamp.exists || !damaged(file))
-        return QString();
+// The notice to give for a damaged hive file, set aside so that the settings start again from
+// their defaults.
+QString setDamagedAside(const QString& file) {
     const QString aside = setFileAside(file);
     const QString name = QFileInfo(file).fileName();
     if (aside.isEmpty())
@@ -97,10 +94,15 @@ std::shared_ptr<const HiveNode> hiveSnapshot(const QString& file) {
         auto it = g_cache.find(file);
         if (it != g_cache.end() && it->first == stamp)
             return it->second;
-        notice = setAsideIfDamaged(file, stamp);
-        if (!notice.isEmpty())
+        bool damaged = false;
+        root = stamp.exists ? parseHive(file, &damaged) : std::make_shared<const HiveNode>();
+        if (damaged) {
+            notice = setDamagedAside(file);
             stamp = stampOf(file);
-        root = stamp.exists ? parseHive(file) : std::make_shared<const HiveNode>();
+            // Where it could not be moved, what could be read of it stands.
+            if (!stamp.exists)
+                root = std::make_shared<const HiveNode>();
+        }
         g_cache.insert(file, {stamp, root});
     }
     // Outside the lock: whoever hears of it may read settings.

@@ -67,9 +67,9 @@ QStringList packagesIn(const QStringList& folders) {
 
 } // namespace
 
-// The end stops the pass before its next package and waits for it: the program exits 0 within the
-// end's own bound for background work, every package still there is still remembered, and the settings file reads whole.
-// Three starts in turn, each ended while its pass runs.
+// The end stops the pass before its next package and waits for it: the program exits 0 within
+// the end's own bound for background work, every package still there is still remembered, and
+// the settings file reads whole. Three starts in turn, each ended while its pass runs.
 TEST(MainProgramEnd, SigtermWhileTheStartRemovesThousandsOfPackagesExitsZeroWithTheSettingsWhole) {
     lw::test::TempHome home;
     LWTypeLibrary::LWSetSetting("GenProcesses", "UpdateNone", "TRUE");

@@ -10,6 +10,7 @@
 #include "LWSnipeManager/StartUpSequence.h"
 #include "LWSnipeManager/cDatabaseBackup.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "platform/Registry.h"
 #include "platform/InstanceLock.h"
 #include "platform/PromptEnding.h"
 #include "platform/ado/Connection.h"
@@ -114,7 +115,8 @@ TEST_F(ProgramEndTest, SigtermWhileSettingsCannotBeSavedEndsWithTheFailureInTheL
     EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.asked().front().text.toStdString();
     // What failed is told where someone may read it.
     EXPECT_TRUE(log.all().contains("Lotwise is ending; not asked:")) << log.all().toStdString();
-    EXPECT_TRUE(log.all().contains("registry")) << log.all().toStdString();
+    EXPECT_TRUE(log.all().contains(lw::settingsWriteFailure(lw::Registry::hiveFile(lw::RegistryHive::CurrentUser))))
+        << log.all().toStdString();
 }
 
 // A database big enough that its copy takes many steps of the backup's timer.

@@ -25,6 +25,7 @@
 #include "platform/Error.h"
 #include "platform/PromptEnding.h"
 #include "platform/Prompter.h"
+#include "platform/Registry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,11 +285,18 @@ void frmBrowser::Unload() {
         if (m_sleep)
             m_sleep->Unload();
     });
-    step([&] { LWTypeLibrary::SaveWindowPlacement(this, WindowKey); });
-    step([&] {
-        for (QAction* action : m_toolbar->actions())
-            SaveToolbarButtonVisible(action->data().toString(), action->isVisible());
-    });
+    {
+        // The window's settings reach the file in one write: each write reads the settings file
+        // whole again first, which a large one makes take a while.
+        lw::RegistryBatch settings;
+        step([&] { LWTypeLibrary::SaveWindowPlacement(this, WindowKey); });
+        step([&] {
+            for (QAction* action : m_toolbar->actions())
+                SaveToolbarButtonVisible(action->data().toString(), action->isVisible());
+        });
+        if (const QStringList unwritten = settings.commit(); !unwritten.isEmpty() && failure.isEmpty())
+            failure = lw::settingsWriteFailure(unwritten.first());
+    }
     // The program ends with its window: the engine lets go of the processes and ends every
     // component, whatever failed before.
     const QStringList endFailures = m_engine.End();

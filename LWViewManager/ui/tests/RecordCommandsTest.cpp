@@ -257,7 +257,8 @@ TEST_F(RecordCommandsTest, EditSelectedRecordOfASlowViewLeavesTheWindowLiveAndOp
     // The window goes on while the query is held.
     const int ticks = gaps.Ticks();
     ASSERT_TRUE(lw::test::waitFor([&] { return gaps.Ticks() >= ticks + 5; }));
-    EXPECT_LE(gaps.MostRun(), 3 * TickGaps::kTickMs) << "the window's thread was held (largest gap " << gaps.Largest() << " ms)";
+    EXPECT_LE(gaps.MostRun(), 3 * TickGaps::kTickMs)
+        << "the window's thread was held (largest gap " << gaps.Largest() << " ms)";
     EXPECT_FALSE(shownEditor()) << "the editor opened before the keys came";
 
     queries.release();
@@ -371,7 +372,8 @@ TEST_F(RecordCommandsTest, EditSelectedRecordOfAnEndlessViewEndsWhenTheViewClose
     editSelectedRecord();
     const int ticks = gaps.Ticks();
     ASSERT_TRUE(lw::test::waitFor([&] { return gaps.Ticks() >= ticks + 5; }));
-    EXPECT_LE(gaps.MostRun(), 3 * TickGaps::kTickMs) << "the window's thread was held (largest gap " << gaps.Largest() << " ms)";
+    EXPECT_LE(gaps.MostRun(), 3 * TickGaps::kTickMs)
+        << "the window's thread was held (largest gap " << gaps.Largest() << " ms)";
     EXPECT_EQ(window->PanelText(1), kFinding);
     EXPECT_FALSE(shownEditor());
 
