@@ -1,6 +1,8 @@
 #include "LWTypeLibrary/cForm.h"
 
 #include "LWTypeLibrary/cRegistry.h"
+#include "platform/Error.h"
+#include "platform/Registry.h"
 
 namespace LWTypeLibrary {
 
@@ -51,12 +53,18 @@ void cForm::GetPosition(const QString& Key) {
 void cForm::SetPosition(int Left_, int Top_, int Width_, int Height_, short WindowState, const QString& Key) {
     if (WindowState == 1)
         return;
+    // The five values reach the file in one write: each write reads the settings file whole
+    // again first, which a large one makes take a while.
+    lw::RegistryBatch batch;
     cRegistry reg = windowRegistry(Key);
     writeNumber(reg, "Left", Left_);
     writeNumber(reg, "Top", Top_);
     writeNumber(reg, "Width", Width_);
     writeNumber(reg, "Height", Height_);
     writeNumber(reg, "WindowState", WindowState);
+    if (const QStringList unwritten = batch.commit(); !unwritten.isEmpty())
+        throw lw::Error(cRegistry::ErrSetValue, lw::settingsWriteFailure(unwritten.first()),
+                        QStringLiteral("LWTypeLibrary.cRegistry"));
 }
 
 bool cForm::Visible(const QString& Key) const {

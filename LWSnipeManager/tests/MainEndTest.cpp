@@ -68,7 +68,8 @@ QStringList packagesIn(const QStringList& folders) {
 } // namespace
 
 // The end stops the pass before its next package and waits for it: the program exits 0, every
-// package still there is still remembered, and the settings file reads whole. Three starts in turn, each ended while its pass runs.
+// package still there is still remembered, and the settings file reads whole. Three starts in
+// turn, each ended while its pass runs.
 TEST(MainProgramEnd, SigtermWhileTheStartRemovesThousandsOfPackagesExitsZeroWithTheSettingsWhole) {
     lw::test::TempHome home;
     LWTypeLibrary::LWSetSetting("GenProcesses", "UpdateNone", "TRUE");

@@ -40,12 +40,7 @@ TEST_F(AuctionsLetGo, ClosingTheWindowOnManyAuctionsFreesItsRowsOnAWorker) {
     w->Activate();
     ASSERT_EQ(w->AuctionRows()->rowCount(), kAuctions);
     ASSERT_TRUE(WaitForReads(60000));
-    const auto freed = lw::test::FreedWhereFor(
-        [&] {
-            w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop deletes it
-        },
-        [&] { return w.isNull(); });
+    const auto freed = lw::test::FreedClosing(w);
     ASSERT_TRUE(freed) << "the window closes and its rows are freed";
     EXPECT_GE(freed->onAWorker, 20) << "150,000 auctions take tens of megabytes";
     EXPECT_LE(freed->onTheThread, freed->onAWorker / 10)

@@ -433,12 +433,7 @@ TEST_F(DataViewTest, ClosingAViewOfManyRowsFreesItsRecordsOnAWorker) {
     ASSERT_TRUE(lw::test::waitForRecords(window, 120000));
     ASSERT_EQ(window->Model()->rowCount(), kRows);
     ASSERT_TRUE(WaitForReads(20000));
-    const auto freed = lw::test::FreedWhereFor(
-        [&] {
-            window->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop deletes it
-        },
-        [&] { return window.isNull(); });
+    const auto freed = lw::test::FreedClosing(window);
     ASSERT_TRUE(freed) << "the view closes and its records are freed";
     EXPECT_GE(freed->onAWorker, 20) << "two million cells take tens of megabytes";
     EXPECT_LE(freed->onTheThread, freed->onAWorker / 10)

@@ -1,13 +1,15 @@
 #pragma once
 
-// Where the memory a piece of work gives back is freed: on the calling thread, or later on a
+// Where the memory a closing window gives back is freed: on the window's thread, or later on a
 // worker of the read pool. Told by the bytes the allocator holds in use, not by time, so a
 // loaded machine cannot sway it.
 #include "../../tests/ViewFixture.h"
 #include "LWViewManager/BackgroundRead.h"
 #include "tests/support/WaitFor.h"
 
-#include <functional>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
 #include <malloc.h>
 #include <optional>
 
@@ -24,19 +26,21 @@ struct FreedMb {
     double onAWorker = 0;   // once the read pool's workers were let go
 };
 
-// Runs `work` while every worker of the read pool is held, until `done`; then lets the workers
-// go and waits for them. Nothing when `done` never came or the workers never ended.
-inline std::optional<FreedMb> FreedWhereFor(const std::function<void()>& work, const std::function<bool()>& done) {
+// Closes `window` while every worker of the read pool is held, and deletes it as the event loop
+// would; then lets the workers go and waits for them. Nothing when the window never went or the
+// workers never ended.
+inline std::optional<FreedMb> FreedClosing(QWidget* window) {
+    const QPointer<QWidget> closing(window);
     FreedMb freed;
     {
         const HeldWorkers held;
         const double before = HeapInUseMb();
-        work();
-        if (!waitFor(done, 120000))
+        closing->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!waitFor([&] { return closing.isNull(); }, 120000))
             return std::nullopt;
         waitFor([] { return false; }, 100); // what the event loop still had to do for it
-        const double after = HeapInUseMb();
-        freed.onTheThread = before - after;
+        freed.onTheThread = before - HeapInUseMb();
     }
     const double before = HeapInUseMb();
     if (!LWViewManager::WaitForReads(60000))
