@@ -9,13 +9,17 @@ namespace LWEditManager {
 
 // One record kind that has an editor: the form that edits it, the primary key of the table
 // its records are kept by (the rows a data view chose are found again by it) and the editor's
-// base query, which a where-and-sort text is appended to.
+// base query, which a where-and-sort text is appended to. What the user is told of a record
+// names it as the user knows it (`noun`, and `keyNames` for its key columns: for a snipe, the
+// auction and the account), never by its columns.
 struct EditorKind {
     QString kind;     // as EditRecords names it, compared exactly
     QString form;     // the editor form's name
     QString keyTable; // the table whose primary key identifies a record
     QStringList keyColumns;
     QString baseSql;
+    QString noun;         // one record, in lower case but for names ("snipe", "eBay user")
+    QStringList keyNames; // what each key column is to the user ("auction", "account")
 };
 
 // The sixteen kinds in the order EditRecords compares them.

@@ -66,11 +66,17 @@ public:
     // them, with those columns' forms; all of them or, when one does not convert, the error as
     // OpenKeys raises it.
     static StoredKeys StoreKeys(const RecordKeys& keys, const QVector<Column>& keyColumns);
+    // Why a key as read is not taken: the key column whose value is not, and what the store
+    // would make of it (invalid: nothing it can keep); `column` -1 for a key of the wrong size.
+    struct KeyRefusal {
+        int column = -1;
+        QVariant taken;
+    };
     // One key as read, in the form a store whose key columns are `keyColumns` keeps it; nothing
     // when a value does not convert, or converts to another value (5.5 in a whole-number
-    // column becomes 6, the key of another record): `why` then says which and how.
+    // column becomes 6, the key of another record): `refusal` then says which and how.
     static std::optional<QVariantList> StoredKey(const QVariantList& asRead, const QVector<Column>& keyColumns,
-                                                 QString* why);
+                                                 KeyRefusal* refusal);
     // Runs the query again (key selections are kept as they are); the first record is current.
     void Requery();
     void Close();

@@ -53,10 +53,10 @@ StoredKeys RecordStore::StoreKeys(const RecordKeys& keys, const QVector<Column>&
 }
 
 std::optional<QVariantList> RecordStore::StoredKey(const QVariantList& asRead, const QVector<Column>& keyColumns,
-                                                   QString* why) {
+                                                   KeyRefusal* refusal) {
     if (asRead.size() != keyColumns.size()) {
-        if (why)
-            *why = QStringLiteral("A record key has the wrong size.");
+        if (refusal)
+            *refusal = KeyRefusal{};
         return std::nullopt;
     }
     QVariantList stored;
@@ -65,16 +65,14 @@ std::optional<QVariantList> RecordStore::StoredKey(const QVariantList& asRead, c
         QVariant value;
         try {
             value = storedForm(keyColumns[i], asRead[i]);
-        } catch (const lw::Error& e) {
-            if (why)
-                *why = e.description();
+        } catch (const lw::Error&) {
+            if (refusal)
+                *refusal = KeyRefusal{i, QVariant()};
             return std::nullopt;
         }
         if (!sameStored(value, asRead[i])) {
-            if (why)
-                *why = QStringLiteral("The field '%1' holds %2, which the editor would take as %3, the key of "
-                                      "another record.")
-                           .arg(keyColumns[i].name, asRead[i].toString(), value.toString());
+            if (refusal)
+                *refusal = KeyRefusal{i, value};
             return std::nullopt;
         }
         stored << value;

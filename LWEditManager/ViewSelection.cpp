@@ -1,13 +1,17 @@
 #include "LWEditManager/ViewSelection.h"
 
-#include "LWEditManager/WhereSort.h"
+#include "LWEditManager/RecordWords.h"
+#include "LWEditManager/RowLooks.h"
 #include "platform/Error.h"
 #include "platform/ado/Errors.h"
 #include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace LWEditManager {
 namespace {
@@ -15,9 +19,14 @@ namespace {
 ViewReads* g_lent = nullptr;
 
 const QString kSource = QStringLiteral("cViewMenu");
-const QString kRefresh = QStringLiteral("Refresh Data shows the view as it is now.");
+const QString kNotFound = QStringLiteral("Record Not Found");
 
-using Columns = QVector<RecordStore::Column>;
+QStringList namesOf(const Fields& fields) {
+    QStringList names;
+    for (const RecordStore::Column& field : fields)
+        names << field.name;
+    return names;
+}
 
 // Where each of `wanted` is among `names` (without regard to case, the first of a name); -1 for
 // one that is not.
@@ -33,169 +42,328 @@ QList<int> placesOf(const QStringList& names, const QStringList& wanted) {
     return at;
 }
 
-// Whether the stored `values` from `from` on, typed by their fields' declared types as the
-// view's records are, show what `shown` shows.
-bool showsAlike(const QVariantList& values, int from, const Columns& fields, const QVariantList& shown) {
-    for (int i = 0; i < shown.size(); ++i) {
-        const RecordStore::Column& field = fields.at(from + i);
-        const QVariant& stored = values.at(from + i);
-        const QVariant value = field.type ? lw::ado::fromStorage(stored, lw::ado::DataTypeEnum(field.type)) : stored;
-        if (value.isNull() != shown[i].isNull() || (!value.isNull() && value != shown[i]))
-            return false;
-    }
-    return true;
+template <class T> QList<T> at(const QList<T>& from, const QList<int>& places) {
+    QList<T> picked;
+    for (int i : places)
+        picked << from.value(i);
+    return picked;
 }
 
-QString keyText(const QStringList& columns, const QVariantList& key) {
-    QStringList parts;
-    for (int i = 0; i < columns.size(); ++i)
-        parts << QStringLiteral("%1 %2").arg(columns[i], key.value(i).toString());
-    return parts.join(QStringLiteral(", "));
+// The table column a field is read from, as "table.column"; empty for an expression.
+QString originOf(const RecordStore::Column& field) {
+    return field.table.isEmpty() || field.origin.isEmpty() ? QString() : (field.table + u'.' + field.origin).toLower();
+}
+
+// Stored values typed by their fields' declared types, as the view's records are.
+QVariantList typed(const QVariantList& stored, const Fields& fields, int from = 0) {
+    QVariantList values;
+    values.reserve(stored.size() - from);
+    for (int i = from; i < stored.size(); ++i) {
+        const RecordStore::Column& field = fields.at(i - from);
+        values << (field.type ? lw::ado::fromStorage(stored[i], lw::ado::DataTypeEnum(field.type)) : stored[i]);
+    }
+    return values;
+}
+
+bool anyNull(const QVariantList& values) {
+    return std::any_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
+}
+
+bool allNull(const QVariantList& values) {
+    return std::all_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
 }
 
 void ignoreRows(const QVariantList&) {}
 
+// The keys of the records the view's rows show, in its order, and where the chosen record
+// stands among them: where several rows show it, the one nearest the chosen row's old place
+// (the same record either way).
+struct Walk {
+    explicit Walk(int width, int position) : keys(width), position(position) {}
+    void Add(const QVariantList& key, bool chosen, int here) {
+        if (chosen && (chosenAt < 0 || std::abs(here - position) < distance)) {
+            chosenAt = int(keys.Size());
+            distance = std::abs(here - position);
+        }
+        keys.Append(key);
+    }
+    RecordKeys keys;
+    int position;
+    int chosenAt = -1;
+    int distance = 0;
+};
+
+// A digest no look has: the row shows no record.
+constexpr LookDigest kNone{};
+LookDigest digestOf(const QByteArray& look) {
+    LookDigest digest = DigestOf(look);
+    if (digest == kNone)
+        digest.low = 1;
+    return digest;
+}
+
+class Chooser {
+public:
+    Chooser(const ReadRows& read, const EditorKind& kind, const ShownRow& shown)
+        : m_read(read), m_kind(kind), m_shown(shown), m_chosen(!shown.names.isEmpty()) {}
+
+    ViewChoice Choose(const QString& viewSql) {
+        readKindFields();
+        m_read(
+            viewSql, [this](const Fields& all) { return pickViewFields(all); },
+            [this](const QVariantList& values) { m_byKey ? keyRow(values) : lookRow(values); });
+        if (!m_choice.refusal.isEmpty())
+            return std::move(m_choice);
+        return m_byKey ? finishByKey() : finishByLook();
+    }
+
+private:
+    // The kind's records as the editor's store reads them: their fields, by name and origin,
+    // typed as declared; the key columns among them.
+    void readKindFields() {
+        m_read(
+            m_kind.baseSql + QStringLiteral(" WHERE 0"),
+            [this](const Fields& all) {
+                m_base = all;
+                return QList<int>();
+            },
+            ignoreRows);
+        m_keyAtBase = placesOf(namesOf(m_base), m_kind.keyColumns);
+        if (m_keyAtBase.contains(-1))
+            throw lw::Error(
+                lw::ado::err::kItemNotFound,
+                QStringLiteral("The records do not hold their key columns %1.").arg(m_kind.keyColumns.join(u',')),
+                kSource);
+        m_keyForms = at(m_base, m_keyAtBase);
+        m_walk.emplace(int(m_keyForms.size()), m_shown.position);
+    }
+
+    void refuse(const QString& title, const QString& text) {
+        m_choice.title = title;
+        m_choice.refusal = text;
+    }
+
+    // What the view's rows are matched by: the key columns where the view shows them, else the
+    // fields of the kind's records it shows (read from the kind's tables, whatever the view
+    // calls them). The chosen row's values are those of the same places.
+    QList<int> pickViewFields(const Fields& all) {
+        if (m_chosen && m_shown.values.size() != all.size()) {
+            refuse(kNotFound, RecordWords::LookGone(m_kind)); // the view's fields are not the ones it showed
+            return {};
+        }
+        const QList<int> keyAt = placesOf(namesOf(all), m_kind.keyColumns);
+        m_byKey = !keyAt.contains(-1);
+        QList<int> places = keyAt;
+        if (!m_byKey) {
+            QHash<QString, int> baseAt;
+            for (int i = int(m_base.size()) - 1; i >= 0; --i)
+                if (const QString origin = originOf(m_base[i]); !origin.isEmpty())
+                    baseAt.insert(origin, i);
+            places.clear();
+            for (int i = 0; i < all.size(); ++i)
+                if (const int b = baseAt.value(originOf(all[i]), -1); b >= 0) {
+                    places << i;
+                    m_lookAtBase << b;
+                }
+        }
+        m_fields = at(all, places);
+        if (!m_chosen)
+            return places;
+        const QVariantList wanted = at(m_shown.values, places);
+        if (m_byKey) {
+            QList<int> empty;
+            for (int i = 0; i < wanted.size(); ++i)
+                if (wanted[i].isNull())
+                    empty << i;
+            // Key columns are never empty: the row shows no record (a join's side without one).
+            if (!empty.isEmpty())
+                refuse(kNotFound, RecordWords::NoRecordInRow(m_kind, empty));
+        } else if (places.isEmpty()) {
+            refuse(kNotFound, RecordWords::NoFieldsShown(m_kind));
+        } else if (allNull(wanted)) {
+            refuse(kNotFound, RecordWords::NoFieldsFilled(m_kind));
+        }
+        m_wanted = wanted;
+        m_wantedLook = LookOf(wanted);
+        return m_choice.refusal.isEmpty() ? places : QList<int>();
+    }
+
+    void keyRow(const QVariantList& values) {
+        const int here = m_at++;
+        if (anyNull(values))
+            return; // no record: the walk leaves the row out
+        const bool match = m_chosen && LookOf(typed(values, m_fields)) == m_wantedLook;
+        RecordStore::KeyRefusal refusal;
+        const std::optional<QVariantList> key = RecordStore::StoredKey(values, m_keyForms, &refusal);
+        if (!key) {
+            // Taken as another value, the key would open another record: the row is left out.
+            if (match && !m_refused)
+                m_refused = std::make_pair(refusal, values);
+            return;
+        }
+        m_walk->Add(*key, match, here);
+    }
+
+    ViewChoice finishByKey() {
+        if (!m_chosen || m_walk->chosenAt >= 0)
+            return done();
+        if (m_refused)
+            return refused(*m_refused);
+        // Still kept, under the same key, or gone from the kind's records?
+        bool kept = false;
+        m_read(
+            m_kind.baseSql, [this](const Fields&) { return m_keyAtBase; },
+            [&](const QVariantList& values) { kept = kept || LookOf(typed(values, m_keyForms)) == m_wantedLook; });
+        refuse(kNotFound,
+               kept ? RecordWords::KeyLeftTheView(m_kind, m_wanted) : RecordWords::KeyGone(m_kind, m_wanted));
+        return std::move(m_choice);
+    }
+
+    void lookRow(const QVariantList& values) {
+        const int here = m_at++;
+        const QVariantList shows = typed(values, m_fields);
+        if (allNull(shows)) {
+            m_rows.push_back(kNone); // a join's side without a record of the kind
+            return;
+        }
+        const QByteArray look = LookOf(shows);
+        m_rows.push_back(digestOf(look));
+        if (m_chosen && look == m_wantedLook)
+            m_like.push_back(here);
+    }
+
+    // Each row's record is the one record of the kind that holds what the row shows of it;
+    // where several hold it, the row shows none of them that can be told.
+    ViewChoice finishByLook() {
+        struct Slot {
+            int records = 0;
+            qsizetype key = -1; // among `found`, when the store takes it
+        };
+        QHash<LookDigest, Slot> byLook;
+        byLook.reserve(qsizetype(m_rows.size()));
+        for (const LookDigest& digest : m_rows)
+            if (!(digest == kNone))
+                byLook.insert(digest, Slot{});
+        const int width = int(m_keyForms.size());
+        const Fields lookFields = at(m_base, m_lookAtBase);
+        RecordKeys found(width);
+        int alike = 0;
+        std::optional<QVariantList> chosenKey;
+        std::optional<std::pair<RecordStore::KeyRefusal, QVariantList>> chosenRefused;
+        if (!byLook.isEmpty() || m_chosen)
+            m_read(
+                m_kind.baseSql, [&](const Fields&) { return m_keyAtBase + m_lookAtBase; },
+                [&](const QVariantList& values) {
+                    const QVariantList asRead = values.mid(0, width);
+                    const QByteArray look = LookOf(typed(values, lookFields, width));
+                    const bool exact = m_chosen && look == m_wantedLook;
+                    const auto slot = byLook.find(digestOf(look));
+                    if (slot == byLook.end() && !exact)
+                        return;
+                    RecordStore::KeyRefusal refusal;
+                    const std::optional<QVariantList> key = RecordStore::StoredKey(asRead, m_keyForms, &refusal);
+                    if (slot != byLook.end() && ++slot->records == 1 && key) {
+                        slot->key = qsizetype(found.Size());
+                        found.Append(*key);
+                    }
+                    if (exact && ++alike == 1) {
+                        chosenKey = key;
+                        if (!key)
+                            chosenRefused = std::make_pair(refusal, asRead);
+                    }
+                });
+        auto like = m_like.begin();
+        for (int r = 0; r < int(m_rows.size()); ++r) {
+            if (m_rows[size_t(r)] == kNone)
+                continue;
+            if (like != m_like.end() && *like == r) {
+                ++like;
+                if (alike == 1 && chosenKey)
+                    m_walk->Add(*chosenKey, true, r);
+                continue;
+            }
+            const Slot slot = byLook.value(m_rows[size_t(r)]);
+            if (slot.records == 1 && slot.key >= 0)
+                m_walk->Add(found.At(size_t(slot.key)), false, r);
+        }
+        if (!m_chosen)
+            return done();
+        if (alike == 0)
+            refuse(kNotFound, RecordWords::LookGone(m_kind));
+        else if (alike > 1)
+            refuse(QStringLiteral("Several Records Alike"), RecordWords::SeveralAlike(m_kind));
+        else if (chosenRefused)
+            return refused(*chosenRefused);
+        else if (m_like.empty())
+            refuse(kNotFound, RecordWords::LookLeftTheView(m_kind));
+        else
+            return done();
+        return std::move(m_choice);
+    }
+
+    ViewChoice refused(const std::pair<RecordStore::KeyRefusal, QVariantList>& why) {
+        const auto& [refusal, asRead] = why;
+        refuse(QStringLiteral("Record Editor Error"),
+               refusal.column < 0
+                   ? QStringLiteral("A record key has the wrong size.")
+                   : RecordWords::KeyNotTaken(m_kind, refusal.column, asRead.value(refusal.column), refusal.taken));
+        return std::move(m_choice);
+    }
+
+    ViewChoice done() {
+        m_walk->keys.Squeeze();
+        QStringList forms;
+        for (const RecordStore::Column& form : std::as_const(m_keyForms))
+            forms << RecordStore::KeyForm(form);
+        m_choice.keys = StoredKeys(std::move(m_walk->keys), forms);
+        m_choice.row = std::max(m_walk->chosenAt, 0);
+        return std::move(m_choice);
+    }
+
+    const ReadRows& m_read;
+    const EditorKind& m_kind;
+    const ShownRow& m_shown;
+    const bool m_chosen;
+    Fields m_base;          // the kind's fields
+    QList<int> m_keyAtBase; // its key columns among them
+    Fields m_keyForms;      // and theirs
+    bool m_byKey = false;
+    Fields m_fields;         // the view's fields its rows are matched by
+    QList<int> m_lookAtBase; // for a view without the key: where each of them is among the kind's
+    QVariantList m_wanted;   // what the chosen row shows of them
+    QByteArray m_wantedLook;
+    int m_at = 0;                   // rows of the view read so far
+    std::vector<LookDigest> m_rows; // without the key: what each row shows, by digest
+    std::vector<int> m_like;        // the rows that show what the chosen row shows
+    std::optional<std::pair<RecordStore::KeyRefusal, QVariantList>> m_refused;
+    std::optional<Walk> m_walk;
+    ViewChoice m_choice;
+};
+
 } // namespace
 
-bool ReadStatementRows(sqlite3* db, const QString& sql, const QStringList& columns, Columns* fields,
-                       const EachRow& row) {
+void ReadStatementRows(sqlite3* db, const QString& sql, const PickFields& pick, const EachRow& row) {
     lw::ado::Statement st(db, sql, kSource);
-    QStringList names;
-    for (int i = 0; i < st.columnCount(); ++i)
-        names << st.columnName(i);
-    const QList<int> at = placesOf(names, columns);
-    if (at.contains(-1))
-        return false;
-    fields->clear();
-    for (int i : at) {
+    Fields all;
+    for (int i = 0; i < st.columnCount(); ++i) {
         const lw::ado::ColumnType type = lw::ado::parseDeclType(st.declType(i));
-        fields->push_back({st.columnName(i), st.tableName(i), st.originName(i), type.type, type.size});
+        all.push_back({st.columnName(i), st.tableName(i), st.originName(i), type.type, type.size});
     }
+    const QList<int> places = pick(all);
+    if (places.isEmpty())
+        return;
     QVariantList values;
     while (st.step()) {
         values.clear();
-        for (int i : at)
+        for (int i : places)
             values << st.column(i);
         row(values);
     }
-    return true;
 }
 
 ViewChoice ChooseViewRecord(const ReadRows& read, const QString& viewSql, const EditorKind& kind,
                             const ShownRow& shown) {
-    // The key columns as the editor's store reads them: by name, typed as declared.
-    const QString noRecord = kind.baseSql + QStringLiteral(" WHERE 0");
-    Columns keyForms;
-    if (!read(noRecord, kind.keyColumns, &keyForms, ignoreRows))
-        throw lw::Error(lw::ado::err::kItemNotFound,
-                        QStringLiteral("The records do not hold their key columns %1.").arg(kind.keyColumns.join(u',')),
-                        kSource);
-    const int width = int(keyForms.size());
-    ViewChoice choice;
-    choice.keys = StoredKeys(RecordKeys(width), {});
-    for (const RecordStore::Column& form : std::as_const(keyForms))
-        choice.keys.forms << RecordStore::KeyForm(form);
-
-    const bool chosen = !shown.names.isEmpty();
-    const QList<int> keyAt = placesOf(shown.names, kind.keyColumns);
-    const bool showsKey = chosen && !keyAt.contains(-1);
-    // What the row is matched by: its key, else the fields it shows that the kind's records
-    // hold too.
-    QStringList matchColumns;
-    QVariantList matchValues;
-    if (showsKey) {
-        for (int i : keyAt)
-            matchValues << shown.values.value(i);
-        if (std::all_of(matchValues.begin(), matchValues.end(), [](const QVariant& v) { return v.isNull(); })) {
-            choice.title = QStringLiteral("Record Not Found");
-            choice.refusal = QStringLiteral("The selected row shows no %1 record: its %2 is empty, so there is no "
-                                            "record of it to edit.")
-                                 .arg(kind.kind, kind.keyColumns.join(QStringLiteral(", ")));
-            return choice;
-        }
-    } else if (chosen) {
-        Columns held;
-        for (int i = 0; i < shown.names.size(); ++i)
-            if (!matchColumns.contains(shown.names[i], Qt::CaseInsensitive) &&
-                read(noRecord, {shown.names[i]}, &held, ignoreRows)) {
-                matchColumns << shown.names[i];
-                matchValues << shown.values.value(i);
-            }
-        if (matchColumns.isEmpty()) {
-            choice.title = QStringLiteral("Record Not Found");
-            choice.refusal = QStringLiteral("The record the selected row shows cannot be told from the others: the "
-                                            "view shows neither its key nor any other field of its %1 records.")
-                                 .arg(kind.kind);
-            return choice;
-        }
-    }
-
-    // The keys of the records as they are now, in the view's order; the chosen row's record
-    // among them by what it shows, the one nearest the row's place where several show it.
-    int chosenAt = -1, distance = 0, at = 0;
-    QString refused;
-    Columns fields;
-    const auto each = [&](const QVariantList& values) {
-        const int here = at++;
-        const bool match = chosen && showsAlike(values, showsKey ? 0 : width, fields, matchValues);
-        QString why;
-        const std::optional<QVariantList> key = RecordStore::StoredKey(values.mid(0, width), keyForms, &why);
-        if (!key) {
-            // Taken as another value, the key would open another record: the row is left out.
-            if (match && chosenAt < 0)
-                refused = why;
-            return;
-        }
-        if (match && (chosenAt < 0 || std::abs(here - shown.position) < distance)) {
-            chosenAt = int(choice.keys.keys.Size());
-            distance = std::abs(here - shown.position);
-        }
-        choice.keys.keys.Append(*key);
-    };
-    // A view that shows the key is read for it; one that does not gives the kind's records that
-    // its where-and-sort text selects.
-    const QString whereSorted = kind.baseSql + GetWhereSort(viewSql);
-    const bool wasRead =
-        showsKey  ? read(viewSql, kind.keyColumns, &fields, each)
-        : !chosen ? read(viewSql, kind.keyColumns, &fields, each) || read(whereSorted, kind.keyColumns, &fields, each)
-                  : read(whereSorted, kind.keyColumns + matchColumns, &fields, each);
-    if (!wasRead)
-        throw lw::Error(lw::ado::err::kItemNotFound,
-                        QStringLiteral("The records do not hold their key columns %1.").arg(kind.keyColumns.join(u',')),
-                        kSource);
-    if (!chosen || chosenAt >= 0) {
-        choice.keys.keys.Squeeze();
-        choice.row = std::max(chosenAt, 0);
-        return choice;
-    }
-
-    choice.keys = StoredKeys();
-    if (!refused.isEmpty()) {
-        choice.title = QStringLiteral("Record Editor Error");
-        choice.refusal =
-            QStringLiteral("The record the selected row shows cannot be opened in the editor. %1").arg(refused);
-        return choice;
-    }
-    choice.title = QStringLiteral("Record Not Found");
-    if (!showsKey) {
-        choice.refusal = QStringLiteral("The record the selected row shows is no longer among the records of this "
-                                        "view: it was deleted or changed after the view read it. %1")
-                             .arg(kRefresh);
-        return choice;
-    }
-    // Still kept, under the same key, or gone from the kind's records?
-    bool kept = false;
-    Columns baseFields;
-    read(kind.baseSql, kind.keyColumns, &baseFields,
-         [&](const QVariantList& values) { kept = kept || showsAlike(values, 0, baseFields, matchValues); });
-    const QString key = keyText(kind.keyColumns, matchValues);
-    choice.refusal = kept ? QStringLiteral("The record the selected row shows (%1) no longer belongs to this view: it "
-                                           "was changed after the view read it, and the view leaves it out now. %2")
-                                .arg(key, kRefresh)
-                          : QStringLiteral("The record the selected row shows (%1) no longer exists: it was deleted, "
-                                           "or its key was changed, after the view read it. %2")
-                                .arg(key, kRefresh);
-    return choice;
+    return Chooser(read, kind, shown).Choose(viewSql);
 }
 
 ViewReadsScope::ViewReadsScope(ViewReads* reads) : m_before(g_lent) { g_lent = reads; }

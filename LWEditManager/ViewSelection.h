@@ -16,20 +16,23 @@ namespace LWEditManager {
 
 // Hands the values of one row, as stored, to whoever reads them.
 using EachRow = std::function<void(const QVariantList& values)>;
+// A query's fields as declared: name, the table and column each comes from (none for an
+// expression), type.
+using Fields = QVector<RecordStore::Column>;
+// Chooses which of a query's fields to read, by their places among `all`; none reads no row.
+using PickFields = std::function<QList<int>(const Fields& all)>;
 // Runs a Jet SELECT from a view list where a view's own reads run (apart from the window's
-// thread, on a connection that cannot write, within the bounds of those reads) and hands `row`
-// the stored values of the fields named `columns` (without regard to case; the first field of a
-// name), a row at a time in the query's order, keeping none. `fields` gets those fields as
-// declared before the first row comes. False, having read no row, when one of them is not among
-// the query's fields. Raises lw::Error as the query fails.
-using ReadRows = std::function<bool(const QString& jetSql, const QStringList& columns,
-                                    QVector<RecordStore::Column>* fields, const EachRow& row)>;
+// thread, on a connection that cannot write, within the bounds of those reads): hands `pick`
+// the query's fields before the first row, then `row` the stored values of the fields it
+// picked, a row at a time in the query's order, keeping none. Raises lw::Error as the query
+// fails.
+using ReadRows = std::function<void(const QString& jetSql, const PickFields& pick, const EachRow& row)>;
 // ReadRows over SQL already translated and checked, on `db`.
-bool ReadStatementRows(sqlite3* db, const QString& sql, const QStringList& columns,
-                       QVector<RecordStore::Column>* fields, const EachRow& row);
+void ReadStatementRows(sqlite3* db, const QString& sql, const PickFields& pick, const EachRow& row);
 
 // What the chosen row of a data view shows: its fields' names and values as the view read them
-// (typed as the view's records are), and its place among the view's rows then.
+// (typed as the view's records are, one for each field of the view's query, in its order),
+// and its place among the view's rows then.
 struct ShownRow {
     QStringList names;
     QVariantList values;
@@ -37,9 +40,10 @@ struct ShownRow {
 };
 
 // The records the editor of a kind opens from a data view, and the one it shows first: the
-// record the chosen row shows, found again by its key in a fresh read of the view (the keys of
-// the view's records as they are now give First, Previous, Next and Last), never by where it
-// stood. Without that record, `refusal` says why, under `title`, and no editor opens.
+// record the chosen row shows, found again in a fresh read of the view's own query (the
+// records the view's rows show now, in its order, give First, Previous, Next and Last), never
+// by where it stood. Without that record, `refusal` says why, under `title`, and no editor
+// opens.
 struct ViewChoice {
     StoredKeys keys; // in the form the editor's store keeps them
     int row = 0;     // where the chosen record stands among them
@@ -47,12 +51,15 @@ struct ViewChoice {
     QString refusal;
 };
 
-// Reads what ViewChoice needs through `read`: only the key columns of the view's rows (and,
-// for a view that shows no key, the columns the row is matched by). A row that shows the key
-// columns is matched by its key; one that does not, by what it shows, among the rows of the
-// kind's base query with the view's where-and-sort text appended. Records whose key the store
-// would take as another value (5.5 in a whole-number column) or cannot take are left out, and
-// refused when chosen. Raises lw::Error as `read` does.
+// Reads what ViewChoice needs through `read`, running the view's own query as the view runs it
+// (its joins, filter and sort, whatever names it uses) and reading only what matching needs. A
+// view whose rows show the kind's key columns gives each row's record by its key. A view that
+// does not gives it by the fields of the kind's records its rows show (those read from the
+// kind's tables): the one record of the kind that holds them all, or none where several do
+// (no row's position ever chooses among records alike), or where they are all empty. Rows
+// that show no record, and records whose key the store would take as another value (5.5 in
+// a whole-number column) or cannot take, are left out of the editor's walk, and refused when
+// chosen. Raises lw::Error as `read` does.
 ViewChoice ChooseViewRecord(const ReadRows& read, const QString& viewSql, const EditorKind& kind,
                             const ShownRow& shown);
 

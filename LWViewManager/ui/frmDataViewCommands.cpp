@@ -86,13 +86,11 @@ void frmDataView::Read(const QString& waiting, std::function<void(const LWEditMa
         m_commandRead = ReadInBackground(
             mMain::RequireConnection(), this,
             [work = std::move(work)](const lw::ado::ConnectionPtr& reader) {
-                work([&reader](const QString& jetSql, const QStringList& columns,
-                               QVector<LWEditManager::RecordStore::Column>* fields, const LWEditManager::EachRow& row) {
-                    bool found = false;
+                work([&reader](const QString& jetSql, const LWEditManager::PickFields& pick,
+                               const LWEditManager::EachRow& row) {
                     ReadOnReader(reader, jetSql, [&](sqlite3* db, const QString& sql) {
-                        found = LWEditManager::ReadStatementRows(db, sql, columns, fields, row);
+                        LWEditManager::ReadStatementRows(db, sql, pick, row);
                     });
-                    return found;
                 });
             },
             [this, waiting, done = std::move(done)](const QString& error) {

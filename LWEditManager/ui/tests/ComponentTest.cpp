@@ -2,6 +2,7 @@
 // and the settings page.
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/tests/EditFixture.h"
+#include "LWEditManager/tests/ReadsAtOnce.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/cFormEvents.h"
 #include "LWEditManager/ui/cSharer.h"
@@ -125,52 +126,7 @@ TEST_F(EditManagerComponent, OneWindowPerKindReceivesEachSelection) {
     EXPECT_EQ(activated, 2);
 }
 
-// Reads as a data view lends them to its commands, here at once on the test's thread: on a
-// connection of their own that cannot write. The chosen row shows what `shown` holds.
-class ReadsAtOnce : public ViewReads {
-public:
-    explicit ReadsAtOnce(QString path) : m_path(std::move(path)) {}
-    void Read(const QString& waiting, std::function<void(const ReadRows& read)> work,
-              std::function<void(const QString& error)> done) override {
-        said << waiting;
-        auto reader = lw::ado::Connection::create();
-        reader->Open(m_path);
-        reader->Execute(QStringLiteral("PRAGMA query_only=1"));
-        QString error;
-        try {
-            work([&reader](const QString& jetSql, const QStringList& columns, QVector<RecordStore::Column>* fields,
-                           const EachRow& row) {
-                return ReadStatementRows(reader->handle(), lw::ado::readOnlyQuery(reader->handle(), jetSql), columns,
-                                         fields, row);
-            });
-        } catch (const lw::Error& e) {
-            error = e.description();
-        }
-        done(error);
-    }
-    ShownRow Row(int row) const override {
-        ShownRow at = shown;
-        at.position = row;
-        return at;
-    }
-    // Row `row` of `sql` as a data view shows it: every field, typed.
-    void Show(const lw::ado::ConnectionPtr& conn, const QString& sql, int row) {
-        shown = {};
-        auto rows = lw::ado::Recordset::create();
-        rows->Open(lw::ado::readOnlyQuery(conn->handle(), sql), conn, lw::ado::adOpenStatic, lw::ado::adLockReadOnly,
-                   lw::ado::adCmdText);
-        for (int i = 0; i < rows->Fields().Count(); ++i)
-            shown.names << rows->Fields().Item(i).Name();
-        rows->Move(row);
-        for (int i = 0; i < rows->Fields().Count(); ++i)
-            shown.values << rows->Fields().Item(i).Value();
-    }
-    QStringList said;
-    ShownRow shown;
-
-private:
-    QString m_path;
-};
+using lw::test::ReadsAtOnce;
 
 TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
     cSharer sharer;
@@ -192,24 +148,33 @@ TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
     EXPECT_TRUE(first.startsWith('N') || first.startsWith('n'));
     EXPECT_GE(first, keys.back().at(0).toString()); // in the view's order
 
-    // A view without the key column: the rows of the editor's query with its where-and-sort text.
+    // A view without the key column: each row's record is the one tax rate that holds what the
+    // row shows; the rows whose rate several states share show none that can be told, and the
+    // editor's walk leaves them out.
     const auto keysOf = [&](const QString& sql) {
         std::vector<QVariantList> found;
         for (auto rs = conn->Execute(sql); !rs->Eof(); rs->MoveNext())
             found.push_back({rs->Collect(0)});
         return found;
     };
+    const QString alone =
+        QStringLiteral("(SELECT COUNT(*) FROM TaxRates u WHERE u.TxR_SalesTax IS TaxRates.TxR_SalesTax) = 1");
     reads.shown = {};
-    menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates where TxR_SalesTax > 1"), QStringLiteral("TaxRate"),
-                  conn, 0, 0);
+    menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates where TxR_SalesTax > 1 ORDER BY TxR_SalesTax"),
+                  QStringLiteral("TaxRate"), conn, 0, 0);
     ASSERT_EQ(RecordingEditor::calls.size(), 2u);
     ASSERT_TRUE(RecordingEditor::calls[1].first.keys.has_value());
-    const auto taxed = keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates WHERE TxR_SalesTax > 1"));
-    ASSERT_FALSE(taxed.empty());
+    const auto taxed = keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates WHERE TxR_SalesTax > 1 AND ") + alone +
+                              QStringLiteral(" ORDER BY TxR_SalesTax"));
+    ASSERT_GT(taxed.size(), 2u);
     EXPECT_EQ(listsOf(*RecordingEditor::calls[1].first.keys), taxed);
-    menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates"), QStringLiteral("TaxRate"), conn, 0, 0);
+    const auto all = keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates WHERE ") + alone +
+                            QStringLiteral(" ORDER BY TxR_SalesTax"));
+    ASSERT_GT(all.size(), taxed.size());
+    menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates ORDER BY TxR_SalesTax"), QStringLiteral("TaxRate"),
+                  conn, 0, 0);
     ASSERT_EQ(RecordingEditor::calls.size(), 3u);
-    EXPECT_EQ(listsOf(*RecordingEditor::calls[2].first.keys), keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates")));
+    EXPECT_EQ(listsOf(*RecordingEditor::calls[2].first.keys), all);
     EXPECT_TRUE(prompts.prompter.asked().empty());
 }
 
@@ -244,11 +209,13 @@ TEST_F(EditManagerComponent, ViewMenuRefusesOnlyTheRowWhoseKeyTheEditorWouldTake
     };
     const Case cases[] = {
         {"Five and a half", QVariant(),
-         "The record the selected row shows cannot be opened in the editor. The field 'Inv_Index' holds 5.5, which "
-         "the editor would take as 6, the key of another record."},
+         "The inventory item the selected row shows cannot be opened in the editor: its inventory number is 5.5, "
+         "which the editor would take as 6, the inventory number of another inventory item."},
         {"Item 6", qlonglong(6), ""},
         {"Item 5", qlonglong(5), ""},
-        {"Far", QVariant(), "The record the selected row shows cannot be opened in the editor. "},
+        {"Far", QVariant(),
+         "The inventory item the selected row shows cannot be opened in the editor: its inventory number is "
+         "3000000000, which the editor cannot take as an inventory number."},
         {"Item 1999", qlonglong(1999), ""},
     };
     for (const Case& c : cases) {
@@ -402,8 +369,9 @@ TEST_F(EditManagerComponent, AtTheProgramsEndUnsavedEditsAreSavedOrDroppedAsTheU
         QPointer<QWidget> window = EditorForms::Window(QStringLiteral("frmTaxEdit"));
         ASSERT_TRUE(window && window->isVisible());
         window->findChild<QAbstractButton*>("cmdNav_9")->click();
-        window->findChild<QLineEdit*>("txtFields_0")->setText(
-            QLatin1String(c.what).startsWith(QLatin1String("refused")) ? QStringLiteral("lots") : QStringLiteral("7.5"));
+        window->findChild<QLineEdit*>("txtFields_0")
+            ->setText(QLatin1String(c.what).startsWith(QLatin1String("refused")) ? QStringLiteral("lots")
+                                                                                 : QStringLiteral("7.5"));
         prompts.prompter.clear();
         for (const auto answer : c.answers)
             prompts.prompter.answer(answer);

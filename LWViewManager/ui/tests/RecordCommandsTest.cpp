@@ -1,7 +1,7 @@
 // The record commands of a data view ("Edit Selected Record"): the view's rows are found again
 // apart from the window's thread, on a connection that cannot write, while the window stays
 // live and says what it waits for; closing the view ends the search.
-#include "../../tests/ViewFixture.h"
+#include "RecordCommandsFixture.h"
 #include "TickGaps.h"
 #include "LWEditManager/ui/EditorForm.h"
 #include "LWEditManager/ui/cEditManager.h"
@@ -42,98 +42,9 @@ using namespace LWViewManager;
 namespace {
 
 using lw::test::TickGaps;
+using RecordCommandsTest = lw::test::RecordCommandsTest;
 
 const QString kFinding = QStringLiteral("Finding the Selected Records... (closing the window stops the search)");
-
-class RecordCommandsTest : public lw::test::ViewFixture {
-protected:
-    void SetUp() override {
-        ViewFixture::SetUp();
-        addThreeSnipes();
-        // The program's own snipe editor and record command, whatever another test left.
-        LWEditManager::EditorForms::CloseAll();
-        LWEditManager::EditorForms::Register(QStringLiteral("frmSnipeEdit"),
-                                             [] { return new LWEditManager::frmSnipeEdit; });
-        auto menu = std::make_shared<LWEditManager::cViewMenu>();
-        mMain::ComponentViewMenus().Add(menu, menu->Key());
-    }
-    void TearDown() override {
-        queries.release();
-        if (window)
-            window->close();
-        EXPECT_TRUE(WaitForReads(20000));
-        LWEditManager::EditorForms::CloseAll();
-        QApplication::processEvents();
-        ViewFixture::TearDown();
-    }
-    void open(const QString& sql) {
-        cViewWindow view;
-        view.AddGrid(conn, sql, 1, QStringLiteral("Snipes"), QStringLiteral("Snipe"));
-        window = view.Show(QString(), QString());
-        ASSERT_TRUE(window);
-        ASSERT_TRUE(lw::test::waitForRecords(window));
-    }
-    void selectRow(int row) {
-        QTableView* grid = window->Grid();
-        grid->selectionModel()->setCurrentIndex(grid->model()->index(row, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-    void editSelectedRecord() {
-        QAction* command = window->findChild<QAction*>(QStringLiteral("mnuRecord0"));
-        ASSERT_TRUE(command);
-        ASSERT_EQ(command->text(), QStringLiteral("Edit Selected Record"));
-        command->trigger();
-    }
-    static QWidget* shownEditor() {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String("frmSnipeEdit") && top->isVisible())
-                return top;
-        return nullptr;
-    }
-    // `count` snipes of alice more, on auctions numbered from 2000000 on.
-    void addSnipes(int count) {
-        const QString rows = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c "
-                                            "WHERE x < %1) ")
-                                 .arg(count - 1);
-        conn->BeginTrans();
-        run(rows + QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_Description, WAuc_Price, WAuc_EndTime) "
-                                  "SELECT CAST(2000000 + x AS TEXT), 'Lot ' || x, x % 90 + 0.5, "
-                                  "datetime('2026-01-16', '+' || x || ' seconds') FROM c"));
-        run(rows + QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) "
-                                  "SELECT CAST(2000000 + x AS TEXT), 'alice', x % 70 + 1, 'WATCHING' FROM c"));
-        conn->CommitTrans();
-    }
-    // Runs Edit Selected Record on row `row` until the editor shows its record; what the
-    // window's thread did meanwhile, measured by a timer of 10 ms, in `gaps`.
-    void editRow(int row, std::unique_ptr<TickGaps>* gaps) {
-        selectRow(row);
-        const QString item = window->Model()->Text(row, 0);
-        // What choosing the row asks of the window (its scrolling and paint) is done first.
-        QElapsedTimer chosen;
-        chosen.start();
-        lw::test::waitFor([&] { return chosen.elapsed() >= 100; });
-        *gaps = std::make_unique<TickGaps>(10);
-        const TickGaps& ticking = **gaps;
-        editSelectedRecord();
-        ASSERT_TRUE(lw::test::waitFor([&] { return shownItem() == item; }, 60000)) << "row " << row;
-        const int ticks = ticking.Ticks();
-        ASSERT_TRUE(lw::test::waitFor([&] { return ticking.Ticks() >= ticks + 3; }));
-    }
-    static QString shownItem() {
-        QWidget* editor = shownEditor();
-        const auto* item = editor ? editor->findChild<QLineEdit*>(QStringLiteral("txtFields_3")) : nullptr;
-        return item ? item->text() : QString();
-    }
-    bool statTableMade() const {
-        return conn->Execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"))
-                   ->Collect(0)
-                   .toInt() > 0;
-    }
-
-    lw::test::HeldQueries queries; // before the fixture's connection is opened: it knows the functions too
-    lw::test::ScopedPrompter prompts;
-    QPointer<frmDataView> window;
-};
 
 // The view of watching snipes, row 1002 chosen between 1003 above and 1001 below; then another
 // writer (the snipe engine, another program) changes the records before Edit Selected Record:
@@ -156,14 +67,14 @@ TEST_F(RecordCommandsTest, EditSelectedRecordOpensTheRecordTheRowShowsWhateverOt
         {"the snipe above sent, leaving the view",
          "UPDATE Snipes SET Sni_Status = 'SUCCESSFULLY SENT' WHERE Sni_Auction = '1003'", "1002", ""},
         {"the chosen record deleted", "DELETE FROM Snipes WHERE Sni_Auction = '1002'", "",
-         "The record the selected row shows (Sni_Auction 1002, Sni_Bidder alice) no longer exists: it was deleted, "
-         "or its key was changed"},
+         "The snipe the selected row shows (auction 1002, account alice) no longer exists: it was deleted, or given "
+         "another auction or account, after the view read it."},
         {"the chosen record's key changed", "UPDATE Snipes SET Sni_Bidder = 'bob' WHERE Sni_Auction = '1002'", "",
-         "The record the selected row shows (Sni_Auction 1002, Sni_Bidder alice) no longer exists: it was deleted, "
-         "or its key was changed"},
+         "The snipe the selected row shows (auction 1002, account alice) no longer exists: it was deleted, or given "
+         "another auction or account, after the view read it."},
         {"the chosen snipe sent, leaving the view",
          "UPDATE Snipes SET Sni_Status = 'SUCCESSFULLY SENT' WHERE Sni_Auction = '1002'", "",
-         "The record the selected row shows (Sni_Auction 1002, Sni_Bidder alice) no longer belongs to this view"},
+         "The snipe the selected row shows (auction 1002, account alice) no longer belongs to this view"},
     };
     run(QStringLiteral("INSERT INTO Users (Usr_UserName, Usr_Password, Usr_State) VALUES ('bob', 'x', 'CA')"));
     addAuction(QStringLiteral("1004"), QStringLiteral("Tin box"), 2, lw::wallTime(2026, 1, 17, 10, 0, 0));
@@ -214,29 +125,39 @@ TEST_F(RecordCommandsTest, EditSelectedRecordOpensTheRecordTheRowShowsWhateverOt
 }
 
 // A view joining the watched auctions to their snipes: a watched auction without a snipe shows
-// an empty snipe key, and has no snipe to edit; the rows that hold one still open theirs.
+// an empty snipe key, and has no snipe to edit; the rows that hold one still open theirs, and
+// the editor's walk goes past the rows without one.
 TEST_F(RecordCommandsTest, ARowWithAnEmptyKeyHasNoRecordToEditAndSaysSo) {
-    addAuction(QStringLiteral("1000"), QStringLiteral("Unsniped"), 1, lw::wallTime(2026, 1, 17, 10, 0, 0));
+    addAuction(QStringLiteral("1001.5"), QStringLiteral("Unsniped"), 1, lw::wallTime(2026, 1, 17, 10, 0, 0));
     open(QStringLiteral("SELECT WatchAuctions.WAuc_Item, Snipes.Sni_Auction, Snipes.Sni_Bidder FROM WatchAuctions "
                         "LEFT JOIN Snipes ON WatchAuctions.WAuc_Item = Snipes.Sni_Auction ORDER BY WAuc_Item"));
+    window->CurrentGrid()->Table()->SetSortColumn(nullptr); // in the query's own order
+    window->RefreshGrid();
+    ASSERT_TRUE(lw::test::waitForRecords(window));
     ASSERT_EQ(window->Model()->rowCount(), 4);
-    ASSERT_GT(window->FindRow(QStringLiteral("1000")), 0);
-    selectRow(window->FindRow(QStringLiteral("1000")) - 1);
+    ASSERT_EQ(window->FindRow(QStringLiteral("1001.5")), 2); // between 1001 and 1002
+    selectRow(1);
     prompts.prompter.answer(lw::PromptAnswer::Ok);
     editSelectedRecord();
     ASSERT_TRUE(lw::test::waitFor([&] { return !prompts.prompter.asked().empty(); }, 20000));
     EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Record Not Found"));
     EXPECT_EQ(prompts.prompter.last().text,
-              QStringLiteral("The selected row shows no Snipe record: its Sni_Auction, Sni_Bidder is empty, so there "
-                             "is no record of it to edit."));
+              QStringLiteral("The selected row shows no snipe: its auction and account are empty, so there is no "
+                             "snipe to edit."));
     QApplication::processEvents();
     EXPECT_FALSE(shownEditor());
 
-    selectRow(window->FindRow(QStringLiteral("1002")) - 1);
+    selectRow(0);
     editSelectedRecord();
     ASSERT_TRUE(lw::test::waitFor([&] { return shownEditor() != nullptr; }, 20000));
+    EXPECT_EQ(shownItem(), QStringLiteral("1001"));
+    auto* form = qobject_cast<LWEditManager::EditorForm*>(shownEditor());
+    ASSERT_TRUE(form);
+    form->NavButton(LWEditManager::cEditMaster::Next)->click();
     EXPECT_EQ(shownItem(), QStringLiteral("1002"));
-    EXPECT_EQ(prompts.prompter.asked().size(), 1u);
+    form->NavButton(LWEditManager::cEditMaster::Previous)->click();
+    EXPECT_EQ(shownItem(), QStringLiteral("1001"));
+    EXPECT_EQ(prompts.prompter.asked().size(), 1u) << prompts.prompter.last().text.toStdString();
 }
 
 // A view whose query takes seconds once the view is shown (4 s, held by the test): the command

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "LWEditManager/EditorKinds.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace LWEditManager {
+
+// What a record command tells the user of the record a data view's row shows, in the words the
+// user knows a record of the kind by (for a snipe: the auction and the account), never its
+// columns. Each text is whole and ends with what the user can do.
+namespace RecordWords {
+
+// "auction 1002, account alice": a key as the user knows it.
+QString KeyText(const EditorKind& kind, const QVariantList& key);
+
+// The row's key fields are empty (`empty`: which, by place among the kind's key columns).
+QString NoRecordInRow(const EditorKind& kind, const QList<int>& empty);
+// The row shows none of the fields a record of the kind holds, all of them empty.
+QString NoFieldsFilled(const EditorKind& kind);
+// The view shows neither the key nor any other field of the kind's records.
+QString NoFieldsShown(const EditorKind& kind);
+// Several records show what the row shows, and the view does not show their key.
+QString SeveralAlike(const EditorKind& kind);
+
+// The record of `key` is gone (deleted, or given another key) / left the view.
+QString KeyGone(const EditorKind& kind, const QVariantList& key);
+QString KeyLeftTheView(const EditorKind& kind, const QVariantList& key);
+// No record of the kind shows now what the row showed / the one that does left the view.
+QString LookGone(const EditorKind& kind);
+QString LookLeftTheView(const EditorKind& kind);
+
+// The record's key field `column` holds `asRead`, which the editor would take as `taken` (the
+// key of another record), or, with `taken` invalid, cannot take at all.
+QString KeyNotTaken(const EditorKind& kind, int column, const QVariant& asRead, const QVariant& taken);
+
+} // namespace RecordWords
+} // namespace LWEditManager

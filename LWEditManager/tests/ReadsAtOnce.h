@@ -1,0 +1,64 @@
+#pragma once
+
+// Reads as a data view lends them to its record commands, here at once on the test's thread:
+// on a connection of their own that cannot write. The chosen row shows what `shown` holds.
+#include "LWEditManager/ViewSelection.h"
+#include "platform/Error.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/JetSql.h"
+#include "platform/ado/Recordset.h"
+
+namespace lw::test {
+
+class ReadsAtOnce : public LWEditManager::ViewReads {
+public:
+    explicit ReadsAtOnce(QString path) : m_path(std::move(path)) {}
+    void Read(const QString& waiting, std::function<void(const LWEditManager::ReadRows& read)> work,
+              std::function<void(const QString& error)> done) override {
+        said << waiting;
+        QString error;
+        try {
+            work(reads());
+        } catch (const lw::Error& e) {
+            error = e.description();
+        }
+        done(error);
+    }
+    LWEditManager::ShownRow Row(int row) const override {
+        LWEditManager::ShownRow at = shown;
+        at.position = row;
+        return at;
+    }
+    // The reads themselves, on a new reader.
+    LWEditManager::ReadRows reads() {
+        m_reader = lw::ado::Connection::create();
+        m_reader->Open(m_path);
+        m_reader->Execute(QStringLiteral("PRAGMA query_only=1"));
+        return [reader = m_reader](const QString& jetSql, const LWEditManager::PickFields& pick,
+                                   const LWEditManager::EachRow& row) {
+            LWEditManager::ReadStatementRows(reader->handle(), lw::ado::readOnlyQuery(reader->handle(), jetSql), pick,
+                                             row);
+        };
+    }
+    // Row `row` of `sql` as a data view shows it: every field, typed.
+    void Show(const lw::ado::ConnectionPtr& conn, const QString& sql, int row) {
+        shown = {};
+        auto rows = lw::ado::Recordset::create();
+        rows->Open(lw::ado::readOnlyQuery(conn->handle(), sql), conn, lw::ado::adOpenStatic, lw::ado::adLockReadOnly,
+                   lw::ado::adCmdText);
+        for (int i = 0; i < rows->Fields().Count(); ++i)
+            shown.names << rows->Fields().Item(i).Name();
+        rows->Move(row);
+        for (int i = 0; i < rows->Fields().Count(); ++i)
+            shown.values << rows->Fields().Item(i).Value();
+        shown.position = row;
+    }
+    QStringList said;
+    LWEditManager::ShownRow shown;
+
+private:
+    QString m_path;
+    lw::ado::ConnectionPtr m_reader;
+};
+
+} // namespace lw::test

@@ -1,0 +1,232 @@
+// Edit Selected Record from a maximised data view on a desktop with a window manager (Xvfb with
+// openbox): the user's own pointer and keys through the X server (xdotool), so that the window
+// manager sees the clicks that raise and activate the view as it sees a user's. However the
+// command is given, the editor shows the chosen row's record active and over the view, and
+// stays so while the view reads its records again and the snipe engine writes.
+#include "../../tests/ViewFixture.h"
+#include "ViewRecords.h"
+#include "LWEditManager/ui/EditorForm.h"
+#include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/cEditMaster.h"
+#include "LWEditManager/ui/cViewMenu.h"
+#include "LWEditManager/ui/frmSnipeEdit.h"
+#include "LWTypeLibrary/RecordNotices.h"
+#include "LWViewManager/ui/cViewWindow.h"
+#include "LWViewManager/ui/frmDataView.h"
+#include "platform/ado/Recordset.h"
+#include "tests/support/DesktopStacking.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace LWViewManager;
+
+namespace {
+
+constexpr int kXEventWaitMs = 20000;
+
+class EditorOverView : public lw::test::ViewFixture {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server with a window manager";
+        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        ASSERT_FALSE(m_xdotool.isEmpty()) << "xdotool is not installed (scripts/setup.sh installs it)";
+        ViewFixture::SetUp();
+        addThreeSnipes();
+        LWEditManager::EditorForms::CloseAll();
+        LWEditManager::EditorForms::Register(QStringLiteral("frmSnipeEdit"),
+                                             [] { return new LWEditManager::frmSnipeEdit; });
+        auto menu = std::make_shared<LWEditManager::cViewMenu>();
+        mMain::ComponentViewMenus().Add(menu, menu->Key());
+    }
+    void TearDown() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        if (window)
+            window->close();
+        EXPECT_TRUE(WaitForReads(20000));
+        LWEditManager::EditorForms::CloseAll();
+        QCoreApplication::sendPostedEvents();
+        ViewFixture::TearDown();
+    }
+
+    // xdotool's words, run to their end.
+    void xdo(const QStringList& words) {
+        QProcess tool;
+        tool.start(m_xdotool, words);
+        ASSERT_TRUE(tool.waitForFinished(10000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    }
+    static QStringList at(const QPoint& p) { return {QString::number(p.x()), QString::number(p.y())}; }
+    void click(const QPoint& p, int times = 1) {
+        xdo(QStringList{QStringLiteral("mousemove")} + at(p) +
+            QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
+                        QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    }
+
+    static QWidget* editor() {
+        QWidget* form = LWEditManager::EditorForms::Window(QStringLiteral("frmSnipeEdit"));
+        return form && form->isVisible() ? form : nullptr;
+    }
+    static QString shownItem() {
+        const auto* item = editor() ? editor()->findChild<QLineEdit*>(QStringLiteral("txtFields_3")) : nullptr;
+        return item ? item->text() : QString();
+    }
+    // The middle of the cell of `item`'s row, as the desktop has it.
+    QPoint rowOf(const QString& item) const {
+        QTableView* grid = window->Grid();
+        const int row = window->FindRow(item) - 1;
+        return grid->viewport()->mapToGlobal(grid->visualRect(grid->model()->index(row, 1)).center());
+    }
+    // The view in front, active, over the editor if it is open: a click on its status line.
+    void viewInFront() {
+        QStatusBar* status = window->statusBar();
+        click(status->mapToGlobal(QPoint(40, status->height() / 2)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, kXEventWaitMs));
+        if (editor()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return lw::test::stackedAbove(window, editor()); }, kXEventWaitMs));
+        }
+    }
+
+    QString m_xdotool;
+    lw::test::ScopedPrompter prompts;
+    QPointer<frmDataView> window;
+};
+
+// What the snipe engine does to the view meanwhile: a snipe's quantity stored and told every
+// 30 ms, so the view reads its records again and shows them anew.
+class EngineWrites {
+public:
+    explicit EngineWrites(const lw::ado::ConnectionPtr& conn) {
+        QObject::connect(&m_timer, &QTimer::timeout, [conn, this] {
+            conn->Execute(QStringLiteral("UPDATE Snipes SET Sni_Quantity = ? WHERE Sni_Auction = '1001'"),
+                          {1 + (++m_writes % 2)});
+            LWTypeLibrary::NotifyRecordsStored(QStringLiteral("Snipes"));
+        });
+        m_timer.start(30);
+    }
+    int Writes() const { return m_writes; }
+
+private:
+    QTimer m_timer;
+    int m_writes = 0;
+};
+
+TEST_F(EditorOverView, TheEditorShowsTheRowsRecordActiveOverTheMaximisedViewHoweverTheCommandIsGiven) {
+    enum class Way { DoubleClick, Menu, Keys };
+    struct Case {
+        const char* name;
+        Way way;
+        bool openBehind; // the editor's window open already, the view over it
+        bool busy;       // the view reading and the engine writing around the command
+    };
+    const Case cases[] = {
+        {"a double-click", Way::DoubleClick, false, false},
+        {"a double-click, the editor open behind", Way::DoubleClick, true, false},
+        {"a double-click, the view reading and the engine writing", Way::DoubleClick, false, true},
+        {"a double-click, the editor open behind, the view reading and the engine writing", Way::DoubleClick, true,
+         true},
+        {"the menu, the editor open behind, the view reading and the engine writing", Way::Menu, true, true},
+        {"the menu by its keys, the editor open behind, the view reading and the engine writing", Way::Keys, true,
+         true},
+    };
+    cViewWindow view;
+    view.AddGrid(conn, QStringLiteral("SELECT * FROM [Isnipes]"), 1, QStringLiteral("Snipes"), QStringLiteral("Snipe"));
+    window = view.Show(QString(), QString());
+    ASSERT_TRUE(window && lw::test::waitForRecords(window));
+    window->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized() && window->isActiveWindow(); }, kXEventWaitMs));
+    QTest::qWait(300); // what the window manager still does
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.openBehind && !editor()) {
+            click(rowOf(QStringLiteral("1003")), 2);
+            ASSERT_TRUE(QTest::qWaitFor([] { return shownItem() == QLatin1String("1003"); }, kXEventWaitMs));
+        } else if (!c.openBehind) {
+            LWEditManager::EditorForms::CloseAll();
+        }
+        viewInFront();
+        const std::optional<EngineWrites> writes = c.busy ? std::make_optional<EngineWrites>(conn) : std::nullopt;
+        const QPoint row = rowOf(QStringLiteral("1002"));
+        switch (c.way) {
+        case Way::DoubleClick:
+            click(row, 2);
+            break;
+        case Way::Menu:
+        case Way::Keys: {
+            click(row);
+            QMenuBar* bar = window->menuBar();
+            QMenu* records = window->findChild<QMenu*>(QStringLiteral("mnuRecords"));
+            ASSERT_TRUE(records);
+            click(bar->mapToGlobal(bar->actionGeometry(records->menuAction()).center()));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return records->isVisible(); }, kXEventWaitMs));
+            if (c.way == Way::Keys) {
+                xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+            } else {
+                QAction* item = window->findChild<QAction*>(QStringLiteral("mnuRecord0"));
+                ASSERT_TRUE(item);
+                click(records->mapToGlobal(records->actionGeometry(item).center()));
+            }
+            break;
+        }
+        }
+        ASSERT_TRUE(QTest::qWaitFor([] { return shownItem() == QLatin1String("1002"); }, kXEventWaitMs))
+            << "shown: " << shownItem().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([] { return editor() && editor()->isActiveWindow(); }, kXEventWaitMs));
+        // And so it stays while the view goes on.
+        for (int look = 0; look < 20; ++look) {
+            QTest::qWait(50);
+            ASSERT_TRUE(editor());
+            ASSERT_TRUE(editor()->isActiveWindow())
+                << "active: "
+                << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : "none").toStdString();
+            ASSERT_TRUE(lw::test::stackedAbove(editor(), window)) << "the view is over the editor";
+        }
+        if (writes) {
+            EXPECT_GT(writes->Writes(), 10);
+        }
+        EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
+    }
+    // A save in the editor: the views read their records again, the editor stays in front.
+    {
+        const EngineWrites writes(conn);
+        auto* form = qobject_cast<LWEditManager::EditorForm*>(editor());
+        ASSERT_TRUE(form);
+        const auto button = [&](int nav) {
+            QAbstractButton* b = form->NavButton(nav);
+            click(b->mapToGlobal(b->rect().center()));
+        };
+        button(LWEditManager::cEditMaster::Edit);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Engine()->Editing(); }, kXEventWaitMs));
+        form->findChild<QLineEdit*>(QStringLiteral("txtFields_1"))->setText(QStringLiteral("777"));
+        button(LWEditManager::cEditMaster::Save);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return conn->Execute(QStringLiteral("SELECT Sni_MaximumBid FROM Snipes WHERE Sni_Auction = '1002'"))
+                           ->Collect(0)
+                           .toDouble() == 777;
+            },
+            kXEventWaitMs));
+        for (int look = 0; look < 20; ++look) {
+            QTest::qWait(50);
+            ASSERT_TRUE(editor() && editor()->isActiveWindow()) << "after the save";
+            ASSERT_TRUE(lw::test::stackedAbove(editor(), window)) << "the view is over the editor after the save";
+        }
+    }
+    QWidget* shown = editor();
+    ASSERT_TRUE(shown);
+    window->screen()->grabWindow(0).save(QStringLiteral("edit-selected-record-over-a-maximised-view.png"));
+}
+
+} // namespace
