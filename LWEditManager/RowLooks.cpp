@@ -1,6 +1,7 @@
 #include "LWEditManager/RowLooks.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -97,6 +98,46 @@ LookDigest DigestOf(const QByteArray& look) {
     constexpr size_t kLowSeed = 0xc2b2ae3d27d4eb4fULL;
     return {quint64(qHashBits(look.constData(), size_t(look.size()), kHighSeed)),
             quint64(qHashBits(look.constData(), size_t(look.size()), kLowSeed))};
+}
+
+void RowsByLook::AddRow(const std::optional<LookDigest>& look) {
+    m_rows.push_back(look.value_or(LookDigest{}));
+    m_lookOfRow.push_back(look ? 0 : -1);
+}
+
+void RowsByLook::Seal() {
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (m_lookOfRow[r] >= 0)
+            m_digests.push_back(m_rows[r]);
+    std::sort(m_digests.begin(), m_digests.end());
+    m_digests.erase(std::unique(m_digests.begin(), m_digests.end()), m_digests.end());
+    m_digests.shrink_to_fit();
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (m_lookOfRow[r] >= 0)
+            m_lookOfRow[r] = Find(m_rows[r]);
+    std::vector<LookDigest>().swap(m_rows);
+    m_looks.assign(m_digests.size(), Look{});
+}
+
+int RowsByLook::Find(const LookDigest& look) const {
+    const auto at = std::lower_bound(m_digests.begin(), m_digests.end(), look);
+    return at != m_digests.end() && *at == look ? int(at - m_digests.begin()) : -1;
+}
+
+void RowsByLook::AddRecord(int look, const std::optional<QVariantList>& key) {
+    Look& records = m_looks[size_t(look)];
+    if (++records.records == 1 && key) {
+        records.key = int(m_found.Size());
+        m_found.Append(*key);
+    }
+}
+
+bool RowsByLook::RecordOf(int row, QVariantList* key) const {
+    const int look = m_lookOfRow[size_t(row)];
+    if (look < 0 || m_looks[size_t(look)].records != 1 || m_looks[size_t(look)].key < 0)
+        return false;
+    *key = m_found.At(size_t(m_looks[size_t(look)].key));
+    return true;
 }
 
 } // namespace LWEditManager

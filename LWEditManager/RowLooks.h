@@ -1,8 +1,12 @@
 #pragma once
 
+#include "LWEditManager/RecordKeys.h"
+
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QVariantList>
+#include <optional>
+#include <vector>
 
 namespace LWEditManager {
 
@@ -18,10 +22,47 @@ struct LookDigest {
     quint64 high = 0;
     quint64 low = 0;
     friend bool operator==(const LookDigest& a, const LookDigest& b) { return a.high == b.high && a.low == b.low; }
+    friend bool operator<(const LookDigest& a, const LookDigest& b) {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
+    }
 };
 LookDigest DigestOf(const QByteArray& look);
 inline size_t qHash(const LookDigest& digest, size_t seed = 0) noexcept {
     return ::qHash(digest.low ^ digest.high, seed);
 }
+
+// Which record each row of a view without the key shows: the one record of the kind that has
+// the row's look; none where no record or several have it. The rows come first, in the view's
+// order; then the kind's records, each matched by its look's digest. Holds a few bytes a row and
+// the keys of the records some row shows.
+class RowsByLook {
+public:
+    explicit RowsByLook(int keyWidth) : m_found(keyWidth) {}
+    // The next row of the view, showing `look`; nothing: the row shows no record.
+    void AddRow(const std::optional<LookDigest>& look);
+    // The rows are all in; records may come.
+    void Seal();
+    // Where records of `look` go; -1 when no row has that look.
+    int Find(const LookDigest& look) const;
+    // A record of the look `Find` gave; `key` as the editor's store takes it (nothing: it takes
+    // it as another value, or not at all).
+    void AddRecord(int look, const std::optional<QVariantList>& key);
+    int Rows() const { return int(m_lookOfRow.size()); }
+    bool ShowsRecord(int row) const { return m_lookOfRow[size_t(row)] >= 0; }
+    // The key of the record row `row` shows; false where it shows none, or several records have
+    // its look, or the store does not take the one record's key.
+    bool RecordOf(int row, QVariantList* key) const;
+
+private:
+    struct Look {
+        int records = 0;
+        int key = -1; // among m_found
+    };
+    std::vector<LookDigest> m_rows;    // until sealed
+    std::vector<int> m_lookOfRow;      // sealed: each row's look among m_digests, -1 for none
+    std::vector<LookDigest> m_digests; // sealed: the rows' looks, sorted, once each
+    std::vector<Look> m_looks;
+    RecordKeys m_found;
+};
 
 } // namespace LWEditManager

@@ -93,15 +93,6 @@ struct Walk {
     int distance = 0;
 };
 
-// A digest no look has: the row shows no record.
-constexpr LookDigest kNone{};
-LookDigest digestOf(const QByteArray& look) {
-    LookDigest digest = DigestOf(look);
-    if (digest == kNone)
-        digest.low = 1;
-    return digest;
-}
-
 class Chooser {
 public:
     Chooser(const ReadRows& read, const EditorKind& kind, const ShownRow& shown)
@@ -136,6 +127,7 @@ private:
                 kSource);
         m_keyForms = at(m_base, m_keyAtBase);
         m_walk.emplace(int(m_keyForms.size()), m_shown.position);
+        m_byLook.emplace(int(m_keyForms.size()));
     }
 
     void refuse(const QString& title, const QString& text) {
@@ -223,11 +215,11 @@ private:
         const int here = m_at++;
         const QVariantList shows = typed(values, m_fields);
         if (allNull(shows)) {
-            m_rows.push_back(kNone); // a join's side without a record of the kind
+            m_byLook->AddRow(std::nullopt); // a join's side without a record of the kind
             return;
         }
         const QByteArray look = LookOf(shows);
-        m_rows.push_back(digestOf(look));
+        m_byLook->AddRow(DigestOf(look));
         if (m_chosen && look == m_wantedLook)
             m_like.push_back(here);
     }
@@ -235,37 +227,26 @@ private:
     // Each row's record is the one record of the kind that holds what the row shows of it;
     // where several hold it, the row shows none of them that can be told.
     ViewChoice finishByLook() {
-        struct Slot {
-            int records = 0;
-            qsizetype key = -1; // among `found`, when the store takes it
-        };
-        QHash<LookDigest, Slot> byLook;
-        byLook.reserve(qsizetype(m_rows.size()));
-        for (const LookDigest& digest : m_rows)
-            if (!(digest == kNone))
-                byLook.insert(digest, Slot{});
+        m_byLook->Seal();
         const int width = int(m_keyForms.size());
         const Fields lookFields = at(m_base, m_lookAtBase);
-        RecordKeys found(width);
         int alike = 0;
         std::optional<QVariantList> chosenKey;
         std::optional<std::pair<RecordStore::KeyRefusal, QVariantList>> chosenRefused;
-        if (!byLook.isEmpty() || m_chosen)
+        if (m_byLook->Rows() > 0)
             m_read(
                 m_kind.baseSql, [&](const Fields&) { return m_keyAtBase + m_lookAtBase; },
                 [&](const QVariantList& values) {
-                    const QVariantList asRead = values.mid(0, width);
                     const QByteArray look = LookOf(typed(values, lookFields, width));
                     const bool exact = m_chosen && look == m_wantedLook;
-                    const auto slot = byLook.find(digestOf(look));
-                    if (slot == byLook.end() && !exact)
+                    const int slot = m_byLook->Find(DigestOf(look));
+                    if (slot < 0 && !exact)
                         return;
+                    const QVariantList asRead = values.mid(0, width);
                     RecordStore::KeyRefusal refusal;
                     const std::optional<QVariantList> key = RecordStore::StoredKey(asRead, m_keyForms, &refusal);
-                    if (slot != byLook.end() && ++slot->records == 1 && key) {
-                        slot->key = qsizetype(found.Size());
-                        found.Append(*key);
-                    }
+                    if (slot >= 0)
+                        m_byLook->AddRecord(slot, key);
                     if (exact && ++alike == 1) {
                         chosenKey = key;
                         if (!key)
@@ -273,19 +254,17 @@ private:
                     }
                 });
         auto like = m_like.begin();
-        for (int r = 0; r < int(m_rows.size()); ++r) {
-            if (m_rows[size_t(r)] == kNone)
-                continue;
+        QVariantList key;
+        for (int r = 0; r < m_byLook->Rows(); ++r) {
             if (like != m_like.end() && *like == r) {
                 ++like;
                 if (alike == 1 && chosenKey)
                     m_walk->Add(*chosenKey, true, r);
-                continue;
+            } else if (m_byLook->RecordOf(r, &key)) {
+                m_walk->Add(key, false, r);
             }
-            const Slot slot = byLook.value(m_rows[size_t(r)]);
-            if (slot.records == 1 && slot.key >= 0)
-                m_walk->Add(found.At(size_t(slot.key)), false, r);
         }
+        m_byLook.reset(); // what matching held goes before the walk is handed on
         if (!m_chosen)
             return done();
         if (alike == 0)
@@ -332,9 +311,9 @@ private:
     QList<int> m_lookAtBase; // for a view without the key: where each of them is among the kind's
     QVariantList m_wanted;   // what the chosen row shows of them
     QByteArray m_wantedLook;
-    int m_at = 0;                   // rows of the view read so far
-    std::vector<LookDigest> m_rows; // without the key: what each row shows, by digest
-    std::vector<int> m_like;        // the rows that show what the chosen row shows
+    int m_at = 0;                       // rows of the view read so far
+    std::optional<RowsByLook> m_byLook; // without the key: the record each row shows
+    std::vector<int> m_like;            // the rows that show what the chosen row shows
     std::optional<std::pair<RecordStore::KeyRefusal, QVariantList>> m_refused;
     std::optional<Walk> m_walk;
     ViewChoice m_choice;

@@ -1,7 +1,9 @@
 // Edit Selected Record on a data view of 1,000,000 snipes, offscreen: the memory the command
 // takes while it finds the view's records, and what of it stays once the editor shows the chosen
 // record. The keys themselves (about 66 bytes a record) stay with the editor; anything beyond
-// them is what the command costs.
+// them is what the command costs. Two views: one that shows the snipes' key (shows_key), one
+// that shows a snipe's auction under another name and no bidder, so that each row's snipe is
+// found by what the row shows of it (by_what_it_shows).
 // Counters (MB): rss_view the process once the view is shown; peak_growth the most the process
 // grew during the command; kept_growth what it holds more once the editor shows the record (and
 // the heap is handed back as far as it can be); kept_after_close the same once the editor closed;
@@ -81,7 +83,7 @@ QWidget* snipeEditor() {
     return nullptr;
 }
 
-void BM_EditSelectedRecordMemory(benchmark::State& state) {
+void BM_EditSelectedRecordMemory(benchmark::State& state, const char* sql) {
     lw::test::ScopedFakeClock still; // the view's own re-query stays out of the figures
     QTemporaryDir dir;
     qputenv("LOTWISE_HOME", dir.path().toUtf8());
@@ -91,10 +93,7 @@ void BM_EditSelectedRecordMemory(benchmark::State& state) {
     LWViewManager::mMain::ComponentViewMenus().Add(menu, menu->Key());
 
     LWViewManager::cViewWindow windows;
-    windows.AddGrid(conn,
-                    QStringLiteral("SELECT Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status, WAuc_Description "
-                                   "FROM [Isnipes]"),
-                    1, QStringLiteral("Snipes"), QStringLiteral("Snipe"));
+    windows.AddGrid(conn, QString::fromLatin1(sql), 1, QStringLiteral("Snipes"), QStringLiteral("Snipe"));
     LWViewManager::frmDataView* window = windows.Show(QString(), QString());
     while (window->AutoRefreshing() || window->Model()->rowCount() < kSnipes)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
@@ -141,6 +140,13 @@ void BM_EditSelectedRecordMemory(benchmark::State& state) {
     window->close();
     pump(200);
 }
-BENCHMARK(BM_EditSelectedRecordMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, shows_key,
+                  "SELECT Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status, WAuc_Description FROM [Isnipes]")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, by_what_it_shows,
+                  "SELECT Sni_Auction AS Item, Sni_MaximumBid, Sni_Status, WAuc_Description FROM [Isnipes]")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

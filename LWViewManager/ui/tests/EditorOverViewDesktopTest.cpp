@@ -128,8 +128,9 @@ TEST_F(EditorOverView, TheEditorShowsTheRowsRecordActiveOverTheMaximisedViewHowe
     struct Case {
         const char* name;
         Way way;
-        bool openBehind; // the editor's window open already, the view over it
-        bool busy;       // the view reading and the engine writing around the command
+        bool openBehind;        // the editor's window open already, the view over it
+        bool busy;              // the view reading and the engine writing around the command
+        bool minimised = false; // the editor's window open already, minimised
     };
     const Case cases[] = {
         {"a double-click", Way::DoubleClick, false, false},
@@ -139,6 +140,8 @@ TEST_F(EditorOverView, TheEditorShowsTheRowsRecordActiveOverTheMaximisedViewHowe
          true},
         {"the menu, the editor open behind, the view reading and the engine writing", Way::Menu, true, true},
         {"the menu by its keys, the editor open behind, the view reading and the engine writing", Way::Keys, true,
+         true},
+        {"a double-click, the editor minimised, the view reading and the engine writing", Way::DoubleClick, true, true,
          true},
     };
     cViewWindow view;
@@ -157,6 +160,10 @@ TEST_F(EditorOverView, TheEditorShowsTheRowsRecordActiveOverTheMaximisedViewHowe
             LWEditManager::EditorForms::CloseAll();
         }
         viewInFront();
+        if (c.minimised) {
+            editor()->showMinimized();
+            ASSERT_TRUE(QTest::qWaitFor([] { return editor() && editor()->isMinimized(); }, kXEventWaitMs));
+        }
         const std::optional<EngineWrites> writes = c.busy ? std::make_optional<EngineWrites>(conn) : std::nullopt;
         const QPoint row = rowOf(QStringLiteral("1002"));
         switch (c.way) {
