@@ -1,6 +1,6 @@
 // A data view on a desktop with a window manager (Xvfb with openbox), while its first records
 // are read: the window manager frames and places it when it pleases, after the program asked.
-#include "../../tests/ViewFixture.h"
+#include "DataViewDesktopFixture.h"
 #include "EndlessView.h"
 #include "LWViewManager/BackgroundRead.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -14,26 +14,7 @@ using namespace LWViewManager;
 
 namespace {
 
-class DataViewDesktop : public lw::test::ViewFixture {
-protected:
-    void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X server with a window manager";
-        ViewFixture::SetUp();
-        addThreeSnipes();
-    }
-    void TearDown() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        if (window)
-            window->close();
-        EXPECT_TRUE(WaitForReads(20000));
-        QCoreApplication::sendPostedEvents();
-        ViewFixture::TearDown();
-    }
-    lw::test::ScopedPrompter prompts;
-    QPointer<frmDataView> window;
-};
+using lw::test::DataViewDesktop;
 
 // The status line says what the window waits for, whole, while the records are read.
 TEST_F(DataViewDesktop, AViewThatReadsLongShowsItsWholeStatusLine) {

@@ -3,7 +3,7 @@
 // manager sees the clicks that raise and activate the view as it sees a user's. However the
 // command is given, the editor shows the chosen row's record active and over the view, and
 // stays so while the view reads its records again and the snipe engine writes.
-#include "../../tests/ViewFixture.h"
+#include "DataViewDesktopFixture.h"
 #include "ViewRecords.h"
 #include "LWEditManager/ui/EditorForm.h"
 #include "LWEditManager/ui/cEditManager.h"
@@ -35,15 +35,14 @@ namespace {
 
 constexpr int kXEventWaitMs = 20000;
 
-class EditorOverView : public lw::test::ViewFixture {
+class EditorOverView : public lw::test::DataViewDesktop {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X server with a window manager";
+        DataViewDesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         ASSERT_FALSE(m_xdotool.isEmpty()) << "xdotool is not installed (scripts/setup.sh installs it)";
-        ViewFixture::SetUp();
-        addThreeSnipes();
         LWEditManager::EditorForms::CloseAll();
         LWEditManager::EditorForms::Register(QStringLiteral("frmSnipeEdit"),
                                              [] { return new LWEditManager::frmSnipeEdit; });
@@ -51,14 +50,8 @@ protected:
         mMain::ComponentViewMenus().Add(menu, menu->Key());
     }
     void TearDown() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        if (window)
-            window->close();
-        EXPECT_TRUE(WaitForReads(20000));
         LWEditManager::EditorForms::CloseAll();
-        QCoreApplication::sendPostedEvents();
-        ViewFixture::TearDown();
+        DataViewDesktop::TearDown();
     }
 
     // xdotool's words, run to their end.
@@ -100,8 +93,6 @@ protected:
     }
 
     QString m_xdotool;
-    lw::test::ScopedPrompter prompts;
-    QPointer<frmDataView> window;
 };
 
 // What the snipe engine does to the view meanwhile: a snipe's quantity stored and told every
