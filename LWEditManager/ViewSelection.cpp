@@ -75,6 +75,9 @@ bool allNull(const QVariantList& values) {
 
 void ignoreRows(const QVariantList&) {}
 
+// A key the store does not take, and the key as read.
+using Refused = std::pair<RecordStore::KeyRefusal, QVariantList>;
+
 // The keys of the records the view's rows show, in its order, and where the chosen record
 // stands among them: where several rows show it, the one nearest the chosen row's old place
 // (the same record either way).
@@ -232,7 +235,7 @@ private:
         const Fields lookFields = at(m_base, m_lookAtBase);
         int alike = 0;
         std::optional<QVariantList> chosenKey;
-        std::optional<std::pair<RecordStore::KeyRefusal, QVariantList>> chosenRefused;
+        std::optional<Refused> chosenRefused;
         if (m_byLook->Rows() > 0)
             m_read(
                 m_kind.baseSql, [&](const Fields&) { return m_keyAtBase + m_lookAtBase; },
@@ -280,7 +283,7 @@ private:
         return std::move(m_choice);
     }
 
-    ViewChoice refused(const std::pair<RecordStore::KeyRefusal, QVariantList>& why) {
+    ViewChoice refused(const Refused& why) {
         const auto& [refusal, asRead] = why;
         refuse(QStringLiteral("Record Editor Error"),
                refusal.column < 0
@@ -314,7 +317,7 @@ private:
     int m_at = 0;                       // rows of the view read so far
     std::optional<RowsByLook> m_byLook; // without the key: the record each row shows
     std::vector<int> m_like;            // the rows that show what the chosen row shows
-    std::optional<std::pair<RecordStore::KeyRefusal, QVariantList>> m_refused;
+    std::optional<Refused> m_refused;
     std::optional<Walk> m_walk;
     ViewChoice m_choice;
 };

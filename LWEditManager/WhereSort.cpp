@@ -5,13 +5,6 @@
 
 namespace LWEditManager {
 
-QString GetWhereSort(const QString& commandText) {
-    qsizetype at = commandText.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive);
-    if (at < 0)
-        at = commandText.indexOf(QLatin1String(" ORDER BY "), 0, Qt::CaseInsensitive);
-    return at < 0 ? QString() : commandText.mid(at);
-}
-
 namespace {
 
 using lw::ado::SqlToken;

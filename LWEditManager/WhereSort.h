@@ -9,10 +9,6 @@ namespace LWEditManager {
 // A WhereSort text is what an editor appends to its base query: a leading blank, WHERE and
 // conditions column='value' joined by " AND ", and/or an ORDER BY clause.
 
-// The where-and-sort part of a view's SQL: from " WHERE " (else " ORDER BY "), letter case
-// ignored, with its leading blank, to the end; empty when neither occurs.
-QString GetWhereSort(const QString& commandText);
-
 // One equality condition of a WHERE text.
 struct WhereCondition {
     QString column;

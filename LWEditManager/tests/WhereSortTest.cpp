@@ -1,4 +1,4 @@
-// Where-and-sort texts: taken from a view's SQL, read into presets, built from values.
+// Where-and-sort texts: read into presets, built from values.
 #include "LWEditManager/WhereSort.h"
 #include "tests/support/QtPrinters.h"
 
@@ -7,22 +7,6 @@
 using namespace LWEditManager;
 
 namespace {
-
-TEST(WhereSort, TakenFromViewSql) {
-    const struct {
-        const char* sql;
-        const char* whereSort;
-    } cases[] = {
-        {"SELECT * FROM ISnipes WHERE Sni_Status='WATCHING' ORDER BY Sni_Auction",
-         " WHERE Sni_Status='WATCHING' ORDER BY Sni_Auction"},
-        {"SELECT * FROM ISnipes where Sni_Status='X'", " where Sni_Status='X'"},
-        {"SELECT * FROM ISnipes ORDER BY Sni_Auction DESC", " ORDER BY Sni_Auction DESC"},
-        {"SELECT * FROM ISnipes", ""},
-        {"SELECT * FROM ISnipes\nWHERE x=1", ""}, // no blank before the word
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(GetWhereSort(QString::fromLatin1(c.sql)), QString::fromLatin1(c.whereSort)) << c.sql;
-}
 
 TEST(WhereSort, PresetsComeFromWholeLiterals) {
     const struct {
