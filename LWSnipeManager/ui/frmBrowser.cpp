@@ -187,6 +187,7 @@ void frmBrowser::LoadData(const LWTypeLibrary::Collection<LWTypeLibrary::IDispla
 }
 
 void frmBrowser::ShowForm() {
+    SetShownWithoutKeys(false);
     show();
     QCoreApplication::processEvents();
     Navigate(ProductSite() + QStringLiteral("/home/"));
@@ -250,21 +251,30 @@ void frmBrowser::Navigate(const QString& url) { m_browser->Navigate(url); }
 void frmBrowser::ShowPage(const QString& html, const QUrl& baseUrl) { m_browser->ShowHtml(html, baseUrl); }
 
 void frmBrowser::ShowWindow() {
-    // The page comes unasked (a bid's answer): over another window of the program, where the
-    // user is working, the main window would cover the window the keys still go to. The page
-    // waits in the browser, its news in the status line.
-    if (const QWidget* active = QApplication::activeWindow(); active && active != this)
+    // The page comes unasked (a bid's answer), and the keys stay with the window of the program
+    // the user works in. Awake, the main window would cover that window: the page waits in the
+    // browser, its news in the status line. Asleep, the main window is the only place the
+    // answer shows: it comes back beside that window, without the keys.
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const bool keysElsewhere = active && active != this;
+    const bool asleep = m_sleep && m_sleep->state() != frmSleep::State::Awake;
+    if (keysElsewhere && !asleep)
         return;
     // A window minimised for sleep mode comes back as it is; a tray icon stays.
     if (m_sleep)
         m_sleep->WindowShownForPage();
+    SetShownWithoutKeys(keysElsewhere);
     ShowUnminimized();
     // A window that slept from the start was never laid out: the page needs the browser
     // and the panes as a first show leaves them, without the home page over it.
     if (!m_shown && !m_unloaded)
         slidePanesIn();
-    // Raised, it takes the keyboard with it.
-    LWTypeLibrary::BringToFront(this);
+    // Raised, it takes the keyboard with it; beside the window that keeps the keys, it stays
+    // below that window.
+    if (keysElsewhere)
+        StayBelow(active);
+    else
+        LWTypeLibrary::BringToFront(this);
 }
 
 void frmBrowser::Unload() {

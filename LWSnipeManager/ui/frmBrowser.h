@@ -137,6 +137,11 @@ public:
     // before it is hidden or minimised for sleep: a window manager may drop the state from a
     // window that is withdrawn.
     void RememberStateForSleep();
+    // Whether the window, as it is mapped, leaves the keys with the window the user works in.
+    // The window manager reads it at each mapping, also of the native window Qt makes anew on
+    // the web view's first page, so it holds until the window is shown for the user or the
+    // user comes to it.
+    void SetShownWithoutKeys(bool on);
     // Shows the window in the state it had before it was minimised or hidden (maximised or
     // not), no longer minimised, with the normal rectangle it had.
     void ShowUnminimized();
@@ -276,6 +281,9 @@ private:
     // Runs `then` once `waiting` says no more (polled), or after a bounded wait.
     void WhenSettled(std::function<bool()> waiting, std::function<void()> then,
                      int triesLeft = 2000 / WithdrawalPollMs);
+    // Keeps the window just below `keys`, the window that keeps the keys, once the window
+    // manager holds it (frmBrowserCommands.cpp).
+    void StayBelow(QPointer<QWidget> keys);
     std::unique_ptr<frmSleep> m_sleep;
 };
 

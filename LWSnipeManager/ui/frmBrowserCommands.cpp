@@ -8,6 +8,7 @@
 #include "LWSnipeManager/ui/SystemTray.h"
 #include "LWSnipeManager/ui/WindowManagerState.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "LWTypeLibrary/ui/FormPlacement.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -35,7 +36,11 @@ void SleepWindowHost::MinimizeWindow() {
 
 void SleepWindowHost::ShowForm() {
     m_window.AfterWithdrawal([this] {
+        m_window.SetShownWithoutKeys(false);
         m_window.ShowUnminimized();
+        // A page may have brought the window back behind the one the user worked in: asked
+        // for now, it comes to the front with the keys.
+        LWTypeLibrary::BringToFront(&m_window);
         m_window.ShowForm();
     });
 }
@@ -71,6 +76,24 @@ frmSleep& frmBrowser::Sleeper() {
 }
 
 void frmBrowser::mnuSleep_Click() { Sleeper().Sleep(); }
+
+void frmBrowser::SetShownWithoutKeys(bool on) {
+    setAttribute(Qt::WA_ShowWithoutActivating, on);
+    // Qt gives the attribute to a native window only as it makes one.
+    if (QWindow* native = windowHandle())
+        native->setProperty("_q_showWithoutActivating", on);
+}
+
+void frmBrowser::StayBelow(QPointer<QWidget> keys) {
+    // A window manager stacks a window it maps over the others, with the keys or without: the
+    // window that keeps them would be covered, the keys going to a window out of sight. Once
+    // the window manager holds this window, that one is raised over it again.
+    WhenSettled([this] { return isVisible() && !WindowManagerStillHolds(windowHandle()); },
+                [this, keys] {
+                    if (keys && keys->isVisible() && isVisible())
+                        keys->raise();
+                });
+}
 
 void frmBrowser::AfterWithdrawal(std::function<void()> then, int triesLeft) {
     // A hidden window mapped again before the window manager has finished withdrawing it is

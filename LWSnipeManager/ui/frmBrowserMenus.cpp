@@ -187,6 +187,8 @@ void frmBrowser::LoadFavoritesMenu() {
 
 void frmBrowser::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        SetShownWithoutKeys(false);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_unloaded)
         LoadFavoritesMenu();
     if (event->type() == QEvent::WindowStateChange)
