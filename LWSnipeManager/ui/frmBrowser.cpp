@@ -253,12 +253,14 @@ void frmBrowser::ShowPage(const QString& html, const QUrl& baseUrl) { m_browser-
 void frmBrowser::ShowWindow() {
     // The page comes unasked (a bid's answer), and the keys stay with the window of the program
     // the user works in. Awake, the main window would cover that window: the page waits in the
-    // browser, its news in the status line. Asleep, the main window is the only place the
-    // answer shows: it comes back beside that window, without the keys.
+    // browser, its news in the status line. Asleep in the tray, the main window is the only
+    // place the answer shows: it comes back beside that window, without the keys. (A window
+    // manager gives the keys to a minimised window it brings back, so a window minimised for
+    // sleep, where there is no tray, waits as an awake one does.)
     const QPointer<QWidget> active = QApplication::activeWindow();
     const bool keysElsewhere = active && active != this;
-    const bool asleep = m_sleep && m_sleep->state() != frmSleep::State::Awake;
-    if (keysElsewhere && !asleep)
+    const bool inTray = m_sleep && m_sleep->state() == frmSleep::State::InTray;
+    if (keysElsewhere && !inTray)
         return;
     // A window minimised for sleep mode comes back as it is; a tray icon stays.
     if (m_sleep)
