@@ -3,6 +3,7 @@
 #include "LWEditManager/EditorKinds.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWTypeLibrary/ui/WindowKeys.h"
 #include "platform/PromptEnding.h"
 #include "platform/Prompter.h"
 
@@ -63,6 +64,8 @@ EditorForm::EditorForm(const QString& objectName, const QString& caption, Editor
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("StatusBar"));
     layout->addWidget(m_status);
+    // Escape closes as the title bar does: unsaved changes are asked about first.
+    LWTypeLibrary::UseDialogKeys(this, LWTypeLibrary::OnEscape::Close);
 }
 
 EditorForm::~EditorForm() = default;
@@ -120,6 +123,12 @@ void EditorForm::EditRecords(RecordSelection selection, std::shared_ptr<cFormEve
     if (!m_formLoaded) {
         OnFormLoad(); // a fill that fails is tried again at the next opening
         m_formLoaded = true;
+        // The editor's own controls were made after the navigation buttons.
+        QList<QWidget*> buttons;
+        for (int i : {cEditMaster::First, cEditMaster::Previous, cEditMaster::Next, cEditMaster::Last, cEditMaster::New,
+                      cEditMaster::Edit, cEditMaster::Save, cEditMaster::Undo, cEditMaster::Delete})
+            buttons << NavButton(i);
+        LWTypeLibrary::PutLastInTabOrder(buttons);
     }
     LWTypeLibrary::BringToFront(this);
     if (m_engine)

@@ -2,6 +2,7 @@
 
 #include "LWEditManager/DateChoice.h"
 #include "LWEditManager/ui/tCal.h"
+#include "LWTypeLibrary/ui/WindowKeys.h"
 #include "platform/Clock.h"
 
 #include <QComboBox>
@@ -60,6 +61,7 @@ frmDateChooser::frmDateChooser(QWidget* parent) : QWidget(parent, Qt::Tool) {
     cancel->setGeometry(px(2040), px(2280), px(1575), px(375));
     connect(ok, &QPushButton::clicked, this, &frmDateChooser::select);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    LWTypeLibrary::UseDialogKeys(this, cancel);
     setFixedSize(px(3735), px(2775));
 }
 

@@ -3,6 +3,7 @@
 #include "LWProcessManager/ui/cProcessPopUpEvents.h"
 #include "LWProcessManager/ui/frmPopup.h"
 #include "LWTypeLibrary/ShownDate.h"
+#include "LWTypeLibrary/ui/WindowKeys.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 
@@ -69,6 +70,8 @@ frmProcessEdit::frmProcessEdit() : tmrDisplay(lw::Clock::instance().createTimer(
 
     connect(sldTimer, &QSlider::valueChanged, this, &frmProcessEdit::showInterval);
     connect(cmdSubmit, &QPushButton::clicked, this, &frmProcessEdit::Submit);
+    // Closing the window drops what was changed without asking: Escape leaves it open.
+    LWTypeLibrary::UseDialogKeys(this, LWTypeLibrary::OnEscape::Nothing);
     frmPopup::MenuEvents(); // the relay "Submit" reports through
     tmrDisplay->start(500);
 }

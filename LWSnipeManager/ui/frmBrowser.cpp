@@ -20,6 +20,7 @@
 #include "LWTypeLibrary/cLinker.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWTypeLibrary/ui/WindowKeys.h"
 #include "LWViewManager/ui/RecordViewer.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -88,6 +89,8 @@ void frmBrowser::buildControls() {
     bold.setPointSizeF(8.25);
     bold.setBold(true);
     m_go->setFont(bold);
+    // Escape in the main window is the page's and the browser's, never the program's end.
+    LWTypeLibrary::UseDialogKeys(this, LWTypeLibrary::OnEscape::Nothing);
     m_dBar = new dBar(m_fraURL);
     m_dBar->setObjectName(QStringLiteral("dBar"));
     m_dBar->SetStyle(3);

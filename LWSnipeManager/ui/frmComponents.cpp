@@ -4,6 +4,7 @@
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
+#include "LWTypeLibrary/ui/WindowKeys.h"
 #include "LWTypeLibrary/ui/cCommonDialog.h"
 #include "platform/Prompter.h"
 
@@ -86,6 +87,7 @@ frmComponents::frmComponents(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { cmdUpdate_Click(); });
     connect(cmdAvailable, &QPushButton::clicked, this, [this] { cmdAvailable_Click(); });
+    LWTypeLibrary::UseDialogKeys(this, LWTypeLibrary::OnEscape::Close);
     Form_Load();
 }
 
@@ -199,6 +201,7 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     buttons->addWidget(close);
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    LWTypeLibrary::UseDialogKeys(this, close);
     connect(versions, &QPushButton::clicked, this, [this] { frmComponents::ShowWindow(parentWidget()); });
     if (auto* linker = Context().Linker())
         linker->PlaySound(QStringLiteral("pop.wav"));

@@ -2,6 +2,7 @@
 
 #include "LWSnipeManager/mMain.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWTypeLibrary/ui/WindowKeys.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
 
@@ -116,6 +117,7 @@ public:
         // The design's buttons act on the press of the button, not on its release.
         connect(cmdSubmit, &QPushButton::pressed, this, [this] { m_manager.Submit(); });
         connect(cmdUnload, &QToolButton::pressed, this, [this] { close(); });
+        LWTypeLibrary::UseDialogKeys(this, cmdUnload);
         connect(tvwConfigs, &QTreeWidget::itemClicked, this,
                 [this](QTreeWidgetItem* item) { m_manager.onSelection(item); });
     }
@@ -226,6 +228,8 @@ void frmConfigMan::Show() {
         });
         ignoringErrors([&] { window->addEntry(page->Name()); });
     }
+    // The pages came into the window after its buttons: Tab goes through a page first.
+    LWTypeLibrary::PutLastInTabOrder({window->cmdSubmit, window->cmdUnload});
     window->fitPages(pages);
     window->fitEntries();
     if (opening)

@@ -1,6 +1,7 @@
 #include "LWSnipeManager/ui/frmEBaySearch.h"
 
 #include "LWTypeLibrary/TypedNumber.h"
+#include "LWTypeLibrary/ui/WindowKeys.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
 
@@ -117,6 +118,12 @@ frmEBaySearch::frmEBaySearch(BrowserLink browser, QWidget* parent)
         cmdSearch_Click();
     });
     cmdAdd->setEnabled(false);
+    // The frames took their controls in after the price boxes; Tab goes as the window reads.
+    LWTypeLibrary::SetTabOrder({txtSearch, cboSearchOption, chkIncludeDesc, chkAcceptBillPoint, cmdSearch,
+                                cboCategories, txtMin, txtMax, cboLocation, cboViewResults, cboSortOption,
+                                txtSearchSaveName, cmdAdd, cmdDelete, msfGrid});
+    txtSearch->setFocus();
+    LWTypeLibrary::UseDialogKeys(this, LWTypeLibrary::OnEscape::Close);
     Form_Load();
 }
 

@@ -1,5 +1,6 @@
 #include "LWSnipeManager/ui/frmFavorites.h"
 
+#include "LWTypeLibrary/ui/WindowKeys.h"
 #include "platform/Error.h"
 #include "platform/Prompter.h"
 
@@ -58,6 +59,7 @@ frmFavorites::frmFavorites(BrowserLink browser, cFavorites favorites, QWidget* p
     connect(cmdLaunch, &QPushButton::clicked, this, [this] { cmdLaunch_Click(); });
     connect(tvwFavs, &QTreeWidget::itemSelectionChanged, this, [this] { tvwFavs_Click(); });
     connect(tvwFavs, &QTreeWidget::itemDoubleClicked, this, [this] { cmdLaunch_Click(); });
+    LWTypeLibrary::UseDialogKeys(this, LWTypeLibrary::OnEscape::Close);
     Form_Load();
 }
 

@@ -1,6 +1,7 @@
 #include "LWTypeLibrary/ui/frmMessageBox.h"
 
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWTypeLibrary/ui/WindowKeys.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -37,6 +38,7 @@ frmMessageBox::frmMessageBox()
     cmdSubmit->setDefault(true);
     cmdSubmit->setFocus();
     connect(cmdSubmit, &QPushButton::clicked, this, &QWidget::close);
+    LWTypeLibrary::UseDialogKeys(this, cmdSubmit);
 
     MakeTopMost(this);
 }

@@ -41,7 +41,6 @@ frmAddAuction::frmAddAuction(QWidget* owner) : QDialog(owner) {
     const auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
         return b;
     };
     QPushButton* automatic = button("cmdAutomatic", QStringLiteral("Automatic"));

@@ -2,6 +2,7 @@
 
 #include "LWDataManager/ViewLists.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
+#include "LWTypeLibrary/ui/WindowKeys.h"
 #include "LWViewManager/cTable.h"
 #include "LWViewManager/ui/OpenWindows.h"
 #include "platform/Error.h"
@@ -51,6 +52,8 @@ frmEditWarning::frmEditWarning(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_sql = new QPlainTextEdit(this);
     m_sql->setObjectName(QStringLiteral("txtCommandText"));
     m_sql->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A query has no use for a tab character: Tab goes on to the next field.
+    m_sql->setTabChangesFocus(true);
     m_enabled = new QCheckBox(QStringLiteral("Include this datasource when testing for alerts"), this);
     m_enabled->setObjectName(QStringLiteral("chkEnabled"));
     m_interface = new QComboBox(this);
@@ -99,6 +102,7 @@ frmEditWarning::frmEditWarning(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(m_interface, &QComboBox::activated, this, &frmEditWarning::onInterfacePicked);
     connect(submit, &QPushButton::clicked, this, &frmEditWarning::Submit);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    LWTypeLibrary::UseDialogKeys(this, cancel);
 }
 
 void frmEditWarning::closeEvent(QCloseEvent* event) {
