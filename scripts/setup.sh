@@ -11,7 +11,6 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   openbox x11-utils xdotool trayer
-  imagemagick # import -window root: pictures of the virtual desktop when trying the program
   locales
 )
 
