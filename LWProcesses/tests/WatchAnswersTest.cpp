@@ -140,7 +140,7 @@ TEST_F(WatchAnswers, AnUpdateAskedAgainWhileItsPagesWaitReportsNoFalseError) {
             others << s;
     }
     EXPECT_EQ(updated, kAuctions + 1);
-    EXPECT_EQ(others, QStringList()) << others.mid(0, 3).join(u'\n').toStdString();
+    EXPECT_EQ(others.size(), 0) << others.mid(0, 3).join(u'\n').toStdString();
     EXPECT_EQ(count(QStringLiteral("ViewItem")), kAuctions + 1);
 }
 
