@@ -25,11 +25,8 @@ TimePageResult ParseTimePage(const QString& text) {
     t.remove(u',');
     r.processed = t;
     r.failure.step = QStringLiteral("Time Text");
-    if (t.size() < 4) {
-        r.failure.description = QStringLiteral("The site's time text \"%1\" is too short.").arg(t);
-        return r;
-    }
-    t.chop(4); // the blank and the three-letter time zone
+    // The zone goes, not the time's last digits: a text without one is read whole.
+    t = mMain::WithoutZone(t);
     r.siteTime = mMain::ToSiteDate(t);
     if (mMain::IsNoDate(r.siteTime)) {
         r.siteTime = QDateTime();

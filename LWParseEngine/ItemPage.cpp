@@ -1,11 +1,67 @@
 #include "LWParseEngine/PageParsers.h"
 #include "LWParseEngine/PageSearch.h"
 #include "LWParseEngine/ReaderParsers.h"
+#include "LWParseEngine/TextEscapes.h"
+
+#include <QRegularExpression>
 
 namespace LWParseEngine {
 namespace {
 
 using namespace search;
+
+// Where the page's head ends: at its "</head>" or its "<body", whichever comes first; -1
+// for a page with neither, which is read whole as its body.
+qsizetype headEnd(const Page& page) {
+    const qsizetype close = indexOf(page, QLatin1String("</head"), 0);
+    const qsizetype body = indexOf(page, QLatin1String("<body"), 0);
+    return close < 0 ? body : body < 0 ? close : std::min(close, body);
+}
+
+// The text of the page's title tag, as positions in the page; from -1 when it has none.
+struct Span {
+    qsizetype from = -1;
+    qsizetype to = -1;
+    bool holds(qsizetype at) const { return at >= from && at < to; }
+};
+Span titleOf(const Page& page) {
+    const qsizetype open = indexOf(page, QLatin1String("<title"), 0);
+    const qsizetype text = open < 0 ? -1 : page.text.indexOf(u'>', open);
+    if (text < 0)
+        return {};
+    const qsizetype close = page.text.indexOf(u'<', text + 1);
+    return {text + 1, close < 0 ? page.text.size() : close};
+}
+
+// The item number the site's own part of the title names ("eBay item 1002 (Ends ...) - Lamp"):
+// the number after the word "item" before the item's name; "" when it names none.
+QString itemNamedByTitle(const QString& text, Span title) {
+    static const QRegularExpression item(QStringLiteral("\\bitem\\s*#?\\s*(\\d{1,19})\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (title.from < 0)
+        return {};
+    QString site = text.mid(title.from, title.to - title.from);
+    if (const qsizetype name = site.indexOf(QLatin1String(") - ")); name >= 0)
+        site.truncate(name);
+    const QRegularExpressionMatch m = item.match(site);
+    return m.hasMatch() ? ItemNumberText(m.captured(1)) : QString();
+}
+
+// The "Ends" before the item's end time: the word (not the end of "sends" or "friends"), in
+// the title or the body. One elsewhere in the head (a description tag, a script) belongs to
+// the page, not to the item.
+qsizetype endsMarker(const Page& page) {
+    const qsizetype head = headEnd(page);
+    const Span title = titleOf(page);
+    for (qsizetype at = indexOf(page, QLatin1String("Ends"), 0); at >= 0;
+         at = indexOf(page, QLatin1String("Ends"), at + 1)) {
+        if (at > 0 && page.text[at - 1].isLetter())
+            continue;
+        if (at >= head || title.holds(at))
+            return at;
+    }
+    throw MissingMarker{QStringLiteral("Ends")};
+}
 
 // The user name that stands between the two tags before the feedback link at or after
 // `from`: "<a ...>name</a> (<a ...ViewFeedback...>".
@@ -23,11 +79,12 @@ ItemPageResult ParseItemPage(const QString& text) {
     ParsedAuction& a = r.auction;
     const Page page(text);
     QString step = QStringLiteral("Auction Description");
+    r.namedItem = itemNamedByTitle(text, titleOf(page));
     try {
         const qsizetype title = indexOf(page, QLatin1String(") - "), 0);
         if (title <= 0)
             return r; // the site's error page: nothing to report
-        a.Description = upToTag(text, title + 4).trimmed();
+        a.Description = TextEscapes::DecodeEntities(upToTag(text, title + 4)).trimmed();
 
         step = QStringLiteral("Auction Price");
         const qsizetype price = find(page, QLatin1String("B>"), find(page, QLatin1String("CURRENTLY"), 0) + 1) + 2;
@@ -51,17 +108,13 @@ ItemPageResult ParseItemPage(const QString& text) {
         step = QStringLiteral("Auction Start Date");
         const qsizetype font = find(page, QLatin1String("<font"), find(page, QLatin1String("Started"), 0));
         const qsizetype start = find(page, QLatin1String(">"), font) + 1;
-        QString startText = upToTag(text, start);
-        if (startText.size() < 4)
-            throw MissingMarker{QStringLiteral("time zone")};
-        startText.chop(4); // the blank and the time zone
-        a.StartDate = mMain::ToSiteDate(startText);
+        a.StartDate = mMain::ToSiteDate(mMain::WithoutZone(upToTag(text, start)));
         if (mMain::IsNoDate(a.StartDate))
             a.StartDate = QDateTime();
         cursor = start;
 
         step = QStringLiteral("Auction End Time");
-        const qsizetype end = find(page, QLatin1String("Ends"), 0) + 5;
+        const qsizetype end = endsMarker(page) + 5;
         // Only a capital T (the zone's last letter) ends the date: "Oct" has a small one.
         const qsizetype zone = findExact(text, QLatin1String("T"), end);
         const qsizetype blank = findBack(text, u' ', zone);
@@ -83,6 +136,7 @@ ItemPageResult ParseItemPage(const QString& text) {
             a.Seller.clear();
             a.SellerRead = false;
         }
+        a.Seller = TextEscapes::DecodeEntities(a.Seller);
 
         step = QStringLiteral("High Bidder");
         if (a.Bids == 0) {
@@ -97,6 +151,7 @@ ItemPageResult ParseItemPage(const QString& text) {
                 a.HighBidder.clear();
                 a.HighBidderRead = false;
             }
+            a.HighBidder = TextEscapes::DecodeEntities(a.HighBidder);
         }
     } catch (const MissingMarker& m) {
         r.failure = {step, QStringLiteral("The page has no \"%1\" where it was expected.").arg(m.marker)};

@@ -49,7 +49,7 @@ inline const QString UnknownBidderMarker = QStringLiteral("UNKNOWN");
 struct ParsedAuction {
     QString Item;
     double Price = 0;
-    QString Description;
+    QString Description; // the title, the seller and the high bidder as the page shows them
     int Quantity = 0;
     int Bids = 0;
     QDateTime StartDate; // null when the page's text is no date
@@ -66,6 +66,7 @@ struct ItemPageResult {
     ParsedAuction auction;
     ParseFailure failure; // empty step: not an item page (the site's error page)
     QStringList unread;   // values that did not read (the stored ones stay), each with why
+    QString namedItem;    // the item number the page's title names; "" when it names none
 };
 ItemPageResult ParseItemPage(const QString& text);
 

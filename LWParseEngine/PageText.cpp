@@ -2,8 +2,10 @@
 
 #include "LWTypeLibrary/NumberText.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QVarLengthArray>
+#include <cctype>
 #include <cmath>
 
 namespace LWParseEngine::mMain {
@@ -157,6 +159,19 @@ double FirstNumber(const QString& text) {
             i = mantissaEnd - 1;
     }
     return 0;
+}
+
+QString WithoutZone(const QString& text) {
+    static const QRegularExpression zone(QStringLiteral(" (?:([A-Za-z]{1,5})|[+-]\\d\\d:?\\d\\d)$"));
+    const QString t = text.trimmed();
+    const QRegularExpressionMatch m = zone.match(t);
+    if (!m.hasMatch())
+        return t;
+    const QString letters = m.captured(1);
+    if (letters.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0 ||
+        letters.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0)
+        return t;
+    return t.left(m.capturedStart()).trimmed();
 }
 
 QDateTime ZeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC); }
@@ -318,11 +333,52 @@ QString FoldAscii(const QString& text) {
     return folded;
 }
 
+namespace {
+
+// The charset a page names in its head ("<meta charset=utf-8>", "content=text/html;
+// charset=ISO-8859-1"), in small letters; empty when it names none.
+QByteArray declaredCharset(const QByteArray& bytes) {
+    const QByteArray head = bytes.left(8192).toLower();
+    const qsizetype at = head.indexOf("charset=");
+    if (at < 0)
+        return {};
+    qsizetype from = at + 8;
+    while (from < head.size() && (head[from] == '"' || head[from] == '\'' || head[from] == ' '))
+        ++from;
+    qsizetype to = from;
+    while (to < head.size() && (std::isalnum(static_cast<unsigned char>(head[to])) || head[to] == '-' ||
+                                head[to] == '_' || head[to] == ':' || head[to] == '.'))
+        ++to;
+    return head.mid(from, to - from);
+}
+
+// Whether a text decoded as UTF-8 with errors holds whole characters beyond ASCII, at least
+// as many as the bytes put in place of (U+FFFD): a UTF-8 page with a stray byte, not a page
+// of single bytes (where no run of them spells a character).
+bool mostlyUtf8(const QString& decoded) {
+    qsizetype whole = 0, stray = 0;
+    for (const QChar c : decoded) {
+        if (c.unicode() < 0x80)
+            continue;
+        if (c.unicode() == 0xFFFD)
+            ++stray;
+        else if (!c.isLowSurrogate())
+            ++whole;
+    }
+    return whole > 0 && whole >= stray;
+}
+
+} // namespace
+
 QString PageTextFromBytes(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+    if (utf8.hasError()) {
+        const QByteArray charset = declaredCharset(bytes);
+        const bool named = charset == "utf-8" || charset == "utf8";
+        if (!named && (!charset.isEmpty() || !mostlyUtf8(text)))
+            text = QString::fromLatin1(bytes);
+    }
     text.remove(QLatin1String("\r\n"));
     text.remove(u'\r');
     return text;

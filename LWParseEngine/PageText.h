@@ -29,6 +29,12 @@ double LeadingNumber(const QString& text);
 // Null when the text is not such a date (a trailing zone name is not accepted).
 QDateTime ToSiteDate(const QString& text);
 
+// A site time text without the time zone written after it: trailing blanks, then a blank
+// and the zone's letters ("PST", "PT", "CEST"; up to five, never "AM" or "PM") or its
+// numeric offset ("-0800", "+01:00"). A text that ends otherwise is given back as it stands,
+// trimmed, for ToSiteDate to read whole or refuse: a zone is never taken out of a number.
+QString WithoutZone(const QString& text);
+
 // The zero date of the site's date texts (30 December 1899, 00:00:00), which a page shows
 // for "no date"; a time that reads as it is no time.
 QDateTime ZeroDate();
@@ -38,8 +44,12 @@ inline bool IsNoDate(const QDateTime& t) { return !t.isValid() || t == ZeroDate(
 // the text: searching it for a lower-case marker is the case-blind search of the page.
 QString FoldAscii(const QString& text);
 
-// The page file's bytes as text: UTF-8 when they are valid UTF-8, else Latin-1. Carriage
-// returns (alone or before a line feed) are dropped; a lone line feed stays.
+// The page file's bytes as text. UTF-8 when they are valid UTF-8, when the page names UTF-8
+// as its charset, or when it holds whole UTF-8 characters, as many as bytes that are none:
+// a byte that is no part of one then reads as U+FFFD, and the rest of the page keeps its
+// characters. Any other page (one naming another charset, or one of single bytes) is read
+// as Latin-1. Carriage returns (alone or before a line feed) are dropped; a lone line feed
+// stays.
 QString PageTextFromBytes(const QByteArray& bytes);
 
 } // namespace LWParseEngine::mMain

@@ -220,6 +220,21 @@ Escape EntityAt(QStringView t, qsizetype at) {
     return {};
 }
 
+QString DecodeEntities(QStringView t) {
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < t.size();) {
+        const Escape e = t[i] == u'&' ? EntityAt(t, i) : Escape();
+        if (e.length == 0) {
+            out += t[i++];
+            continue;
+        }
+        out.append(reinterpret_cast<const QChar*>(e.units), e.count);
+        i += e.length;
+    }
+    return out;
+}
+
 Escape BackslashAt(QStringView t, qsizetype at) {
     if (t[at] != u'\\' || at + 1 >= t.size())
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -39,6 +40,9 @@ Escape PercentByteAt(QStringView t, qsizetype at);
 // "&#x27;", any named one of HTML5 ("&apos;"), and the old names HTML takes without their
 // ";" ("&amp", "&nbsp").
 Escape EntityAt(QStringView t, qsizetype at);
+// The text as a page shows it: every character reference that EntityAt reads put in its
+// place, once (what one stands for is not read again), the rest as it stands.
+QString DecodeEntities(QStringView t);
 // A backslash escape of JSON or JavaScript: "\u0026", "\u{1F600}", "\x26", "\n", and a sign
 // written after a backslash for itself ("\'", "\"", "\\", "\/").
 Escape BackslashAt(QStringView t, qsizetype at);

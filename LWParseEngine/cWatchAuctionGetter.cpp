@@ -1,6 +1,7 @@
 #include "LWParseEngine/cWatchAuctionGetter.h"
 
 #include "LWParseEngine/PageParsers.h"
+#include "LWParseEngine/ReaderParsers.h"
 #include "LWParseEngine/ReaderStore.h"
 #include "LWParseEngine/cEBayClock.h"
 #include "LWParseEngine/mMain.h"
@@ -8,6 +9,9 @@
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace LWParseEngine {
 
@@ -32,31 +36,72 @@ void cWatchAuctionGetter::Error(const QString&) {
     m_context->Status(QStringLiteral("Error downloading auction ") + m_auction + u'.');
 }
 
-void cWatchAuctionGetter::Complete(const QString& fileName) {
-    QString page = mMain::ReadPageFile(fileName, *m_context);
-    if (ParseWatchAuction(page))
-        m_context->Status(QStringLiteral("Auction ") + m_auction + QStringLiteral(" updated."));
-    else
-        m_context->Status(QStringLiteral("Auction not found or error updating auction ") + m_auction + u'.');
+void cWatchAuctionGetter::Refused(const QString& description) {
+    if (!LWTypeLibrary::IsDuplicateRequest(description))
+        Error(description);
 }
 
-bool cWatchAuctionGetter::ParseWatchAuction(QString& Response) {
+void cWatchAuctionGetter::Complete(const QString& fileName) { CompleteFrom(fileName, QString()); }
+
+void cWatchAuctionGetter::CompleteFrom(const QString& fileName, const QString& finalAddress) {
+    QString page = mMain::ReadPageFile(fileName, *m_context);
+    switch (parse(page, finalAddress)) {
+    case Outcome::Stored:
+        m_context->Status(QStringLiteral("Auction ") + m_auction + QStringLiteral(" updated."));
+        break;
+    case Outcome::NotStored:
+        m_context->Status(QStringLiteral("Auction not found or error updating auction ") + m_auction + u'.');
+        break;
+    case Outcome::OtherItem:
+        break; // said already
+    }
+}
+
+bool cWatchAuctionGetter::ParseWatchAuction(QString& Response) { return parse(Response, QString()) == Outcome::Stored; }
+
+namespace {
+
+// The item number an address names in its query ("...ViewItem&item=1002"); "" for none.
+QString itemOfAddress(const QString& address) {
+    const QUrlQuery query(QUrl(address).query());
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+        if (key.compare(QLatin1String("item"), Qt::CaseInsensitive) == 0)
+            return ItemNumberText(value);
+    return {};
+}
+
+bool sameItem(const QString& asked, const QString& named) {
+    const QString number = ItemNumberText(asked);
+    return (number.isEmpty() ? asked.trimmed() : number) == named;
+}
+
+} // namespace
+
+cWatchAuctionGetter::Outcome cWatchAuctionGetter::parse(QString& Response, const QString& finalAddress) {
     mMain::CleanHtml(Response);
     ItemPageResult page = ParseItemPage(Response);
+    // A page that names no item number is read as it stands: nothing shows it another's.
+    for (const QString& named : {itemOfAddress(finalAddress), page.namedItem}) {
+        if (named.isEmpty() || sameItem(m_auction, named))
+            continue;
+        m_context->Status(QStringLiteral("The site answered item %1 with the page of item %2; %1 was not updated.")
+                              .arg(m_auction, named));
+        return Outcome::OtherItem;
+    }
     if (!page.ok) {
         if (!page.failure.step.isEmpty())
             mMain::ReportPageError(13, page.failure.description,
                                    QStringLiteral("Get Watch Auction: ") + page.failure.step, Response, url(),
                                    *m_context);
-        return false;
+        return Outcome::NotStored;
     }
     page.auction.Item = m_auction;
     if (!store(page.auction))
-        return false;
+        return Outcome::NotStored;
     if (!page.unread.isEmpty())
         m_context->Status(QStringLiteral("Auction %1: not read, the stored value kept: %2.")
                               .arg(m_auction, page.unread.join(QStringLiteral("; "))));
-    return true;
+    return Outcome::Stored;
 }
 
 bool cWatchAuctionGetter::store(const ParsedAuction& a) {

@@ -15,7 +15,9 @@ struct ParsedAuction;
 // Brings one auction's row of WatchAuctions up to date from its item page: as a download
 // requester (hand it to cLinker::DownloadRequested), or directly on a page's text with
 // ParseWatchAuction. The row is added when missing. A page that does not parse whole
-// (above all one whose end time is no date) stores nothing and is reported.
+// (above all one whose end time is no date) stores nothing and is reported. Nor does the
+// page of another item, named by its title or by the address a redirect ended at: the
+// status line names both items, and the row (and the time its snipes are sent at) stays.
 class cWatchAuctionGetter : public LWTypeLibrary::IDownloadable {
 public:
     cWatchAuctionGetter(); // of the parse engine's own context
@@ -31,8 +33,14 @@ public:
     LWTypeLibrary::DownloadItemType ItemData() const override;
     void Error(const QString& description) override;
     void Complete(const QString& fileName) override;
+    void CompleteFrom(const QString& fileName, const QString& finalAddress) override;
+    // A request of this auction already waiting answers for this one: nothing to say.
+    void Refused(const QString& description) override;
 
 private:
+    enum class Outcome { Stored, NotStored, OtherItem };
+    // `finalAddress`: where the page came from; empty when that is not known.
+    Outcome parse(QString& response, const QString& finalAddress);
     bool store(const ParsedAuction& a);
     QString url() const;
 

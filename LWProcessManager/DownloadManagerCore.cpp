@@ -122,8 +122,8 @@ bool DownloadManagerCore::accept(const IDownloadablePtr& item) {
         return false;
     }
     if (isPending(d.Key)) {
-        answerRefused(
-            item, QStringLiteral("A download request with the key \"%1\" is already waiting or running.").arg(d.Key));
+        answerRefused(item, QString::fromLatin1(LWTypeLibrary::DuplicateRequestPrefix) +
+                                QStringLiteral(" \"%1\" is already waiting or running.").arg(d.Key));
         return false;
     }
     if (d.Priority == LWTypeLibrary::eDownloadPriorityHigh) {
@@ -170,7 +170,7 @@ void DownloadManagerCore::startDownloads() {
 
 void DownloadManagerCore::startDownload(const IDownloadablePtr& item, const DownloadItemType& d) {
     if (!d.Enabled) {
-        answerComplete(item, QString());
+        answerComplete(item, QString(), d.Url);
         checkDownloadsDone();
         return;
     }
@@ -358,6 +358,7 @@ void DownloadManagerCore::onFinished(Transfer* t) {
     owned->read->disconnect(this);
     owned->watchdog.reset();
     const QString readFailure = owned->read->Failure();
+    const QString finalAddress = owned->read->FinalUrl().toString(QUrl::FullyEncoded);
     // The read may be reporting from inside its own signal: it goes once that is over, and
     // before the readers it came from.
     m_endedReads.push_back(std::move(owned->read));
@@ -384,7 +385,7 @@ void DownloadManagerCore::onFinished(Transfer* t) {
     else if (owned->inMemory)
         answerCompleteInMemory(owned->item, std::exchange(owned->body, QByteArray()));
     else
-        answerComplete(owned->item, owned->file.fileName());
+        answerComplete(owned->item, owned->file.fileName(), finalAddress);
     owned.reset(); // the file goes once the requester has had it
 
     checkDownloadsDone();
@@ -449,8 +450,9 @@ template <class Call> static void answer(const char* what, Call call) {
     }
 }
 
-void DownloadManagerCore::answerComplete(const IDownloadablePtr& item, const QString& fileName) {
-    answer("Complete", [&] { item->Complete(fileName); });
+void DownloadManagerCore::answerComplete(const IDownloadablePtr& item, const QString& fileName,
+                                         const QString& finalAddress) {
+    answer("Complete", [&] { item->CompleteFrom(fileName, finalAddress); });
 }
 
 void DownloadManagerCore::answerCompleteInMemory(const IDownloadablePtr& item, const QByteArray& body) {

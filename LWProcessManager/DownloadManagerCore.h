@@ -22,9 +22,10 @@ namespace LWProcessManager {
 // requester gets its start). A read that could not be kept for want of room says that the
 // disk is full.
 //
-// Every request handed in is answered exactly once: by Complete or Error, or by Refused
-// when it is turned away unstarted because its key is already pending or because Cancel
-// dropped it while it waited.
+// Every request handed in is answered exactly once: by Complete (through CompleteFrom, with
+// the address the answer came from after any redirect) or Error, or by Refused when it is
+// turned away unstarted because its key is already pending (DuplicateRequestPrefix) or
+// because Cancel dropped it while it waited.
 // The signals carry what the DownloadManager control shows in its two lists.
 class DownloadManagerCore : public QObject, public LWTypeLibrary::IDownloadManager {
     Q_OBJECT
@@ -91,7 +92,8 @@ private:
     void onFinished(Transfer* t);
     std::unique_ptr<Transfer> takeRunning(Transfer* t);
     void checkDownloadsDone();
-    void answerComplete(const LWTypeLibrary::IDownloadablePtr& item, const QString& fileName);
+    void answerComplete(const LWTypeLibrary::IDownloadablePtr& item, const QString& fileName,
+                        const QString& finalAddress);
     void answerCompleteInMemory(const LWTypeLibrary::IDownloadablePtr& item, const QByteArray& body);
     void answerCompleteInMemoryCut(const LWTypeLibrary::IDownloadablePtr& item, const QByteArray& firstBytes,
                                    const QString& description);

@@ -59,6 +59,8 @@ public:
 
     QString Failure() const override { return m_ended ? m_failure : failureNow(); }
 
+    QUrl FinalUrl() const override { return m_ended || !m_reply ? m_finalUrl : m_reply->url(); }
+
     void Abort() override {
         if (m_ended)
             return;
@@ -95,6 +97,7 @@ private:
         if (takeRest)
             m_sink(m_reply->readAll());
         m_failure = failureNow();
+        m_finalUrl = m_reply->url();
         m_ended = true;
         m_reply->disconnect(this);
         if (m_reply->isRunning() && !m_aborting && m_reply->error() == QNetworkReply::NoError)
@@ -108,6 +111,7 @@ private:
     bool m_aborting = false;
     bool m_redirected = false; // the request went out and was sent on
     QString m_failure;
+    QUrl m_finalUrl;
 };
 
 } // namespace

@@ -30,6 +30,9 @@ public:
     virtual QString Failure() const = 0;
     // Stops the read; `finished` follows, at once or soon.
     virtual void Abort() = 0;
+    // The address the answer came from: the request's own, or the last one a redirect sent
+    // it on to.
+    virtual QUrl FinalUrl() const = 0;
 
 signals:
     // The answer's headers are in: ExpectedLength knows what the server announced.

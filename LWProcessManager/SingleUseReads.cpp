@@ -69,6 +69,9 @@ public:
         m_done = true;
         m_result = result;
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &m_status);
+        char* address = nullptr;
+        if (curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &address) == CURLE_OK && address)
+            m_finalUrl = QUrl(QString::fromUtf8(address));
         emit finished();
     }
     // The owner is going: nothing more is reported.
@@ -100,6 +103,8 @@ public:
             return detail();
         return HttpStatusFailure(static_cast<int>(m_status), m_reason);
     }
+
+    QUrl FinalUrl() const override { return m_finalUrl.isValid() ? m_finalUrl : m_url; }
 
     void Abort() override {
         if (!running())
@@ -153,6 +158,7 @@ private:
 
     SingleUseReads* m_owner;
     QUrl m_url;
+    QUrl m_finalUrl; // once finished
     QByteArray m_address;
     CURL* m_easy;
     char m_errorBuffer[CURL_ERROR_SIZE];

@@ -49,6 +49,13 @@ public:
     virtual void Error(const QString& description) = 0;
     // `fileName` holds what was read; it is removed once Complete returns.
     virtual void Complete(const QString& fileName) = 0;
+    // Complete, with the address the answer came from: the request's own, or the one the site
+    // sent the request on to. The download manager answers a read kept in a file through
+    // this; a requester that judges a page by its address (whose item it is) overrides it.
+    virtual void CompleteFrom(const QString& fileName, const QString& finalAddress) {
+        Q_UNUSED(finalAddress);
+        Complete(fileName);
+    }
     // The request was turned away without being started: its key is already pending, or
     // it was cancelled while it waited. Nothing of it reached the site. A requester that
     // must tell this apart from a failed read (a bid whose twin is still in flight)
@@ -75,6 +82,12 @@ public:
 inline constexpr char HttpStatusErrorPrefix[] = "HTTP ";
 inline bool IsHttpStatusError(const QString& description) {
     return description.startsWith(QLatin1String(HttpStatusErrorPrefix));
+}
+// The Refused text of a request turned away because one with its key is already waiting or
+// running begins so: that one answers for both.
+inline constexpr char DuplicateRequestPrefix[] = "A download request with the key";
+inline bool IsDuplicateRequest(const QString& description) {
+    return description.startsWith(QLatin1String(DuplicateRequestPrefix));
 }
 // The Error text of a read whose site could not prove who it is (a certificate that cannot be
 // verified) begins so: nothing was sent past the connection's set-up.

@@ -145,6 +145,30 @@ TEST_F(ClockTest, APageItCannotUseLeavesTheOffsetAndStillCompletes) {
     }
 }
 
+// The site 1,983 s ahead, its time page writing each kind of text after the time: the zone
+// goes whole, a time without one is read as it stands, and a text that is no date is refused
+// (the offset stays, and no "Clock Synchronized."). The time is never cut inside its number.
+TEST_F(ClockTest, TheSiteTimeIsReadWholeWhateverFollowsIt) {
+    site.setClockOffset(1983);
+    const struct {
+        const char* after; // what the page writes after the time
+        bool read;
+    } cases[] = {
+        {"PST", true},    {"PT", true},    {"CEST", true},   {"", true},         {" ", true},
+        {"+01:00", true}, {"-0800", true}, {"PM PST", true}, {"Pacific", false}, {"GMT-8", false},
+    };
+    for (const auto& c : cases) {
+        cEBayClock::ResetForTesting();
+        setSetting(QStringLiteral("Variance"), QStringLiteral("7"), QStringLiteral("eBayClock"));
+        statuses.clear();
+        completed.clear();
+        site.setTimePageZone(QString::fromLatin1(c.after));
+        synchronise();
+        EXPECT_EQ(cEBayClock::Offset(), c.read ? 1983 : 7) << '"' << c.after << '"';
+        EXPECT_EQ(sawStatus(QStringLiteral("Clock Synchronized.")), c.read) << '"' << c.after << '"';
+    }
+}
+
 TEST_F(ClockTest, WithoutAConnectionNothingIsAskedOfTheSite) {
     setSetting(QStringLiteral("ConnectionTestSites"), QStringLiteral("http://127.0.0.1:1/"));
     synchronise();

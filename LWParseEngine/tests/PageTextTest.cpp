@@ -119,4 +119,22 @@ TEST(PageTextFromBytes, JoinsLinesWithNothingBetweenThem) {
     EXPECT_EQ(PageTextFromBytes("caf\xe9"), QStringLiteral("caf\u00e9")); // not UTF-8: Latin-1
 }
 
+// A byte that is no part of a UTF-8 page reads as U+FFFD, and the page keeps its characters;
+// a page of single bytes, or one naming such a charset, is still read as Latin-1.
+TEST(PageTextFromBytes, AStrayByteInAUtf8PageIsReplacedAlone) {
+    const struct {
+        const char* bytes;
+        const char16_t* text;
+    } cases[] = {
+        {"<title>Caf\xc3\xa9 lamp</title>\xff", u"<title>Caf\u00e9 lamp</title>\ufffd"},
+        {"<meta charset=\"utf-8\">\xff Caf\xc3\xa9\xfe\xfd", u"<meta charset=\"utf-8\">\ufffd Caf\u00e9\ufffd\ufffd"},
+        {"<meta content=\"text/html; charset=UTF-8\">\xe9t\xe9",
+         u"<meta content=\"text/html; charset=UTF-8\">\ufffdt\ufffd"},
+        {"\xe9t\xe9 caf\xe9", u"\u00e9t\u00e9 caf\u00e9"},
+        {"<meta charset=iso-8859-1>Caf\xc3\xa9\xff", u"<meta charset=iso-8859-1>Caf\u00c3\u00a9\u00ff"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PageTextFromBytes(c.bytes), QString::fromUtf16(c.text)) << c.bytes;
+}
+
 } // namespace

@@ -214,6 +214,62 @@ TEST_F(ItemPageTest, AMissingMarkerOrAnEndThatIsNoDateFailsItsStep) {
     }
 }
 
+// An "Ends" in the head before the title (an offer in a description tag, the end of "sends"
+// in a script) is the page's, not the item's: the title's "(Ends ...)" is read, and without
+// it the marker in the body.
+TEST_F(ItemPageTest, TheEndIsTheItemsOwnWhateverTheHeadSays) {
+    const QString offer = QStringLiteral("<meta name=\"description\" content=\"Offer Ends Jan-02-26 10:00:00 PST\">");
+    const QString script = QStringLiteral("<script>var f = function sends(a){return a}</script>");
+    const struct {
+        QString head;
+        bool titleEnds;
+    } cases[] = {{offer, true}, {script, true}, {script + offer, true}, {offer, false}, {script, false}};
+    for (const auto& c : cases) {
+        QString page = site.itemPage(a);
+        page.replace(QStringLiteral("<head>"), QStringLiteral("<head>") + c.head);
+        if (!c.titleEnds) { // the body's own marker, "Ends" and the date
+            page.replace(QStringLiteral("(Ends Oct-15-02 18:30:00 PDT)"), QStringLiteral("(auction)"));
+            page.replace(QStringLiteral("<td>Ends</td>\r\n<td>"), QStringLiteral("<td>Ends "));
+        }
+        const ItemPageResult r = ParseItemPage(clean(page));
+        ASSERT_TRUE(r.ok) << c.head.toStdString() << ": " << r.failure.description.toStdString();
+        EXPECT_EQ(r.auction.EndTime, lw::wallTime(2002, 10, 15, 18, 30, 0)) << c.head.toStdString();
+    }
+    a.headEnds = true; // the fake site's own such page
+    const ItemPageResult r = parse();
+    ASSERT_TRUE(r.ok) << r.failure.description.toStdString();
+    EXPECT_EQ(r.auction.EndTime, lw::wallTime(2002, 10, 15, 18, 30, 0));
+}
+
+// What the user reads is stored as the page shows it: every entity, named or numbered.
+TEST_F(ItemPageTest, TheTitleAndTheNamesAreReadAsThePageShowsThem) {
+    a.titleHtml = QStringLiteral("Tom &amp; Jerry &eacute;t&eacute; &#8364;5 &lt;mint&gt; &#x263A;");
+    a.seller = QStringLiteral("sam&amp;co");
+    a.highBidder = QStringLiteral("&#233;lise");
+    const ItemPageResult r = parse();
+    ASSERT_TRUE(r.ok) << r.failure.description.toStdString();
+    EXPECT_EQ(r.auction.Description, QStringLiteral("Tom & Jerry \u00e9t\u00e9 \u20ac5 <mint> \u263a"));
+    EXPECT_EQ(r.auction.Seller, QStringLiteral("sam&co"));
+    EXPECT_EQ(r.auction.HighBidder, QStringLiteral("\u00e9lise"));
+
+    a.titleHtml.clear();
+    a.title = QStringLiteral("Plates \"A & B\" <set>"); // escaped by the site
+    EXPECT_EQ(parse().auction.Description, QStringLiteral("Plates \"A & B\" <set>"));
+}
+
+// The item a page is of, as its title names it; none for a title that names no number.
+TEST_F(ItemPageTest, TheTitleNamesTheItemThePageIsOf) {
+    EXPECT_EQ(parse().namedItem, QStringLiteral("1001"));
+    a.namesNoItem = true;
+    EXPECT_EQ(parse().namedItem, QString());
+    EXPECT_TRUE(parse().ok);
+    a.namesNoItem = false;
+    a.title = QStringLiteral("Lot of item 7 and item 8"); // the item's own name says nothing
+    EXPECT_EQ(parse().namedItem, QStringLiteral("1001"));
+    EXPECT_EQ(parseEdited(QStringLiteral("eBay item 1001"), QStringLiteral("eBay Item #0001002")).namedItem,
+              QStringLiteral("1002"));
+}
+
 TEST_F(ItemPageTest, AStartThatIsNoDateIsStoredAsNone) {
     const ItemPageResult r = parseEdited(QStringLiteral("Oct-08-02 18:30:00 PDT"), QStringLiteral("unknown PDT"));
     ASSERT_TRUE(r.ok);

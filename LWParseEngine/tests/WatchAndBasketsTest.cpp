@@ -172,6 +172,64 @@ TEST_F(WatchAuctionTest, ANameThatDoesNotReadKeepsTheStoredOneAndIsSaid) {
     EXPECT_FALSE(QFile::exists(LWParseEngine::cErrHandler::ErrorFile()));
 }
 
+// The title, the seller and the high bidder are stored as the page shows them; an "Ends" in
+// the head is not the item's end, and neither sets it nor stops the update.
+TEST_F(WatchAuctionTest, TheRowHoldsWhatThePageShowsOfItsItem) {
+    const struct {
+        const char* name;
+        std::function<void(lw::test::FakeAuction&)> arrange;
+        QString title, seller, highBidder;
+    } cases[] = {
+        {"entities",
+         [](lw::test::FakeAuction& x) {
+             x.titleHtml = QStringLiteral("Tom &amp; Jerry &eacute;t&eacute; &#8364;5");
+             x.seller = QStringLiteral("sam&amp;co");
+             x.highBidder = QStringLiteral("&#233;lise");
+         },
+         QStringLiteral("Tom & Jerry \u00e9t\u00e9 \u20ac5"), QStringLiteral("sam&co"), QStringLiteral("\u00e9lise")},
+        {"a stray byte in a UTF-8 page",
+         [](lw::test::FakeAuction& x) {
+             x.title = QStringLiteral("Caf\u00e9 lamp");
+             x.strayByte = true;
+         },
+         QStringLiteral("Caf\u00e9 lamp"), QStringLiteral("sam"), QStringLiteral("alice")},
+        {"Ends in the head", [](lw::test::FakeAuction& x) { x.headEnds = true; }, QStringLiteral("Brass lamp"),
+         QStringLiteral("sam"), QStringLiteral("alice")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM WatchAuctions"));
+        lw::test::FakeAuction x = a;
+        c.arrange(x);
+        site.addAuction(x);
+        fetch();
+        EXPECT_EQ(statuses, QStringList{QStringLiteral("Auction 2001 updated.")});
+        EXPECT_EQ(rows(QStringLiteral(
+                      "SELECT WAuc_Description, WAuc_Seller, WAuc_HighBidder, WAuc_EndTime FROM WatchAuctions")),
+                  (QList<QVariantList>{{c.title, c.seller, c.highBidder, wallTime(2026, 1, 17, 9, 0, 0)}}));
+    }
+}
+
+// The page the user adds from the browser is stored only under the item it is the page of.
+TEST_F(WatchAuctionTest, ThePageOfAnotherItemIsNotStoredUnderTheAskedOne) {
+    cWatchAuctionGetter g;
+    g.SetAuction(a.item);
+    QString own = site.itemPage(a);
+    ASSERT_TRUE(g.ParseWatchAuction(own));
+    const auto before = watched();
+
+    lw::test::FakeAuction other = a;
+    other.item = QStringLiteral("2002");
+    other.price = 9.99;
+    other.end = a.end.addDays(7);
+    QString page = site.itemPage(other);
+    statuses.clear();
+    EXPECT_FALSE(g.ParseWatchAuction(page));
+    EXPECT_EQ(watched(), before);
+    EXPECT_EQ(statuses, QStringList{QStringLiteral(
+                            "The site answered item 2001 with the page of item 2002; 2001 was not updated.")});
+}
+
 TEST_F(WatchAuctionTest, MalformedPagesStoreNothing) {
     QRandomGenerator rng(7);
     const QString whole = site.itemPage(a);

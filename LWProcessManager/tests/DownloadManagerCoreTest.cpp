@@ -231,6 +231,8 @@ TEST_F(DownloadManagerCoreTest, DuplicateKeyGetsErrorAtOnceWhetherWaitingOrRunni
             core.Download(dup);
             ASSERT_EQ(dup->answers.size(), 1);
             EXPECT_TRUE(dup->answers[0].startsWith("error:")) << dup->answers[0].toStdString();
+            // told apart from a failed read by those that must (the waiting one answers for it)
+            EXPECT_TRUE(IsDuplicateRequest(dup->answers[0].mid(6))) << dup->answers[0].toStdString();
         }
     }
     ASSERT_TRUE(serverSaw(1));
@@ -242,6 +244,34 @@ TEST_F(DownloadManagerCoreTest, DuplicateKeyGetsErrorAtOnceWhetherWaitingOrRunni
     EXPECT_EQ(running->answers, QStringList{"complete:page /a"});
     EXPECT_EQ(waiting->answers, QStringList{"complete:page /b"});
     EXPECT_EQ(server.requests().size(), 2);
+}
+
+// A requester that judges a page by its address (whose item it is) is told the one the
+// answer came from: the request's own, or the last a redirect sent it on to.
+TEST_F(DownloadManagerCoreTest, AnAnswerIsHandedOnWithTheAddressItCameFrom) {
+    server.setHandler([](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Response resp;
+        if (r.path.startsWith("/moved")) {
+            resp.status = 302;
+            resp.reason = "Found";
+            resp.headers << "Location: /there?item=2";
+        } else {
+            resp.body = "page";
+        }
+        return resp;
+    });
+    DownloadManagerCore core(2);
+    for (DownloadPriority p : {eDownloadPriorityNormal, eDownloadPriorityHigh}) {
+        auto direct = recordingRequest(QStringLiteral("direct%1").arg(p), url(QStringLiteral("here?item=1")), p);
+        auto moved = recordingRequest(QStringLiteral("moved%1").arg(p), url(QStringLiteral("moved?item=1")), p);
+        core.Download(direct);
+        core.Download(moved);
+        ASSERT_TRUE(waitFor([&] { return !direct->answers.isEmpty() && !moved->answers.isEmpty(); })) << p;
+        EXPECT_EQ(direct->answers, QStringList{"complete:page"}) << p;
+        EXPECT_EQ(direct->finalAddress, url(QStringLiteral("here?item=1"))) << p;
+        EXPECT_EQ(moved->answers, QStringList{"complete:page"}) << p;
+        EXPECT_EQ(moved->finalAddress, url(QStringLiteral("there?item=2"))) << p;
+    }
 }
 
 TEST_F(DownloadManagerCoreTest, CancelAnswersWhatItDropsButKeepsABidInFlight) {

@@ -129,11 +129,15 @@ QString FakeSite::shortDateText(const QDateTime& t, const QString& zone) {
 }
 
 QString FakeSite::timePage() const {
+    const QString zone = m_timePageZoneSet ? m_timePageZone : m_zone;
+    QString time = longDateText(siteTime(), zone);
+    if (zone.isEmpty())
+        time.chop(1); // the blank before the zone
     return page(QStringLiteral("eBay Official Time"),
                 QStringLiteral("<h2>eBay Official Time</h2>\r\n"
                                "<p>The official eBay time will BE...<br><b>%1</b></p>\r\n"
                                "<p>Bid times on item pages are shown in this time.</p>")
-                    .arg(longDateText(siteTime(), m_zone)));
+                    .arg(time));
 }
 
 QString FakeSite::itemPage(const FakeAuction& a) const {
@@ -160,8 +164,17 @@ QString FakeSite::itemPage(const FakeAuction& a) const {
                 .arg(shortDateText(start, m_zone), endText, feedback.arg(a.seller).arg(a.sellerRating));
     if (a.bids > 0 && a.quantity <= 1 && !a.highBidder.isEmpty())
         body += QStringLiteral("<tr><td>High bid</td>\r\n<td>%1</td></tr>\r\n").arg(feedback.arg(a.highBidder).arg(5));
-    body += QStringLiteral("</table>\r\n<p>Description: %1</p>").arg(a.title.toHtmlEscaped());
-    return page(QStringLiteral("eBay item %1 (Ends %2) - %3").arg(a.item, endText, a.title.toHtmlEscaped()), body);
+    const QString title = a.titleHtml.isEmpty() ? a.title.toHtmlEscaped() : a.titleHtml;
+    body += QStringLiteral("</table>\r\n<p>Description: %1</p>").arg(title);
+    QString head;
+    if (a.headEnds)
+        head = QStringLiteral("<script type=\"text/javascript\">function sends(a){return a}</script>\r\n"
+                              "<meta name=\"description\" content=\"Offer Ends %1\">\r\n")
+                   .arg(shortDateText(end.addDays(-18), m_zone));
+    if (a.strayByte)
+        head += QStringLiteral("<meta charset=\"utf-8\">\r\n");
+    const QString site = a.namesNoItem ? QStringLiteral("eBay") : QStringLiteral("eBay item ") + a.item;
+    return page(QStringLiteral("%1 (Ends %2) - %3").arg(site, endText, title), body, head);
 }
 
 QString FakeSite::bidFormPage(const FakeAuction& a) const {
@@ -269,6 +282,10 @@ void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
     m_requests.append(r);
     emit requestArrived(r);
 
+    if (Answer redirect; itemRedirect(r, &redirect)) {
+        send(socket, redirect);
+        return;
+    }
     FakeFault fault = takeFault(r.command);
     QPointer<QTcpSocket> guard(socket);
     switch (fault.kind) {
@@ -339,6 +356,26 @@ int FakeSite::releaseHeld(int count) {
     return sent;
 }
 
+bool FakeSite::itemRedirect(const FakeRequest& r, Answer* answer) {
+    if (r.command != QLatin1String("ViewItem"))
+        return false;
+    FakeAuction* a = auction(r.value(QStringLiteral("item")));
+    if (!a)
+        return false;
+    QString location;
+    if (!a->answerWith.isEmpty() && a->answerWithTimes != 0) {
+        if (a->answerWithTimes > 0)
+            --a->answerWithTimes;
+        location = QStringLiteral("/aw-cgi/eBayISAPI.dll?ViewItem&item=") + a->answerWith;
+    } else if (a->moved && !r.path.startsWith(QLatin1String("/ws/"))) {
+        location = QStringLiteral("/ws/eBayISAPI.dll?ViewItem&item=") + a->item;
+    } else {
+        return false;
+    }
+    *answer = {302, QByteArray(), "Location: " + location.toUtf8() + "\r\n"};
+    return true;
+}
+
 FakeFault FakeSite::takeFault(const QString& command) {
     for (const QString& key : {command, QString()}) {
         auto it = m_faults.find(key);
@@ -370,8 +407,15 @@ FakeSite::Answer FakeSite::answerFor(const FakeRequest& r) const {
             .toLatin1();
     if (r.command == QLatin1String("TimeShow"))
         return {200, timePage().toLatin1()};
-    if (r.command == QLatin1String("ViewItem"))
-        return {200, known ? itemPage(*it).toLatin1() : unknownItem};
+    if (r.command == QLatin1String("ViewItem")) {
+        if (!known)
+            return {200, unknownItem};
+        if (!it->strayByte)
+            return {200, itemPage(*it).toLatin1()};
+        QByteArray bytes = itemPage(*it).toUtf8();
+        bytes.insert(bytes.indexOf("<p>Description") + 14, '\xff');
+        return {200, bytes};
+    }
     if (r.command == QLatin1String("MakeBid"))
         return {200, known ? bidFormPage(*it).toLatin1() : unknownItem};
     if (r.command == QLatin1String("AcceptBid")) {

@@ -61,6 +61,15 @@ struct FakeAuction {
     // More of the bid answer, made from the password the bid carried and the request's query
     // as it was sent: how a site may echo them (FakeSiteEcho.h).
     std::function<QString(const QString& pass, const QString& query)> echo;
+    // Odd answers to its item page request.
+    QString answerWith;       // a redirect sends the request on to this other item's page,
+    int answerWithTimes = -1; // for this many requests (-1: all)
+    bool moved = false;       // a redirect sends it on to its own page at another address
+    bool namesNoItem = false; // the page's title names no item number
+    bool headEnds = false;    // "sends" in a script and "Offer Ends <a date>" in a description tag,
+                              // both in the head before the title
+    QString titleHtml;        // the title as the page writes it (entities); empty: `title` escaped
+    bool strayByte = false;   // the page is sent as UTF-8 (and says so) with one byte that is none
 };
 
 // One request as it reached the site.
@@ -124,6 +133,12 @@ public:
     QDateTime siteTime() const;
     // The zone abbreviation printed after times ("PST").
     void setTimeZoneName(const QString& zone) { m_zone = zone; }
+    // The text the official time page alone prints after its time, in place of the zone; ""
+    // prints nothing (not even the blank before it).
+    void setTimePageZone(const QString& text) {
+        m_timePageZone = text;
+        m_timePageZoneSet = true;
+    }
 
     void addAuction(const FakeAuction& auction);
     FakeAuction* auction(const QString& item);
@@ -223,6 +238,8 @@ private:
     // while no account is set.
     bool signsIn(const QString& user, const QString& pass) const;
     FakeFault takeFault(const QString& command);
+    // The redirect an item page request of `r` is answered with; false for none.
+    bool itemRedirect(const FakeRequest& r, Answer* answer);
     static void send(QTcpSocket* socket, const Answer& answer);
     void sendEndless(QTcpSocket* socket, const Answer& answer);
 
@@ -230,6 +247,8 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
     qint64 m_offsetSecs = 0;
     QString m_zone = QStringLiteral("PST");
+    QString m_timePageZone;
+    bool m_timePageZoneSet = false;
     QMap<QString, FakeAuction> m_auctions;
     QHash<QString, QString> m_accounts;
     QHash<QString, QString> m_emails;

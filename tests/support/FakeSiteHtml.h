@@ -11,10 +11,11 @@ inline const QString kFooter =
                    "Use of this Web site constitutes acceptance of the eBay <a href=\"/help/agreement.html\">"
                    "User Agreement</a>.</font>\r\n</body></html>\r\n");
 
-inline QString page(const QString& title, const QString& body) {
-    return QStringLiteral("<html><head>\r\n<title>%1</title>\r\n</head>\r\n<body bgcolor=\"#ffffff\">\r\n"
+// `head`: more of the head, before the title.
+inline QString page(const QString& title, const QString& body, const QString& head = {}) {
+    return QStringLiteral("<html><head>\r\n%3<title>%1</title>\r\n</head>\r\n<body bgcolor=\"#ffffff\">\r\n"
                           "<!-- header navigation -->\r\n%2\r\n")
-               .arg(title, body) +
+               .arg(title, body, head) +
            kFooter;
 }
 

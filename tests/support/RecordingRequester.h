@@ -19,6 +19,7 @@ struct RecordingRequester : LWTypeLibrary::IDownloadable {
     QStringList answers;
     QByteArray cutStart; // the start of an answer cut at its bound
     QString fileName;
+    QString finalAddress;           // where the last answer kept in a file came from
     std::function<void()> onAnswer; // after each answer is recorded
 
     LWTypeLibrary::DownloadItemType ItemData() const override { return item; }
@@ -36,6 +37,10 @@ struct RecordingRequester : LWTypeLibrary::IDownloadable {
                                                                                      : QStringLiteral("<unreadable>")));
         if (onAnswer)
             onAnswer();
+    }
+    void CompleteFrom(const QString& file, const QString& address) override {
+        finalAddress = address;
+        Complete(file);
     }
     void CompleteInMemory(const QByteArray& body) override {
         answers << QStringLiteral("memory:") + QString::fromUtf8(body);

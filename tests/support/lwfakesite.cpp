@@ -1,9 +1,11 @@
 // lwfakesite: the fake auction site as a program a person can start, to try the parse
 // engine (or the whole program) without reaching the real site.
 //
-//   lwfakesite [--port N] [--offset SECONDS] [--zone PST] [--auctions FILE.json]
-//              [--auction ITEM[:ANSWER[:MINUTES]]]... [--fault COMMAND:KIND[:ARG]]...
-//              [--email USER:ADDRESS]... [--echo FORM[,FORM]...] [--write-settings]
+//   lwfakesite [--port N] [--offset SECONDS] [--zone PST] [--time-zone TEXT]
+//              [--auctions FILE.json] [--auction ITEM[:ANSWER[:MINUTES]]]...
+//              [--fault COMMAND:KIND[:ARG]]... [--email USER:ADDRESS]... [--echo FORM[,FORM]...]
+//              [--redirect ITEM:OTHER[:once]]... [--moved ITEM]... [--no-item-number ITEM]...
+//              [--head-ends ITEM]... [--title ITEM:HTML]... [--stray-byte ITEM]... [--write-settings]
 //
 // --write-settings stores the site's address in the seven host settings (and as the page
 // the connection test opens) of the Lotwise whose data LOTWISE_HOME names, or the user's.
@@ -20,6 +22,9 @@
 // (the account whose page of items bid on lists it as won) and bids (the bid history: a
 // list of objects with bidder, rating, amount, quantity and minutesAgo). A Dutch auction's
 // winners page lists its bid history. Each seller's listed items are the auctions it sells.
+// The odd answers to an item's page (--redirect, --moved, --no-item-number, --head-ends,
+// --title, --stray-byte) are the fields answerWith (with answerWithTimes), moved,
+// namesNoItem, headEnds, titleHtml and strayByte of FILE.json as well.
 #include "tests/support/FakeSite.h"
 #include "tests/support/FakeSiteEcho.h"
 
@@ -67,6 +72,13 @@ FakeAuction auctionFromJson(const QJsonObject& o, const QDateTime& siteNow) {
     a.highBidder = o.value(QStringLiteral("highBidder")).toString(a.highBidder);
     a.bidKey = o.value(QStringLiteral("bidKey")).toString(a.bidKey);
     a.wonBy = o.value(QStringLiteral("wonBy")).toString();
+    a.answerWith = o.value(QStringLiteral("answerWith")).toVariant().toString();
+    a.answerWithTimes = o.value(QStringLiteral("answerWithTimes")).toInt(-1);
+    a.moved = o.value(QStringLiteral("moved")).toBool();
+    a.namesNoItem = o.value(QStringLiteral("namesNoItem")).toBool();
+    a.headEnds = o.value(QStringLiteral("headEnds")).toBool();
+    a.titleHtml = o.value(QStringLiteral("titleHtml")).toString();
+    a.strayByte = o.value(QStringLiteral("strayByte")).toBool();
     for (const QJsonValue v : o.value(QStringLiteral("bids")).toArray()) {
         const QJsonObject b = v.toObject();
         a.bidHistory.append({b.value(QStringLiteral("bidder")).toString(), b.value(QStringLiteral("rating")).toInt(),
@@ -149,6 +161,31 @@ int main(int argc, char** argv) {
                       QStringLiteral("Every bid answer echoes the password in each of these forms: ") +
                           lw::test::EchoFormNames().join(QStringLiteral(", ")) + u'.',
                       QStringLiteral("FORM,...")});
+    parser.addOption({QStringLiteral("time-zone"),
+                      QStringLiteral("The text the official time page prints after its time, in place of the zone "
+                                     "(\"\" prints none, \" \" a trailing blank)."),
+                      QStringLiteral("TEXT")});
+    parser.addOption({QStringLiteral("redirect"),
+                      QStringLiteral("ITEM:OTHER[:once]: the page of ITEM is answered with a redirect to the page of "
+                                     "item OTHER, always or once."),
+                      QStringLiteral("SPEC")});
+    parser.addOption({QStringLiteral("moved"),
+                      QStringLiteral("The page of ITEM is answered with a redirect to its own page at another "
+                                     "address."),
+                      QStringLiteral("ITEM")});
+    parser.addOption({QStringLiteral("no-item-number"), QStringLiteral("The page of ITEM names no item number."),
+                      QStringLiteral("ITEM")});
+    parser.addOption({QStringLiteral("head-ends"),
+                      QStringLiteral("The page of ITEM has \"sends\" in a script and \"Offer Ends <a date>\" in a "
+                                     "description tag, before its title."),
+                      QStringLiteral("ITEM")});
+    parser.addOption({QStringLiteral("title"),
+                      QStringLiteral("ITEM:HTML: the title of ITEM as its page writes it, entities and all "
+                                     "(\"Tom &amp; Jerry &eacute;t&eacute; &#8364;5\")."),
+                      QStringLiteral("SPEC")});
+    parser.addOption({QStringLiteral("stray-byte"),
+                      QStringLiteral("The page of ITEM is sent as UTF-8 with one byte that is no part of it."),
+                      QStringLiteral("ITEM")});
     parser.addOption({QStringLiteral("write-settings"), QStringLiteral("Point Lotwise's site settings at this site.")});
     parser.process(app);
 
@@ -186,6 +223,30 @@ int main(int argc, char** argv) {
             o.insert(QStringLiteral("minutesLeft"), p[2].toDouble());
         add(auctionFromJson(o, now));
     }
+    const auto odd = [&](const QString& item) {
+        FakeAuction* a = site.auction(item);
+        if (!a)
+            fail(QStringLiteral("no auction \"%1\"").arg(item));
+        return a;
+    };
+    for (const QString& spec : parser.values(QStringLiteral("redirect"))) {
+        const QStringList p = spec.split(u':');
+        FakeAuction* a = odd(p.value(0));
+        a->answerWith = p.value(1);
+        a->answerWithTimes = p.value(2) == QLatin1String("once") ? 1 : -1;
+    }
+    for (const QString& item : parser.values(QStringLiteral("moved")))
+        odd(item)->moved = true;
+    for (const QString& item : parser.values(QStringLiteral("no-item-number")))
+        odd(item)->namesNoItem = true;
+    for (const QString& item : parser.values(QStringLiteral("head-ends")))
+        odd(item)->headEnds = true;
+    for (const QString& spec : parser.values(QStringLiteral("title")))
+        odd(spec.section(u':', 0, 0))->titleHtml = spec.section(u':', 1);
+    for (const QString& item : parser.values(QStringLiteral("stray-byte")))
+        odd(item)->strayByte = true;
+    if (parser.isSet(QStringLiteral("time-zone")))
+        site.setTimePageZone(parser.value(QStringLiteral("time-zone")));
     for (const QString& spec : parser.values(QStringLiteral("email")))
         site.setMemberEmail(spec.section(u':', 0, 0), spec.section(u':', 1));
     for (const QString& spec : parser.values(QStringLiteral("fault"))) {
