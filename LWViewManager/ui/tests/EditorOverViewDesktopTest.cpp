@@ -122,7 +122,11 @@ TEST_F(EditorOverView, TheEditorShowsTheRowsRecordActiveOverTheMaximisedViewHowe
         }
         ASSERT_TRUE(QTest::qWaitFor([] { return shownItem() == QLatin1String("1002"); }, kXEventWaitMs))
             << "shown: " << shownItem().toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([] { return editor() && editor()->isActiveWindow(); }, kXEventWaitMs));
+        // Active and raised: the desktop publishes its stacking on its own time, after the focus
+        // may have come.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return editor() && editor()->isActiveWindow() && lw::test::stackedAbove(editor(), window); },
+            kXEventWaitMs));
         // And so it stays while the view goes on.
         for (int look = 0; look < 20; ++look) {
             QTest::qWait(50);

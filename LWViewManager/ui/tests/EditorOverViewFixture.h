@@ -12,9 +12,11 @@
 #include "LWViewManager/mMain.h"
 #include "tests/support/DesktopStacking.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -36,10 +38,17 @@ protected:
                                              [] { return new LWEditManager::frmSnipeEdit; });
         LWEditManager::EditorForms::Register(QStringLiteral("frmCancellations"),
                                              [] { return new LWEditManager::frmCancellations; });
+        // A double-click is two clicks near in time by the X server's clock, which a loaded
+        // machine may stretch: the interval is a slow user's, so that the clicks count by where
+        // they are, not by how soon they came through.
+        m_doubleClickMs = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(3000);
         auto menu = std::make_shared<LWEditManager::cViewMenu>();
         LWViewManager::mMain::ComponentViewMenus().Add(menu, menu->Key());
     }
     void TearDown() override {
+        if (m_doubleClickMs > 0)
+            QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_doubleClickMs);
         LWEditManager::EditorForms::CloseAll();
         DataViewDesktop::TearDown();
     }
@@ -87,6 +96,7 @@ protected:
     }
 
     QString m_xdotool;
+    int m_doubleClickMs = 0;
 };
 
 } // namespace lw::test

@@ -162,7 +162,14 @@ TEST_F(EditorQuestion, CancelLeavesTheUserInTheEditorInFrontWithTheChangeTheQues
             << (prompts.prompter.asked().empty() ? "nothing" : prompts.prompter.last().text.toStdString());
         auto* editorForm = qobject_cast<LWEditManager::EditorForm*>(editor(form));
         ASSERT_TRUE(editorForm);
-        click(editorForm->NavButton(LWEditManager::cEditMaster::Edit));
+        // Where the user types: the editor placed by the desktop, active, over the view.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return editorForm->windowHandle() && editorForm->windowHandle()->isExposed() &&
+                       editorForm->isActiveWindow() && stackedAbove(editorForm, window);
+            },
+            kXEventWaitMs));
+        editorForm->NavButton(LWEditManager::cEditMaster::Edit)->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return editorForm->Engine()->Editing(); }, kXEventWaitMs));
         editorForm->findChild<QLineEdit*>(QString::fromLatin1(k.changedField))->setText(QString::fromLatin1(k.typed));
         ASSERT_TRUE(editorForm->HoldsUnsavedChanges());
