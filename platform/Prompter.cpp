@@ -59,6 +59,19 @@ std::atomic<bool> g_endingWithoutAsking{false};
 
 } // namespace
 
+namespace {
+QPointer<QObject>& promptedOver() {
+    static QPointer<QObject> window;
+    return window;
+}
+} // namespace
+
+PromptOver::PromptOver(QObject* window) : m_before(promptedOver()) { promptedOver() = window; }
+
+PromptOver::~PromptOver() { promptedOver() = m_before; }
+
+QObject* PromptOver::window() { return promptedOver(); }
+
 Prompter& Prompter::instance() {
     if (g_endingWithoutAsking.load())
         return g_ending;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -75,6 +76,22 @@ public:
     static PromptAnswer cancelAnswer(PromptButtons buttons);
     // Whether `answer` is one of the buttons offered.
     static bool offers(PromptButtons buttons, PromptAnswer answer);
+};
+
+// The window the questions asked while it lives are about: their boxes stand over it, not over
+// whichever window happens to be active (a question asked at a command given in another window
+// would stand over that one, away from what it asks about). Scopes nest; the innermost holds.
+class PromptOver {
+public:
+    explicit PromptOver(QObject* window);
+    ~PromptOver();
+    PromptOver(const PromptOver&) = delete;
+    PromptOver& operator=(const PromptOver&) = delete;
+    // The window of the innermost scope alive; null outside every scope.
+    static QObject* window();
+
+private:
+    QPointer<QObject> m_before;
 };
 
 } // namespace lw

@@ -88,6 +88,12 @@ bool EditorForm::HoldsUnsavedChanges() const {
 bool EditorForm::settleChanges(bool programEnding) {
     if (!HoldsUnsavedChanges())
         return true;
+    // The question is about what this window holds: it is asked over it, brought forward
+    // first, wherever the command came from (a double-click in a maximised view that covers it).
+    const bool asking = !(programEnding && lw::endingWithoutAsking());
+    if (asking)
+        LWTypeLibrary::BringToFront(this);
+    const lw::PromptOver over(this);
     if (programEnding) {
         if (lw::endingWithoutAsking()) {
             // Ended by a signal, nobody is there to answer and the typed changes are lost:
@@ -112,9 +118,12 @@ bool EditorForm::settleChanges(bool programEnding) {
     const auto answer = lw::Prompter::instance().message(
         QStringLiteral("You are currently editing a record.  Do you want to save your changes before you go on?"),
         QStringLiteral("Confirm Close"), lw::PromptButtons::YesNoCancel, lw::PromptIcon::Question);
-    if (answer == lw::PromptAnswer::Yes)
-        return m_engine->ValidateAndSave();
-    return answer == lw::PromptAnswer::No;
+    if (answer == lw::PromptAnswer::No || (answer == lw::PromptAnswer::Yes && m_engine->ValidateAndSave()))
+        return true;
+    // The user stays with the change: in this window, wherever the desktop put the keys back
+    // when the box closed.
+    LWTypeLibrary::BringToFront(this);
+    return false;
 }
 
 void EditorForm::EditRecords(RecordSelection selection, std::shared_ptr<cFormEvents> events, int row) {

@@ -5,6 +5,7 @@
 #include "LWEditManager/TextValues.h"
 #include "LWEditManager/mMain.h"
 #include "LWEditManager/ui/cEditManager.h"
+#include "LWTypeLibrary/ShownDate.h"
 #include "platform/Error.h"
 
 #include <QComboBox>
@@ -60,9 +61,11 @@ void setCaption(QWidget* form, const QString& array, int index, const QString& c
         label->setText(caption);
 }
 
-QString dateCaption(const QDateTime& date) { return date > ZeroDate() ? FormatDate(date) : QString(); }
+QString dateCaption(const QDateTime& date) {
+    return date > ZeroDate() ? LWTypeLibrary::GeneralDateText(date) : QString();
+}
 
-template <class Summary> void showAuction(QWidget* form, const QString& auction, const int (&at)[8]) {
+template <class Summary> QDateTime showAuction(QWidget* form, const QString& auction, const int (&at)[8]) {
     Summary s;
     try {
         s.Load(auction);
@@ -78,6 +81,7 @@ template <class Summary> void showAuction(QWidget* form, const QString& auction,
                                  s.Seller};
     for (int i = 0; i < 8; ++i)
         setCaption(form, QStringLiteral("lblAuctionData"), at[i], captions[i]);
+    return s.EndTime > ZeroDate() ? s.EndTime : QDateTime();
 }
 
 } // namespace
@@ -87,9 +91,9 @@ void ShowAuctionData(QWidget* form, const QString& auction) {
     showAuction<cAuction>(form, auction, at);
 }
 
-void ShowWatchAuctionData(QWidget* form, const QString& auction) {
+QDateTime ShowWatchAuctionData(QWidget* form, const QString& auction) {
     static const int at[8] = {15, 12, 14, 11, 10, 9, 13, 8};
-    showAuction<cWatchAuction>(form, auction, at);
+    return showAuction<cWatchAuction>(form, auction, at);
 }
 
 void ShowUserData(QWidget* form, const QString& userName) {

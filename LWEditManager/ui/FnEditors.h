@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 class QComboBox;
@@ -30,7 +31,8 @@ void FillTextCombo(QComboBox* combo, const QString& sql, const QString& field);
 // The summaries into a form's information labels; a label that is missing or a value that
 // cannot be read leaves its label, the others are still written.
 void ShowAuctionData(QWidget* form, const QString& auction);
-void ShowWatchAuctionData(QWidget* form, const QString& auction);
+// Answers the end time it shows, invalid where it shows none.
+QDateTime ShowWatchAuctionData(QWidget* form, const QString& auction);
 void ShowUserData(QWidget* form, const QString& userName);
 // Raises the label of the kind of feedback left for the auction's recipient; failures reach
 // the caller.

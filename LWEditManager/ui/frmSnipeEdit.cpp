@@ -115,7 +115,7 @@ frmSnipeEdit::frmSnipeEdit(QWidget* parent)
     addCommands(grid, row / 2 + 3);
 
     connect(m_auction, &QLineEdit::textChanged, this,
-            [this](const QString& item) { FnEditors::ShowWatchAuctionData(this, item); });
+            [this](const QString& item) { m_endTime = FnEditors::ShowWatchAuctionData(this, item); });
     m_timer = lw::Clock::instance().createTimer([this] { TimeLeftTick(); });
     m_timer->start(500);
 }
@@ -181,15 +181,14 @@ QStringList frmSnipeEdit::ExtraValidation() const {
 
 void frmSnipeEdit::TimeLeftTick() {
     try {
-        auto* end = Fields()->findChild<QLabel*>(FnEditors::ArrayName(QStringLiteral("lblAuctionData"), 14));
-        const auto endTime = end ? ParseDate(end->text()) : std::nullopt;
-        if (!endTime) {
+        // The end as read, not as the panel writes it for the desktop's reader.
+        if (!m_endTime.isValid()) {
             m_timeLeft->setText(QString());
             return;
         }
         if (!m_clock)
             m_clock = std::make_shared<LWParseEngine::cEBayClock>(mMain::Context());
-        m_timeLeft->setText(m_clock->TimeLeft(*endTime));
+        m_timeLeft->setText(m_clock->TimeLeft(m_endTime));
     } catch (const std::exception&) {
     }
 }

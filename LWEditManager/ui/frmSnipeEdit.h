@@ -2,6 +2,7 @@
 
 #include "LWEditManager/ui/EditorForm.h"
 
+#include <QDateTime>
 #include <memory>
 
 class QAbstractButton;
@@ -58,6 +59,7 @@ private:
     QAbstractButton* m_sendNow = nullptr;
     QComboBox* m_bidder;
     QLabel* m_timeLeft;
+    QDateTime m_endTime; // of the watched auction the panel shows
     std::unique_ptr<lw::Timer> m_timer;
     std::shared_ptr<LWTypeLibrary::IClock> m_clock;
 };

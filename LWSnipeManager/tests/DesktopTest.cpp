@@ -23,6 +23,7 @@
 #include "tests/support/WaitFor.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,9 +223,13 @@ void byTheDesktop(QWidget& window, DesktopAction action) {
     if (action == Maximise) {
         const QRect frame = window.frameGeometry();
         const QPoint title(frame.center().x(), frame.top() + (window.geometry().top() - frame.top()) / 2);
+        // Both clicks in one burst: the window manager tells a double-click by the X server's
+        // times of the two presses, and a pause between them (xdotool's 100 ms by default),
+        // stretched on a loaded machine past its 500 ms, makes two single clicks that maximise
+        // nothing.
         QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y()),
                                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                                    QStringLiteral("1")});
+                                    QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("1")});
     } else {
         window.activateWindow();
         ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }, XEventWaitMs));
@@ -256,6 +261,10 @@ TEST_F(Desktop, AWindowThatEndedMaximisedComesBackMaximisedAndUnmaximisesToItsNo
              window.Sleeper().mnuClose_Click();
          }},
     };
+    // The program restarts only where its launcher is (a tree built in part, or one whose
+    // launcher a build is linking anew, has none): said here, not as a window that never closed.
+    ASSERT_TRUE(QFile::exists(LWSnipeManager::LauncherPath()))
+        << LWSnipeManager::LauncherPath().toStdString() << " is not built";
     for (const End& e : ends) {
         SCOPED_TRACE(e.what);
         LWTypeLibrary::cForm().SetPosition(normal.x() * 15, normal.y() * 15, normal.width() * 15, normal.height() * 15,

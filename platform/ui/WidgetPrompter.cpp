@@ -81,7 +81,11 @@ WidgetPrompter::WidgetPrompter(QWidget* parent) : m_parent(parent) { setOpenProm
 
 WidgetPrompter::~WidgetPrompter() { setOpenPromptsDismisser({}); }
 
-QWidget* WidgetPrompter::parent() const { return m_parent ? m_parent : QApplication::activeWindow(); }
+QWidget* WidgetPrompter::parent() const {
+    if (auto* over = qobject_cast<QWidget*>(PromptOver::window()); over && over->isVisible())
+        return over->window();
+    return m_parent ? m_parent : QApplication::activeWindow();
+}
 
 PromptAnswer WidgetPrompter::message(const QString& text, const QString& title, PromptButtons buttons,
                                      PromptIcon icon) {

@@ -13,7 +13,8 @@ namespace lw {
 //   static lw::WidgetPrompter prompter; lw::Prompter::setInstance(&prompter);
 class WidgetPrompter final : public Prompter {
 public:
-    // Dialogs are centred on `parent` when given, else on the active window.
+    // Dialogs stand over the window of the innermost lw::PromptOver, else over `parent` when
+    // given, else over the active window.
     // While it lives it is also what closes the open dialogs when the program ends without
     // asking (lw::endWithoutAsking): every modal dialog is rejected, as its Cancel would.
     explicit WidgetPrompter(QWidget* parent = nullptr);

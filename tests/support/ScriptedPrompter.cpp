@@ -65,10 +65,11 @@ void ScriptedPrompter::clear() {
     m_asked.clear();
 }
 
-const ScriptedPrompter::Scripted* ScriptedPrompter::next(const PromptQuestion& q, Scripted::Kind kind) {
+const ScriptedPrompter::Scripted* ScriptedPrompter::next(PromptQuestion q, Scripted::Kind kind) {
+    q.over = PromptOver::window();
     m_asked.push_back(q);
     if (m_onQuestion)
-        m_onQuestion(q);
+        m_onQuestion(m_asked.back());
     if (m_script.empty()) {
         ADD_FAILURE() << "Unscripted " << describe(q);
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/Prompter.h"
 
+#include <QPointer>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -22,6 +23,7 @@ struct PromptQuestion {
     bool masked = false; // an input whose text is not shown
     QString filter;      // file dialogs (several filters joined by ";;")
     quint32 initialRgb = 0;
+    QPointer<QObject> over; // the window the question stands over (lw::PromptOver), if any
 };
 
 // A prompter that answers from a script, in order, and records every question. A question
@@ -74,7 +76,7 @@ private:
         std::optional<int> filterIndex;
     };
     // Records `q` and takes the next answer, which must be of `kind`; null when there is none.
-    const Scripted* next(const PromptQuestion& q, Scripted::Kind kind);
+    const Scripted* next(PromptQuestion q, Scripted::Kind kind);
     std::optional<QString> textQuestion(PromptQuestion q);
     std::optional<QString> fileQuestion(PromptQuestion::Kind kind, const QString& title, const QString& dir,
                                         const QString& filter);

@@ -450,10 +450,13 @@ TEST_F(Engine, UnsavedChangesAskSaveDiscardOrCancel) {
     open(QStringLiteral(" WHERE Sni_Auction='100'"));
     EXPECT_EQ(prompts.prompter.last().title, "Confirm Close");
     EXPECT_EQ(prompts.prompter.last().buttons, lw::PromptButtons::YesNoCancel);
+    // Asked over the editor, whatever window the command came from.
+    EXPECT_EQ(prompts.prompter.last().over.data(), static_cast<QObject*>(editor.get()));
     EXPECT_EQ(editor->auction->text(), "200");
     EXPECT_EQ(editor->maxBid->text(), "20");
     prompts.prompter.answer(lw::PromptAnswer::Cancel);
     EXPECT_FALSE(editor->close());
+    EXPECT_EQ(prompts.prompter.last().over.data(), static_cast<QObject*>(editor.get()));
     // Save: written, then the new selection opens.
     prompts.prompter.answer(lw::PromptAnswer::Yes);
     open(QStringLiteral(" WHERE Sni_Auction='100'"));

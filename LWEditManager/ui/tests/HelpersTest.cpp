@@ -78,7 +78,7 @@ TEST_F(Helpers, InformationLabels) {
                        "VALUES ('5', 'Clock', 3.5, '2031-06-07 08:09:10', 'sam')"));
     ShowWatchAuctionData(&form, QStringLiteral("5"));
     EXPECT_EQ(label("lblAuctionData", 15), "Clock");
-    EXPECT_EQ(label("lblAuctionData", 14), "2031-06-07 8:09:10");
+    EXPECT_NE(label("lblAuctionData", 14), "old"); // as the desktop writes dates: the next test
     EXPECT_EQ(label("lblAuctionData", 11), "3.5");
     EXPECT_EQ(label("lblAuctionData", 8), "sam");
 
@@ -88,6 +88,42 @@ TEST_F(Helpers, InformationLabels) {
     EXPECT_EQ(label("lblUserData", 2), "");
     EXPECT_EQ(label("lblUserData", 4), "");
     EXPECT_EQ(label("lblUserData", 7), "0");
+}
+
+// The auction panels write the start and end as the desktop's general date text, the year in
+// four digits, the time left out at midnight; the captions beside them say whose time it is.
+TEST_F(Helpers, AuctionDatesAreTheDesktopsGeneralDateText) {
+    QWidget form;
+    for (int i = 0; i < 16; ++i)
+        (new QLabel(&form))->setObjectName(ArrayName("lblAuctionData", i));
+    auto label = [&](int i) { return form.findChild<QLabel*>(ArrayName("lblAuctionData", i))->text(); };
+    exec(QStringLiteral("INSERT INTO Auctions (Auc_Item, Auc_StartDate, Auc_EndTime) "
+                        "VALUES ('7', '2026-12-03 00:00:00', '2026-12-10 08:35:09')"));
+    exec(QStringLiteral("INSERT INTO WatchAuctions (WAuc_Item, WAuc_StartDate, WAuc_EndTime) "
+                        "VALUES ('7', '2026-12-03 00:00:00', '2026-12-10 20:05:00')"));
+    const struct {
+        QLocale desktop;
+        const char* start;
+        const char* end;
+        const char* watchedEnd;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Austria), "03.12.2026", "10.12.2026 08:35:09", "10.12.2026 20:05:00"},
+        {QLocale(QLocale::French, QLocale::France), "03/12/2026", "10/12/2026 08:35:09", "10/12/2026 20:05:00"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/3/2026", "12/10/2026 8:35:09 AM",
+         "12/10/2026 8:05:00 PM"},
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop.name().toStdString());
+        QLocale::setDefault(c.desktop);
+        ShowAuctionData(&form, QStringLiteral("7"));
+        EXPECT_EQ(label(1), QString::fromUtf8(c.start));
+        EXPECT_EQ(label(2), QString::fromUtf8(c.end));
+        ShowWatchAuctionData(&form, QStringLiteral("7"));
+        EXPECT_EQ(label(12), QString::fromUtf8(c.start));
+        EXPECT_EQ(label(14), QString::fromUtf8(c.watchedEnd));
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(Helpers, MoneyLabelsShowExactCentsNeverAnExponent) {

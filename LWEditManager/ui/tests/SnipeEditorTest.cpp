@@ -4,6 +4,7 @@
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/frmSnipeEdit.h"
 #include "LWParseEngine/cEBayClock.h"
+#include "LWTypeLibrary/ShownDate.h"
 #include "LWTypeLibrary/cLWGetSetting.h"
 #include "LWTypeLibrary/cLinker.h"
 #include "tests/support/FakeClock.h"
@@ -104,7 +105,8 @@ TEST_F(SnipeEditor, RefusesBidsOfNothingAndCountsDownBySiteTime) {
     exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('123', 'alice', 5)"));
     cEditManager().EditRecords(QStringLiteral(" WHERE Sni_Auction='123'"), QStringLiteral("Snipe"), conn);
     ASSERT_TRUE(window());
-    EXPECT_EQ(child<QLabel>("lblAuctionData_14")->text(), "2031-01-01 12:00:00");
+    EXPECT_EQ(child<QLabel>("lblAuctionData_14")->text(),
+              LWTypeLibrary::GeneralDateText(QDateTime(QDate(2031, 1, 1), QTime(12, 0))));
     time.clock.advance(500);
     EXPECT_EQ(child<QLabel>("lblTimeLeft")->text(), "00:01:05:00");
     time.clock.advance(1000);

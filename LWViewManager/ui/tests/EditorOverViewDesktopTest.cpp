@@ -3,7 +3,7 @@
 // manager sees the clicks that raise and activate the view as it sees a user's. However the
 // command is given, the editor shows the chosen row's record active and over the view, and
 // stays so while the view reads its records again and the snipe engine writes.
-#include "DataViewDesktopFixture.h"
+#include "EditorOverViewFixture.h"
 #include "ViewRecords.h"
 #include "LWEditManager/ui/EditorForm.h"
 #include "LWEditManager/ui/cEditManager.h"
@@ -33,67 +33,8 @@ using namespace LWViewManager;
 
 namespace {
 
-constexpr int kXEventWaitMs = 20000;
-
-class EditorOverView : public lw::test::DataViewDesktop {
-protected:
-    void SetUp() override {
-        DataViewDesktop::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        ASSERT_FALSE(m_xdotool.isEmpty()) << "xdotool is not installed (scripts/setup.sh installs it)";
-        LWEditManager::EditorForms::CloseAll();
-        LWEditManager::EditorForms::Register(QStringLiteral("frmSnipeEdit"),
-                                             [] { return new LWEditManager::frmSnipeEdit; });
-        auto menu = std::make_shared<LWEditManager::cViewMenu>();
-        mMain::ComponentViewMenus().Add(menu, menu->Key());
-    }
-    void TearDown() override {
-        LWEditManager::EditorForms::CloseAll();
-        DataViewDesktop::TearDown();
-    }
-
-    // xdotool's words, run to their end.
-    void xdo(const QStringList& words) {
-        QProcess tool;
-        tool.start(m_xdotool, words);
-        ASSERT_TRUE(tool.waitForFinished(10000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    }
-    static QStringList at(const QPoint& p) { return {QString::number(p.x()), QString::number(p.y())}; }
-    void click(const QPoint& p, int times = 1) {
-        xdo(QStringList{QStringLiteral("mousemove")} + at(p) +
-            QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
-                        QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-    }
-
-    static QWidget* editor() {
-        QWidget* form = LWEditManager::EditorForms::Window(QStringLiteral("frmSnipeEdit"));
-        return form && form->isVisible() ? form : nullptr;
-    }
-    static QString shownItem() {
-        const auto* item = editor() ? editor()->findChild<QLineEdit*>(QStringLiteral("txtFields_3")) : nullptr;
-        return item ? item->text() : QString();
-    }
-    // The middle of the cell of `item`'s row, as the desktop has it.
-    QPoint rowOf(const QString& item) const {
-        QTableView* grid = window->Grid();
-        const int row = window->FindRow(item) - 1;
-        return grid->viewport()->mapToGlobal(grid->visualRect(grid->model()->index(row, 1)).center());
-    }
-    // The view in front, active, over the editor if it is open: a click on its status line.
-    void viewInFront() {
-        QStatusBar* status = window->statusBar();
-        click(status->mapToGlobal(QPoint(40, status->height() / 2)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, kXEventWaitMs));
-        if (editor()) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return lw::test::stackedAbove(window, editor()); }, kXEventWaitMs));
-        }
-    }
-
-    QString m_xdotool;
-};
+using lw::test::kXEventWaitMs;
+using EditorOverView = lw::test::EditorOverView;
 
 // What the snipe engine does to the view meanwhile: a snipe's quantity stored and told every
 // 30 ms, so the view reads its records again and shows them anew.
@@ -181,7 +122,11 @@ TEST_F(EditorOverView, TheEditorShowsTheRowsRecordActiveOverTheMaximisedViewHowe
         }
         ASSERT_TRUE(QTest::qWaitFor([] { return shownItem() == QLatin1String("1002"); }, kXEventWaitMs))
             << "shown: " << shownItem().toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([] { return editor() && editor()->isActiveWindow(); }, kXEventWaitMs));
+        // Active and raised: the desktop publishes its stacking on its own time, after the focus
+        // may have come.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return editor() && editor()->isActiveWindow() && lw::test::stackedAbove(editor(), window); },
+            kXEventWaitMs));
         // And so it stays while the view goes on.
         for (int look = 0; look < 20; ++look) {
             QTest::qWait(50);
