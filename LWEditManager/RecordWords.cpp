@@ -25,6 +25,12 @@ QString eachKey(const EditorKind& kind) {
     return QStringLiteral("the %1 of each %2").arg(joined(kind.keyNames), kind.noun);
 }
 
+// How a record the view cannot tell is opened all the same: the user's own views are alerts' SQL.
+QString showKey(const EditorKind& kind, const QString& which) {
+    return QStringLiteral("To edit %1, show %2 in the alert's SQL (%3).")
+        .arg(which, eachKey(kind), joined(kind.keyColumns));
+}
+
 } // namespace
 
 QString KeyText(const EditorKind& kind, const QVariantList& key) {
@@ -48,16 +54,37 @@ QString NoFieldsFilled(const EditorKind& kind) {
 }
 
 QString NoFieldsShown(const EditorKind& kind) {
-    return QStringLiteral("This view shows no field of %1, so the %2 the selected row shows cannot be found. To edit "
-                          "it, open it from a view that shows %3.")
-        .arg(withArticle(kind.noun), kind.noun, eachKey(kind));
+    return QStringLiteral("This view shows no field of %1, so the %2 the selected row shows cannot be found. %3")
+        .arg(withArticle(kind.noun), kind.noun, showKey(kind, QStringLiteral("it")));
 }
 
 QString SeveralAlike(const EditorKind& kind) {
     return QStringLiteral("Several %1 look like the selected row: this view does not show %2, and what it shows of "
-                          "them is the same, so which of them the row shows cannot be told, and none is opened. To "
-                          "edit it, open it from a view that shows %2.")
-        .arg(plural(kind.noun), eachKey(kind));
+                          "them is the same, so which of them the row shows cannot be told, and none is opened. %3")
+        .arg(plural(kind.noun), eachKey(kind), showKey(kind, QStringLiteral("it")));
+}
+
+QString NoRecordBehindRow(const EditorKind& kind) {
+    return QStringLiteral("The selected row shows no %1: the view joins it to none, so there is no %1 to edit.")
+        .arg(kind.noun);
+}
+
+QString JoinsToItself(const EditorKind& kind) {
+    return QStringLiteral("The selected row may show fields of two %1: this view joins %1 to %1, so which %2 the row "
+                          "shows cannot be told, and none is opened. %3")
+        .arg(plural(kind.noun), kind.noun, showKey(kind, QStringLiteral("one")));
+}
+
+QString MergesRows(const EditorKind& kind) {
+    return QStringLiteral("The selected row may stand for several %1: this view groups or merges its rows, so which "
+                          "%2 the row shows cannot be told, and none is opened. %3")
+        .arg(plural(kind.noun), kind.noun, showKey(kind, QStringLiteral("one")));
+}
+
+QString FromAnotherTable(const EditorKind& kind) {
+    return QStringLiteral("The selected row shows no %1: no %1 holds what it shows, so the row comes from another "
+                          "table, which this view unites with its %2. There is no %1 to edit.")
+        .arg(kind.noun, plural(kind.noun));
 }
 
 QString KeyGone(const EditorKind& kind, const QVariantList& key) {

@@ -23,6 +23,15 @@ QString NoFieldsFilled(const EditorKind& kind);
 QString NoFieldsShown(const EditorKind& kind);
 // Several records show what the row shows, and the view does not show their key.
 QString SeveralAlike(const EditorKind& kind);
+// The view's query joins the row to no record of the kind (a join's side without one).
+QString NoRecordBehindRow(const EditorKind& kind);
+// The view joins the kind's table to itself: a row may show fields of two records.
+QString JoinsToItself(const EditorKind& kind);
+// The view groups or merges rows: a row may stand for several records.
+QString MergesRows(const EditorKind& kind);
+// No record holds what the row shows, and the view still shows the row: it comes from another
+// table the view unites with the kind's.
+QString FromAnotherTable(const EditorKind& kind);
 
 // The record of `key` is gone (deleted, or given another key) / left the view.
 QString KeyGone(const EditorKind& kind, const QVariantList& key);

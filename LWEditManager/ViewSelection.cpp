@@ -1,13 +1,16 @@
 #include "LWEditManager/ViewSelection.h"
 
 #include "LWEditManager/RecordWords.h"
+#include "LWEditManager/ViewRows.h"
 #include "LWEditManager/RowLooks.h"
+#include "LWEditManager/ViewShape.h"
 #include "platform/Error.h"
 #include "platform/ado/Errors.h"
 #include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -16,85 +19,15 @@
 namespace LWEditManager {
 namespace {
 
+using namespace viewrows;
+
 ViewReads* g_lent = nullptr;
 
 const QString kSource = QStringLiteral("cViewMenu");
 const QString kNotFound = QStringLiteral("Record Not Found");
-
-QStringList namesOf(const Fields& fields) {
-    QStringList names;
-    for (const RecordStore::Column& field : fields)
-        names << field.name;
-    return names;
-}
-
-// Where each of `wanted` is among `names` (without regard to case, the first of a name); -1 for
-// one that is not.
-QList<int> placesOf(const QStringList& names, const QStringList& wanted) {
-    QList<int> at;
-    for (const QString& name : wanted) {
-        int found = -1;
-        for (int i = 0; i < names.size() && found < 0; ++i)
-            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-                found = i;
-        at << found;
-    }
-    return at;
-}
-
-template <class T> QList<T> at(const QList<T>& from, const QList<int>& places) {
-    QList<T> picked;
-    for (int i : places)
-        picked << from.value(i);
-    return picked;
-}
-
-// The table column a field is read from, as "table.column"; empty for an expression.
-QString originOf(const RecordStore::Column& field) {
-    return field.table.isEmpty() || field.origin.isEmpty() ? QString() : (field.table + u'.' + field.origin).toLower();
-}
-
-// Stored values typed by their fields' declared types, as the view's records are.
-QVariantList typed(const QVariantList& stored, const Fields& fields, int from = 0) {
-    QVariantList values;
-    values.reserve(stored.size() - from);
-    for (int i = from; i < stored.size(); ++i) {
-        const RecordStore::Column& field = fields.at(i - from);
-        values << (field.type ? lw::ado::fromStorage(stored[i], lw::ado::DataTypeEnum(field.type)) : stored[i]);
-    }
-    return values;
-}
-
-bool anyNull(const QVariantList& values) {
-    return std::any_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
-}
-
-bool allNull(const QVariantList& values) {
-    return std::all_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
-}
+const QString kInOneRow = QStringLiteral("Several Records in One Row");
 
 void ignoreRows(const QVariantList&) {}
-
-// A key the store does not take, and the key as read.
-using Refused = std::pair<RecordStore::KeyRefusal, QVariantList>;
-
-// The keys of the records the view's rows show, in its order, and where the chosen record
-// stands among them: where several rows show it, the one nearest the chosen row's old place
-// (the same record either way).
-struct Walk {
-    explicit Walk(int width, int position) : keys(width), position(position) {}
-    void Add(const QVariantList& key, bool chosen, int here) {
-        if (chosen && (chosenAt < 0 || std::abs(here - position) < distance)) {
-            chosenAt = int(keys.Size());
-            distance = std::abs(here - position);
-        }
-        keys.Append(key);
-    }
-    RecordKeys keys;
-    int position;
-    int chosenAt = -1;
-    int distance = 0;
-};
 
 class Chooser {
 public:
@@ -103,6 +36,17 @@ public:
 
     ViewChoice Choose(const QString& viewSql) {
         readKindFields();
+        m_shape = ShapeOfView(viewSql, m_kind);
+        try {
+            if (m_shape.form == ViewShape::Keyed && readThroughQuery())
+                return finishThroughQuery();
+        } catch (const lw::Error&) {
+            // The query with the key added is not taken where the view's own may be: rows are
+            // matched by what they show, as the view runs.
+        }
+        m_walk.emplace(int(m_keyForms.size()), m_shown.position);
+        m_choice = ViewChoice();
+        m_at = 0;
         m_read(
             viewSql, [this](const Fields& all) { return pickViewFields(all); },
             [this](const QVariantList& values) { m_byKey ? keyRow(values) : lookRow(values); });
@@ -129,7 +73,6 @@ private:
                 QStringLiteral("The records do not hold their key columns %1.").arg(m_kind.keyColumns.join(u',')),
                 kSource);
         m_keyForms = at(m_base, m_keyAtBase);
-        m_walk.emplace(int(m_keyForms.size()), m_shown.position);
         m_byLook.emplace(int(m_keyForms.size()));
     }
 
@@ -175,6 +118,10 @@ private:
                 refuse(kNotFound, RecordWords::NoRecordInRow(m_kind, empty));
         } else if (places.isEmpty()) {
             refuse(kNotFound, RecordWords::NoFieldsShown(m_kind));
+        } else if (m_shape.form == ViewShape::TableTwice) {
+            refuse(kInOneRow, RecordWords::JoinsToItself(m_kind));
+        } else if (m_shape.form == ViewShape::Merges) {
+            refuse(kInOneRow, RecordWords::MergesRows(m_kind));
         } else if (allNull(wanted)) {
             refuse(kNotFound, RecordWords::NoFieldsFilled(m_kind));
         }
@@ -204,13 +151,112 @@ private:
             return done();
         if (m_refused)
             return refused(*m_refused);
-        // Still kept, under the same key, or gone from the kind's records?
+        return keyNotInView();
+    }
+
+    // The chosen record's key (m_wanted) is in none of the view's rows now: still kept, under
+    // the same key, or gone from the kind's records?
+    ViewChoice keyNotInView() {
         bool kept = false;
         m_read(
             m_kind.baseSql, [this](const Fields&) { return m_keyAtBase; },
             [&](const QVariantList& values) { kept = kept || LookOf(typed(values, m_keyForms)) == m_wantedLook; });
         refuse(kNotFound,
                kept ? RecordWords::KeyLeftTheView(m_kind, m_wanted) : RecordWords::KeyGone(m_kind, m_wanted));
+        return std::move(m_choice);
+    }
+
+    // Runs the view's query with the key of its one record of the kind added (ShapeOfView): each
+    // row's record is the one its key names. False, having read no row, where the query does not
+    // give the fields the view showed, or reads the key from elsewhere than the kind's table.
+    bool readThroughQuery() {
+        const int width = int(m_keyForms.size());
+        bool through = true;
+        m_walk.emplace(width, m_shown.position);
+        m_read(
+            m_shape.keyedSql,
+            [&](const Fields& all) -> QList<int> {
+                const int own = int(all.size()) - width;
+                through = own >= 0 && (!m_chosen || m_shown.values.size() == own);
+                for (int k = 0; through && k < width; ++k)
+                    through = originOf(all[own + k]) == originOf(m_keyForms[k]);
+                if (!through)
+                    return {};
+                m_fields = all.mid(0, own);
+                m_keyThrough = all.mid(own);
+                QList<int> places;
+                if (m_chosen && m_shown.key.size() == width) {
+                    m_byShownKey = true;
+                    m_wanted = m_shown.key;
+                    m_wantedLook = LookOf(m_shown.key);
+                    if (anyNull(m_shown.key)) {
+                        refuse(kNotFound, noRecordInRow(all));
+                        return {};
+                    }
+                } else if (m_chosen) {
+                    // The row came without its key: it is found again by everything it shows.
+                    m_wantedLook = LookOf(m_shown.values);
+                    for (int i = 0; i < own; ++i)
+                        places << i;
+                }
+                for (int k = 0; k < width; ++k)
+                    places << own + k;
+                return places;
+            },
+            [&](const QVariantList& values) { throughRow(values); });
+        return through;
+    }
+
+    // A row the query joins to no record: where the view shows the key columns, the words name
+    // those the row leaves empty.
+    QString noRecordInRow(const Fields& all) const {
+        const QList<int> shownAt = placesOf(namesOf(all), m_kind.keyColumns);
+        QList<int> empty;
+        for (int k = 0; k < shownAt.size(); ++k)
+            if (shownAt[k] >= 0 && m_shown.values.value(shownAt[k]).isNull())
+                empty << k;
+        return shownAt.contains(-1) || empty.isEmpty() ? RecordWords::NoRecordBehindRow(m_kind)
+                                                       : RecordWords::NoRecordInRow(m_kind, empty);
+    }
+
+    void throughRow(const QVariantList& values) {
+        const int here = m_at++;
+        const int own = int(values.size()) - int(m_keyThrough.size());
+        const QVariantList key = values.mid(own);
+        bool match = false;
+        if (m_byShownKey) {
+            match = !anyNull(key) && LookOf(typed(key, m_keyThrough)) == m_wantedLook;
+        } else if (m_chosen && LookOf(typed(values.mid(0, own), m_fields)) == m_wantedLook) {
+            match = true;
+            m_keysAlike.insert(anyNull(key) ? QByteArray() : LookOf(typed(key, m_keyThrough)));
+        }
+        if (anyNull(key))
+            return; // a join's side without a record of the kind: the walk leaves the row out
+        RecordStore::KeyRefusal refusal;
+        const std::optional<QVariantList> stored = RecordStore::StoredKey(key, m_keyForms, &refusal);
+        if (!stored) {
+            if (match && !m_refused)
+                m_refused = std::make_pair(refusal, key);
+            return;
+        }
+        m_walk->Add(*stored, match, here);
+    }
+
+    ViewChoice finishThroughQuery() {
+        if (!m_choice.refusal.isEmpty())
+            return std::move(m_choice);
+        if (m_keysAlike.size() > 1) {
+            refuse(QStringLiteral("Several Records Alike"), RecordWords::SeveralAlike(m_kind));
+            return std::move(m_choice);
+        }
+        if (!m_chosen || m_walk->chosenAt >= 0)
+            return done();
+        if (m_refused)
+            return refused(*m_refused);
+        if (m_byShownKey)
+            return keyNotInView();
+        refuse(kNotFound, m_keysAlike.contains(QByteArray()) ? RecordWords::NoRecordBehindRow(m_kind)
+                                                             : RecordWords::LookGone(m_kind));
         return std::move(m_choice);
     }
 
@@ -270,7 +316,9 @@ private:
         m_byLook.reset(); // what matching held goes before the walk is handed on
         if (!m_chosen)
             return done();
-        if (alike == 0)
+        if (alike == 0 && !m_like.empty())
+            refuse(kNotFound, RecordWords::FromAnotherTable(m_kind)); // the view still shows the row
+        else if (alike == 0)
             refuse(kNotFound, RecordWords::LookGone(m_kind));
         else if (alike > 1)
             refuse(QStringLiteral("Several Records Alike"), RecordWords::SeveralAlike(m_kind));
@@ -293,12 +341,16 @@ private:
     }
 
     ViewChoice done() {
+        if (m_chosen && m_walk->chosenAt < 0) { // never another record in its place
+            refuse(kNotFound, RecordWords::LookLeftTheView(m_kind));
+            return std::move(m_choice);
+        }
         m_walk->keys.Squeeze();
         QStringList forms;
         for (const RecordStore::Column& form : std::as_const(m_keyForms))
             forms << RecordStore::KeyForm(form);
         m_choice.keys = StoredKeys(std::move(m_walk->keys), forms);
-        m_choice.row = std::max(m_walk->chosenAt, 0);
+        m_choice.row = std::max(m_walk->chosenAt, 0); // 0 where no row is chosen
         return std::move(m_choice);
     }
 
@@ -309,7 +361,11 @@ private:
     Fields m_base;          // the kind's fields
     QList<int> m_keyAtBase; // its key columns among them
     Fields m_keyForms;      // and theirs
+    ViewShape m_shape;
     bool m_byKey = false;
+    bool m_byShownKey = false;    // through the query: the chosen row came with its key
+    Fields m_keyThrough;          // the key's fields the query gives
+    QSet<QByteArray> m_keysAlike; // the keys of the rows that show all the chosen row shows
     Fields m_fields;         // the view's fields its rows are matched by
     QList<int> m_lookAtBase; // for a view without the key: where each of them is among the kind's
     QVariantList m_wanted;   // what the chosen row shows of them

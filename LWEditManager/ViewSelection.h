@@ -32,10 +32,12 @@ void ReadStatementRows(sqlite3* db, const QString& sql, const PickFields& pick, 
 
 // What the chosen row of a data view shows: its fields' names and values as the view read them
 // (typed as the view's records are, one for each field of the view's query, in its order),
-// and its place among the view's rows then.
+// the key of its record where the view read it through its query (ShapeOfView), and its place
+// among the view's rows then.
 struct ShownRow {
     QStringList names;
     QVariantList values;
+    QVariantList key;  // empty: not read; a field empty: the row shows no record of the kind
     int position = -1; // -1: no row is chosen
 };
 
@@ -52,14 +54,18 @@ struct ViewChoice {
 };
 
 // Reads what ViewChoice needs through `read`, running the view's own query as the view runs it
-// (its joins, filter and sort, whatever names it uses) and reading only what matching needs. A
-// view whose rows show the kind's key columns gives each row's record by its key. A view that
-// does not gives it by the fields of the kind's records its rows show (those read from the
-// kind's tables): the one record of the kind that holds them all, or none where several do
-// (no row's position ever chooses among records alike), or where they are all empty. Rows
-// that show no record, and records whose key the store would take as another value (5.5 in
-// a whole-number column) or cannot take, are left out of the editor's walk, and refused when
-// chosen. Raises lw::Error as `read` does.
+// (its joins, filter and sort, whatever names it uses) and reading only what matching needs.
+// Where the kind's table stands once in the view and no row stands for several records
+// (ShapeOfView), each row's record is the one whose key the view's query gives that row, read
+// through it: the chosen row's by the key it carries, or, without one, by everything it shows.
+// Else a view whose rows show the kind's key columns gives each row's record by its key; one
+// that does not gives it by the fields of the kind's records its rows show (those read from the
+// kind's tables): the one record of the kind that holds them all, or none where several do (no
+// row's position ever chooses among records alike), where they are all empty, where the view
+// joins the kind's table to itself or groups or merges its rows. Rows that show no record, and
+// records whose key the store would take as another value (5.5 in a whole-number column) or
+// cannot take, are left out of the editor's walk, and refused when chosen. Raises lw::Error as
+// `read` does.
 ViewChoice ChooseViewRecord(const ReadRows& read, const QString& viewSql, const EditorKind& kind,
                             const ShownRow& shown);
 

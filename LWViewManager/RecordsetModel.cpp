@@ -5,6 +5,7 @@
 #include "LWViewManager/ViewProcedures.h"
 #include "platform/ado/Recordset.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -26,10 +27,11 @@ QDateTime asDate(const QVariant& value) {
 
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-RecordsetModel::Rows RecordsetModel::ReadRows(lw::ado::Recordset& rst) {
+RecordsetModel::Rows RecordsetModel::ReadRows(lw::ado::Recordset& rst, int keyFields) {
     Rows out;
     const int fields = rst.Fields().Count();
-    for (int i = 0; i < fields; ++i)
+    out.keyFields = std::clamp(keyFields, 0, fields);
+    for (int i = 0; i < fields - out.keyFields; ++i)
         out.names << rst.Fields().Item(i).Name();
     if (rst.State() != lw::ado::adStateOpen)
         return out;
@@ -45,7 +47,7 @@ RecordsetModel::Rows RecordsetModel::ReadRows(lw::ado::Recordset& rst) {
 }
 
 size_t RecordsetModel::HashOf(const Rows& rows) {
-    size_t hash = qHash(rows.names.join(QChar(0x1f)), size_t(rows.rows));
+    size_t hash = qHashMulti(size_t(rows.rows), rows.names.join(QChar(0x1f)), rows.keyFields);
     for (const QVariant& cell : rows.cells)
         hash = qHashMulti(hash, cell.typeId(), cell.isNull(), ValueText(cell));
     return hash ? hash : 1;
@@ -63,6 +65,7 @@ RecordsetModel::Rows RecordsetModel::SetRows(Rows rows, const cTablePtr& table, 
     std::swap(m_cells, rows.cells);
     std::swap(m_rows, rows.rows);
     std::swap(m_hash, rows.hash);
+    std::swap(m_keyFields, rows.keyFields);
     const int fields = static_cast<int>(m_names.size());
     m_rawTwin.assign(static_cast<size_t>(fields), -1);
     for (int i = 0; i < fields; ++i)
@@ -87,6 +90,7 @@ RecordsetModel::Rows RecordsetModel::Clear() {
     std::swap(held.cells, m_cells);
     held.rows = std::exchange(m_rows, 0);
     held.hash = std::exchange(m_hash, 0);
+    held.keyFields = std::exchange(m_keyFields, 0);
     m_table.reset();
     m_rawTwin.clear();
     m_timeLeftCol = m_endTimeCol = m_statusCol = -1;
@@ -146,6 +150,15 @@ QVariantList RecordsetModel::RowValues(int row) const {
     for (int c = 0; c < m_names.size(); ++c)
         values << cell(row, c);
     return values;
+}
+
+QVariantList RecordsetModel::RowKey(int row) const {
+    QVariantList key;
+    if (row < 0 || row >= m_rows)
+        return key;
+    for (int c = 0; c < m_keyFields; ++c)
+        key << cell(row, int(m_names.size()) + c);
+    return key;
 }
 
 QVariant RecordsetModel::Raw(int row, int column) const {

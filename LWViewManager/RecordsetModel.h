@@ -28,13 +28,14 @@ public:
 
     // The records of a query as the model keeps them. Read on any thread.
     struct Rows {
-        QStringList names;
-        std::vector<QVariant> cells; // row by row
+        QStringList names;           // of the fields shown
+        std::vector<QVariant> cells; // row by row: the fields shown, then the key
         int rows = 0;
-        size_t hash = 0; // of names and cells (HashOf); 0 when not taken
+        size_t hash = 0;   // of names and cells (HashOf); 0 when not taken
+        int keyFields = 0; // the last fields of each row: its record's key, read through the query, not shown
     };
-    // Every record of `rst` from the first.
-    static Rows ReadRows(lw::ado::Recordset& rst);
+    // Every record of `rst` from the first; its last `keyFields` fields are each row's key.
+    static Rows ReadRows(lw::ado::Recordset& rst, int keyFields = 0);
     // A hash of `rows`' names and values, equal for records that show alike.
     static size_t HashOf(const Rows& rows);
     // Lets `rows` go on a worker (LetGoOnWorker); nothing when they are empty.
@@ -66,6 +67,8 @@ public:
     QVariant Raw(int row, int column) const;
     // The values of a row's fields, in query order, as read.
     QVariantList RowValues(int row) const;
+    // The key of the record a row shows, where the query read it (else empty), as read.
+    QVariantList RowKey(int row) const;
     RowColors Colors(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -75,7 +78,8 @@ public:
 
 private:
     const QVariant& cell(int row, int column) const {
-        return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_names.size()) + static_cast<size_t>(column)];
+        return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_names.size() + m_keyFields) +
+                       static_cast<size_t>(column)];
     }
     QString timeLeft(int row) const;
 
@@ -84,6 +88,7 @@ private:
     std::vector<int> m_rawTwin; // per column: the field holding a money column's raw value, else -1
     std::vector<QVariant> m_cells;
     int m_rows = 0;
+    int m_keyFields = 0;
     size_t m_hash = 0;
     int m_timeLeftCol = -1;
     int m_endTimeCol = -1;

@@ -1,5 +1,6 @@
 // Edit Selected Record on a data view of 200,000 snipes, offscreen: what the command holds of
-// the window's thread, from the command until the editor shows the chosen record.
+// the window's thread, from the command until the editor shows the chosen record; on a view that
+// shows the key, and on one whose key is read through its query.
 // Target: the window's thread's longest stretch under 100 ms, on the first command (the editor's
 // window is made then) and on later ones, whose editor lets go of the keys of the one before.
 // Timed: that longest stretch; ui_cpu_ms is the window's thread's own CPU time in it.
@@ -47,20 +48,27 @@ Database& db() {
     return d;
 }
 
-// The view of every snipe, its records read and shown.
-LWViewManager::frmDataView* view() {
-    static LWViewManager::frmDataView* window = [] {
+// The views of every snipe: one of the program's (it shows the key), and one of a user's that
+// shows a snipe's auction under another name and no bidder, whose key is read through its query.
+const char* const kViews[] = {"SELECT * FROM [Isnipes]",
+                              "SELECT S.Sni_Auction AS Item, S.Sni_MaximumBid, S.Sni_Status, W.WAuc_Description "
+                              "FROM Snipes AS S INNER JOIN WatchAuctions AS W ON W.WAuc_Item = S.Sni_Auction"};
+
+// View `which` of kViews, its records read and shown.
+LWViewManager::frmDataView* view(int which) {
+    static LWViewManager::frmDataView* windows[2] = {};
+    if (!windows[which]) {
         db();
-        LWViewManager::cViewWindow windows;
-        windows.AddGrid(db().conn, QStringLiteral("SELECT * FROM [Isnipes]"), 1, QStringLiteral("All Snipes"),
-                        QStringLiteral("Snipe"));
-        LWViewManager::frmDataView* made = windows.Show(QString(), QString());
-        made->resize(1200, 800);
-        while (made->AutoRefreshing() || made->Model()->rowCount() < kSnipes)
+        LWViewManager::cViewWindow made;
+        made.AddGrid(db().conn, QString::fromLatin1(kViews[which]), 1, QStringLiteral("All Snipes"),
+                     QStringLiteral("Snipe"));
+        LWViewManager::frmDataView* window = made.Show(QString(), QString());
+        window->resize(1200, 800);
+        while (window->AutoRefreshing() || window->Model()->rowCount() < kSnipes)
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        return made;
-    }();
-    return window;
+        windows[which] = window;
+    }
+    return windows[which];
 }
 
 QWidget* snipeEditor() {
@@ -73,8 +81,8 @@ QWidget* snipeEditor() {
 // Runs Edit Selected Record on row `row` of the view and the event loop until the editor shows
 // that row's record; the window's thread's longest stretch meanwhile (ms), and its CPU time in
 // `cpuMs`. Empty when the editor shows another record.
-std::optional<double> editRow(int row, double* cpuMs) {
-    LWViewManager::frmDataView* window = view();
+std::optional<double> editRow(int which, int row, double* cpuMs) {
+    LWViewManager::frmDataView* window = view(which);
     QTableView* grid = window->Grid();
     grid->selectionModel()->setCurrentIndex(grid->model()->index(row, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -109,13 +117,13 @@ std::optional<double> editRow(int row, double* cpuMs) {
     return double(longest) / 1e6;
 }
 
-void run(benchmark::State& state, int firstRow) {
-    view();
+void run(benchmark::State& state, int firstRow, int which = 0) {
+    view(which);
     double worst = 0, cpu = 0;
     int row = firstRow;
     for (auto _ : state) {
         double cpuMs = 0;
-        const std::optional<double> ms = editRow(row, &cpuMs);
+        const std::optional<double> ms = editRow(which, row, &cpuMs);
         if (!ms) {
             state.SkipWithError("the editor does not show the chosen record");
             break;
@@ -136,5 +144,9 @@ BENCHMARK(BM_EditSelectedRecordFirst)->Unit(benchmark::kMillisecond)->UseManualT
 // Later commands: the open editor takes the new keys and lets go of the ones it held.
 void BM_EditSelectedRecordAgain(benchmark::State& state) { run(state, 2); }
 BENCHMARK(BM_EditSelectedRecordAgain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The same on the view whose key is read through its query.
+void BM_EditSelectedRecordThroughQuery(benchmark::State& state) { run(state, 3, 1); }
+BENCHMARK(BM_EditSelectedRecordThroughQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace

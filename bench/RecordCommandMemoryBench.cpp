@@ -1,9 +1,10 @@
 // Edit Selected Record on a data view of 1,000,000 snipes, offscreen: the memory the command
 // takes while it finds the view's records, and what of it stays once the editor shows the chosen
 // record. The keys themselves (about 66 bytes a record) stay with the editor; anything beyond
-// them is what the command costs. Two views: one that shows the snipes' key (shows_key), one
+// them is what the command costs. Three views: one that shows the snipes' key (shows_key), one
 // that shows a snipe's auction under another name and no bidder, so that each row's snipe is
-// found by what the row shows of it (by_what_it_shows).
+// found by what the row shows of it (by_what_it_shows); and the latter read from the tables
+// themselves, so that each row's key is read through the view's query (through_query).
 // Counters (MB): rss_view the process once the view is shown; peak_growth the most the process
 // grew during the command; kept_growth what it holds more once the editor shows the record (and
 // the heap is handed back as far as it can be); kept_after_close the same once the editor closed;
@@ -146,6 +147,11 @@ BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, shows_key,
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, by_what_it_shows,
                   "SELECT Sni_Auction AS Item, Sni_MaximumBid, Sni_Status, WAuc_Description FROM [Isnipes]")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, through_query,
+                  "SELECT S.Sni_Auction AS Item, S.Sni_MaximumBid, S.Sni_Status, W.WAuc_Description FROM Snipes AS S "
+                  "INNER JOIN WatchAuctions AS W ON W.WAuc_Item = S.Sni_Auction")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -3,6 +3,7 @@
 // Reads as a data view lends them to its record commands, here at once on the test's thread:
 // on a connection of their own that cannot write. The chosen row shows what `shown` holds.
 #include "LWEditManager/ViewSelection.h"
+#include "LWEditManager/ViewShape.h"
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/JetSql.h"
@@ -40,17 +41,23 @@ public:
                                              row);
         };
     }
-    // Row `row` of `sql` as a data view shows it: every field, typed.
-    void Show(const lw::ado::ConnectionPtr& conn, const QString& sql, int row) {
+    // Row `row` of `sql` as a data view shows it: every field, typed; with `kind`, the key of
+    // its record where the view reads it through its query, as the data view does.
+    void Show(const lw::ado::ConnectionPtr& conn, const QString& sql, int row,
+              const LWEditManager::EditorKind* kind = nullptr) {
         shown = {};
+        const LWEditManager::ViewShape shape =
+            kind ? LWEditManager::ShapeOfView(sql, *kind) : LWEditManager::ViewShape();
+        const int keyFields = shape.form == LWEditManager::ViewShape::Keyed ? shape.keyFields : 0;
         auto rows = lw::ado::Recordset::create();
-        rows->Open(lw::ado::readOnlyQuery(conn->handle(), sql), conn, lw::ado::adOpenStatic, lw::ado::adLockReadOnly,
-                   lw::ado::adCmdText);
-        for (int i = 0; i < rows->Fields().Count(); ++i)
+        rows->Open(lw::ado::readOnlyQuery(conn->handle(), keyFields ? shape.keyedSql : sql), conn,
+                   lw::ado::adOpenStatic, lw::ado::adLockReadOnly, lw::ado::adCmdText);
+        const int fields = rows->Fields().Count();
+        for (int i = 0; i < fields - keyFields; ++i)
             shown.names << rows->Fields().Item(i).Name();
         rows->Move(row);
-        for (int i = 0; i < rows->Fields().Count(); ++i)
-            shown.values << rows->Fields().Item(i).Value();
+        for (int i = 0; i < fields; ++i)
+            (i < fields - keyFields ? shown.values : shown.key) << rows->Fields().Item(i).Value();
         shown.position = row;
     }
     QStringList said;

@@ -39,9 +39,10 @@ protected:
     }
 };
 
-// Three snipes that show alike in a view without their key (3001 to 3003, and 3004 apart): the
-// row chosen, first, between or last, opens none of them and says why; the snipe the view does
-// tell apart opens, alone in the editor's walk.
+// Three snipes that show alike in a view without their key (3001 to 3003, and 3004 apart), the
+// chosen row come without the key its query gives it: the row chosen, first, between or last,
+// is found again by everything it shows, which tells none of them apart, and opens none and
+// says why; the snipe the view does tell apart opens, in a walk of every row's snipe.
 TEST_F(ViewSelection, AmongRecordsThatShowAlikeNoneIsOpenedWhicheverRowIsChosen) {
     exec(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 25 WHERE Sni_Auction = '3004'"));
     const QString view = QStringLiteral("SELECT Sni_MaximumBid, Sni_Status FROM Snipes ORDER BY Sni_Auction");
@@ -52,14 +53,15 @@ TEST_F(ViewSelection, AmongRecordsThatShowAlikeNoneIsOpenedWhicheverRowIsChosen)
         EXPECT_EQ(choice.refusal,
                   QStringLiteral("Several snipes look like the selected row: this view does not show the auction and "
                                  "account of each snipe, and what it shows of them is the same, so which of them the "
-                                 "row shows cannot be told, and none is opened. To edit it, open it from a view that "
-                                 "shows the auction and account of each snipe."));
+                                 "row shows cannot be told, and none is opened. To edit it, show the auction and "
+                                 "account of each snipe in the alert's SQL (Sni_Auction and Sni_Bidder)."));
         EXPECT_EQ(choice.keys.keys.Size(), 0u);
     }
     const ViewChoice apart = choose(view, 3);
     EXPECT_TRUE(apart.refusal.isEmpty()) << apart.refusal.toStdString();
-    EXPECT_EQ(auctionsOf(apart), QStringList{QStringLiteral("3004")});
-    EXPECT_EQ(apart.row, 0);
+    EXPECT_EQ(auctionsOf(apart), (QStringList{QStringLiteral("3001"), QStringLiteral("3002"), QStringLiteral("3003"),
+                                              QStringLiteral("3004")}));
+    EXPECT_EQ(apart.row, 3);
 }
 
 // The chosen snipe deleted by another writer after the view read it, and another that differs

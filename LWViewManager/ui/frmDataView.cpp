@@ -274,7 +274,17 @@ void frmDataView::RefreshGrid(bool quiet) {
     try {
         if (!grid)
             throw lw::Error(91, QStringLiteral("No grid is selected."), QStringLiteral("View Manager"));
-        const lw::ado::RecordsetPtr rst = TryViewQuery(mMain::RequireConnection(), grid->Source(), QuickReadMs);
+        const GridQuery query = QueryOf(grid);
+        lw::ado::RecordsetPtr rst;
+        int keyFields = query.keyFields;
+        try {
+            rst = TryViewQuery(mMain::RequireConnection(), query.sql, QuickReadMs);
+        } catch (const lw::Error&) {
+            if (keyFields == 0)
+                throw;
+            keyFields = 0; // the query with the key is not taken: the grid's own is read
+            rst = TryViewQuery(mMain::RequireConnection(), query.source, QuickReadMs);
+        }
         if (!rst) {
             // Too slow for the window's thread (a slow alert's view): read apart, the window
             // saying so; closing it stops the read.
@@ -286,7 +296,7 @@ void frmDataView::RefreshGrid(bool quiet) {
             readOnWorker(grid, !quiet);
             return;
         }
-        ShowRows(RecordsetModel::ReadRows(*rst), grid);
+        ShowRows(RecordsetModel::ReadRows(*rst, keyFields), grid);
         placeWindow(); // a slow first tab left for a quick one: placed with these records
     } catch (const std::exception& e) {
         m_grid->setUpdatesEnabled(true);

@@ -108,6 +108,18 @@ private:
     // refresh or sort came first. `waiting`: the user waits for them (the window says it is
     // reading, failures are shown in a box).
     void readOnWorker(const cGridPtr& grid, bool waiting);
+    // The grid's query as the window reads it: where it reads the table of its record kind once
+    // and no row stands for several records, with each row's key added (LWEditManager::ShapeOfView),
+    // so that a record command finds the record a row shows by its key.
+    struct GridQuery {
+        QString source; // the grid's own
+        QString sql;    // what is read
+        int keyFields = 0;
+    };
+    static GridQuery QueryOf(const cGridPtr& grid);
+    // The records of `query` on `reader` (a worker's): where the query with the key is not
+    // taken, the grid's own.
+    static RecordsetModel::Rows ReadGridRows(const lw::ado::ConnectionPtr& reader, const GridQuery& query);
     // Stops the read under way on a worker, if any: its records would come too late.
     void stopRead();
     // Selects the row that ShowGrids was asked to find, once the rows are there.

@@ -1,5 +1,7 @@
 // The data view's commands: sort and view items, record commands, tabs, copy and export;
 // and its periodic re-query, read apart from the window.
+#include "LWEditManager/EditorKinds.h"
+#include "LWEditManager/ViewShape.h"
 #include "LWViewManager/BackgroundRead.h"
 #include "LWViewManager/RecordsetModel.h"
 #include "LWViewManager/ViewProcedures.h"
@@ -71,6 +73,7 @@ LWEditManager::ShownRow frmDataView::Row(int row) const {
         return shown;
     shown.names = m_model->FieldNames();
     shown.values = m_model->RowValues(row);
+    shown.key = m_model->RowKey(row);
     shown.position = row;
     return shown;
 }
@@ -302,22 +305,47 @@ bool frmDataView::ShowsTable(const QString& table) const {
     }
 }
 
+frmDataView::GridQuery frmDataView::QueryOf(const cGridPtr& grid) {
+    GridQuery query;
+    query.source = query.sql = grid->Source();
+    if (const auto kind = LWEditManager::FindEditorKind(grid->Table() ? grid->Table()->Name : QString())) {
+        const LWEditManager::ViewShape shape = LWEditManager::ShapeOfView(query.source, *kind);
+        if (shape.form == LWEditManager::ViewShape::Keyed) {
+            query.sql = shape.keyedSql;
+            query.keyFields = shape.keyFields;
+        }
+    }
+    return query;
+}
+
+RecordsetModel::Rows frmDataView::ReadGridRows(const lw::ado::ConnectionPtr& reader, const GridQuery& query) {
+    if (query.keyFields > 0) {
+        try {
+            return RecordsetModel::ReadRows(*OpenReaderQuery(reader, query.sql), query.keyFields);
+        } catch (const lw::Error& e) {
+            if (e.number() == kReadStopped)
+                throw;
+        }
+    }
+    return RecordsetModel::ReadRows(*OpenReaderQuery(reader, query.source));
+}
+
 void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
     stopRead();
     try {
         if (waiting)
             SetPanelText(1, QStringLiteral("Reading Records... (closing the window stops the read)"));
         // The site time goes into the SQL here: the site clock belongs to this thread.
-        const QString source = grid->Source();
+        const GridQuery query = QueryOf(grid);
         auto rows = std::make_shared<RecordsetModel::Rows>();
         const size_t shown = grid == m_shownGrid ? m_model->RowsHash() : 0;
         m_read = ReadInBackground(
             mMain::RequireConnection(), this,
-            [source, rows, shown](const lw::ado::ConnectionPtr& reader) {
-                *rows = RecordsetModel::ReadRows(*OpenReaderQuery(reader, source));
+            [query, rows, shown](const lw::ado::ConnectionPtr& reader) {
+                *rows = ReadGridRows(reader, query);
                 rows->hash = RecordsetModel::HashOf(*rows);
                 if (rows->hash == shown) // the records shown already: let them go here, not on the window's thread
-                    *rows = RecordsetModel::Rows{{}, {}, 0, shown};
+                    *rows = RecordsetModel::Rows{{}, {}, 0, shown, 0};
             },
             // A refresh, a sort or another read started since stopped this one: its records,
             // older, never come here.

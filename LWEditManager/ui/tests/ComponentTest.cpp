@@ -148,28 +148,25 @@ TEST_F(EditManagerComponent, ViewMenuOpensTheViewsRowsByKey) {
     EXPECT_TRUE(first.startsWith('N') || first.startsWith('n'));
     EXPECT_GE(first, keys.back().at(0).toString()); // in the view's order
 
-    // A view without the key column: each row's record is the one tax rate that holds what the
-    // row shows; the rows whose rate several states share show none that can be told, and the
-    // editor's walk leaves them out.
+    // A view without the key column: each row's record is the tax rate the view's query gives
+    // it, read through that query, whatever rate other states share; the editor walks them all,
+    // in the view's order.
     const auto keysOf = [&](const QString& sql) {
         std::vector<QVariantList> found;
         for (auto rs = conn->Execute(sql); !rs->Eof(); rs->MoveNext())
             found.push_back({rs->Collect(0)});
         return found;
     };
-    const QString alone =
-        QStringLiteral("(SELECT COUNT(*) FROM TaxRates u WHERE u.TxR_SalesTax IS TaxRates.TxR_SalesTax) = 1");
     reads.shown = {};
     menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates where TxR_SalesTax > 1 ORDER BY TxR_SalesTax"),
                   QStringLiteral("TaxRate"), conn, 0, 0);
     ASSERT_EQ(RecordingEditor::calls.size(), 2u);
     ASSERT_TRUE(RecordingEditor::calls[1].first.keys.has_value());
-    const auto taxed = keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates WHERE TxR_SalesTax > 1 AND ") + alone +
-                              QStringLiteral(" ORDER BY TxR_SalesTax"));
+    const auto taxed = keysOf(
+        QStringLiteral("SELECT TxR_State, TxR_SalesTax FROM TaxRates WHERE TxR_SalesTax > 1 ORDER BY TxR_SalesTax"));
     ASSERT_GT(taxed.size(), 2u);
     EXPECT_EQ(listsOf(*RecordingEditor::calls[1].first.keys), taxed);
-    const auto all = keysOf(QStringLiteral("SELECT TxR_State FROM TaxRates WHERE ") + alone +
-                            QStringLiteral(" ORDER BY TxR_SalesTax"));
+    const auto all = keysOf(QStringLiteral("SELECT TxR_State, TxR_SalesTax FROM TaxRates ORDER BY TxR_SalesTax"));
     ASSERT_GT(all.size(), taxed.size());
     menu->Execute(QStringLiteral("SELECT TxR_SalesTax FROM TaxRates ORDER BY TxR_SalesTax"), QStringLiteral("TaxRate"),
                   conn, 0, 0);
@@ -189,69 +186,75 @@ TEST_F(EditManagerComponent, ViewMenuRefusesOnlyTheRowWhoseKeyTheEditorWouldTake
                         "INSERT INTO Inventory (Inv_Index, Inv_Description) SELECT x, 'Item ' || x FROM c"));
     exec(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (5.5, 'Five and a half')"));
     exec(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (3000000000, 'Far')"));
-    const QString view = QStringLiteral("SELECT * FROM Inventory ORDER BY Inv_Description");
-    cSharer sharer;
-    const auto menu = sharer.GetViewMenus().At(0);
-    ReadsAtOnce reads(conn->DataSource());
-    const ViewReadsScope lent(&reads);
-    // The view's rows by what they show.
-    const auto rowShowing = [&](const QString& description) {
-        for (auto rs = conn->Execute(view); !rs->Eof(); rs->MoveNext())
-            if (rs->Collect(QStringLiteral("Inv_Description")).toString() == description)
-                return int(rs->AbsolutePosition()) - 1;
-        return -1;
-    };
+    // The key shown, and read through the view's query where it is not.
+    for (const char* sql :
+         {"SELECT * FROM Inventory ORDER BY Inv_Description", "SELECT Inv_Description FROM Inventory ORDER BY 1"}) {
+        SCOPED_TRACE(sql);
+        const QString view = QString::fromLatin1(sql);
+        cSharer sharer;
+        const auto menu = sharer.GetViewMenus().At(0);
+        ReadsAtOnce reads(conn->DataSource());
+        const ViewReadsScope lent(&reads);
+        // The view's rows by what they show.
+        const auto rowShowing = [&](const QString& description) {
+            for (auto rs = conn->Execute(view); !rs->Eof(); rs->MoveNext())
+                if (rs->Collect(QStringLiteral("Inv_Description")).toString() == description)
+                    return int(rs->AbsolutePosition()) - 1;
+            return -1;
+        };
 
-    struct Case {
-        const char* shows;
-        QVariant opened; // the key the editor shows first; none: refused
-        const char* said;
-    };
-    const Case cases[] = {
-        {"Five and a half", QVariant(),
-         "The inventory item the selected row shows cannot be opened in the editor: its inventory number is 5.5, "
-         "which the editor would take as 6, the inventory number of another inventory item."},
-        {"Item 6", qlonglong(6), ""},
-        {"Item 5", qlonglong(5), ""},
-        {"Far", QVariant(),
-         "The inventory item the selected row shows cannot be opened in the editor: its inventory number is "
-         "3000000000, which the editor cannot take as an inventory number."},
-        {"Item 1999", qlonglong(1999), ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shows);
-        const int row = rowShowing(QString::fromLatin1(c.shows));
-        ASSERT_GE(row, 0);
-        reads.Show(conn, view, row);
-        RecordingEditor::calls.clear();
-        prompts.prompter.clear();
-        if (c.opened.isNull())
-            prompts.prompter.answer(lw::PromptAnswer::Ok);
-        menu->Execute(view, QStringLiteral("InventoryItem"), conn, row, row);
-        if (c.opened.isNull()) {
-            EXPECT_TRUE(RecordingEditor::calls.empty()) << "an editor opened";
-            ASSERT_EQ(prompts.prompter.asked().size(), 1u);
-            EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Record Editor Error"));
-            EXPECT_TRUE(prompts.prompter.last().text.startsWith(QString::fromLatin1(c.said)))
-                << prompts.prompter.last().text.toStdString();
-            continue;
+        struct Case {
+            const char* shows;
+            QVariant opened; // the key the editor shows first; none: refused
+            const char* said;
+        };
+        const Case cases[] = {
+            {"Five and a half", QVariant(),
+             "The inventory item the selected row shows cannot be opened in the editor: its inventory number is 5.5, "
+             "which the editor would take as 6, the inventory number of another inventory item."},
+            {"Item 6", qlonglong(6), ""},
+            {"Item 5", qlonglong(5), ""},
+            {"Far", QVariant(),
+             "The inventory item the selected row shows cannot be opened in the editor: its inventory number is "
+             "3000000000, which the editor cannot take as an inventory number."},
+            {"Item 1999", qlonglong(1999), ""},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.shows);
+            const int row = rowShowing(QString::fromLatin1(c.shows));
+            ASSERT_GE(row, 0);
+            const EditorKind inventory = *FindEditorKind(QStringLiteral("InventoryItem"));
+            reads.Show(conn, view, row, &inventory);
+            RecordingEditor::calls.clear();
+            prompts.prompter.clear();
+            if (c.opened.isNull())
+                prompts.prompter.answer(lw::PromptAnswer::Ok);
+            menu->Execute(view, QStringLiteral("InventoryItem"), conn, row, row);
+            if (c.opened.isNull()) {
+                EXPECT_TRUE(RecordingEditor::calls.empty()) << "an editor opened";
+                ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+                EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Record Editor Error"));
+                EXPECT_TRUE(prompts.prompter.last().text.startsWith(QString::fromLatin1(c.said)))
+                    << prompts.prompter.last().text.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(prompts.prompter.asked().empty());
+            ASSERT_EQ(RecordingEditor::calls.size(), 1u);
+            const auto& [selection, opened] = RecordingEditor::calls[0];
+            ASSERT_TRUE(selection.keys.has_value());
+            const std::vector<QVariantList> keys = listsOf(*selection.keys);
+            EXPECT_EQ(keys.size(), size_t(scalar(QStringLiteral("SELECT COUNT(*) FROM Inventory")).toInt() - 2))
+                << "a key the editor does not take was handed to it";
+            ASSERT_GE(opened, 0);
+            ASSERT_LT(size_t(opened), keys.size());
+            EXPECT_EQ(keys[size_t(opened)], QVariantList{c.opened});
+            // Made for the store's own key column: taken over as they are.
+            RecordStore store;
+            store.Open(conn, FindEditorKind(QStringLiteral("InventoryItem"))->baseSql, QStringLiteral(" WHERE 0"),
+                       {QStringLiteral("Inv_Index")});
+            EXPECT_EQ(selection.keys->forms, QStringList{RecordStore::KeyForm(
+                                                 store.Columns().at(store.ColumnIndex(QStringLiteral("Inv_Index"))))});
         }
-        EXPECT_TRUE(prompts.prompter.asked().empty());
-        ASSERT_EQ(RecordingEditor::calls.size(), 1u);
-        const auto& [selection, opened] = RecordingEditor::calls[0];
-        ASSERT_TRUE(selection.keys.has_value());
-        const std::vector<QVariantList> keys = listsOf(*selection.keys);
-        EXPECT_EQ(keys.size(), size_t(scalar(QStringLiteral("SELECT COUNT(*) FROM Inventory")).toInt() - 2))
-            << "a key the editor does not take was handed to it";
-        ASSERT_GE(opened, 0);
-        ASSERT_LT(size_t(opened), keys.size());
-        EXPECT_EQ(keys[size_t(opened)], QVariantList{c.opened});
-        // Made for the store's own key column: taken over as they are.
-        RecordStore store;
-        store.Open(conn, FindEditorKind(QStringLiteral("InventoryItem"))->baseSql, QStringLiteral(" WHERE 0"),
-                   {QStringLiteral("Inv_Index")});
-        EXPECT_EQ(selection.keys->forms, QStringList{RecordStore::KeyForm(
-                                             store.Columns().at(store.ColumnIndex(QStringLiteral("Inv_Index"))))});
     }
 }
 

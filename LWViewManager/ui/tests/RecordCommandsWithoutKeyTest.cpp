@@ -1,7 +1,6 @@
 // Edit Selected Record on data views whose rows do not show the key of the editor's records:
-// each row's record is found among the view's own records, sorted and filtered as the view is,
-// by what the row shows of it; where several records show alike, none is opened. A save in the
-// editor changes the record the row shows, and only that one.
+// each row's record is the one the view's own query gives it, sorted and filtered as the view
+// is. A save in the editor changes the record the row shows, and only that one.
 #include "RecordCommandsFixture.h"
 #include "LWEditManager/ui/cEditMaster.h"
 
@@ -159,9 +158,9 @@ TEST_F(RecordCommandsWithoutKey, TheShippedCancellationsGridOpensEachRowsCancell
 // A view of the user's own joining watched auctions to their snipes, without the snipes' key:
 // six snipes alike (a Maximum Bid of 10, watching) sorted by that tied column, one alike with
 // three snipes the inner join leaves out (their watched auction gone), a watched auction
-// without a snipe. A row that tells its snipe apart opens it, and a Maximum Bid of 777 saved
-// there goes to that snipe; the others open none and say why.
-TEST_F(RecordCommandsWithoutKey, AUsersJoinViewOpensOnlyTheSnipesItsRowsTellApart) {
+// without a snipe. Each row opens the snipe the view's query joins to it, and a Maximum Bid of
+// 777 saved there goes to that snipe; the row without one opens none and says why.
+TEST_F(RecordCommandsWithoutKey, AUsersJoinViewOpensTheSnipeEachRowShows) {
     const char* alike[] = {"Anchor", "Bell", "Candle", "Drum", "Easel", "Fan"};
     for (int i = 0; i < 6; ++i) {
         const QString item = QString::number(4001 + i);
@@ -185,20 +184,23 @@ TEST_F(RecordCommandsWithoutKey, AUsersJoinViewOpensOnlyTheSnipesItsRowsTellApar
         addSnipe(QString::fromLatin1(item), QStringLiteral("alice"), 30, QStringLiteral("WATCHING"));
     run(QStringLiteral("PRAGMA foreign_keys = ON"));
 
-    const QString severalAlike = QStringLiteral("Several snipes look like the selected row");
-    const QHash<QString, Expected> byDescription{
+    QHash<QString, Expected> byDescription{
         {QStringLiteral("Brass lamp"), {QStringLiteral("1001"), {}, {}}},
         {QStringLiteral("Clock, \"mantel\""), {QStringLiteral("1002"), {}, {}}},
         {QStringLiteral("Old map"), {QStringLiteral("1003"), {}, {}}},
         {QStringLiteral("Globe"), {QStringLiteral("4007"), {}, {}}},
         {QStringLiteral("Ink"), {QStringLiteral("4009"), {}, {}}},
-        {QStringLiteral("Hat"), {{}, QStringLiteral("Several Records Alike"), severalAlike}},
+        {QStringLiteral("Hat"), {QStringLiteral("4008"), {}, {}}},
         {QStringLiteral("Jug"),
-         {{}, QStringLiteral("Record Not Found"), QStringLiteral("The selected row shows no snipe: every field")}},
+         {{},
+          QStringLiteral("Record Not Found"),
+          QStringLiteral("The selected row shows no snipe: the view joins it")}},
     };
+    for (int i = 0; i < 6; ++i)
+        byDescription.insert(QString::fromLatin1(alike[i]), {QString::number(4001 + i), {}, {}});
     const auto expected = [&](int row) {
         const QString description = cell(row, QStringLiteral("WAuc_Description"));
-        return byDescription.value(description, Expected{{}, QStringLiteral("Several Records Alike"), severalAlike});
+        return byDescription.value(description, Expected{{}, QStringLiteral("unexpected row"), description});
     };
     for (const char* join : {"LEFT JOIN", "INNER JOIN"}) {
         SCOPED_TRACE(join);
