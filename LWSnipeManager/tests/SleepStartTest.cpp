@@ -1,6 +1,7 @@
 // The whole program started with "SLEEP" on a real X server: its start-up, components and
 // plug-ins over a saved snipe on the fake site, with a fake clock. On a desktop without a
 // tray the window sleeps minimised; where a tray exists it sleeps there.
+#include "DesktopTray.h"
 #include "ProgramRun.h"
 
 #include "LWParseEngine/cEBayClock.h"
@@ -42,6 +43,7 @@
 namespace {
 
 using lw::wallTime;
+using LWSnipeManager::test::DesktopTray;
 using LWSnipeManager::frmBrowser;
 using LWSnipeManager::frmSleep;
 
@@ -146,57 +148,12 @@ TEST_F(SleepStart, ItSleepsSendsASnipeDueMeanwhileOnceAndComesBackWithItsBrowser
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("errlog.txt"))));
 }
 
-// A tray (trayer, one icon wide) at the screen's top left on this X server for as long as
-// it lives, and the pointer moved and clicked as a user would (xdotool).
-class Desktop {
-public:
-    Desktop() {
-        m_tray.setProgram(QStandardPaths::findExecutable(QStringLiteral("trayer")));
-        m_tray.setArguments(QStringLiteral("--edge top --align left --widthtype pixel --width 32 --heighttype pixel "
-                                           "--height 32 --SetDockType false --transparent false")
-                                .split(QLatin1Char(' ')));
-        if (!m_tray.program().isEmpty())
-            m_tray.start();
-    }
-    ~Desktop() {
-        m_tray.terminate();
-        if (!m_tray.waitForFinished(5000))
-            m_tray.kill();
-    }
-    bool started() { return m_tray.waitForStarted(5000); }
-    // The tray's window on the screen: x, y, width, height; empty when not found.
-    static QList<int> trayGeometry() {
-        QProcess find;
-        find.start(QStringLiteral("xdotool"),
-                   QStringLiteral("search --onlyvisible --class trayer getwindowgeometry --shell").split(QLatin1Char(' ')));
-        find.waitForFinished(10000);
-        QHash<QString, int> values;
-        for (const QByteArray& line : find.readAllStandardOutput().split('\n')) {
-            const QList<QByteArray> pair = line.split('=');
-            if (pair.size() == 2)
-                values.insert(QString::fromLatin1(pair[0]), pair[1].toInt());
-        }
-        if (!values.contains(QStringLiteral("WIDTH")))
-            return {};
-        return {values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
-                values.value(QStringLiteral("HEIGHT"))};
-    }
-    static bool click(const QPoint& at, int button) {
-        return QProcess::execute(QStringLiteral("xdotool"),
-                                 {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                  QString::number(at.y()), QStringLiteral("click"), QString::number(button)}) == 0;
-    }
-
-private:
-    QProcess m_tray;
-};
-
 TEST_F(SleepStart, WithATrayItSleepsThereAndRestoreLotwiseInTheTrayMenuBringsTheWindowBack) {
     if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_FAIL() << "trayer and xdotool are needed (scripts/setup.sh installs them)";
-    Desktop desktop;
-    ASSERT_TRUE(desktop.started());
+    DesktopTray tray;
+    ASSERT_TRUE(tray.started());
     ASSERT_TRUE(lw::test::waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, XEventWaitMs));
 
     const int code = runProgram({QStringLiteral("SLEEP")}, [&](frmBrowser& window) {
@@ -210,17 +167,17 @@ TEST_F(SleepStart, WithATrayItSleepsThereAndRestoreLotwiseInTheTrayMenuBringsThe
         EXPECT_EQ(restore->text(), QStringLiteral("Restore Lotwise"));
 
         // The icon in the tray, clicked with the right button, opens the tray menu.
-        QList<int> tray;
+        QRect trayArea;
         ASSERT_TRUE(lw::test::waitFor(
             [&] {
-                tray = Desktop::trayGeometry();
-                return !tray.isEmpty() && tray[2] > 0;
+                trayArea = DesktopTray::Geometry();
+                return trayArea.width() > 0;
             },
             XEventWaitMs));
-        ASSERT_TRUE(Desktop::click(QPoint(tray[0] + tray[2] / 2, tray[1] + tray[3] / 2), 3));
+        ASSERT_TRUE(DesktopTray::Click(trayArea.center(), 3));
         ASSERT_TRUE(lw::test::waitFor([&] { return menu->isVisible(); }, XEventWaitMs));
         const QPoint item = menu->mapToGlobal(menu->actionGeometry(restore).center());
-        ASSERT_TRUE(Desktop::click(item, 1));
+        ASSERT_TRUE(DesktopTray::Click(item, 1));
 
         ASSERT_TRUE(lw::test::waitFor(
             [&] {
