@@ -13,23 +13,14 @@ using lw::ado::SqlToken;
 
 bool isName(const SqlToken& t) { return t.kind == SqlToken::Word || t.kind == SqlToken::Identifier; }
 
-bool anyWord(const SqlToken& t, std::initializer_list<const char*> words) {
-    if (t.kind != SqlToken::Word)
-        return false;
-    for (const char* w : words)
-        if (t.isWord(w))
-            return true;
-    return false;
-}
-
 // Words that end a source's name where an alias would stand.
 bool endsSource(const SqlToken& t) {
-    return anyWord(t, {"Inner", "Left", "Right", "Full", "Outer", "Cross", "Natural", "Join", "On", "Using", "Where",
+    return t.isAnyWord({"Inner", "Left", "Right", "Full", "Outer", "Cross", "Natural", "Join", "On", "Using", "Where",
                        "Group", "Having", "Order", "Limit", "Union", "Intersect", "Except", "Window"});
 }
 
 bool isAggregate(const SqlToken& t) {
-    return anyWord(t, {"Count", "Sum", "Avg", "Min", "Max", "First", "Last", "StDev", "StDevP", "Var", "VarP",
+    return t.isAnyWord({"Count", "Sum", "Avg", "Min", "Max", "First", "Last", "StDev", "StDevP", "Var", "VarP",
                        "Group_Concat", "Total"});
 }
 
@@ -94,7 +85,7 @@ ViewShape shapeOf(const QString& sql, const EditorKind& kind) {
             --depth;
         else if (i > 0 && t.isWord("Select"))
             return shape; // a subquery: which rows its records give cannot be read here
-        else if (depth == 0 && anyWord(t, {"Union", "Intersect", "Except"})) {
+        else if (depth == 0 && t.isAnyWord({"Union", "Intersect", "Except"})) {
             shape.form = ViewShape::Unites;
             return shape;
         } else if (i + 1 < tokens.size() && tokens[i + 1].isPunct("(") && isAggregate(t))
@@ -107,7 +98,7 @@ ViewShape shapeOf(const QString& sql, const EditorKind& kind) {
         else if (depth == 0 && t.isWord("From") && fromAt < 0)
             fromAt = i;
         else if (depth == 0 && fromAt >= 0 && fromEnd == tokens.size() &&
-                 anyWord(t, {"Where", "Group", "Having", "Order", "Limit", "Window"}))
+                 t.isAnyWord({"Where", "Group", "Having", "Order", "Limit", "Window"}))
             fromEnd = i;
         else if (depth == 0 && t.isPunct(";") && fromEnd == tokens.size())
             fromEnd = i;

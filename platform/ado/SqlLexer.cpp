@@ -8,6 +8,13 @@ bool SqlToken::isWord(const char* word) const {
     return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
+bool SqlToken::isAnyWord(std::initializer_list<const char*> words) const {
+    for (const char* w : words)
+        if (isWord(w))
+            return true;
+    return false;
+}
+
 namespace {
 
 bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 #include "platform/ado/Statement.h" // quoteIdentifier
 
@@ -34,6 +35,7 @@ struct SqlToken {
     int pos = 0;
 
     bool isWord(const char* word) const;
+    bool isAnyWord(std::initializer_list<const char*> words) const;
     bool isPunct(const char* punct) const { return kind == Punct && text == QLatin1String(punct); }
 };
 
