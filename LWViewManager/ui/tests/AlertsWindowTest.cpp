@@ -201,11 +201,14 @@ TEST_F(AlertsWindowTest, ComponentOffersTheCheckerThePageAndTheAlertsDisplay) {
 
 TEST_F(AlertsWindowTest, TheWindowCountsASlowAlertApartAndShowsItsTrueCount) {
     run(QStringLiteral("CREATE TABLE N (v INTEGER)"));
-    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) "
-                       "INSERT INTO N SELECT x FROM c"));
-    // A hundred milliseconds or so: past what the tick may spend, and far within the editor's bound
-    // also on a loaded machine (3,000 rows took over a second there).
+    // The alert is stored while its table is empty: the trial run of a submitted alert has a bound
+    // of its own, which a loaded machine could pass on the full table.
     add(QStringLiteral("Slowish"), QStringLiteral("SELECT COUNT(*) FROM N a, N b WHERE a.v >= b.v"));
+    // Some tens of milliseconds, past what the tick may spend; the count runs on a worker whatever
+    // it takes, and stays far within the count's own bound also when a loaded machine makes it
+    // twenty times slower (1,500 rows, a hundred milliseconds, once passed the bound there).
+    run(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 600) "
+                       "INSERT INTO N SELECT x FROM c"));
     cAlertViewer().Show();
     ASSERT_TRUE(frmAlerts::Existing());
     EXPECT_TRUE(frmAlerts::Existing()->Counting()); // the window is up before the count
