@@ -162,10 +162,12 @@ TEST_F(EngineUnderFaults, TwelveSnipesInOneSecondAgainstASlowSiteAllArriveWithin
     QSet<QString> items;
     for (const auto& bid : bids) {
         items.insert(bid.value(QStringLiteral("item")));
-        // One tick, the form's own delay, and a little for the machine.
+        // One tick, the form's own delay, up to a second that the site's time page, written in whole
+        // seconds, leaves out of the measured offset, and a little for the machine: twelve bids sent
+        // one after the other would come seconds later still.
         const qint64 late = moment.msecsTo(siteArrival(bid));
         EXPECT_GT(late, 0) << bid.value(QStringLiteral("item")).toStdString();
-        EXPECT_LE(late, kTickMs + kFormMs + 1000) << bid.value(QStringLiteral("item")).toStdString();
+        EXPECT_LE(late, kTickMs + kFormMs + 1000 + 1000) << bid.value(QStringLiteral("item")).toStdString();
     }
     EXPECT_EQ(items.size(), 12);
     for (int i = 0; i < 12; ++i)
