@@ -16,12 +16,12 @@ bool isName(const SqlToken& t) { return t.kind == SqlToken::Word || t.kind == Sq
 // Words that end a source's name where an alias would stand.
 bool endsSource(const SqlToken& t) {
     return t.isAnyWord({"Inner", "Left", "Right", "Full", "Outer", "Cross", "Natural", "Join", "On", "Using", "Where",
-                       "Group", "Having", "Order", "Limit", "Union", "Intersect", "Except", "Window"});
+                        "Group", "Having", "Order", "Limit", "Union", "Intersect", "Except", "Window"});
 }
 
 bool isAggregate(const SqlToken& t) {
     return t.isAnyWord({"Count", "Sum", "Avg", "Min", "Max", "First", "Last", "StDev", "StDevP", "Var", "VarP",
-                       "Group_Concat", "Total"});
+                        "Group_Concat", "Total"});
 }
 
 struct Source {

@@ -43,9 +43,9 @@
 namespace {
 
 using lw::wallTime;
-using LWSnipeManager::test::DesktopTray;
 using LWSnipeManager::frmBrowser;
 using LWSnipeManager::frmSleep;
+using LWSnipeManager::test::DesktopTray;
 
 constexpr int XEventWaitMs = 30000;
 

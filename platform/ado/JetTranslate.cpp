@@ -39,13 +39,13 @@ QString unbracketed(const QString& name) {
 } // namespace
 
 bool isReserved(const SqlToken& t) {
-    return t.isAnyWord({
-        "Select", "From",    "Where",    "Group",       "By",    "Having", "Order",   "Union",   "Intersect",
-        "Except", "Limit",   "Offset",   "And",         "Or",    "Xor",    "Eqv",     "Imp",     "Not",
-        "As",     "On",      "Using",    "Join",        "Inner", "Outer",  "Cross",   "Natural", "Full",
-        "Left",   "Right",   "In",       "Is",          "Like",  "Glob",   "Between", "When",    "Then",
-        "Else",   "End",     "Distinct", "DistinctRow", "All",   "Top",    "Into",    "Asc",     "Desc",
-        "Mod",    "Collate", "Escape",   "With",        "Over",  "Filter", "Window",  "Nulls",   "Percent"});
+    return t.isAnyWord({"Select",    "From",    "Where",  "Group",  "By",    "Having", "Order",    "Union",
+                        "Intersect", "Except",  "Limit",  "Offset", "And",   "Or",     "Xor",      "Eqv",
+                        "Imp",       "Not",     "As",     "On",     "Using", "Join",   "Inner",    "Outer",
+                        "Cross",     "Natural", "Full",   "Left",   "Right", "In",     "Is",       "Like",
+                        "Glob",      "Between", "When",   "Then",   "Else",  "End",    "Distinct", "DistinctRow",
+                        "All",       "Top",     "Into",   "Asc",    "Desc",  "Mod",    "Collate",  "Escape",
+                        "With",      "Over",    "Filter", "Window", "Nulls", "Percent"});
 }
 
 Parser::Parser(const QList<SqlToken>& tokens, const JetSchema& schema) : m_tokens(tokens), m_schema(schema) {}
