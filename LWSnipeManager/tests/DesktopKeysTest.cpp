@@ -2,6 +2,7 @@
 // (scripts/xvfb-test.sh --wm): the program started in this process against the fake site,
 // each window opened by its command and given the keys by the window manager, and the keys
 // typed with xdotool, so that they reach whatever control of that window has the focus.
+#include "ProcessEditorWindow.h"
 #include "ProgramRun.h"
 
 #include "LWEditManager/ui/EditorForm.h"
@@ -110,15 +111,7 @@ TEST_F(DesktopKeys, EscapeEnterAndTabReachTheActiveWindow) {
          },
          escapeCloses},
         {"Edit Process",
-         [] {
-             auto* control = MainWindow()->findChild<LWProcessManager::ProcessManager*>();
-             if (!control || control->core()->Details().Count() == 0)
-                 return static_cast<QWidget*>(nullptr);
-             auto* core = control->core();
-             LWProcessManager::frmProcessEdit::EditProcess(core->Details().KeyAt(0), core->AllProcesses(),
-                                                           core->Details());
-             return static_cast<QWidget*>(LWProcessManager::frmProcessEdit::instance());
-         },
+         [] { return LWSnipeManager::test::OpenProcessEditor(); },
          [&](QPointer<QWidget> window) {
              auto* submit = window->findChild<QPushButton*>(QStringLiteral("cmdSubmit"));
              submit->setFocus(Qt::TabFocusReason);

@@ -4,6 +4,7 @@
 // closing or asks first, and leaves the main window, the windows the user works in and "Edit
 // Process" open; a window starts in its first field, and Tab goes through its fields in the
 // order they are shown before its buttons.
+#include "ProcessEditorWindow.h"
 #include "ProgramWindows.h"
 
 #include "LWEditManager/ui/EditorForm.h"
@@ -95,15 +96,7 @@ std::map<QString, Keys> expectedKeys() {
 // The windows the program's own list leaves out: those opened from within another window.
 std::vector<WindowCase> allWindows() {
     std::vector<WindowCase> cases = LWSnipeManager::test::windowCases();
-    cases.push_back({"process editor", [] {
-                         auto* control = MainWindow()->findChild<LWProcessManager::ProcessManager*>();
-                         if (!control || control->core()->Details().Count() == 0)
-                             return static_cast<QWidget*>(nullptr);
-                         auto* core = control->core();
-                         LWProcessManager::frmProcessEdit::EditProcess(core->Details().KeyAt(0), core->AllProcesses(),
-                                                                       core->Details());
-                         return static_cast<QWidget*>(LWProcessManager::frmProcessEdit::instance());
-                     }});
+    cases.push_back({"process editor", [] { return LWSnipeManager::test::OpenProcessEditor(); }});
     cases.push_back({"date chooser", [] {
                          static QPointer<QLineEdit> box;
                          if (!box)
