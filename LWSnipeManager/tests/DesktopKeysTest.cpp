@@ -110,8 +110,7 @@ TEST_F(DesktopKeys, EscapeEnterAndTabReachTheActiveWindow) {
              return LWEditManager::EditorForms::Window(QStringLiteral("frmUsersEdit"));
          },
          escapeCloses},
-        {"Edit Process",
-         [] { return LWSnipeManager::test::OpenProcessEditor(); },
+        {"Edit Process", [] { return LWSnipeManager::test::OpenProcessEditor(); },
          [&](QPointer<QWidget> window) {
              auto* submit = window->findChild<QPushButton*>(QStringLiteral("cmdSubmit"));
              submit->setFocus(Qt::TabFocusReason);
