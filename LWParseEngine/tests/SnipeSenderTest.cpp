@@ -319,6 +319,62 @@ TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSendingAndTheConfirmat
     EXPECT_TRUE(sawStatus(QStringLiteral("Error Downloading Snipe Information: 1001.")));
 }
 
+// A page of the bid that its address or its words show to be another item's: a form places
+// no bid, and a confirmation is no success, whatever it says; the row names both items.
+TEST_F(SnipeSenderTest, AnAnswerForAnotherItemIsNoSuccessAndTheBidIsNotSentAgain) {
+    lw::test::FakeAuction other;
+    other.item = QStringLiteral("1002");
+    other.bidKey = QStringLiteral("0therK3y");
+    site.addAuction(other);
+    const QString kOther = QStringLiteral("Bid answered for item 1002, not 1001. Check both auctions on the site.");
+    const struct {
+        const char* name;
+        std::function<void(lw::test::FakeSite&)> arrange;
+        QString comment;
+        int forms;
+        int confirmations;
+    } cases[] = {
+        {"confirmation sent on to the result of a bid on 1002",
+         [](lw::test::FakeSite& s) { s.auction(QStringLiteral("1001"))->confirmWith = QStringLiteral("1002"); }, kOther,
+         1, 1},
+        {"confirmation whose words are of 1002",
+         [](lw::test::FakeSite& s) {
+             s.setPage(QStringLiteral("AcceptBid"),
+                       QStringLiteral("<html><body><p>Your bid on item 1002 is confirmed.</p></body></html>"));
+         },
+         kOther, 1, 1},
+        {"bid form sent on to the form of 1002",
+         [](lw::test::FakeSite& s) {
+             FakeFault f;
+             f.kind = FakeFault::Redirect;
+             f.location = QStringLiteral("/aw-cgi/eBayISAPI.dll?MakeBid&item=1002&maxbid=12.50");
+             f.times = 1;
+             s.setFault(QStringLiteral("MakeBid"), f);
+         },
+         QStringLiteral("The bid form came for item 1002, not 1001; no bid was placed."), 2, 0},
+    };
+    for (const auto& c : cases) {
+        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
+        site.clearRequests();
+        site.clearFaults();
+        site.clearPages();
+        site.auction(QStringLiteral("1001"))->confirmWith.clear();
+        QFile::remove(report());
+        executed.clear();
+        c.arrange(site);
+        send();
+        ASSERT_TRUE(waitOutcome()) << c.name;
+        lw::test::waitFor([] { return false; }, 200); // a request sent again would arrive meanwhile
+        EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING")) << c.name;
+        EXPECT_EQ(snipe().value(2).toString(), c.comment) << c.name;
+        EXPECT_TRUE(sawStatus(c.comment)) << c.name;
+        EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), c.forms) << c.name;
+        EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), c.confirmations) << c.name;
+        EXPECT_TRUE(QFile::exists(report())) << c.name;
+        EXPECT_EQ(executed, QStringList{QStringLiteral("REFRESHSNIPES")}) << c.name;
+    }
+}
+
 TEST_F(SnipeSenderTest, AFailedBidFormIsAskedAgainWhileTheAuctionHasTimeLeft) {
     FakeFault f;
     f.kind = FakeFault::HttpError;
