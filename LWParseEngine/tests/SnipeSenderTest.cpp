@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 using lw::test::BidAnswer;
 using lw::test::FakeFault;
@@ -64,6 +65,24 @@ protected:
             .value(0);
     }
     QString report() const { return QDir(LWParseEngine::mMain::ReportsFolder()).filePath(QStringLiteral("1001.htm")); }
+    // The snipe watching again and the site answering as it always does, then as `arrange`
+    // says; one bid, to its outcome and a moment past it, when a request sent again would
+    // arrive.
+    bool sendAfresh(const std::function<void(lw::test::FakeSite&)>& arrange) {
+        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
+        QFile::remove(report());
+        site.clearRequests();
+        site.clearFaults();
+        site.clearPages();
+        site.auction(QStringLiteral("1001"))->bidKey = QStringLiteral("k3yAbC9");
+        site.auction(QStringLiteral("1001"))->confirmWith.clear();
+        executed.clear();
+        arrange(site);
+        send();
+        const bool outcome = waitOutcome();
+        lw::test::waitFor([] { return false; }, 200);
+        return outcome;
+    }
 };
 
 TEST_F(SnipeSenderTest, AFullBidAsksForTheFormThenConfirmsAndRecordsTheSuccess) {
@@ -298,16 +317,7 @@ TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSendingAndTheConfirmat
     };
     downloads.SetStallSeconds(1); // a bid's read that gets no byte for a second fails
     for (const auto& c : cases) {
-        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
-        QFile::remove(report());
-        site.clearRequests();
-        site.clearFaults();
-        site.auction(QStringLiteral("1001"))->bidKey = QStringLiteral("k3yAbC9");
-        executed.clear();
-        c.arrange(site);
-        send();
-        ASSERT_TRUE(waitOutcome()) << c.name;
-        lw::test::waitFor([] { return false; }, 200); // a request sent again would arrive meanwhile
+        ASSERT_TRUE(sendAfresh(c.arrange)) << c.name;
         EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING")) << c.name;
         EXPECT_EQ(snipe().value(2).toString(), c.comment.left(99)) << c.name;
         EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), 1) << c.name;
@@ -354,17 +364,7 @@ TEST_F(SnipeSenderTest, AnAnswerForAnotherItemIsNoSuccessAndTheBidIsNotSentAgain
          QStringLiteral("The bid form came for item 1002, not 1001; no bid was placed."), 2, 0},
     };
     for (const auto& c : cases) {
-        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
-        site.clearRequests();
-        site.clearFaults();
-        site.clearPages();
-        site.auction(QStringLiteral("1001"))->confirmWith.clear();
-        QFile::remove(report());
-        executed.clear();
-        c.arrange(site);
-        send();
-        ASSERT_TRUE(waitOutcome()) << c.name;
-        lw::test::waitFor([] { return false; }, 200); // a request sent again would arrive meanwhile
+        ASSERT_TRUE(sendAfresh(c.arrange)) << c.name;
         EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING")) << c.name;
         EXPECT_EQ(snipe().value(2).toString(), c.comment) << c.name;
         EXPECT_TRUE(sawStatus(c.comment)) << c.name;
