@@ -1,6 +1,5 @@
 #include "LWParseEngine/ItemNumbers.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -68,17 +67,65 @@ bool SameAddress(const QString& a, const QString& b) {
            QUrlQuery(x.query()).queryItems(QUrl::FullyDecoded) == QUrlQuery(y.query()).queryItems(QUrl::FullyDecoded);
 }
 
+namespace {
+
+bool isWordUnit(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Whether `word` (small ASCII letters) stands at `at`, in any case.
+bool wordAt(QStringView text, qsizetype at, QLatin1String word) {
+    return text.mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// Past blanks and whole tags, which stand between words as a blank does ("item <b>1002</b>").
+qsizetype skipBlanks(QStringView text, qsizetype at) {
+    while (at < text.size()) {
+        if (text[at].isSpace()) {
+            ++at;
+        } else if (text[at] == u'<') {
+            const qsizetype close = text.indexOf(u'>', at);
+            if (close < 0)
+                return text.size();
+            at = close + 1;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
+} // namespace
+
+// One pass over the text, outside tags: a bid's page is read on the bid's way, at any size.
 QStringList ItemsNamedIn(QStringView text) {
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression item(QStringLiteral("\\bitem\\s*(?:number\\s*)?[#:]?\\s*(\\d+)\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QString words = text.toString();
-    if (words.contains(u'<'))
-        words.replace(tag, QStringLiteral(" "));
     QStringList items;
-    for (auto it = item.globalMatch(words); it.hasNext();)
-        if (const QString digits = ItemDigits(it.next().captured(1)); !digits.isEmpty())
-            items << digits;
+    const qsizetype n = text.size();
+    bool inTag = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (inTag) {
+            inTag = c != u'>';
+            continue;
+        }
+        if (c == u'<') {
+            inTag = true;
+            continue;
+        }
+        if ((c != u'i' && c != u'I') || !wordAt(text, i, QLatin1String("item")) || (i > 0 && isWordUnit(text[i - 1])))
+            continue;
+        qsizetype at = skipBlanks(text, i + 4);
+        if (wordAt(text, at, QLatin1String("number")))
+            at = skipBlanks(text, at + 6);
+        if (at < n && (text[at] == u'#' || text[at] == u':'))
+            at = skipBlanks(text, at + 1);
+        const qsizetype digits = at;
+        while (at < n && text[at].unicode() >= u'0' && text[at].unicode() <= u'9')
+            ++at;
+        // "item 1002" and not "item 1002x" nor "itemize"
+        if (at > digits && (at == n || !isWordUnit(text[at])))
+            if (const QString number = ItemDigits(text.mid(digits, at - digits).toString()); !number.isEmpty())
+                items << number;
+        i = at - 1;
+    }
     return items;
 }
 
