@@ -1,21 +1,43 @@
 #include "LWParseEngine/PageParsers.h"
+#include "LWParseEngine/ItemNumbers.h"
 #include "LWParseEngine/PageSearch.h"
 #include "LWParseEngine/ReaderParsers.h"
 #include "LWParseEngine/TextEscapes.h"
-
-#include <QRegularExpression>
 
 namespace LWParseEngine {
 namespace {
 
 using namespace search;
 
-// Where the page's head ends: at its "</head>" or its "<body", whichever comes first; -1
-// for a page with neither, which is read whole as its body.
+// Whether a tag named `name` begins at `at` of the folded page: "<body>" or "<body ...", not
+// "<bodyx".
+bool tagAt(const Page& page, qsizetype at, QLatin1String name) {
+    if (!QStringView(page.folded).mid(at).startsWith(name))
+        return false;
+    const qsizetype after = at + name.size();
+    if (after >= page.folded.size())
+        return true;
+    const QChar c = page.folded[after];
+    return c == u'>' || c == u'/' || c.isSpace();
+}
+
+// Where the page's head ends: at its "</head>" or its "<body>", whichever comes first
+// outside its scripts (a "<body" a script writes is the script's) and outside a comment that
+// never closes; -1 for a page with neither, which is read whole as its body.
 qsizetype headEnd(const Page& page) {
-    const qsizetype close = indexOf(page, QLatin1String("</head"), 0);
-    const qsizetype body = indexOf(page, QLatin1String("<body"), 0);
-    return close < 0 ? body : body < 0 ? close : std::min(close, body);
+    const QString& f = page.folded;
+    for (qsizetype at = f.indexOf(u'<'); at >= 0; at = f.indexOf(u'<', at + 1)) {
+        if (tagAt(page, at, QLatin1String("</head")) || tagAt(page, at, QLatin1String("<body")))
+            return at;
+        if (QStringView(f).mid(at).startsWith(QLatin1String("<!--")))
+            return -1; // the cleaning removed every closed one
+        if (tagAt(page, at, QLatin1String("<script"))) {
+            at = f.indexOf(QLatin1String("</script"), at);
+            if (at < 0)
+                return -1;
+        }
+    }
+    return -1;
 }
 
 // The text of the page's title tag, as positions in the page; from -1 when it has none.
@@ -36,18 +58,16 @@ Span titleOf(const Page& page) {
 // The item number the site's own part of the title names ("eBay item 1002 (Ends ...) - Lamp"):
 // the number after the word "item" before the item's name; "" when it names none.
 QString itemNamedByTitle(const QString& text, Span title) {
-    static const QRegularExpression item(QStringLiteral("\\bitem\\s*#?\\s*(\\d{1,19})\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
     if (title.from < 0)
         return {};
-    QString site = text.mid(title.from, title.to - title.from);
+    QStringView site = QStringView(text).mid(title.from, title.to - title.from);
     if (const qsizetype name = site.indexOf(QLatin1String(") - ")); name >= 0)
         site.truncate(name);
-    const QRegularExpressionMatch m = item.match(site);
-    return m.hasMatch() ? ItemNumberText(m.captured(1)) : QString();
+    return ItemsNamedIn(site).value(0);
 }
 
-// The "Ends" before the item's end time: the word (not the end of "sends" or "friends"), in
+// The "Ends" before the item's end time: the word (not the end of "sends" or "friends", nor the
+// start of "Endsleigh"), in
 // the title or the body. One elsewhere in the head (a description tag, a script) belongs to
 // the page, not to the item.
 qsizetype endsMarker(const Page& page) {
@@ -55,7 +75,9 @@ qsizetype endsMarker(const Page& page) {
     const Span title = titleOf(page);
     for (qsizetype at = indexOf(page, QLatin1String("Ends"), 0); at >= 0;
          at = indexOf(page, QLatin1String("Ends"), at + 1)) {
-        if (at > 0 && page.text[at - 1].isLetter())
+        const qsizetype after = at + 4;
+        if ((at > 0 && page.text[at - 1].isLetterOrNumber()) ||
+            (after < page.text.size() && page.text[after].isLetterOrNumber()))
             continue;
         if (at >= head || title.holds(at))
             return at;
@@ -63,18 +85,26 @@ qsizetype endsMarker(const Page& page) {
     throw MissingMarker{QStringLiteral("Ends")};
 }
 
+// The text from `from` up to the next "<" as the page shows it: each entity decoded once (an
+// "&" the cleaning decoded is itself), without the characters a user cannot read.
+QString shownUpToTag(const QString& text, qsizetype from, const QList<qsizetype>& shownAmpersands) {
+    const QString raw = upToTag(text, from);
+    return TextEscapes::WithoutControls(TextEscapes::DecodeEntities(raw, shownAmpersands, from));
+}
+
 // The user name that stands between the two tags before the feedback link at or after
-// `from`: "<a ...>name</a> (<a ...ViewFeedback...>".
-QString nameBeforeFeedbackLink(const Page& page, qsizetype from, qsizetype* at) {
+// `from`: "<a ...>name</a> (<a ...ViewFeedback...>", as the page shows it.
+QString nameBeforeFeedbackLink(const Page& page, qsizetype from, qsizetype* at,
+                               const QList<qsizetype>& shownAmpersands) {
     const qsizetype link = find(page, QLatin1String("ViewFeedback"), from);
     const qsizetype g1 = findBack(page.text, u'>', link) - 1;
     *at = findBack(page.text, u'>', g1) + 1;
-    return upToTag(page.text, *at);
+    return shownUpToTag(page.text, *at, shownAmpersands);
 }
 
 } // namespace
 
-ItemPageResult ParseItemPage(const QString& text) {
+ItemPageResult ParseItemPage(const QString& text, const QList<qsizetype>& shownAmpersands) {
     ItemPageResult r;
     ParsedAuction& a = r.auction;
     const Page page(text);
@@ -84,7 +114,7 @@ ItemPageResult ParseItemPage(const QString& text) {
         const qsizetype title = indexOf(page, QLatin1String(") - "), 0);
         if (title <= 0)
             return r; // the site's error page: nothing to report
-        a.Description = TextEscapes::DecodeEntities(upToTag(text, title + 4)).trimmed();
+        a.Description = shownUpToTag(text, title + 4, shownAmpersands).trimmed();
 
         step = QStringLiteral("Auction Price");
         const qsizetype price = find(page, QLatin1String("B>"), find(page, QLatin1String("CURRENTLY"), 0) + 1) + 2;
@@ -130,13 +160,14 @@ ItemPageResult ParseItemPage(const QString& text) {
         cursor = end;
 
         step = QStringLiteral("Auction Seller");
-        a.Seller = nameBeforeFeedbackLink(page, find(page, QLatin1String("SELLER (RATING)"), 0), &cursor);
+        // The name as the page shows it is judged: one that shows a tag's "<" is no member's.
+        a.Seller =
+            nameBeforeFeedbackLink(page, find(page, QLatin1String("SELLER (RATING)"), 0), &cursor, shownAmpersands);
         if (const QString problem = NameProblem(QStringLiteral("seller"), a.Seller); !problem.isEmpty()) {
             r.unread << problem;
             a.Seller.clear();
             a.SellerRead = false;
         }
-        a.Seller = TextEscapes::DecodeEntities(a.Seller);
 
         step = QStringLiteral("High Bidder");
         if (a.Bids == 0) {
@@ -145,13 +176,13 @@ ItemPageResult ParseItemPage(const QString& text) {
             a.HighBidder = DutchAuctionMarker;
         } else {
             const qsizetype high = indexOf(page, QLatin1String("HIGH BID"), cursor);
-            a.HighBidder = high < 0 ? UnknownBidderMarker : nameBeforeFeedbackLink(page, high + 1, &cursor);
+            a.HighBidder =
+                high < 0 ? UnknownBidderMarker : nameBeforeFeedbackLink(page, high + 1, &cursor, shownAmpersands);
             if (const QString problem = NameProblem(QStringLiteral("high bidder"), a.HighBidder); !problem.isEmpty()) {
                 r.unread << problem;
                 a.HighBidder.clear();
                 a.HighBidderRead = false;
             }
-            a.HighBidder = TextEscapes::DecodeEntities(a.HighBidder);
         }
     } catch (const MissingMarker& m) {
         r.failure = {step, QStringLiteral("The page has no \"%1\" where it was expected.").arg(m.marker)};

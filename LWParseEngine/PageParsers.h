@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -66,8 +67,10 @@ struct ItemPageResult {
     ParsedAuction auction;
     ParseFailure failure; // empty step: not an item page (the site's error page)
     QStringList unread;   // values that did not read (the stored ones stay), each with why
-    QString namedItem;    // the item number the page's title names; "" when it names none
+    QString namedItem;    // the item number the page's title names (ItemDigits); "" when it names none
 };
-ItemPageResult ParseItemPage(const QString& text);
+// `shownAmpersands`: where the cleaning decoded an "&" (CleanHtml), which the title and the
+// names show as it stands.
+ItemPageResult ParseItemPage(const QString& text, const QList<qsizetype>& shownAmpersands = {});
 
 } // namespace LWParseEngine

@@ -1,5 +1,7 @@
 #include "LWParseEngine/PageText.h"
 
+#include "LWParseEngine/TextEscapes.h"
+
 #include "LWTypeLibrary/NumberText.h"
 
 #include <QRegularExpression>
@@ -27,18 +29,58 @@ void StripComments(QString& text) {
     }
 }
 
-void CleanHtml(QString& text) {
+namespace {
+
+// The entities the cleaning decodes, each to its one character.
+struct Cleaned {
+    QLatin1String entity;
+    QChar character;
+};
+constexpr Cleaned kCleaned[] = {
+    {QLatin1String("&#34;"), u'"'}, {QLatin1String("&#38;"), u'&'}, {QLatin1String("&#39;"), u'\''}};
+
+} // namespace
+
+void CleanHtml(QString& text, QList<qsizetype>* decodedAmpersands) {
     StripComments(text);
     // Line breaks, apostrophes, quotes and tabs all go; one pass does what removing each
     // kind in turn would.
     text.removeIf([](QChar c) { return c == u'\r' || c == u'\n' || c == u'\'' || c == u'"' || c == u'\t'; });
     if (!text.contains(u'&'))
         return;
-    // In turn: "&#38;nbsp;" becomes "&nbsp;" only after blanks were decoded, so it stays.
-    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "), Qt::CaseInsensitive);
-    text.replace(QLatin1String("&#34;"), QLatin1String("\""));
-    text.replace(QLatin1String("&#38;"), QLatin1String("&"));
-    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    // One pass: what an entity stands for is never read as an entity again, so "&#38;nbsp;"
+    // stays "&nbsp;" and "&#38;#39;" stays "&#39;".
+    QString out;
+    out.reserve(text.size());
+    const QStringView t(text);
+    for (qsizetype i = 0; i < t.size();) {
+        if (t[i] != u'&') {
+            const qsizetype next = t.indexOf(u'&', i);
+            const qsizetype end = next < 0 ? t.size() : next;
+            out.append(t.mid(i, end - i));
+            i = end;
+            continue;
+        }
+        const QStringView rest = t.mid(i);
+        if (rest.startsWith(QLatin1String("&nbsp;"), Qt::CaseInsensitive)) {
+            out.append(u' ');
+            i += 6;
+            continue;
+        }
+        bool decoded = false;
+        for (const Cleaned& c : kCleaned)
+            if (rest.startsWith(c.entity)) {
+                if (c.character == u'&' && decodedAmpersands)
+                    decodedAmpersands->append(out.size());
+                out.append(c.character);
+                i += c.entity.size();
+                decoded = true;
+                break;
+            }
+        if (!decoded)
+            out.append(t[i++]);
+    }
+    text = std::move(out);
 }
 
 namespace {
@@ -368,16 +410,40 @@ bool mostlyUtf8(const QString& decoded) {
     return whole > 0 && whole >= stray;
 }
 
+// The labels browsers read as windows-1252: Latin-1 and ASCII among them, since the bytes
+// 0x80 to 0x9F of pages so labelled are meant as its characters ("\u20AC", "\u201C").
+bool isWindows1252(const QByteArray& charset) {
+    static const char* const labels[] = {
+        "windows-1252", "cp1252",          "x-cp1252", "iso-8859-1", "iso8859-1",     "iso88591",
+        "iso_8859-1",   "latin1",          "l1",       "cp819",      "ibm819",        "iso-ir-100",
+        "csisolatin1",  "iso_8859-1:1987", "us-ascii", "ascii",      "ansi_x3.4-1968"};
+    for (const char* label : labels)
+        if (charset == label)
+            return true;
+    return false;
+}
+
+QString windows1252(const QByteArray& bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char b : bytes)
+        *out++ = QChar(TextEscapes::Windows1252(static_cast<quint8>(b)));
+    return text;
+}
+
 } // namespace
 
 QString PageTextFromBytes(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        const QByteArray charset = declaredCharset(bytes);
+    const QByteArray charset = declaredCharset(bytes);
+    QString text;
+    if (isWindows1252(charset)) {
+        text = windows1252(bytes);
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
         const bool named = charset == "utf-8" || charset == "utf8";
-        if (!named && (!charset.isEmpty() || !mostlyUtf8(text)))
-            text = QString::fromLatin1(bytes);
+        if (utf8.hasError() && !named && (!charset.isEmpty() || !mostlyUtf8(text)))
+            text = windows1252(bytes);
     }
     text.remove(QLatin1String("\r\n"));
     text.remove(u'\r');

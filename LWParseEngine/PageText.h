@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 // Text helpers every page getter shares. Pure functions: no I/O, no module state.
 namespace LWParseEngine::mMain {
 
 // Cleans a page into "page text": comments, line breaks, tabs and quote characters removed;
-// "&nbsp;" (any case) becomes a blank and "&#34;", "&#38;", "&#39;" are decoded, in that
-// order, so a quote written as an entity survives and "&#38;nbsp;" stays "&nbsp;".
-void CleanHtml(QString& text);
+// "&nbsp;" (any case) becomes a blank and "&#34;", "&#38;", "&#39;" are decoded, so a quote
+// written as an entity survives. Each entity is decoded once: what one stands for is not read
+// again ("&#38;nbsp;" stays "&nbsp;", "&#38;#39;" stays "&#39;"). `decodedAmpersands`, when
+// given, gets where (ascending, in the cleaned text) each "&" stands that was "&#38;": text the
+// page shows as it stands, which begins no entity of its own.
+void CleanHtml(QString& text, QList<qsizetype>* decodedAmpersands = nullptr);
 
 // Overwrites every complete "<!-- ... -->" with as many carriage returns as it has
 // characters. An opening marker without a closing one ends the work, leaving the rest as is.
@@ -44,12 +48,13 @@ inline bool IsNoDate(const QDateTime& t) { return !t.isValid() || t == ZeroDate(
 // the text: searching it for a lower-case marker is the case-blind search of the page.
 QString FoldAscii(const QString& text);
 
-// The page file's bytes as text. UTF-8 when they are valid UTF-8, when the page names UTF-8
-// as its charset, or when it holds whole UTF-8 characters, as many as bytes that are none:
-// a byte that is no part of one then reads as U+FFFD, and the rest of the page keeps its
-// characters. Any other page (one naming another charset, or one of single bytes) is read
-// as Latin-1. Carriage returns (alone or before a line feed) are dropped; a lone line feed
-// stays.
+// The page file's bytes as text. A page naming windows-1252, ISO-8859-1 or ASCII as its
+// charset is read as windows-1252, as browsers read it. Else UTF-8 when the bytes are valid
+// UTF-8, when the page names UTF-8 as its charset, or when it holds whole UTF-8 characters,
+// as many as bytes that are none: a byte that is no part of one then reads as U+FFFD, and
+// the rest of the page keeps its characters. Any other page (one naming another charset, or
+// one of single bytes) is read as windows-1252. Carriage returns (alone or before a line
+// feed) are dropped; a lone line feed stays.
 QString PageTextFromBytes(const QByteArray& bytes);
 
 } // namespace LWParseEngine::mMain

@@ -200,6 +200,10 @@ Escape EntityAt(QStringView t, qsizetype at) {
             return {};
         if (p < t.size() && t[p] == u';')
             ++p;
+        // HTML reads the numbers of the C1 controls as the characters windows-1252 puts
+        // there: "&#128;" is "\u20AC", "&#150;" "\u2013".
+        if (value >= 0x80 && value < 0xA0)
+            value = TextEscapes::Windows1252(quint8(value));
         return codePoint(value, p - at);
     }
     char name[kLongestEntity + 1];
@@ -220,11 +224,18 @@ Escape EntityAt(QStringView t, qsizetype at) {
     return {};
 }
 
-QString DecodeEntities(QStringView t) {
+QString DecodeEntities(QStringView t, const QList<qsizetype>& shown, qsizetype offset) {
     QString out;
     out.reserve(t.size());
+    auto literal = std::lower_bound(shown.begin(), shown.end(), offset);
     for (qsizetype i = 0; i < t.size();) {
-        const Escape e = t[i] == u'&' ? EntityAt(t, i) : Escape();
+        Escape e;
+        if (t[i] == u'&') {
+            while (literal != shown.end() && *literal < offset + i)
+                ++literal;
+            if (literal == shown.end() || *literal != offset + i)
+                e = EntityAt(t, i);
+        }
         if (e.length == 0) {
             out += t[i++];
             continue;
@@ -233,6 +244,13 @@ QString DecodeEntities(QStringView t) {
         i += e.length;
     }
     return out;
+}
+
+QString DecodeEntities(QStringView t) { return DecodeEntities(t, {}, 0); }
+
+QString WithoutControls(QString t) {
+    t.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; });
+    return t;
 }
 
 Escape BackslashAt(QStringView t, qsizetype at) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -38,11 +39,18 @@ Escape PercentAt(QStringView t, qsizetype at);
 Escape PercentByteAt(QStringView t, qsizetype at);
 // A character reference as HTML reads it: "&#39;", "&#039;", "&#39" (the ";" may go),
 // "&#x27;", any named one of HTML5 ("&apos;"), and the old names HTML takes without their
-// ";" ("&amp", "&nbsp").
+// ";" ("&amp", "&nbsp"). The numbers 128 to 159 read as windows-1252 reads those bytes.
 Escape EntityAt(QStringView t, qsizetype at);
 // The text as a page shows it: every character reference that EntityAt reads put in its
 // place, once (what one stands for is not read again), the rest as it stands.
 QString DecodeEntities(QStringView t);
+// As DecodeEntities, but an "&" at a place `shown` holds is text as it stands: `shown` are
+// places (ascending) in the text `t` begins at `offset` of, such as CleanHtml gives for the
+// "&" it decoded from "&#38;", so that no entity is decoded twice.
+QString DecodeEntities(QStringView t, const QList<qsizetype>& shown, qsizetype offset);
+// The text without the characters a user cannot read: the C0 controls but tab, line feed
+// and carriage return (NUL among them), whether the page wrote them as bytes or entities.
+QString WithoutControls(QString t);
 // A backslash escape of JSON or JavaScript: "\u0026", "\u{1F600}", "\x26", "\n", and a sign
 // written after a backslash for itself ("\'", "\"", "\\", "\/").
 Escape BackslashAt(QStringView t, qsizetype at);

@@ -1,5 +1,6 @@
 #include "LWParseEngine/cSnipeSender.h"
 
+#include "LWParseEngine/ItemNumbers.h"
 #include "LWParseEngine/MaskedPages.h"
 #include "LWParseEngine/PageParsers.h"
 #include "LWParseEngine/ReaderStore.h"
@@ -85,15 +86,26 @@ LWTypeLibrary::DownloadItemType cSnipeSender::ItemData() const {
     return d;
 }
 
-void cSnipeSender::Complete(const QString& fileName) { completePage(mMain::ReadPageFile(fileName, *m_context)); }
+void cSnipeSender::Complete(const QString& fileName) {
+    completePage(mMain::ReadPageFile(fileName, *m_context), QString());
+}
 
-void cSnipeSender::CompleteInMemory(const QByteArray& body) { completePage(mMain::PageTextFromBytes(body)); }
+void cSnipeSender::CompleteInMemory(const QByteArray& body) { CompleteInMemoryFrom(body, QString()); }
+
+void cSnipeSender::CompleteInMemoryFrom(const QByteArray& body, const QString& finalAddress) {
+    completePage(mMain::PageTextFromBytes(body), finalAddress);
+}
+
+void cSnipeSender::CompleteInMemoryCut(const QByteArray& firstBytes, const QString& description) {
+    CompleteInMemoryCutFrom(firstBytes, description, QString());
+}
 
 // The site answered, at a length no bid page has: a form is asked for once more, and a
 // confirmation is judged by its start, never called unanswered.
-void cSnipeSender::CompleteInMemoryCut(const QByteArray& firstBytes, const QString& description) {
+void cSnipeSender::CompleteInMemoryCutFrom(const QByteArray& firstBytes, const QString& description,
+                                           const QString& finalAddress) {
     if (m_confirming) {
-        completeConfirmation(mMain::PageTextFromBytes(firstBytes), true);
+        completeConfirmation(mMain::PageTextFromBytes(firstBytes), finalAddress, true);
         return;
     }
     m_context->Status(QStringLiteral("Error Downloading Snipe Information: ") + m_auction + QStringLiteral(". ") +
@@ -109,16 +121,30 @@ void cSnipeSender::CompleteInMemoryCut(const QByteArray& firstBytes, const QStri
     writeOutcome(kFailed, m_comment);
 }
 
-void cSnipeSender::completePage(const QString& page) {
+void cSnipeSender::completePage(const QString& page, const QString& address) {
     if (m_confirming)
-        completeConfirmation(page);
+        completeConfirmation(page, address);
     else
-        completeBidForm(page);
+        completeBidForm(page, address);
 }
 
-void cSnipeSender::completeBidForm(const QString& page) {
+QString cSnipeSender::otherItemOf(const QString& cleaned, const QString& address) const {
+    return OtherItem(m_auction, ItemsOfAddress(address) + ItemsNamedIn(cleaned));
+}
+
+void cSnipeSender::completeBidForm(const QString& page, const QString& address) {
     QString text = page;
     mMain::CleanHtml(text);
+    // Another item's form carries that item's key: no bid goes out with it.
+    if (const QString other = otherItemOf(text, address); !other.isEmpty()) {
+        m_comment = QStringLiteral("The bid form came for item %1, not %2; no bid was placed.").arg(other, m_auction);
+        m_context->Status(m_comment);
+        writeOutcome(kFailed, m_comment);
+        if (auto* linker = m_context->Linker())
+            linker->NavigateText(page);
+        mMain::WriteReportFile(page, m_auction + QStringLiteral(".htm"), *m_context);
+        return;
+    }
     const BidKeyResult form = ExtractBidKey(text);
     if (!form.description.isEmpty())
         m_context->Status(form.description);
@@ -155,14 +181,19 @@ void cSnipeSender::completeBidForm(const QString& page) {
     mMain::WriteReportFile(page, m_auction + QStringLiteral(".htm"), *m_context);
 }
 
-void cSnipeSender::completeConfirmation(const QString& page, bool cut) {
+void cSnipeSender::completeConfirmation(const QString& page, const QString& address, bool cut) {
     // Judged as it came: a password that happens to be part of "confirmed" must not turn
     // a placed bid into a failure.
     QString text = page;
     mMain::CleanHtml(text);
-    const BidAnswerResult answer = ClassifyBidAnswer(text);
+    BidAnswerResult answer = ClassifyBidAnswer(text);
     m_comment = answer.comment;
-    if (cut && answer.success)
+    // The site's word on another item says nothing of this bid, which may or may not stand.
+    if (const QString other = otherItemOf(text, address); !other.isEmpty()) {
+        answer.success = false;
+        m_comment =
+            QStringLiteral("Bid answered for item %1, not %2. Check both auctions on the site.").arg(other, m_auction);
+    } else if (cut && answer.success)
         m_comment = QStringLiteral("Snipe was sent perfectly. The site's answer was larger than %1; its start confirms "
                                    "the bid.")
                         .arg(boundText());

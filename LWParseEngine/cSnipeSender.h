@@ -30,7 +30,9 @@ namespace LWParseEngine {
 // FormRetryMs, while the auction has time left; one longer than the memory's bound only
 // once. A confirmation whose read failed in any way but a refused connection may have
 // reached the site; it is never asked for again, and its row says so. One longer than the
-// bound is judged by its start, where the site says how the bid went. Before the
+// bound is judged by its start, where the site says how the bid went. A page whose address
+// or words name another item than this bid's is no answer to it: a form places no bid, and a
+// confirmation is no success; the row says so, naming both items. Before the
 // confirmation leaves, a durable mark is committed beside the database (SendingMarks); the
 // outcome takes its place there, and a run that ends in between leaves the snipe marked,
 // never to be sent again. A mark that file cannot take (full disk, file read-only, held or
@@ -77,6 +79,9 @@ public:
     void Complete(const QString& fileName) override;
     void CompleteInMemory(const QByteArray& body) override;
     void CompleteInMemoryCut(const QByteArray& firstBytes, const QString& description) override;
+    void CompleteInMemoryFrom(const QByteArray& body, const QString& finalAddress) override;
+    void CompleteInMemoryCutFrom(const QByteArray& firstBytes, const QString& description,
+                                 const QString& finalAddress) override;
     void Refused(const QString& description) override;
 
     // The amount as the site reads it: two decimals, rounded, with a point ("12.50").
@@ -85,9 +90,13 @@ public:
 private:
     friend class cSendGuard;
 
-    void completePage(const QString& page);
-    void completeBidForm(const QString& page);
-    void completeConfirmation(const QString& page, bool cut = false);
+    // `address`: where the page came from; empty when that is not known.
+    void completePage(const QString& page, const QString& address);
+    void completeBidForm(const QString& page, const QString& address);
+    void completeConfirmation(const QString& page, const QString& address, bool cut = false);
+    // The item other than this bid's that a page of it names by its address or its words;
+    // "" when it names none.
+    QString otherItemOf(const QString& cleaned, const QString& address) const;
     QString failureComment(const QString& description) const;
     void writeOutcome(const QString& status, const QString& comment);
     QString plainPassword() const;

@@ -1,5 +1,6 @@
 #include "LWParseEngine/cWatchAuctionGetter.h"
 
+#include "LWParseEngine/ItemNumbers.h"
 #include "LWParseEngine/PageParsers.h"
 #include "LWParseEngine/ReaderParsers.h"
 #include "LWParseEngine/ReaderStore.h"
@@ -9,9 +10,6 @@
 #include "platform/Error.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
-
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace LWParseEngine {
 
@@ -59,33 +57,24 @@ void cWatchAuctionGetter::CompleteFrom(const QString& fileName, const QString& f
 
 bool cWatchAuctionGetter::ParseWatchAuction(QString& Response) { return parse(Response, QString()) == Outcome::Stored; }
 
-namespace {
-
-// The item number an address names in its query ("...ViewItem&item=1002"); "" for none.
-QString itemOfAddress(const QString& address) {
-    const QUrlQuery query(QUrl(address).query());
-    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
-        if (key.compare(QLatin1String("item"), Qt::CaseInsensitive) == 0)
-            return ItemNumberText(value);
-    return {};
-}
-
-bool sameItem(const QString& asked, const QString& named) {
-    const QString number = ItemNumberText(asked);
-    return (number.isEmpty() ? asked.trimmed() : number) == named;
-}
-
-} // namespace
-
 cWatchAuctionGetter::Outcome cWatchAuctionGetter::parse(QString& Response, const QString& finalAddress) {
-    mMain::CleanHtml(Response);
-    ItemPageResult page = ParseItemPage(Response);
-    // A page that names no item number is read as it stands: nothing shows it another's.
-    for (const QString& named : {itemOfAddress(finalAddress), page.namedItem}) {
-        if (named.isEmpty() || sameItem(m_auction, named))
-            continue;
+    QList<qsizetype> shownAmpersands;
+    mMain::CleanHtml(Response, &shownAmpersands);
+    ItemPageResult page = ParseItemPage(Response, shownAmpersands);
+    // The page is of the item its address names (in any form) and its title names.
+    const QStringList byAddress = ItemsOfAddress(finalAddress);
+    if (const QString other = OtherItem(m_auction, QStringList(byAddress) << page.namedItem); !other.isEmpty()) {
         m_context->Status(QStringLiteral("The site answered item %1 with the page of item %2; %1 was not updated.")
-                              .arg(m_auction, named));
+                              .arg(m_auction, other));
+        return Outcome::OtherItem;
+    }
+    // A page the site sent the request on to, which names no item at all, may be any item's.
+    // One that came from the address asked for is read as it stands.
+    const bool redirected = !finalAddress.isEmpty() && !SameAddress(finalAddress, url());
+    if (redirected && byAddress.isEmpty() && page.namedItem.isEmpty()) {
+        m_context->Status(QStringLiteral("The site sent item %1 on to a page that names no item (%2); %1 was not "
+                                         "updated.")
+                              .arg(m_auction, finalAddress));
         return Outcome::OtherItem;
     }
     if (!page.ok) {

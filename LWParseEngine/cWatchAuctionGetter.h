@@ -16,8 +16,10 @@ struct ParsedAuction;
 // requester (hand it to cLinker::DownloadRequested), or directly on a page's text with
 // ParseWatchAuction. The row is added when missing. A page that does not parse whole
 // (above all one whose end time is no date) stores nothing and is reported. Nor does the
-// page of another item, named by its title or by the address a redirect ended at: the
-// status line names both items, and the row (and the time its snipes are sent at) stays.
+// page of another item, named by its title or by the address a redirect ended at (its query's
+// "item" or its "/itm/" path), nor a page a redirect ended at whose address and title name
+// no item at all: the status line says so, and the row (and the time its snipes are sent at)
+// stays.
 class cWatchAuctionGetter : public LWTypeLibrary::IDownloadable {
 public:
     cWatchAuctionGetter(); // of the parse engine's own context

@@ -379,11 +379,12 @@ void DownloadManagerCore::onFinished(Transfer* t) {
             owned->item, std::exchange(owned->body, QByteArray()),
             QStringLiteral("The answer to \"%1\" was larger than %2 bytes; it was read no further.")
                 .arg(owned->description)
-                .arg(owned->maxBytes));
+                .arg(owned->maxBytes),
+            finalAddress);
     else if (const QString failure = owned->writeFailed ? owned->writeFailure : readFailure; !failure.isEmpty())
         answerError(owned->item, failure);
     else if (owned->inMemory)
-        answerCompleteInMemory(owned->item, std::exchange(owned->body, QByteArray()));
+        answerCompleteInMemory(owned->item, std::exchange(owned->body, QByteArray()), finalAddress);
     else
         answerComplete(owned->item, owned->file.fileName(), finalAddress);
     owned.reset(); // the file goes once the requester has had it
@@ -455,13 +456,14 @@ void DownloadManagerCore::answerComplete(const IDownloadablePtr& item, const QSt
     answer("Complete", [&] { item->CompleteFrom(fileName, finalAddress); });
 }
 
-void DownloadManagerCore::answerCompleteInMemory(const IDownloadablePtr& item, const QByteArray& body) {
-    answer("CompleteInMemory", [&] { item->CompleteInMemory(body); });
+void DownloadManagerCore::answerCompleteInMemory(const IDownloadablePtr& item, const QByteArray& body,
+                                                 const QString& finalAddress) {
+    answer("CompleteInMemory", [&] { item->CompleteInMemoryFrom(body, finalAddress); });
 }
 
 void DownloadManagerCore::answerCompleteInMemoryCut(const IDownloadablePtr& item, const QByteArray& firstBytes,
-                                                    const QString& description) {
-    answer("CompleteInMemoryCut", [&] { item->CompleteInMemoryCut(firstBytes, description); });
+                                                    const QString& description, const QString& finalAddress) {
+    answer("CompleteInMemoryCut", [&] { item->CompleteInMemoryCutFrom(firstBytes, description, finalAddress); });
 }
 
 void DownloadManagerCore::answerRefused(const IDownloadablePtr& item, const QString& description) {

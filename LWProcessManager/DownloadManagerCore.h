@@ -23,7 +23,8 @@ namespace LWProcessManager {
 // disk is full.
 //
 // Every request handed in is answered exactly once: by Complete (through CompleteFrom, with
-// the address the answer came from after any redirect) or Error, or by Refused when it is
+// the address the answer came from after any redirect; a read kept in memory through
+// CompleteInMemoryFrom or CompleteInMemoryCutFrom, with it too) or Error, or by Refused when it is
 // turned away unstarted because its key is already pending (DuplicateRequestPrefix) or
 // because Cancel dropped it while it waited.
 // The signals carry what the DownloadManager control shows in its two lists.
@@ -94,9 +95,10 @@ private:
     void checkDownloadsDone();
     void answerComplete(const LWTypeLibrary::IDownloadablePtr& item, const QString& fileName,
                         const QString& finalAddress);
-    void answerCompleteInMemory(const LWTypeLibrary::IDownloadablePtr& item, const QByteArray& body);
+    void answerCompleteInMemory(const LWTypeLibrary::IDownloadablePtr& item, const QByteArray& body,
+                                const QString& finalAddress);
     void answerCompleteInMemoryCut(const LWTypeLibrary::IDownloadablePtr& item, const QByteArray& firstBytes,
-                                   const QString& description);
+                                   const QString& description, const QString& finalAddress);
     void answerError(const LWTypeLibrary::IDownloadablePtr& item, const QString& description);
     void answerRefused(const LWTypeLibrary::IDownloadablePtr& item, const QString& description);
 

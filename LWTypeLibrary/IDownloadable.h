@@ -75,6 +75,19 @@ public:
         Q_UNUSED(firstBytes);
         Error(description);
     }
+    // CompleteInMemory and CompleteInMemoryCut, with the address the answer came from, as
+    // CompleteFrom gives it: the download manager answers a read kept in memory through these,
+    // and a requester that judges an answer by its address (a bid's, by its item) overrides
+    // them.
+    virtual void CompleteInMemoryFrom(const QByteArray& body, const QString& finalAddress) {
+        Q_UNUSED(finalAddress);
+        CompleteInMemory(body);
+    }
+    virtual void CompleteInMemoryCutFrom(const QByteArray& firstBytes, const QString& description,
+                                         const QString& finalAddress) {
+        Q_UNUSED(finalAddress);
+        CompleteInMemoryCut(firstBytes, description);
+    }
 };
 
 // The Error text of a read that the site answered with an HTTP error status begins so;

@@ -1,9 +1,11 @@
 // Fuzz target for the page parsers: any bytes as a downloaded page. Built with libFuzzer
 // where the compiler has it (scripts/fuzz-parsers.sh), else as a program that replays the
 // corpus (ReplayMain.cpp), which the normal build makes and CTest runs.
+#include "LWParseEngine/ItemNumbers.h"
 #include "LWParseEngine/PageParsers.h"
 #include "LWParseEngine/PageText.h"
 #include "LWParseEngine/ReaderParsers.h"
+#include "LWParseEngine/TextEscapes.h"
 
 #include <QStringList>
 #include <cstddef>
@@ -43,6 +45,13 @@ void pageParsers(const QString& text) {
     require(!item.ok || (auction.SellerRead ? storableName(auction.Seller) : auction.Seller.isEmpty()));
     require(!item.ok || (auction.HighBidderRead ? storableName(auction.HighBidder) : auction.HighBidder.isEmpty()));
     require(item.unread.size() == int(!auction.SellerRead) + int(!auction.HighBidderRead) || !item.ok);
+    // Nothing a user cannot read is handed on to be stored.
+    for (const QString& shown : {auction.Description, auction.Seller, auction.HighBidder})
+        require(!item.ok || shown == TextEscapes::WithoutControls(shown));
+    // An item number is named by its digits, without leading zeros.
+    const QStringList named = ItemsNamedIn(text) << item.namedItem;
+    for (const QString& number : named)
+        require(number.isEmpty() || number == ItemDigits(number));
 }
 
 // The readers: every row they hand on to be stored has an item number and a name the

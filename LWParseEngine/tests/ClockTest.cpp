@@ -169,6 +169,32 @@ TEST_F(ClockTest, TheSiteTimeIsReadWholeWhateverFollowsIt) {
     }
 }
 
+// A site that writes its time in 12 hours: "AM" and "PM" belong to the time, never taken for
+// its zone, with a zone after them or none.
+TEST_F(ClockTest, ATwelveHourSiteTimeKeepsItsAmOrPm) {
+    site.setTimePageTwelveHours(true);
+    const struct {
+        qint64 offset; // from 12:00:00 local
+        const char* after;
+    } cases[] = {
+        {5583, ""},    // 01:33:03 PM
+        {5583, "PST"}, // 01:33:03 PM PST
+        {-39417, ""},  // 01:03:03 AM
+        {43199, " "},  // 11:59:59 PM
+    };
+    for (const auto& c : cases) {
+        cEBayClock::ResetForTesting();
+        setSetting(QStringLiteral("Variance"), QStringLiteral("7"), QStringLiteral("eBayClock"));
+        statuses.clear();
+        completed.clear();
+        site.setClockOffset(c.offset);
+        site.setTimePageZone(QString::fromLatin1(c.after));
+        synchronise();
+        EXPECT_EQ(cEBayClock::Offset(), c.offset) << c.offset << " \"" << c.after << '"';
+        EXPECT_TRUE(sawStatus(QStringLiteral("Clock Synchronized."))) << c.offset << " \"" << c.after << '"';
+    }
+}
+
 TEST_F(ClockTest, WithoutAConnectionNothingIsAskedOfTheSite) {
     setSetting(QStringLiteral("ConnectionTestSites"), QStringLiteral("http://127.0.0.1:1/"));
     synchronise();

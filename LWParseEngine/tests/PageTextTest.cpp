@@ -25,8 +25,9 @@ TEST(CleanHtml, RemovesCommentsLineBreaksTabsQuotesAndDecodesFourEntities) {
         {"<a href=\"x\" title='y'>", "<a href=x title=y>"},
         {"1&nbsp;2&NBSP;3", "1 2 3"},
         {"&#34;q&#34; &#38; &#39;s", "\"q\" & 's"},
-        {"&#38;nbsp;", "&nbsp;"},                 // decoded after the blank step, so it stays
-        {"&amp; &lt; &#60;", "&amp; &lt; &#60;"}, // no other entity is decoded
+        {"&#38;nbsp;", "&nbsp;"},                               // decoded after the blank step, so it stays
+        {"&#38;#39; &#38;#34; &#38;#38;", "&#39; &#34; &#38;"}, // each decoded once
+        {"&amp; &lt; &#60;", "&amp; &lt; &#60;"},               // no other entity is decoded
         {"", ""},
     };
     for (const auto& c : cases)
@@ -132,6 +133,11 @@ TEST(PageTextFromBytes, AStrayByteInAUtf8PageIsReplacedAlone) {
          u"<meta content=\"text/html; charset=UTF-8\">\ufffdt\ufffd"},
         {"\xe9t\xe9 caf\xe9", u"\u00e9t\u00e9 caf\u00e9"},
         {"<meta charset=iso-8859-1>Caf\xc3\xa9\xff", u"<meta charset=iso-8859-1>Caf\u00c3\u00a9\u00ff"},
+        // Read as windows-1252, as browsers read pages so labelled or of single bytes.
+        {"\x80 \x93q\x94 \xe9", u"\u20ac \u201cq\u201d \u00e9"},
+        {"<meta charset=windows-1252>\x80\x96", u"<meta charset=windows-1252>\u20ac\u2013"},
+        {"<meta charset=ISO-8859-1>\x80", u"<meta charset=ISO-8859-1>\u20ac"},
+        {"<meta charset=windows-1252>Caf\xc3\xa9", u"<meta charset=windows-1252>Caf\u00c3\u00a9"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PageTextFromBytes(c.bytes), QString::fromUtf16(c.text)) << c.bytes;

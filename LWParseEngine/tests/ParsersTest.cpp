@@ -241,6 +241,42 @@ TEST_F(ItemPageTest, TheEndIsTheItemsOwnWhateverTheHeadSays) {
     EXPECT_EQ(r.auction.EndTime, lw::wallTime(2002, 10, 15, 18, 30, 0));
 }
 
+// "Ends" is read only as a word of its own: not in "Endsleigh", in the title or before the
+// body's marker; and a "<body" a head script writes does not end the head, so an offer in a
+// description tag after it is still the head's.
+TEST_F(ItemPageTest, EndsIsAWholeWordAndTheHeadEndsOnlyAtItsRealEnd) {
+    const QString titleEnds = QStringLiteral("(Ends Oct-15-02 18:30:00 PDT) - ");
+    const QString noTitleEnds = QStringLiteral("(auction) - ");
+    const QString bodyEnds = QStringLiteral("<td>Ends</td>\r\n<td>");
+    const QString bodyEndsWord = QStringLiteral("<td>Ends "); // the marker and the date in one text
+    const struct {
+        const char* name;
+        QList<std::pair<QString, QString>> edits;
+    } cases[] = {
+        {"a title of Endsleigh without (Ends ...)",
+         {{titleEnds, noTitleEnds + QStringLiteral("Endsleigh ")}, {bodyEnds, bodyEndsWord}}},
+        {"Endsleigh in the body before its Ends",
+         {{titleEnds, noTitleEnds},
+          {QStringLiteral("<table"), QStringLiteral("<p>Endsleigh</p><table")},
+          {bodyEnds, bodyEndsWord}}},
+        {"a <body written by a head script, an offer after it",
+         {{QStringLiteral("<head>"),
+           QStringLiteral("<head><script>document.write(\"<body>\")</script>"
+                          "<meta name=\"description\" content=\"Offer Ends Jan-02-26 10:00:00 PST\">")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString page = site.itemPage(a);
+        for (const auto& [from, to] : c.edits) {
+            ASSERT_TRUE(page.contains(from)) << from.toStdString();
+            page.replace(from, to);
+        }
+        const ItemPageResult r = ParseItemPage(clean(page));
+        ASSERT_TRUE(r.ok) << r.failure.description.toStdString();
+        EXPECT_EQ(r.auction.EndTime, lw::wallTime(2002, 10, 15, 18, 30, 0));
+    }
+}
+
 // What the user reads is stored as the page shows it: every entity, named or numbered.
 TEST_F(ItemPageTest, TheTitleAndTheNamesAreReadAsThePageShowsThem) {
     a.titleHtml = QStringLiteral("Tom &amp; Jerry &eacute;t&eacute; &#8364;5 &lt;mint&gt; &#x263A;");
@@ -268,6 +304,14 @@ TEST_F(ItemPageTest, TheTitleNamesTheItemThePageIsOf) {
     EXPECT_EQ(parse().namedItem, QStringLiteral("1001"));
     EXPECT_EQ(parseEdited(QStringLiteral("eBay item 1001"), QStringLiteral("eBay Item #0001002")).namedItem,
               QStringLiteral("1002"));
+    // The item's own name says nothing either where the site's part names no number.
+    a.namesNoItem = true;
+    a.title = QStringLiteral("Spare for item 7");
+    EXPECT_EQ(parse().namedItem, QString());
+    // A number too large for any number type is named by its digits.
+    a.namesNoItem = false;
+    a.item = QStringLiteral("012345678901234567890");
+    EXPECT_EQ(parse().namedItem, QStringLiteral("12345678901234567890"));
 }
 
 TEST_F(ItemPageTest, AStartThatIsNoDateIsStoredAsNone) {

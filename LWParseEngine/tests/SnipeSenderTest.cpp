@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 using lw::test::BidAnswer;
 using lw::test::FakeFault;
@@ -64,6 +65,24 @@ protected:
             .value(0);
     }
     QString report() const { return QDir(LWParseEngine::mMain::ReportsFolder()).filePath(QStringLiteral("1001.htm")); }
+    // The snipe watching again and the site answering as it always does, then as `arrange`
+    // says; one bid, to its outcome and a moment past it, when a request sent again would
+    // arrive.
+    bool sendAfresh(const std::function<void(lw::test::FakeSite&)>& arrange) {
+        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
+        QFile::remove(report());
+        site.clearRequests();
+        site.clearFaults();
+        site.clearPages();
+        site.auction(QStringLiteral("1001"))->bidKey = QStringLiteral("k3yAbC9");
+        site.auction(QStringLiteral("1001"))->confirmWith.clear();
+        executed.clear();
+        arrange(site);
+        send();
+        const bool outcome = waitOutcome();
+        lw::test::waitFor([] { return false; }, 200);
+        return outcome;
+    }
 };
 
 TEST_F(SnipeSenderTest, AFullBidAsksForTheFormThenConfirmsAndRecordsTheSuccess) {
@@ -298,16 +317,7 @@ TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSendingAndTheConfirmat
     };
     downloads.SetStallSeconds(1); // a bid's read that gets no byte for a second fails
     for (const auto& c : cases) {
-        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
-        QFile::remove(report());
-        site.clearRequests();
-        site.clearFaults();
-        site.auction(QStringLiteral("1001"))->bidKey = QStringLiteral("k3yAbC9");
-        executed.clear();
-        c.arrange(site);
-        send();
-        ASSERT_TRUE(waitOutcome()) << c.name;
-        lw::test::waitFor([] { return false; }, 200); // a request sent again would arrive meanwhile
+        ASSERT_TRUE(sendAfresh(c.arrange)) << c.name;
         EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING")) << c.name;
         EXPECT_EQ(snipe().value(2).toString(), c.comment.left(99)) << c.name;
         EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), 1) << c.name;
@@ -317,6 +327,52 @@ TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSendingAndTheConfirmat
     }
     EXPECT_TRUE(sawStatus(kNoKey)); // the status line shows the comment whole
     EXPECT_TRUE(sawStatus(QStringLiteral("Error Downloading Snipe Information: 1001.")));
+}
+
+// A page of the bid that its address or its words show to be another item's: a form places
+// no bid, and a confirmation is no success, whatever it says; the row names both items.
+TEST_F(SnipeSenderTest, AnAnswerForAnotherItemIsNoSuccessAndTheBidIsNotSentAgain) {
+    lw::test::FakeAuction other;
+    other.item = QStringLiteral("1002");
+    other.bidKey = QStringLiteral("0therK3y");
+    site.addAuction(other);
+    const QString kOther = QStringLiteral("Bid answered for item 1002, not 1001. Check both auctions on the site.");
+    const struct {
+        const char* name;
+        std::function<void(lw::test::FakeSite&)> arrange;
+        QString comment;
+        int forms;
+        int confirmations;
+    } cases[] = {
+        {"confirmation sent on to the result of a bid on 1002",
+         [](lw::test::FakeSite& s) { s.auction(QStringLiteral("1001"))->confirmWith = QStringLiteral("1002"); }, kOther,
+         1, 1},
+        {"confirmation whose words are of 1002",
+         [](lw::test::FakeSite& s) {
+             s.setPage(QStringLiteral("AcceptBid"),
+                       QStringLiteral("<html><body><p>Your bid on item 1002 is confirmed.</p></body></html>"));
+         },
+         kOther, 1, 1},
+        {"bid form sent on to the form of 1002",
+         [](lw::test::FakeSite& s) {
+             FakeFault f;
+             f.kind = FakeFault::Redirect;
+             f.location = QStringLiteral("/aw-cgi/eBayISAPI.dll?MakeBid&item=1002&maxbid=12.50");
+             f.times = 1;
+             s.setFault(QStringLiteral("MakeBid"), f);
+         },
+         QStringLiteral("The bid form came for item 1002, not 1001; no bid was placed."), 2, 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(sendAfresh(c.arrange)) << c.name;
+        EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING")) << c.name;
+        EXPECT_EQ(snipe().value(2).toString(), c.comment) << c.name;
+        EXPECT_TRUE(sawStatus(c.comment)) << c.name;
+        EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), c.forms) << c.name;
+        EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), c.confirmations) << c.name;
+        EXPECT_TRUE(QFile::exists(report())) << c.name;
+        EXPECT_EQ(executed, QStringList{QStringLiteral("REFRESHSNIPES")}) << c.name;
+    }
 }
 
 TEST_F(SnipeSenderTest, AFailedBidFormIsAskedAgainWhileTheAuctionHasTimeLeft) {

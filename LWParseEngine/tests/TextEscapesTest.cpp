@@ -49,6 +49,10 @@ TEST(TextEscapes, EachEscapeReadsAsABrowserOrAScriptReadsIt) {
         {"&#0;", u"\uFFFD", 4}, // no character
         {"&#xD800;", u"\uFFFD", 8},
         {"&#99999999999;", u"\uFFFD", 14},
+        {"&#128;", u"\u20AC", 6}, // the C1 numbers as windows-1252 reads those bytes
+        {"&#150;", u"\u2013", 6},
+        {"&#x9F;", u"\u0178", 6},
+        {"&#129;", u"\u0081", 6}, // a byte windows-1252 leaves unused stays itself
         {"&excl;", u"!", 6},
         {"&percnt;", u"%", 8},
         {"&nbsp;", u"\u00A0", 6},

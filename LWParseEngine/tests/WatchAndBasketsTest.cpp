@@ -195,6 +195,38 @@ TEST_F(WatchAuctionTest, TheRowHoldsWhatThePageShowsOfItsItem) {
          QStringLiteral("Caf\u00e9 lamp"), QStringLiteral("sam"), QStringLiteral("alice")},
         {"Ends in the head", [](lw::test::FakeAuction& x) { x.headEnds = true; }, QStringLiteral("Brass lamp"),
          QStringLiteral("sam"), QStringLiteral("alice")},
+        // Each entity decoded once, as a browser shows it.
+        {"an entity written as an entity",
+         [](lw::test::FakeAuction& x) {
+             x.titleHtml = QStringLiteral("A &#38;amp; B &#38;nbsp;");
+             x.seller = QStringLiteral("&#38;lt;b&#38;gt;");
+             x.highBidder = QStringLiteral("al&#38;#105;ce");
+         },
+         QStringLiteral("A &amp; B &nbsp;"), QStringLiteral("&lt;b&gt;"), QStringLiteral("al&#105;ce")},
+        // A character the user cannot read is dropped, entity or byte; tab, line feed and
+        // carriage return stay.
+        {"controls",
+         [](lw::test::FakeAuction& x) {
+             x.titleHtml = QStringLiteral("Brass&#1;&#x0B; lamp&#9;") + QChar(0) + QChar(0x1F);
+             x.seller = QStringLiteral("s") + QChar(0) + QStringLiteral("a&#0001;m");
+             x.highBidder = QStringLiteral("al&#x1b;ice") + QChar(0x7);
+         },
+         QStringLiteral("Brass lamp"), QStringLiteral("sam"), QStringLiteral("alice")},
+        {"the numbers of the C1 controls",
+         [](lw::test::FakeAuction& x) { x.titleHtml = QStringLiteral("&#128;5 &#150; lamp &#x93;q&#x94;"); },
+         QStringLiteral("\u20ac5 \u2013 lamp \u201cq\u201d"), QStringLiteral("sam"), QStringLiteral("alice")},
+        {"a windows-1252 page",
+         [](lw::test::FakeAuction& x) {
+             x.titleHtml = QString::fromUtf16(u"\u00805 \u0093lamp\u0094 caf\u00e9");
+             x.charset = QStringLiteral("windows-1252");
+         },
+         QStringLiteral("\u20ac5 \u201clamp\u201d caf\u00e9"), QStringLiteral("sam"), QStringLiteral("alice")},
+        {"an ISO-8859-1 page",
+         [](lw::test::FakeAuction& x) {
+             x.titleHtml = QString::fromUtf16(u"\u0080 \u0096");
+             x.charset = QStringLiteral("ISO-8859-1");
+         },
+         QStringLiteral("\u20ac \u2013"), QStringLiteral("sam"), QStringLiteral("alice")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +260,34 @@ TEST_F(WatchAuctionTest, ThePageOfAnotherItemIsNotStoredUnderTheAskedOne) {
     EXPECT_EQ(watched(), before);
     EXPECT_EQ(statuses, QStringList{QStringLiteral(
                             "The site answered item 2001 with the page of item 2002; 2001 was not updated.")});
+}
+
+// Item numbers too large for any number type are compared by their digits, leading zeros aside.
+TEST_F(WatchAuctionTest, ItemNumbersOfAnyLengthAreComparedByTheirDigits) {
+    const struct {
+        const char* asked;
+        const char* page;
+        bool stored;
+    } cases[] = {
+        {"12345678901234567890", "12345678901234567891", false}, // 20 digits
+        {"9223372036854775808", "9223372036854775809", false},   // 2^63
+        {"12345678901234567890", "12345678901234567890", true},
+        {"0012345678901234567890", "12345678901234567890", true},
+    };
+    for (const auto& c : cases) {
+        run(QStringLiteral("DELETE FROM WatchAuctions"));
+        cWatchAuctionGetter g;
+        g.SetAuction(QLatin1String(c.asked));
+        lw::test::FakeAuction page = a;
+        page.item = QLatin1String(c.page);
+        QString text = site.itemPage(page);
+        statuses.clear();
+        EXPECT_EQ(g.ParseWatchAuction(text), c.stored) << c.asked << " " << c.page;
+        EXPECT_EQ(watched().size(), c.stored ? 1 : 0) << c.asked << " " << c.page;
+        const QString other = QStringLiteral("The site answered item %1 with the page of item %2; %1 was not updated.")
+                                  .arg(QLatin1String(c.asked), QLatin1String(c.page));
+        EXPECT_EQ(statuses, c.stored ? QStringList() : QStringList{other});
+    }
 }
 
 TEST_F(WatchAuctionTest, MalformedPagesStoreNothing) {

@@ -272,6 +272,23 @@ TEST_F(DownloadManagerCoreTest, AnAnswerIsHandedOnWithTheAddressItCameFrom) {
         EXPECT_EQ(moved->answers, QStringList{"complete:page"}) << p;
         EXPECT_EQ(moved->finalAddress, url(QStringLiteral("there?item=2"))) << p;
     }
+    // An answer kept in memory (a bid's), whole or cut at its bound, says so too.
+    for (const qint64 bound : {qint64(0), qint64(2)}) {
+        auto direct = recordingRequest(QStringLiteral("directMemory%1").arg(bound), url(QStringLiteral("here?item=1")),
+                                       eDownloadPriorityHigh);
+        auto moved = recordingRequest(QStringLiteral("movedMemory%1").arg(bound), url(QStringLiteral("moved?item=1")),
+                                      eDownloadPriorityHigh);
+        for (const auto& r : {direct, moved}) {
+            r->item.InMemory = true;
+            r->item.MaxBytes = bound;
+            core.Download(r);
+        }
+        ASSERT_TRUE(waitFor([&] { return !direct->answers.isEmpty() && !moved->answers.isEmpty(); })) << bound;
+        EXPECT_TRUE(moved->answers.value(0).startsWith(bound ? "cut:" : "memory:page"))
+            << moved->answers.value(0).toStdString();
+        EXPECT_EQ(direct->finalAddress, url(QStringLiteral("here?item=1"))) << bound;
+        EXPECT_EQ(moved->finalAddress, url(QStringLiteral("there?item=2"))) << bound;
+    }
 }
 
 TEST_F(DownloadManagerCoreTest, CancelAnswersWhatItDropsButKeepsABidInFlight) {

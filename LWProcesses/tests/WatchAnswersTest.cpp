@@ -40,6 +40,12 @@ protected:
                 value(QStringLiteral("SELECT WAuc_EndTime FROM WatchAuctions WHERE WAuc_Item = '1001'")),
                 !value(QStringLiteral("SELECT WAuc_LastUpdate FROM WatchAuctions WHERE WAuc_Item = '1001'")).isNull()};
     }
+    // The words of a page of 1001 that the site sent it on to, at 1002's address naming no item.
+    QString noItem() const {
+        return QStringLiteral("The site sent item 1001 on to a page that names no item "
+                              "(http://%1/aw-cgi/eBayISAPI.dll?ViewItem&id=1002); 1001 was not updated.")
+            .arg(site.hostAndPort());
+    }
     // Whether the snipe of 1001 is among the snipes to send once they are refreshed.
     bool snipeToSend() {
         refresh->Execute();
@@ -74,9 +80,33 @@ TEST_F(WatchAnswers, APageIsStoredOnlyUnderTheItemItIsThePageOf) {
         // Nothing shows it another item's: read as the page it was asked for.
         {"a page naming no item number", [](lw::test::FakeAuction& a) { a.namesNoItem = true; }, stored, kUpdated,
          stored, kUpdated},
+        // The address names the item in its path alone, the page in no word.
+        {"another item's page at its /itm/ address, naming no item",
+         [this](lw::test::FakeAuction& a) {
+             a.answerWith = QStringLiteral("1002");
+             a.answerWithAddress = lw::test::FakeAuction::Address::ItmPath;
+             site.auction(QStringLiteral("1002"))->namesNoItem = true;
+         },
+         kept, kOtherItem, kept, kOtherItem},
+        {"its own page at its /itm/ address",
+         [](lw::test::FakeAuction& a) {
+             a.answerWith = QStringLiteral("1001");
+             a.answerWithAddress = lw::test::FakeAuction::Address::ItmPath;
+             a.namesNoItem = true;
+         },
+         stored, kUpdated, stored, kUpdated},
+        // Sent on to a page whose address and words name no item: it may be any item's.
+        {"another item's page at an address naming no item, naming no item",
+         [this](lw::test::FakeAuction& a) {
+             a.answerWith = QStringLiteral("1002");
+             a.answerWithAddress = lw::test::FakeAuction::Address::NoItem;
+             site.auction(QStringLiteral("1002"))->namesNoItem = true;
+         },
+         kept, noItem(), kept, noItem()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        site.auction(QStringLiteral("1002"))->namesNoItem = false;
         run(QStringLiteral("UPDATE WatchAuctions SET WAuc_Description = ?, WAuc_Price = ?, WAuc_LastUpdate = NULL "
                            "WHERE WAuc_Item = '1001'"),
             {kept[0], kept[1]});
@@ -109,6 +139,21 @@ TEST_F(WatchAnswers, AnAuctionAnsweredWithAnotherItemsPageIsBidForOnceAtItsMomen
     runUntilSite(end.addSecs(5));
     expectOneBidAtItsMoment();
     EXPECT_EQ(bids()[0].value(QStringLiteral("item")), QStringLiteral("1001"));
+}
+
+// The bid's confirmation answered with a redirect to the result of a bid on another item: no
+// success, the row naming both items, and the bid never sent again.
+TEST_F(WatchAnswers, ABidAnsweredForAnotherItemIsNoSuccessAndIsNotSentAgain) {
+    site.auction(QStringLiteral("1001"))->confirmWith = QStringLiteral("1002");
+    runUntilSite(end.addSecs(5));
+    expectOneBidAtItsMoment();
+    EXPECT_EQ(count(QStringLiteral("BidResult")), 1); // the redirect was followed
+    const QString words = QStringLiteral("Bid answered for item 1002, not 1001. Check both auctions on the site.");
+    EXPECT_EQ(snipeRow(), (QStringList{QStringLiteral("ERROR SENDING"), words}));
+    EXPECT_TRUE(statusTexts().contains(words));
+    runUntilSite(end.addSecs(60));
+    EXPECT_EQ(count(QStringLiteral("AcceptBid")), 1);
+    EXPECT_EQ(count(QStringLiteral("MakeBid")), 1);
 }
 
 // The update asked for again while the first run's pages still wait: the second run's

@@ -74,6 +74,14 @@ bool bidAnswerFromString(const QString& word, BidAnswer* answer) {
 
 QString FakeRequest::value(const QString& key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
 
+QString requestedItem(const FakeRequest& r) {
+    if (const QString item = r.value(QStringLiteral("item")); !item.isEmpty())
+        return item;
+    if (r.path.startsWith(QLatin1String("/itm/")))
+        return r.path.section(u'/', -1);
+    return r.command == QLatin1String("ViewItem") ? r.value(QStringLiteral("id")) : QString();
+}
+
 FakeSite::FakeSite(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
     connect(m_server, &QTcpServer::newConnection, this, &FakeSite::onConnection);
 }
@@ -130,7 +138,10 @@ QString FakeSite::shortDateText(const QDateTime& t, const QString& zone) {
 
 QString FakeSite::timePage() const {
     const QString zone = m_timePageZoneSet ? m_timePageZone : m_zone;
-    QString time = longDateText(siteTime(), zone);
+    QString time =
+        m_timePageTwelveHours
+            ? QLocale::c().toString(siteTime(), QStringLiteral("dddd, MMMM d, yyyy hh:mm:ss AP")) + u' ' + zone
+            : longDateText(siteTime(), zone);
     if (zone.isEmpty())
         time.chop(1); // the blank before the zone
     return page(QStringLiteral("eBay Official Time"),
@@ -173,6 +184,9 @@ QString FakeSite::itemPage(const FakeAuction& a) const {
                    .arg(shortDateText(end.addDays(-18), m_zone));
     if (a.strayByte)
         head += QStringLiteral("<meta charset=\"utf-8\">\r\n");
+    if (!a.charset.isEmpty())
+        head +=
+            QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">\r\n").arg(a.charset);
     const QString site = a.namesNoItem ? QStringLiteral("eBay") : QStringLiteral("eBay item ") + a.item;
     return page(QStringLiteral("%1 (Ends %2) - %3").arg(site, endText, title), body, head);
 }
@@ -273,7 +287,9 @@ void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
             r.cookie = QString::fromLatin1(line.mid(colon + 1).trimmed());
     }
     const auto items = r.query.queryItems(QUrl::FullyDecoded);
-    if (!items.isEmpty()) {
+    if (r.path.startsWith(QLatin1String("/itm/"))) {
+        r.command = QStringLiteral("ViewItem");
+    } else if (!items.isEmpty()) {
         if (items.first().second.isEmpty() && !r.rawQuery.section(u'&', 0, 0).contains(u'='))
             r.command = items.first().first;
         else if (items.first().first.compare(QLatin1String("MfcISAPICommand"), Qt::CaseInsensitive) == 0)
@@ -359,14 +375,26 @@ int FakeSite::releaseHeld(int count) {
 bool FakeSite::itemRedirect(const FakeRequest& r, Answer* answer) {
     if (r.command != QLatin1String("ViewItem"))
         return false;
-    FakeAuction* a = auction(r.value(QStringLiteral("item")));
+    FakeAuction* a = auction(requestedItem(r));
     if (!a)
         return false;
     QString location;
-    if (!a->answerWith.isEmpty() && a->answerWithTimes != 0) {
+    // Sent on from the item page's own address only: the page it is sent on to is served.
+    const bool own = r.path.endsWith(QLatin1String("/eBayISAPI.dll")) && !r.value(QStringLiteral("item")).isEmpty();
+    if (!a->answerWith.isEmpty() && a->answerWithTimes != 0 && own) {
         if (a->answerWithTimes > 0)
             --a->answerWithTimes;
-        location = QStringLiteral("/aw-cgi/eBayISAPI.dll?ViewItem&item=") + a->answerWith;
+        switch (a->answerWithAddress) {
+        case FakeAuction::Address::Query:
+            location = QStringLiteral("/aw-cgi/eBayISAPI.dll?ViewItem&item=") + a->answerWith;
+            break;
+        case FakeAuction::Address::ItmPath:
+            location = QStringLiteral("/itm/") + a->answerWith;
+            break;
+        case FakeAuction::Address::NoItem:
+            location = QStringLiteral("/aw-cgi/eBayISAPI.dll?ViewItem&id=") + a->answerWith;
+            break;
+        }
     } else if (a->moved && !r.path.startsWith(QLatin1String("/ws/"))) {
         location = QStringLiteral("/ws/eBayISAPI.dll?ViewItem&item=") + a->item;
     } else {
@@ -392,11 +420,12 @@ FakeFault FakeSite::takeFault(const QString& command) {
 FakeSite::Answer FakeSite::answerFor(const FakeRequest& r) const {
     if (r.path == QLatin1String("/") || r.path.isEmpty())
         return {200, page(QStringLiteral("eBay"), QStringLiteral("<h1>Welcome to eBay</h1>")).toLatin1()};
-    if (!r.path.endsWith(QLatin1String("/eBayISAPI.dll"), Qt::CaseInsensitive))
+    if (!r.path.endsWith(QLatin1String("/eBayISAPI.dll"), Qt::CaseInsensitive) &&
+        !r.path.startsWith(QLatin1String("/itm/")))
         return {404, page(QStringLiteral("Not found"), QStringLiteral("<h1>Not found</h1>")).toLatin1()};
     if (m_pages.contains(r.command))
         return {200, m_pages.value(r.command).toLatin1()};
-    const QString item = r.value(QStringLiteral("item"));
+    const QString item = requestedItem(r);
     const auto it = m_auctions.find(item);
     const bool known = it != m_auctions.end();
     const QByteArray unknownItem =
@@ -418,9 +447,14 @@ FakeSite::Answer FakeSite::answerFor(const FakeRequest& r) const {
     }
     if (r.command == QLatin1String("MakeBid"))
         return {200, known ? bidFormPage(*it).toLatin1() : unknownItem};
+    if (r.command == QLatin1String("BidResult"))
+        return {200, known ? bidAnswerPage(*it, QString(), QString()).toUtf8() : unknownItem};
     if (r.command == QLatin1String("AcceptBid")) {
         if (!known)
             return {200, unknownItem};
+        if (!it->confirmWith.isEmpty())
+            return {302, QByteArray(),
+                    "Location: /aw-cgi/eBayISAPI.dll?BidResult&item=" + it->confirmWith.toUtf8() + "\r\n"};
         const QString user = r.value(QStringLiteral("userid"));
         const QString pass = r.value(QStringLiteral("pass"));
         if (it->bidKey.isEmpty() || r.value(QStringLiteral("key")) != it->bidKey)

@@ -62,14 +62,23 @@ struct FakeAuction {
     // as it was sent: how a site may echo them (FakeSiteEcho.h).
     std::function<QString(const QString& pass, const QString& query)> echo;
     // Odd answers to its item page request.
-    QString answerWith;       // a redirect sends the request on to this other item's page,
-    int answerWithTimes = -1; // for this many requests (-1: all)
+    QString answerWith;       // a redirect sends the request on to this item's page (another's,
+    int answerWithTimes = -1; // or its own), for this many requests (-1: all),
+    // at an address of this form: "/aw-cgi/eBayISAPI.dll?ViewItem&item=<n>" (Query),
+    // "/itm/<n>" (ItmPath) or one that names no item, "...?ViewItem&id=<n>" (NoItem)
+    enum class Address { Query, ItmPath, NoItem };
+    Address answerWithAddress = Address::Query;
     bool moved = false;       // a redirect sends it on to its own page at another address
     bool namesNoItem = false; // the page's title names no item number
     bool headEnds = false;    // "sends" in a script and "Offer Ends <a date>" in a description tag,
                               // both in the head before the title
     QString titleHtml;        // the title as the page writes it (entities); empty: `title` escaped
     bool strayByte = false;   // the page is sent as UTF-8 (and says so) with one byte that is none
+    QString charset;          // the charset the page names in its head ("windows-1252"); its
+                              // characters up to U+00FF go as their bytes, as always
+    // The bid confirmation is answered with a redirect to the bid result of this other item
+    // ("...?BidResult&item=<n>"), which says how a bid on that item went.
+    QString confirmWith;
 };
 
 // One request as it reached the site.
@@ -86,6 +95,10 @@ struct FakeRequest {
 
     QString value(const QString& key) const; // a decoded query value
 };
+
+// The item a request asks for: its query's "item", the "id" of an item page, or the number of
+// an "/itm/" path.
+QString requestedItem(const FakeRequest& r);
 
 // What the site does instead of answering normally.
 struct FakeFault {
@@ -135,6 +148,8 @@ public:
     void setTimeZoneName(const QString& zone) { m_zone = zone; }
     // The text the official time page alone prints after its time, in place of the zone; ""
     // prints nothing (not even the blank before it).
+    // The official time page writes its time in 12 hours with AM or PM ("01:33:03 PM").
+    void setTimePageTwelveHours(bool twelve) { m_timePageTwelveHours = twelve; }
     void setTimePageZone(const QString& text) {
         m_timePageZone = text;
         m_timePageZoneSet = true;
@@ -249,6 +264,7 @@ private:
     QString m_zone = QStringLiteral("PST");
     QString m_timePageZone;
     bool m_timePageZoneSet = false;
+    bool m_timePageTwelveHours = false;
     QMap<QString, FakeAuction> m_auctions;
     QHash<QString, QString> m_accounts;
     QHash<QString, QString> m_emails;

@@ -19,7 +19,7 @@ struct RecordingRequester : LWTypeLibrary::IDownloadable {
     QStringList answers;
     QByteArray cutStart; // the start of an answer cut at its bound
     QString fileName;
-    QString finalAddress;           // where the last answer kept in a file came from
+    QString finalAddress;           // where the last answer came from
     std::function<void()> onAnswer; // after each answer is recorded
 
     LWTypeLibrary::DownloadItemType ItemData() const override { return item; }
@@ -46,6 +46,15 @@ struct RecordingRequester : LWTypeLibrary::IDownloadable {
         answers << QStringLiteral("memory:") + QString::fromUtf8(body);
         if (onAnswer)
             onAnswer();
+    }
+    void CompleteInMemoryFrom(const QByteArray& body, const QString& address) override {
+        finalAddress = address;
+        CompleteInMemory(body);
+    }
+    void CompleteInMemoryCutFrom(const QByteArray& firstBytes, const QString& description,
+                                 const QString& address) override {
+        finalAddress = address;
+        CompleteInMemoryCut(firstBytes, description);
     }
     void CompleteInMemoryCut(const QByteArray& firstBytes, const QString& description) override {
         cutStart = firstBytes;

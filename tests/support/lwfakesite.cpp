@@ -4,8 +4,11 @@
 //   lwfakesite [--port N] [--offset SECONDS] [--zone PST] [--time-zone TEXT]
 //              [--auctions FILE.json] [--auction ITEM[:ANSWER[:MINUTES]]]...
 //              [--fault COMMAND:KIND[:ARG]]... [--email USER:ADDRESS]... [--echo FORM[,FORM]...]
-//              [--redirect ITEM:OTHER[:once]]... [--moved ITEM]... [--no-item-number ITEM]...
-//              [--head-ends ITEM]... [--title ITEM:HTML]... [--stray-byte ITEM]... [--write-settings]
+//              [--redirect ITEM:OTHER[:once][:itm|:noitem]]... [--moved ITEM]...
+//              [--no-item-number ITEM]... [--head-ends ITEM]... [--title ITEM:HTML]...
+//              [--stray-byte ITEM]... [--charset ITEM:NAME]... [--confirm-redirect ITEM:OTHER]...
+//              [--time-12h]
+//              [--write-settings]
 //
 // --write-settings stores the site's address in the seven host settings (and as the page
 // the connection test opens) of the Lotwise whose data LOTWISE_HOME names, or the user's.
@@ -23,8 +26,9 @@
 // list of objects with bidder, rating, amount, quantity and minutesAgo). A Dutch auction's
 // winners page lists its bid history. Each seller's listed items are the auctions it sells.
 // The odd answers to an item's page (--redirect, --moved, --no-item-number, --head-ends,
-// --title, --stray-byte) are the fields answerWith (with answerWithTimes), moved,
-// namesNoItem, headEnds, titleHtml and strayByte of FILE.json as well.
+// --title, --stray-byte, --charset) are the fields answerWith (with answerWithTimes and
+// answerWithAddress: "query", "itm" or "noitem"), moved, namesNoItem, headEnds, titleHtml,
+// strayByte and charset of FILE.json as well, and --confirm-redirect its field confirmWith.
 #include "tests/support/FakeSite.h"
 #include "tests/support/FakeSiteEcho.h"
 
@@ -57,6 +61,16 @@ QTextStream& out() {
     std::exit(2);
 }
 
+FakeAuction::Address addressForm(const QString& word) {
+    if (word == QLatin1String("query"))
+        return FakeAuction::Address::Query;
+    if (word == QLatin1String("itm"))
+        return FakeAuction::Address::ItmPath;
+    if (word == QLatin1String("noitem"))
+        return FakeAuction::Address::NoItem;
+    fail(QStringLiteral("unknown address form \"%1\"").arg(word));
+}
+
 FakeAuction auctionFromJson(const QJsonObject& o, const QDateTime& siteNow) {
     FakeAuction a;
     a.item = o.value(QStringLiteral("item")).toVariant().toString();
@@ -79,6 +93,9 @@ FakeAuction auctionFromJson(const QJsonObject& o, const QDateTime& siteNow) {
     a.headEnds = o.value(QStringLiteral("headEnds")).toBool();
     a.titleHtml = o.value(QStringLiteral("titleHtml")).toString();
     a.strayByte = o.value(QStringLiteral("strayByte")).toBool();
+    a.answerWithAddress = addressForm(o.value(QStringLiteral("answerWithAddress")).toString(QStringLiteral("query")));
+    a.confirmWith = o.value(QStringLiteral("confirmWith")).toVariant().toString();
+    a.charset = o.value(QStringLiteral("charset")).toString();
     for (const QJsonValue v : o.value(QStringLiteral("bids")).toArray()) {
         const QJsonObject b = v.toObject();
         a.bidHistory.append({b.value(QStringLiteral("bidder")).toString(), b.value(QStringLiteral("rating")).toInt(),
@@ -166,8 +183,10 @@ int main(int argc, char** argv) {
                                      "(\"\" prints none, \" \" a trailing blank)."),
                       QStringLiteral("TEXT")});
     parser.addOption({QStringLiteral("redirect"),
-                      QStringLiteral("ITEM:OTHER[:once]: the page of ITEM is answered with a redirect to the page of "
-                                     "item OTHER, always or once."),
+                      QStringLiteral("ITEM:OTHER[:once][:itm|:noitem]: the page of ITEM is answered with a redirect "
+                                     "to the page of item OTHER (another's or its own), always or once, at "
+                                     "\"...?ViewItem&item=OTHER\", at \"/itm/OTHER\" (itm) or at an address "
+                                     "that names no item, \"...?ViewItem&id=OTHER\" (noitem)."),
                       QStringLiteral("SPEC")});
     parser.addOption({QStringLiteral("moved"),
                       QStringLiteral("The page of ITEM is answered with a redirect to its own page at another "
@@ -186,6 +205,18 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("stray-byte"),
                       QStringLiteral("The page of ITEM is sent as UTF-8 with one byte that is no part of it."),
                       QStringLiteral("ITEM")});
+    parser.addOption({QStringLiteral("charset"),
+                      QStringLiteral("ITEM:NAME: the page of ITEM names the charset NAME (windows-1252, ISO-8859-1) "
+                                     "in its head; the characters U+0080 to U+00FF of its --title go as their single "
+                                     "bytes (--title $'1001:\\xc2\\x80 5' sends the byte 0x80)."),
+                      QStringLiteral("SPEC")});
+    parser.addOption({QStringLiteral("confirm-redirect"),
+                      QStringLiteral("ITEM:OTHER: the bid confirmation of ITEM is answered with a redirect to the bid "
+                                     "result of item OTHER (\"Your bid on item OTHER is confirmed.\")."),
+                      QStringLiteral("SPEC")});
+    parser.addOption(
+        {QStringLiteral("time-12h"), QStringLiteral("The official time page writes its time in 12 hours with AM or PM "
+                                                    "(\"01:33:03 PM\").")});
     parser.addOption({QStringLiteral("write-settings"), QStringLiteral("Point Lotwise's site settings at this site.")});
     parser.process(app);
 
@@ -233,8 +264,18 @@ int main(int argc, char** argv) {
         const QStringList p = spec.split(u':');
         FakeAuction* a = odd(p.value(0));
         a->answerWith = p.value(1);
-        a->answerWithTimes = p.value(2) == QLatin1String("once") ? 1 : -1;
+        const QStringList flags = p.mid(2);
+        a->answerWithTimes = flags.contains(QLatin1String("once")) ? 1 : -1;
+        for (const QString& flag : flags)
+            if (flag != QLatin1String("once"))
+                a->answerWithAddress = addressForm(flag);
     }
+    for (const QString& spec : parser.values(QStringLiteral("charset")))
+        odd(spec.section(u':', 0, 0))->charset = spec.section(u':', 1);
+    for (const QString& spec : parser.values(QStringLiteral("confirm-redirect")))
+        odd(spec.section(u':', 0, 0))->confirmWith = spec.section(u':', 1);
+    if (parser.isSet(QStringLiteral("time-12h")))
+        site.setTimePageTwelveHours(true);
     for (const QString& item : parser.values(QStringLiteral("moved")))
         odd(item)->moved = true;
     for (const QString& item : parser.values(QStringLiteral("no-item-number")))
