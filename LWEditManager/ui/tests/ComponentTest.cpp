@@ -190,7 +190,7 @@ TEST_F(EditManagerComponent, ViewMenuRefusesOnlyTheRowWhoseKeyTheEditorWouldTake
     // show where the query cannot carry it.
     for (const char* sql :
          {"SELECT * FROM Inventory ORDER BY Inv_Description", "SELECT Inv_Description FROM Inventory ORDER BY 1",
-          "SELECT Inv_Description FROM Inventory UNION SELECT 'Nothing' ORDER BY 1"}) {
+          "SELECT Inv_Description FROM Inventory UNION SELECT 'Nothing'"}) {
         SCOPED_TRACE(sql);
         const QString view = QString::fromLatin1(sql);
         cSharer sharer;
