@@ -204,6 +204,30 @@ protected:
         ASSERT_TRUE(WaitForReads(20000));
     }
 
+    // Edit Selected Record on row `row` of a view of `sql` (of `rows` rows where not negative),
+    // which shows `shows`, after another writer's `change` made after the view read it: what
+    // `opens` says (as RowWant).
+    void afterAChange(const QString& sql, int row, const QString& shows, const QString& change, const QString& opens,
+                      int rows = -1) {
+        seed();
+        open(sql);
+        if (rows >= 0) {
+            ASSERT_EQ(window->Model()->rowCount(), rows);
+        }
+        selectRow(row);
+        ASSERT_EQ(rowText(row), shows);
+        if (!change.isEmpty())
+            run(change);
+        const QString opened = command(opens);
+        if (!opens.startsWith(u'!')) {
+            EXPECT_EQ(opened, opens);
+        }
+        LWEditManager::EditorForms::CloseAll();
+        window->close();
+        ASSERT_TRUE(WaitForReads(20000));
+        QApplication::processEvents();
+    }
+
     QHash<QString, QVariant> m_seeded; // what each record holds as seeded of what a save changes
 };
 
@@ -489,21 +513,10 @@ TEST_F(RowRecords, AnotherWritersChangesNeverPutAnotherSnipeInTheRowsPlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        seed();
-        open(QStringLiteral("SELECT Sni_MaximumBid, Sni_Status FROM Snipes WHERE Sni_Status = 'WATCHING'"));
-        ASSERT_EQ(window->Model()->rowCount(), 6);
-        selectRow(2);
-        ASSERT_EQ(rowText(2), QStringLiteral("10 | WATCHING"));
-        if (*c.change)
-            run(QString::fromLatin1(c.change));
-        const QString opened = command(QString::fromLatin1(c.opens));
-        if (c.opens[0] != '!') {
-            EXPECT_EQ(opened, QString::fromLatin1(c.opens));
-        }
-        LWEditManager::EditorForms::CloseAll();
-        window->close();
-        ASSERT_TRUE(WaitForReads(20000));
-        QApplication::processEvents();
+        afterAChange(QStringLiteral("SELECT Sni_MaximumBid, Sni_Status FROM Snipes WHERE Sni_Status = 'WATCHING'"), 2,
+                     QStringLiteral("10 | WATCHING"), QString::fromLatin1(c.change), QString::fromLatin1(c.opens), 6);
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -535,19 +548,10 @@ TEST_F(RowRecords, AnotherWritersChangesOnViewsOfAViewOrAUnionOpenTheRowsOwnSnip
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        seed();
-        open(QString::fromLatin1(c.sql));
-        selectRow(c.row);
-        ASSERT_EQ(rowText(c.row), QString::fromLatin1(c.shows));
-        run(QString::fromLatin1(c.change));
-        const QString opened = command(QString::fromLatin1(c.opens));
-        if (c.opens[0] != '!') {
-            EXPECT_EQ(opened, QString::fromLatin1(c.opens));
-        }
-        LWEditManager::EditorForms::CloseAll();
-        window->close();
-        ASSERT_TRUE(WaitForReads(20000));
-        QApplication::processEvents();
+        afterAChange(QString::fromLatin1(c.sql), c.row, QString::fromLatin1(c.shows), QString::fromLatin1(c.change),
+                     QString::fromLatin1(c.opens));
+        if (HasFatalFailure())
+            return;
     }
 }
 
