@@ -125,6 +125,11 @@ std::optional<EditorKind> KindOfForm(const QString& form) {
     return std::nullopt;
 }
 
+bool ListIsWholeTable(const EditorKind& kind) {
+    return !kind.baseSql.contains(QLatin1String(" JOIN "), Qt::CaseInsensitive) &&
+           !kind.baseSql.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive);
+}
+
 QString NoEditorText() {
     return QStringLiteral("Editing this type of record is not currently supported.  You must edit this data directly "
                           "from the database using Microsoft Access or another program capable of viewing *.mdb "

@@ -29,6 +29,11 @@ std::optional<EditorKind> FindEditorKind(const QString& kind);
 // The kind whose editor form is `form`; nothing for a form of no kind.
 std::optional<EditorKind> KindOfForm(const QString& form);
 
+// Whether the kind's editor edits every record of its table: its base query neither joins nor
+// filters it. Where it does (the auctions bid on, the user's own sales), a key of the table is
+// a record of the kind only where that query gives it.
+bool ListIsWholeTable(const EditorKind& kind);
+
 // Error 921 and its text, for a kind without an editor.
 inline constexpr long kNoEditorError = 921;
 QString NoEditorText();

@@ -292,24 +292,41 @@ void RecordStore::Insert(const QHash<QString, QVariant>& values, const QHash<QSt
         LWTypeLibrary::NotifyRecordsStored(table);
 }
 
-void RecordStore::Delete() {
-    if (!HasCurrent() || !m_conn)
-        throw lw::Error(lw::ado::err::kNoCurrentRecord, QStringLiteral("There is no current record."), kSource);
-    const QString table = m_columns[m_keyAt.value(0)].table;
+// The current record's row of the first key column's table: its condition and the values it binds.
+RecordStore::KeyRow RecordStore::keyRow() const {
+    KeyRow row;
+    row.table = m_columns[m_keyAt.value(0)].table;
     QStringList where;
-    QVariantList binds;
     const QVariantList key = currentKey();
     for (int i = 0; i < m_keyAt.size(); ++i) {
         const Column& k = m_columns[m_keyAt[i]];
-        if (k.table.compare(table, Qt::CaseInsensitive) != 0)
+        if (k.table.compare(row.table, Qt::CaseInsensitive) != 0)
             continue;
         where << ident(k.origin) + QStringLiteral(" IS ?");
-        binds << key[i];
+        row.binds << key[i];
     }
-    lw::ado::Statement st(
-        m_conn->handle(),
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(ident(table), where.join(QStringLiteral(" AND "))), kSource);
-    st.bindAll(binds);
+    row.where = where.join(QStringLiteral(" AND "));
+    return row;
+}
+
+bool RecordStore::CurrentKeyInTable() const {
+    if (!HasCurrent() || !m_conn)
+        return false;
+    const KeyRow row = keyRow();
+    lw::ado::Statement st(m_conn->handle(),
+                          QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(ident(row.table), row.where), kSource);
+    st.bindAll(row.binds);
+    return st.step();
+}
+
+void RecordStore::Delete() {
+    if (!HasCurrent() || !m_conn)
+        throw lw::Error(lw::ado::err::kNoCurrentRecord, QStringLiteral("There is no current record."), kSource);
+    const KeyRow row = keyRow();
+    const QString& table = row.table;
+    lw::ado::Statement st(m_conn->handle(), QStringLiteral("DELETE FROM %1 WHERE %2").arg(ident(table), row.where),
+                          kSource);
+    st.bindAll(row.binds);
     st.step();
     LWTypeLibrary::NotifyRecordsStored(table);
     m_keys.Erase(static_cast<size_t>(m_pos));

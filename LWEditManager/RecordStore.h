@@ -101,6 +101,11 @@ public:
     // The current record read now by its key; nothing when there is none or another writer
     // removed it.
     std::optional<Record> Current() const;
+    // The current record's key as kept; empty when there is none.
+    QVariantList CurrentKey() const { return HasCurrent() ? currentKey() : QVariantList(); }
+    // Whether the table of the key columns holds the current record's key, whether or not the
+    // base query selects it.
+    bool CurrentKeyInTable() const;
 
     // Writes `changes` (column name to typed value; a null QVariant stores Null) into the
     // current record, only where each changed column still holds what `read` holds, all in
@@ -127,6 +132,12 @@ public:
     QStringList ReferencedBy(const QString& column) const;
 
 private:
+    struct KeyRow {
+        QString table;
+        QString where;
+        QVariantList binds;
+    };
+    KeyRow keyRow() const;
     QString keyCondition() const;
     QVariantList currentKey() const;
     void readColumns(const QString& sql);

@@ -25,10 +25,23 @@ QString eachKey(const EditorKind& kind) {
     return QStringLiteral("the %1 of each %2").arg(joined(kind.keyNames), kind.noun);
 }
 
-// How a record the view cannot tell is opened all the same: the user's own views are alerts' SQL.
-QString showKey(const EditorKind& kind, const QString& which) {
+// How a record the view cannot tell is opened all the same: the user's own views are alerts' SQL,
+// which the user can make show the key columns; the program's own grids are not the user's to
+// change.
+QString showKey(const EditorKind& kind, const QString& which, bool usersSql) {
+    if (!usersSql)
+        return QStringLiteral("To edit %1, open it from a view that shows %2.").arg(which, eachKey(kind));
     return QStringLiteral("To edit %1, show %2 in the alert's SQL (%3).")
         .arg(which, eachKey(kind), joined(kind.keyColumns));
+}
+
+// The records the kind's editor edits, as the user knows them.
+QString listOf(const EditorKind& kind) {
+    if (kind.kind == QLatin1String("BidderAuction"))
+        return QStringLiteral("the auctions you bid on");
+    if (kind.kind == QLatin1String("SellerAuction"))
+        return QStringLiteral("the auctions you sell");
+    return QStringLiteral("the ") + plural(kind.noun);
 }
 
 } // namespace
@@ -53,15 +66,15 @@ QString NoFieldsFilled(const EditorKind& kind) {
         .arg(kind.noun, withArticle(kind.noun));
 }
 
-QString NoFieldsShown(const EditorKind& kind) {
+QString NoFieldsShown(const EditorKind& kind, bool usersSql) {
     return QStringLiteral("This view shows no field of %1, so the %2 the selected row shows cannot be found. %3")
-        .arg(withArticle(kind.noun), kind.noun, showKey(kind, QStringLiteral("it")));
+        .arg(withArticle(kind.noun), kind.noun, showKey(kind, QStringLiteral("it"), usersSql));
 }
 
-QString SeveralAlike(const EditorKind& kind) {
+QString SeveralAlike(const EditorKind& kind, bool usersSql) {
     return QStringLiteral("Several %1 look like the selected row: this view does not show %2, and what it shows of "
                           "them is the same, so which of them the row shows cannot be told, and none is opened. %3")
-        .arg(plural(kind.noun), eachKey(kind), showKey(kind, QStringLiteral("it")));
+        .arg(plural(kind.noun), eachKey(kind), showKey(kind, QStringLiteral("it"), usersSql));
 }
 
 QString NoRecordBehindRow(const EditorKind& kind) {
@@ -69,22 +82,28 @@ QString NoRecordBehindRow(const EditorKind& kind) {
         .arg(kind.noun);
 }
 
-QString JoinsToItself(const EditorKind& kind) {
+QString JoinsToItself(const EditorKind& kind, bool usersSql) {
     return QStringLiteral("The selected row may show fields of two %1: this view joins %1 to %1, so which %2 the row "
                           "shows cannot be told, and none is opened. %3")
-        .arg(plural(kind.noun), kind.noun, showKey(kind, QStringLiteral("one")));
+        .arg(plural(kind.noun), kind.noun, showKey(kind, QStringLiteral("one"), usersSql));
 }
 
-QString MergesRows(const EditorKind& kind) {
+QString MergesRows(const EditorKind& kind, bool usersSql) {
     return QStringLiteral("The selected row may stand for several %1: this view groups or merges its rows, so which "
                           "%2 the row shows cannot be told, and none is opened. %3")
-        .arg(plural(kind.noun), kind.noun, showKey(kind, QStringLiteral("one")));
+        .arg(plural(kind.noun), kind.noun, showKey(kind, QStringLiteral("one"), usersSql));
 }
 
 QString FromAnotherTable(const EditorKind& kind) {
     return QStringLiteral("The selected row shows no %1: no %1 holds what it shows, so the row comes from another "
                           "table, which this view unites with its %2. There is no %1 to edit.")
         .arg(kind.noun, plural(kind.noun));
+}
+
+QString NotInList(const EditorKind& kind, const QVariantList& key) {
+    return QStringLiteral("The selected row shows %1 that is not one of %2 (%3): this editor edits only those, so "
+                          "none is opened.")
+        .arg(withArticle(kind.noun), listOf(kind), KeyText(kind, key));
 }
 
 QString KeyGone(const EditorKind& kind, const QVariantList& key) {

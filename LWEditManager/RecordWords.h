@@ -9,7 +9,8 @@ namespace LWEditManager {
 
 // What a record command tells the user of the record a data view's row shows, in the words the
 // user knows a record of the kind by (for a snipe: the auction and the account), never its
-// columns. Each text is whole and ends with what the user can do.
+// columns but where the user writes the view's SQL (`usersSql`: an alert's, not one of the
+// program's own grids). Each text is whole and ends with what the user can do.
 namespace RecordWords {
 
 // "auction 1002, account alice": a key as the user knows it.
@@ -20,18 +21,22 @@ QString NoRecordInRow(const EditorKind& kind, const QList<int>& empty);
 // The row shows none of the fields a record of the kind holds, all of them empty.
 QString NoFieldsFilled(const EditorKind& kind);
 // The view shows neither the key nor any other field of the kind's records.
-QString NoFieldsShown(const EditorKind& kind);
+QString NoFieldsShown(const EditorKind& kind, bool usersSql);
 // Several records show what the row shows, and the view does not show their key.
-QString SeveralAlike(const EditorKind& kind);
+QString SeveralAlike(const EditorKind& kind, bool usersSql);
 // The view's query joins the row to no record of the kind (a join's side without one).
 QString NoRecordBehindRow(const EditorKind& kind);
 // The view joins the kind's table to itself: a row may show fields of two records.
-QString JoinsToItself(const EditorKind& kind);
+QString JoinsToItself(const EditorKind& kind, bool usersSql);
 // The view groups or merges rows: a row may stand for several records.
-QString MergesRows(const EditorKind& kind);
+QString MergesRows(const EditorKind& kind, bool usersSql);
 // No record holds what the row shows, and the view still shows the row: it comes from another
 // table the view unites with the kind's.
 QString FromAnotherTable(const EditorKind& kind);
+
+// The record of `key` is in the kind's table but not in its editor's list (an auction of the
+// user's own sales for the editor of the auctions bid on).
+QString NotInList(const EditorKind& kind, const QVariantList& key);
 
 // The record of `key` is gone (deleted, or given another key) / left the view.
 QString KeyGone(const EditorKind& kind, const QVariantList& key);

@@ -1,5 +1,9 @@
 #include "LWEditManager/ViewRows.h"
 
+#include "platform/Error.h"
+#include "platform/ado/Catalog.h"
+#include "platform/ado/SqlLexer.h"
+#include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
 
 #include <algorithm>
@@ -52,3 +56,67 @@ bool allNull(const QVariantList& values) {
 }
 
 } // namespace LWEditManager::viewrows
+
+namespace LWEditManager {
+namespace {
+
+ViewReads* g_lent = nullptr;
+
+} // namespace
+
+void ReadStatementRows(sqlite3* db, const QString& sql, const PickFields& pick, const EachRow& row) {
+    lw::ado::Statement st(db, sql, QStringLiteral("cViewMenu"));
+    Fields all;
+    for (int i = 0; i < st.columnCount(); ++i) {
+        const lw::ado::ColumnType type = lw::ado::parseDeclType(st.declType(i));
+        all.push_back({st.columnName(i), st.tableName(i), st.originName(i), type.type, type.size});
+    }
+    const QList<int> places = pick(all);
+    if (places.isEmpty())
+        return;
+    QVariantList values;
+    while (st.step()) {
+        values.clear();
+        for (int i : places)
+            values << st.column(i);
+        row(values);
+    }
+}
+
+ViewReadsScope::ViewReadsScope(ViewReads* reads) : m_before(g_lent) { g_lent = reads; }
+
+ViewReadsScope::~ViewReadsScope() { g_lent = m_before; }
+
+ViewReads* ViewReadsScope::Current() { return g_lent; }
+
+std::optional<Fields> SchemaReads::FieldsOf(const QString& jetSql) const {
+    std::optional<Fields> fields;
+    try {
+        m_read(
+            jetSql,
+            [&](const Fields& all) {
+                fields = all;
+                return QList<int>();
+            },
+            [](const QVariantList&) {});
+    } catch (const lw::Error&) {
+        return std::nullopt; // a query the view's reads do not take
+    }
+    return fields;
+}
+
+QString SchemaReads::ViewSql(const QString& name) const {
+    QString made;
+    try {
+        m_read(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(%1)")
+                .arg(lw::ado::quoteSqlString(name)),
+            [](const Fields&) { return QList<int>{0}; },
+            [&](const QVariantList& values) { made = values.value(0).toString(); });
+    } catch (const lw::Error&) {
+        return QString();
+    }
+    return made.isEmpty() ? QString() : lw::ado::viewBody(made);
+}
+
+} // namespace LWEditManager

@@ -21,8 +21,6 @@ namespace {
 
 using namespace viewrows;
 
-ViewReads* g_lent = nullptr;
-
 const QString kSource = QStringLiteral("cViewMenu");
 const QString kNotFound = QStringLiteral("Record Not Found");
 const QString kInOneRow = QStringLiteral("Several Records in One Row");
@@ -36,7 +34,7 @@ public:
 
     ViewChoice Choose(const QString& viewSql) {
         readKindFields();
-        m_shape = ShapeOfView(viewSql, m_kind);
+        m_shape = ShapeOfView(viewSql, m_kind, SchemaReads(m_read));
         try {
             if (m_shape.form == ViewShape::Keyed && readThroughQuery())
                 return finishThroughQuery();
@@ -74,6 +72,43 @@ private:
                 kSource);
         m_keyForms = at(m_base, m_keyAtBase);
         m_byLook.emplace(int(m_keyForms.size()));
+        if (!ListIsWholeTable(m_kind))
+            readList();
+    }
+
+    // The keys of the kind's own records, where its list is not its whole table: a key the view
+    // gives is one of its records only where the list holds it.
+    void readList() {
+        std::vector<LookDigest> list;
+        m_read(
+            m_kind.baseSql, [this](const Fields&) { return m_keyAtBase; },
+            [&](const QVariantList& values) {
+                if (const std::optional<QVariantList> key = RecordStore::StoredKey(values, m_keyForms, nullptr))
+                    list.push_back(DigestOf(LookOf(*key)));
+            });
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        list.shrink_to_fit();
+        m_list = std::move(list);
+    }
+
+    // Puts the record of `key` (as the store keeps it) into the walk, where it is one of the
+    // kind's records; the chosen row's key that is not is kept for the words.
+    void addToWalk(const QVariantList& key, bool match, int here) {
+        if (m_list && !std::binary_search(m_list->begin(), m_list->end(), DigestOf(LookOf(key)))) {
+            if (match && !m_notInList)
+                m_notInList = key;
+            return;
+        }
+        m_walk->Add(key, match, here);
+    }
+
+    // The chosen row's record is not in the walk because it is not one of the kind's records.
+    bool refusedNotInList() {
+        if (!m_notInList)
+            return false;
+        refuse(kNotFound, RecordWords::NotInList(m_kind, *m_notInList));
+        return true;
     }
 
     void refuse(const QString& title, const QString& text) {
@@ -117,17 +152,28 @@ private:
             if (!empty.isEmpty())
                 refuse(kNotFound, RecordWords::NoRecordInRow(m_kind, empty));
         } else if (places.isEmpty()) {
-            refuse(kNotFound, RecordWords::NoFieldsShown(m_kind));
+            refuse(kNotFound, RecordWords::NoFieldsShown(m_kind, m_shown.usersSql));
         } else if (m_shape.form == ViewShape::TableTwice) {
-            refuse(kInOneRow, RecordWords::JoinsToItself(m_kind));
+            refuse(kInOneRow, RecordWords::JoinsToItself(m_kind, m_shown.usersSql));
         } else if (m_shape.form == ViewShape::Merges) {
-            refuse(kInOneRow, RecordWords::MergesRows(m_kind));
+            refuse(kInOneRow, RecordWords::MergesRows(m_kind, m_shown.usersSql));
         } else if (allNull(wanted)) {
             refuse(kNotFound, RecordWords::NoFieldsFilled(m_kind));
         }
         m_wanted = wanted;
         m_wantedLook = LookOf(wanted);
-        return m_choice.refusal.isEmpty() ? places : QList<int>();
+        if (!m_choice.refusal.isEmpty())
+            return {};
+        if (m_byKey)
+            return places;
+        // The chosen row is found again by every field it shows, not only those of the kind.
+        m_lookPlaces = places;
+        m_allFields = all;
+        m_wantedRow = LookOf(m_shown.values);
+        QList<int> every;
+        for (int i = 0; i < all.size(); ++i)
+            every << i;
+        return every;
     }
 
     void keyRow(const QVariantList& values) {
@@ -143,12 +189,14 @@ private:
                 m_refused = std::make_pair(refusal, values);
             return;
         }
-        m_walk->Add(*key, match, here);
+        addToWalk(*key, match, here);
     }
 
     ViewChoice finishByKey() {
         if (!m_chosen || m_walk->chosenAt >= 0)
             return done();
+        if (refusedNotInList())
+            return std::move(m_choice);
         if (m_refused)
             return refused(*m_refused);
         return keyNotInView();
@@ -239,18 +287,20 @@ private:
                 m_refused = std::make_pair(refusal, key);
             return;
         }
-        m_walk->Add(*stored, match, here);
+        addToWalk(*stored, match, here);
     }
 
     ViewChoice finishThroughQuery() {
         if (!m_choice.refusal.isEmpty())
             return std::move(m_choice);
         if (m_keysAlike.size() > 1) {
-            refuse(QStringLiteral("Several Records Alike"), RecordWords::SeveralAlike(m_kind));
+            refuse(QStringLiteral("Several Records Alike"), RecordWords::SeveralAlike(m_kind, m_shown.usersSql));
             return std::move(m_choice);
         }
         if (!m_chosen || m_walk->chosenAt >= 0)
             return done();
+        if (refusedNotInList())
+            return std::move(m_choice);
         if (m_refused)
             return refused(*m_refused);
         if (m_byShownKey)
@@ -262,14 +312,14 @@ private:
 
     void lookRow(const QVariantList& values) {
         const int here = m_at++;
-        const QVariantList shows = typed(values, m_fields);
+        const QVariantList shows = typed(m_wantedRow.isEmpty() ? values : at(values, m_lookPlaces), m_fields);
         if (allNull(shows)) {
             m_byLook->AddRow(std::nullopt); // a join's side without a record of the kind
             return;
         }
         const QByteArray look = LookOf(shows);
         m_byLook->AddRow(DigestOf(look));
-        if (m_chosen && look == m_wantedLook)
+        if (m_chosen && look == m_wantedLook && LookOf(typed(values, m_allFields)) == m_wantedRow)
             m_like.push_back(here);
     }
 
@@ -321,7 +371,7 @@ private:
         else if (alike == 0)
             refuse(kNotFound, RecordWords::LookGone(m_kind));
         else if (alike > 1)
-            refuse(QStringLiteral("Several Records Alike"), RecordWords::SeveralAlike(m_kind));
+            refuse(QStringLiteral("Several Records Alike"), RecordWords::SeveralAlike(m_kind, m_shown.usersSql));
         else if (chosenRefused)
             return refused(*chosenRefused);
         else if (m_like.empty())
@@ -366,48 +416,28 @@ private:
     bool m_byShownKey = false;    // through the query: the chosen row came with its key
     Fields m_keyThrough;          // the key's fields the query gives
     QSet<QByteArray> m_keysAlike; // the keys of the rows that show all the chosen row shows
-    Fields m_fields;         // the view's fields its rows are matched by
-    QList<int> m_lookAtBase; // for a view without the key: where each of them is among the kind's
-    QVariantList m_wanted;   // what the chosen row shows of them
+    Fields m_fields;              // the view's fields its rows are matched by
+    QList<int> m_lookAtBase;      // for a view without the key: where each of them is among the kind's
+    QVariantList m_wanted;        // what the chosen row shows of them
     QByteArray m_wantedLook;
-    int m_at = 0;                       // rows of the view read so far
+    QList<int> m_lookPlaces; // without the key, the chosen row read whole: where m_fields are among its fields
+    Fields m_allFields;      // and all of them
+    QByteArray m_wantedRow;  // what the chosen row shows, every field
+    int m_at = 0;            // rows of the view read so far
     std::optional<RowsByLook> m_byLook; // without the key: the record each row shows
     std::vector<int> m_like;            // the rows that show what the chosen row shows
     std::optional<Refused> m_refused;
+    std::optional<std::vector<LookDigest>> m_list; // the kind's own keys, where not its whole table
+    std::optional<QVariantList> m_notInList;       // the chosen row's key, not one of them
     std::optional<Walk> m_walk;
     ViewChoice m_choice;
 };
 
 } // namespace
 
-void ReadStatementRows(sqlite3* db, const QString& sql, const PickFields& pick, const EachRow& row) {
-    lw::ado::Statement st(db, sql, kSource);
-    Fields all;
-    for (int i = 0; i < st.columnCount(); ++i) {
-        const lw::ado::ColumnType type = lw::ado::parseDeclType(st.declType(i));
-        all.push_back({st.columnName(i), st.tableName(i), st.originName(i), type.type, type.size});
-    }
-    const QList<int> places = pick(all);
-    if (places.isEmpty())
-        return;
-    QVariantList values;
-    while (st.step()) {
-        values.clear();
-        for (int i : places)
-            values << st.column(i);
-        row(values);
-    }
-}
-
 ViewChoice ChooseViewRecord(const ReadRows& read, const QString& viewSql, const EditorKind& kind,
                             const ShownRow& shown) {
     return Chooser(read, kind, shown).Choose(viewSql);
 }
-
-ViewReadsScope::ViewReadsScope(ViewReads* reads) : m_before(g_lent) { g_lent = reads; }
-
-ViewReadsScope::~ViewReadsScope() { g_lent = m_before; }
-
-ViewReads* ViewReadsScope::Current() { return g_lent; }
 
 } // namespace LWEditManager

@@ -2,6 +2,7 @@
 
 #include "LWEditManager/EditorKinds.h"
 #include "LWEditManager/RecordStore.h"
+#include "LWEditManager/ViewShape.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,9 +17,6 @@ namespace LWEditManager {
 
 // Hands the values of one row, as stored, to whoever reads them.
 using EachRow = std::function<void(const QVariantList& values)>;
-// A query's fields as declared: name, the table and column each comes from (none for an
-// expression), type.
-using Fields = QVector<RecordStore::Column>;
 // Chooses which of a query's fields to read, by their places among `all`; none reads no row.
 using PickFields = std::function<QList<int>(const Fields& all)>;
 // Runs a Jet SELECT from a view list where a view's own reads run (apart from the window's
@@ -30,6 +28,17 @@ using ReadRows = std::function<void(const QString& jetSql, const PickFields& pic
 // ReadRows over SQL already translated and checked, on `db`.
 void ReadStatementRows(sqlite3* db, const QString& sql, const PickFields& pick, const EachRow& row);
 
+// What ShapeOfView asks of the database, asked through `read`: queries are prepared, never run.
+class SchemaReads : public ViewSchema {
+public:
+    explicit SchemaReads(ReadRows read) : m_read(std::move(read)) {}
+    std::optional<Fields> FieldsOf(const QString& jetSql) const override;
+    QString ViewSql(const QString& name) const override;
+
+private:
+    ReadRows m_read;
+};
+
 // What the chosen row of a data view shows: its fields' names and values as the view read them
 // (typed as the view's records are, one for each field of the view's query, in its order),
 // the key of its record where the view read it through its query (ShapeOfView), and its place
@@ -37,8 +46,9 @@ void ReadStatementRows(sqlite3* db, const QString& sql, const PickFields& pick, 
 struct ShownRow {
     QStringList names;
     QVariantList values;
-    QVariantList key;  // empty: not read; a field empty: the row shows no record of the kind
-    int position = -1; // -1: no row is chosen
+    QVariantList key;     // empty: not read; a field empty: the row shows no record of the kind
+    int position = -1;    // -1: no row is chosen
+    bool usersSql = true; // the view's SQL is the user's (an alert's), not one of the program's grids
 };
 
 // The records the editor of a kind opens from a data view, and the one it shows first: the

@@ -1,32 +1,53 @@
 #pragma once
 
 #include "LWEditManager/EditorKinds.h"
+#include "LWEditManager/RecordStore.h"
 
 #include <QString>
+#include <QVector>
+#include <optional>
 
 namespace LWEditManager {
 
-// How the rows of a data view's Jet SELECT stand to the records of a kind. Where the kind's table
-// is read once, and no row stands for several of its records, each row is one record of it, and
-// its key can be read through the view's own query.
+// A query's fields as declared: name, the table and column each comes from (none for an
+// expression), type.
+using Fields = QVector<RecordStore::Column>;
+
+// What the shape of a view asks of the database; nothing of it is run.
+class ViewSchema {
+public:
+    virtual ~ViewSchema() = default;
+    // The fields the Jet SELECT `jetSql` gives, the query prepared only; nothing where it is
+    // not taken.
+    virtual std::optional<Fields> FieldsOf(const QString& jetSql) const = 0;
+    // The SELECT a database view is defined by, in SQLite's SQL; empty where `name` is no view.
+    virtual QString ViewSql(const QString& name) const = 0;
+};
+
+// How the rows of a data view's Jet SELECT stand to the records of a kind. A source of its FROM
+// clause stands for the kind's table where it is that table, or a database view or subquery
+// with a field that SQLite says comes from it. Where one source stands for the table, and no
+// row stands for several of its records, each row is one record of it, and its key can be read
+// through the view's own query.
 struct ViewShape {
     enum Form {
-        Keyed,      // the kind's table once, rows neither grouped, merged, united nor subqueried
-        TableTwice, // the kind's table joined to itself: a row may show fields of two records
+        Keyed,      // the kind's table stands once, rows neither grouped, merged nor united
+        TableTwice, // the kind's table stands twice or more: a row may show fields of two records
         Merges,     // GROUP BY, HAVING, an aggregate or DISTINCT: a row may stand for several
         Unites,     // UNION, INTERSECT or EXCEPT: a row may come from another table
-        Other,      // a subquery, a WITH, the kind's table not among its sources, or unread
+        Other,      // the kind's table not among its sources, its key not read through the one
+                    // that stands for it, or unread
     };
     Form form = Other;
     // Keyed: the view's SQL with the key columns of the kind's table added after its own fields
-    // (read through the name the query gives that table), which change neither which rows it
+    // (read through the source that stands for that table), which change neither which rows it
     // gives, nor their order, nor what its own fields show.
     QString keyedSql;
     int keyFields = 0;
 };
 
-// Reads `jetSql` only as far as its top level and its FROM clause; runs nothing. A text it cannot
-// read is Other.
-ViewShape ShapeOfView(const QString& jetSql, const EditorKind& kind);
+// Reads `jetSql` as far as its top level and its FROM clause, and the sources of that clause
+// through `schema`; runs nothing. A text it cannot read is Other.
+ViewShape ShapeOfView(const QString& jetSql, const EditorKind& kind, const ViewSchema& schema);
 
 } // namespace LWEditManager

@@ -8,6 +8,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqlLexer.h"
 
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -185,16 +186,17 @@ QString WithSortOrder(const QString& sql, const QString& column, bool ascending)
         } else if (depth == 0 && t.isWord("LIMIT"))
             limitAt = t.pos;
     }
-    QString head = sql;
     QString tail;
-    if (limitAt >= 0) {
+    if (limitAt >= 0)
         tail = QLatin1Char(' ') + sql.mid(limitAt);
-        head = sql.left(limitAt);
-    }
-    if (orderAt >= 0)
-        head = sql.left(orderAt);
-    while (head.endsWith(u' ') || head.endsWith(u'\n') || head.endsWith(u'\r') || head.endsWith(u'\t'))
-        head.chop(1);
+    // The sort goes after the last token before what it replaces: a comment that ends the text
+    // (or stands before its LIMIT) would take it in.
+    const qsizetype cut = orderAt >= 0 ? orderAt : limitAt >= 0 ? limitAt : sql.size();
+    qsizetype headEnd = 0;
+    for (const SqlToken& t : tokens)
+        if (t.pos < cut)
+            headEnd = std::max(headEnd, qsizetype(t.pos + t.raw.size()));
+    const QString head = sql.left(headEnd);
     QString name = column;
     name.remove(u']');
     return head + QStringLiteral(" ORDER BY [") + name +

@@ -17,6 +17,9 @@ public:
     const QString& Heading() const { return m_heading; }
     const QString& SQL() const { return m_sql; }
     const cTablePtr& Table() const { return m_table; }
+    // Whether the SQL is the user's (an alert's) rather than one of the program's own grids.
+    bool UsersSql() const { return m_usersSql; }
+    void SetUsersSql(bool users) { m_usersSql = users; }
     // The SQL to run: the site time in place of "*EBAYTIME*", a trailing ORDER BY replaced by
     // the view's sort on the sort column's raw field. A query with no such field to sort on (an
     // alert's query of another table than its kind's) keeps its own order.
@@ -26,6 +29,7 @@ private:
     QString m_heading;
     QString m_sql;
     cTablePtr m_table;
+    bool m_usersSql = true;
     // The sort field last found to be one the query can sort on, or not; asked once per field.
     mutable QString m_checkedSortField;
     mutable bool m_sortFieldMissing = false;

@@ -47,7 +47,8 @@ public:
               const LWEditManager::EditorKind* kind = nullptr) {
         shown = {};
         const LWEditManager::ViewShape shape =
-            kind ? LWEditManager::ShapeOfView(sql, *kind) : LWEditManager::ViewShape();
+            kind ? LWEditManager::ShapeOfView(sql, *kind, LWEditManager::SchemaReads(reads()))
+                 : LWEditManager::ViewShape();
         const int keyFields = shape.form == LWEditManager::ViewShape::Keyed ? shape.keyFields : 0;
         auto rows = lw::ado::Recordset::create();
         rows->Open(lw::ado::readOnlyQuery(conn->handle(), keyFields ? shape.keyedSql : sql), conn,

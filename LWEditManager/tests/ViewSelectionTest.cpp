@@ -57,6 +57,18 @@ TEST_F(ViewSelection, AmongRecordsThatShowAlikeNoneIsOpenedWhicheverRowIsChosen)
                                  "account of each snipe in the alert's SQL (Sni_Auction and Sni_Bidder)."));
         EXPECT_EQ(choice.keys.keys.Size(), 0u);
     }
+    // On one of the program's own grids, whose SQL is not the user's, the advice names what the
+    // user sees, not the columns of an alert's SQL.
+    lw::test::ReadsAtOnce reads(conn->DataSource());
+    reads.Show(conn, view, 1);
+    reads.shown.usersSql = false;
+    const ViewChoice shipped =
+        ChooseViewRecord(reads.reads(), view, *FindEditorKind(QStringLiteral("Snipe")), reads.shown);
+    EXPECT_EQ(shipped.refusal,
+              QStringLiteral("Several snipes look like the selected row: this view does not show the auction and "
+                             "account of each snipe, and what it shows of them is the same, so which of them the row "
+                             "shows cannot be told, and none is opened. To edit it, open it from a view that shows "
+                             "the auction and account of each snipe."));
     const ViewChoice apart = choose(view, 3);
     EXPECT_TRUE(apart.refusal.isEmpty()) << apart.refusal.toStdString();
     EXPECT_EQ(auctionsOf(apart), (QStringList{QStringLiteral("3001"), QStringLiteral("3002"), QStringLiteral("3003"),

@@ -149,6 +149,10 @@ void EditorForm::EditRecords(RecordSelection selection, std::shared_ptr<cFormEve
     m_engine->lowestOf = [this](const QString& column) { return LowestOf(column); };
     const bool showAddMessage = ShowAddMessage(selection);
     m_engine->Load(m_spec, std::move(selection), this, std::move(events), row, showAddMessage);
+    if (m_engine->OpenRefused()) {
+        close(); // the row's record or none: the window does not stay open on no record
+        return;
+    }
     watchHelp();
     // The question whether to add a record belongs to the window that was active when it was
     // asked (the auctions window, the browser); once it is answered the desktop gives that

@@ -1,5 +1,7 @@
 #include "LWEditManager/ui/cEditMaster.h"
 
+#include "LWEditManager/EditorKinds.h"
+#include "LWEditManager/RecordWords.h"
 #include "LWEditManager/TextValues.h"
 #include "LWEditManager/WhereSort.h"
 #include "LWEditManager/mMain.h"
@@ -101,6 +103,8 @@ void cEditMaster::Load(const EditorSpec& spec, RecordSelection selection, QWidge
     bindControls();
     loadColumnDefaults(spec.tables);
     bool refused = false;
+    const bool byKeys = selection.keys.has_value();
+    m_openRefused = false;
     const bool opened = step(QStringLiteral("Load"), [&] {
         auto connection = mMain::RequireConnection();
         try {
@@ -137,6 +141,8 @@ void cEditMaster::Load(const EditorSpec& spec, RecordSelection selection, QWidge
     } else if (m_records.Count() > 0 && row > 0) {
         m_records.Move(row);
     }
+    if (byKeys && !refused && m_records.HasCurrent())
+        step(QStringLiteral("Load"), [&] { refuseMissingRecord(); });
     if (!adding)
         display(checkNavControls(), true);
     if (m_events)
@@ -184,6 +190,27 @@ bool cEditMaster::checkNavControls() {
         }
     }
     return current && !m_adding;
+}
+
+// The records chosen by their keys open on the one a data view's row shows: where the editor
+// cannot read it, it shows no other record in its place, and says "deleted" only where it was.
+void cEditMaster::refuseMissingRecord() {
+    if (m_records.Current())
+        return;
+    const QVariantList key = m_records.CurrentKey();
+    const bool inTable = m_records.CurrentKeyInTable();
+    const std::optional<EditorKind> kind = KindOfForm(m_form ? m_form->objectName() : QString());
+    QString text;
+    if (kind)
+        text = inTable ? RecordWords::NotInList(*kind, key) : RecordWords::KeyGone(*kind, key);
+    else
+        text = inTable ? QStringLiteral("The record the selected row shows is not one of the records this editor "
+                                        "edits, so none is opened.")
+                       : QStringLiteral("The record the selected row shows no longer exists: it was deleted after "
+                                        "the view read it.");
+    m_openRefused = true;
+    m_records.OpenKeys(mMain::RequireConnection(), m_spec.baseSql, m_spec.keyColumns, {});
+    ask(text, QStringLiteral("Record Not Found"), lw::PromptButtons::Ok, lw::PromptIcon::Information);
 }
 
 bool cEditMaster::readShown() {

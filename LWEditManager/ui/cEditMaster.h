@@ -53,6 +53,9 @@ public:
     // The window is closing: false when the user keeps it open.
     bool Unload();
 
+    // The last Load opened no record: the one it was to open first cannot be read (it is not
+    // among the editor's records, or was deleted).
+    bool OpenRefused() const { return m_openRefused; }
     bool Editing() const { return m_editing; }
     bool Adding() const { return m_adding; }
     // Whether a control differs from what the last display put in it.
@@ -89,6 +92,7 @@ private:
     void display(bool hasRecord, bool locked);
     // Reads the current record into m_shown; false when no record is left to show.
     bool readShown();
+    void refuseMissingRecord();
     void setButton(int index, bool enabled);
     void presetFromWhere(const QString& whereSort);
     void navNewRecord();
@@ -108,6 +112,7 @@ private:
     QHash<QString, QString> m_defaults; // lower-case column name
     std::shared_ptr<cFormEvents> m_events;
     bool m_editing = false;
+    bool m_openRefused = false;
     bool m_adding = false;
     bool m_closed = false;
 };

@@ -45,6 +45,11 @@ TEST(ViewSql, SortOrderReplacesOnlyTheStatementsOwnTrailingOrderBy) {
          "SELECT * FROM T WHERE A = \"x Order By y\" ORDER BY [Y] ASC"},
         // A limit stays after the new sort.
         {"SELECT * FROM T ORDER BY X LIMIT 5", "Y", true, "SELECT * FROM T ORDER BY [Y] ASC LIMIT 5"},
+        // A comment changes nothing sorted: the sort never goes into one.
+        {"SELECT * FROM T WHERE A = 1 -- mine", "Y", true, "SELECT * FROM T WHERE A = 1 ORDER BY [Y] ASC"},
+        {"SELECT * FROM T /* all */ ORDER BY X -- by x\nLIMIT 5", "Y", false,
+         "SELECT * FROM T ORDER BY [Y] DESC LIMIT 5"},
+        {"SELECT * FROM T -- mine\nLIMIT 5", "Y", true, "SELECT * FROM T ORDER BY [Y] ASC LIMIT 5"},
         // The appended column is quoted, whatever its name holds.
         {"SELECT * FROM T", "Order Date]; DROP", true, "SELECT * FROM T ORDER BY [Order Date; DROP] ASC"},
     };

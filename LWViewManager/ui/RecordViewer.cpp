@@ -108,7 +108,7 @@ frmDataView* RecordViewer::OpenItem(QTreeWidgetItem* item) {
             for (const cQueryNodePtr& node : m_queryNodes)
                 if (node->Parent == key)
                     window.AddGrid(mMain::Connection(), node->CmdText, lw::ado::adCmdText, node->Heading,
-                                   node->Interface);
+                                   node->Interface, false);
             return window.Show(QString(), QString());
         }
         case NodeAction::OpenAuctionWindow:

@@ -3,9 +3,10 @@
 namespace LWViewManager {
 
 void cViewWindow::AddGrid(const LWTypeLibrary::ConnectionPtr&, const QString& CommandText, long, const QString& Title,
-                          const QString& sTable) {
+                          const QString& sTable, bool usersSql) {
     auto grid = std::make_shared<cGrid>();
     grid->LoadData(Title, CommandText, sTable);
+    grid->SetUsersSql(usersSql);
     m_grids.Add(grid, Title);
 }
 

@@ -274,7 +274,8 @@ void frmDataView::RefreshGrid(bool quiet) {
     try {
         if (!grid)
             throw lw::Error(91, QStringLiteral("No grid is selected."), QStringLiteral("View Manager"));
-        const GridQuery query = QueryOf(grid);
+        GridQuery query = QueryOf(grid);
+        AddKey(&query, ReaderFor(mMain::RequireConnection()));
         lw::ado::RecordsetPtr rst;
         int keyFields = query.keyFields;
         try {

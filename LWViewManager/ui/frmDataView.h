@@ -115,11 +115,14 @@ private:
         QString source; // the grid's own
         QString sql;    // what is read
         int keyFields = 0;
+        std::optional<LWEditManager::EditorKind> kind; // of the grid's records, where it has an editor
     };
     static GridQuery QueryOf(const cGridPtr& grid);
+    // The key added to `query`, where its shape lets it be, asking `reader` what its sources are.
+    static void AddKey(GridQuery* query, const lw::ado::ConnectionPtr& reader);
     // The records of `query` on `reader` (a worker's): where the query with the key is not
     // taken, the grid's own.
-    static RecordsetModel::Rows ReadGridRows(const lw::ado::ConnectionPtr& reader, const GridQuery& query);
+    static RecordsetModel::Rows ReadGridRows(const lw::ado::ConnectionPtr& reader, GridQuery query);
     // Stops the read under way on a worker, if any: its records would come too late.
     void stopRead();
     // Selects the row that ShowGrids was asked to find, once the rows are there.
@@ -158,11 +161,11 @@ private:
     bool m_formatting = false;
     bool m_selectingTab = false;
     bool m_placed = false;
-    ReadTicket m_read;       // the read under way on a worker, if any
+    ReadTicket m_read;        // the read under way on a worker, if any
     bool m_readAgain = false; // a notice came during m_read: read once more after it
-    ReadTicket m_exportRead; // an export read and written on a worker, if any
+    ReadTicket m_exportRead;  // an export read and written on a worker, if any
     ReadTicket m_commandRead; // a record command's read of the view's rows, if any
-    cGridPtr m_shownGrid;    // the grid whose records the model holds
+    cGridPtr m_shownGrid;     // the grid whose records the model holds
     QString m_pendingFind;
     QList<cTablePtr> m_resizedTables; // tables whose widths the user dragged since the last save
 };

@@ -75,6 +75,8 @@ LWEditManager::ShownRow frmDataView::Row(int row) const {
     shown.values = m_model->RowValues(row);
     shown.key = m_model->RowKey(row);
     shown.position = row;
+    const cGridPtr grid = CurrentGrid();
+    shown.usersSql = !grid || grid->UsersSql();
     return shown;
 }
 
@@ -308,17 +310,28 @@ bool frmDataView::ShowsTable(const QString& table) const {
 frmDataView::GridQuery frmDataView::QueryOf(const cGridPtr& grid) {
     GridQuery query;
     query.source = query.sql = grid->Source();
-    if (const auto kind = LWEditManager::FindEditorKind(grid->Table() ? grid->Table()->Name : QString())) {
-        const LWEditManager::ViewShape shape = LWEditManager::ShapeOfView(query.source, *kind);
-        if (shape.form == LWEditManager::ViewShape::Keyed) {
-            query.sql = shape.keyedSql;
-            query.keyFields = shape.keyFields;
-        }
-    }
+    if (const auto kind = LWEditManager::FindEditorKind(grid->Table() ? grid->Table()->Name : QString()))
+        query.kind = *kind;
     return query;
 }
 
-RecordsetModel::Rows frmDataView::ReadGridRows(const lw::ado::ConnectionPtr& reader, const GridQuery& query) {
+void frmDataView::AddKey(GridQuery* query, const lw::ado::ConnectionPtr& reader) {
+    if (!query->kind || query->keyFields > 0)
+        return;
+    const LWEditManager::SchemaReads schema([&reader](const QString& jetSql, const LWEditManager::PickFields& pick,
+                                                      const LWEditManager::EachRow& row) {
+        ReadOnReader(reader, jetSql,
+                     [&](sqlite3* db, const QString& sql) { LWEditManager::ReadStatementRows(db, sql, pick, row); });
+    });
+    const LWEditManager::ViewShape shape = LWEditManager::ShapeOfView(query->source, *query->kind, schema);
+    if (shape.form == LWEditManager::ViewShape::Keyed) {
+        query->sql = shape.keyedSql;
+        query->keyFields = shape.keyFields;
+    }
+}
+
+RecordsetModel::Rows frmDataView::ReadGridRows(const lw::ado::ConnectionPtr& reader, GridQuery query) {
+    AddKey(&query, reader);
     if (query.keyFields > 0) {
         try {
             return RecordsetModel::ReadRows(*OpenReaderQuery(reader, query.sql), query.keyFields);

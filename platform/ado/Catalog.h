@@ -94,4 +94,7 @@ private:
     sqlite3* m_db;
 };
 
+// The text of a CREATE VIEW after its AS.
+QString viewBody(const QString& createSql);
+
 } // namespace lw::ado

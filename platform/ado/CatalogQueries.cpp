@@ -20,6 +20,20 @@ using namespace detail;
 
 namespace {} // namespace
 
+QString viewBody(const QString& createSql) {
+    const QList<SqlToken> t = tokenizeSql(createSql, SqlDialect::SQLite);
+    int depth = 0;
+    for (const SqlToken& token : t) {
+        if (token.isPunct("("))
+            ++depth;
+        else if (token.isPunct(")"))
+            --depth;
+        else if (depth == 0 && token.isWord("AS"))
+            return createSql.mid(token.pos + 2).trimmed();
+    }
+    return QString();
+}
+
 void Catalog::requireNameFree(const QString& name) const {
     sqlite3* db = m_db;
     if (name.trimmed().isEmpty())
@@ -64,21 +78,6 @@ void requireBuiltinsOnly(sqlite3* db, const QString& name, const QString& sql) {
                                                     "query may use SQLite's built-in functions only.")
                                          .arg(name, t[i].text));
     }
-}
-
-// The text of a CREATE VIEW after its AS.
-QString viewBody(const QString& createSql) {
-    const QList<SqlToken> t = tokenizeSql(createSql, SqlDialect::SQLite);
-    int depth = 0;
-    for (const SqlToken& token : t) {
-        if (token.isPunct("("))
-            ++depth;
-        else if (token.isPunct(")"))
-            --depth;
-        else if (depth == 0 && token.isWord("AS"))
-            return createSql.mid(token.pos + 2).trimmed();
-    }
-    return QString();
 }
 
 } // namespace

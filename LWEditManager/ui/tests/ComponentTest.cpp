@@ -186,9 +186,11 @@ TEST_F(EditManagerComponent, ViewMenuRefusesOnlyTheRowWhoseKeyTheEditorWouldTake
                         "INSERT INTO Inventory (Inv_Index, Inv_Description) SELECT x, 'Item ' || x FROM c"));
     exec(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (5.5, 'Five and a half')"));
     exec(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (3000000000, 'Far')"));
-    // The key shown, and read through the view's query where it is not.
+    // The key shown, read through the view's query where it is not, and found by what the rows
+    // show where the query cannot carry it.
     for (const char* sql :
-         {"SELECT * FROM Inventory ORDER BY Inv_Description", "SELECT Inv_Description FROM Inventory ORDER BY 1"}) {
+         {"SELECT * FROM Inventory ORDER BY Inv_Description", "SELECT Inv_Description FROM Inventory ORDER BY 1",
+          "SELECT Inv_Description FROM Inventory UNION SELECT 'Nothing'"}) {
         SCOPED_TRACE(sql);
         const QString view = QString::fromLatin1(sql);
         cSharer sharer;

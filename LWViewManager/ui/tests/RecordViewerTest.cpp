@@ -73,6 +73,10 @@ TEST_F(RecordViewerTest, TableNodeOpensADataViewWithATabPerQueryEntry) {
     view->Tabs()->setCurrentIndex(1); // open auctions, by the site clock
     ASSERT_TRUE(lw::test::waitForRecords(view));
     EXPECT_EQ(view->Model()->rowCount(), 2);
+    // The program's own grids: what a record command tells of their rows never asks the user to
+    // change their SQL.
+    ASSERT_TRUE(view->CurrentGrid());
+    EXPECT_FALSE(view->CurrentGrid()->UsersSql());
     view->close();
     EXPECT_FALSE(viewer.OpenNode(QStringLiteral("SNIPES"))); // a folder does nothing
     EXPECT_TRUE(prompts.prompter.asked().empty());

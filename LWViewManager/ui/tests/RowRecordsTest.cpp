@@ -5,10 +5,12 @@
 // row's snipe and no other; another writer's changes between the view's read and the command
 // never put another snipe in its place.
 #include "RecordCommandsFixture.h"
+#include "LWEditManager/ui/AuctionEditors.h"
 #include "LWEditManager/ui/cEditMaster.h"
 
 #include <QAbstractButton>
 #include <QHash>
+#include <algorithm>
 
 using namespace LWViewManager;
 
@@ -57,7 +59,7 @@ protected:
         for (const auto& a : auctions)
             addAuction(QString::fromLatin1(a.item), QString::fromLatin1(a.description), 5,
                        lw::wallTime(2026, 1, 20, 10, 0, 0));
-        m_bids.clear();
+        m_seeded.clear();
         const struct {
             const char* item;
             const char* bidder;
@@ -69,7 +71,7 @@ protected:
                       {"4007", "alice", 30, "ERROR SENDING"}};
         for (const auto& s : snipes) {
             addSnipe(QString::fromLatin1(s.item), QString::fromLatin1(s.bidder), s.bid, QString::fromLatin1(s.status));
-            m_bids.insert(QString::fromLatin1(s.item) + u'/' + QString::fromLatin1(s.bidder), s.bid);
+            m_seeded.insert(QString::fromLatin1(s.item) + u'/' + QString::fromLatin1(s.bidder), s.bid);
         }
     }
     QString rowText(int row) const {
@@ -78,21 +80,45 @@ protected:
             cells << window->Model()->Text(row, c);
         return cells.join(QStringLiteral(" | "));
     }
-    // The snipe the editor shows, as "4001/alice"; empty for none.
-    static QString editorsSnipe() {
-        auto* editor = qobject_cast<LWEditManager::EditorForm*>(shownEditor());
+    // The editor a kind's records open in, and how a test changes a record in it: `value` typed
+    // into `field` and saved; `changed` lists the records holding it, as `shown` names them.
+    struct Editing {
+        const char* form;
+        const char* field;
+        const char* value;
+        const char* shown;   // a record as the tests name it ("4001/alice"), from the editor's columns
+        const char* changed; // the records a save changed, so named
+        const char* restore; // puts the record named (its parts as parameters) back as seeded
+    };
+    static const Editing& snipes() {
+        static const Editing editing{
+            "frmSnipeEdit",
+            "txtFields_1",
+            "777",
+            "Sni_Auction,Sni_Bidder",
+            "SELECT group_concat(Sni_Auction || '/' || Sni_Bidder) FROM Snipes WHERE Sni_MaximumBid = 777",
+            "UPDATE Snipes SET Sni_MaximumBid = ? WHERE Sni_Auction = ? AND Sni_Bidder = ?"};
+        return editing;
+    }
+    // The record the editor shows, as "4001/alice"; empty for none.
+    static QString editorsRecord(const Editing& editing = snipes()) {
+        auto* editor = qobject_cast<LWEditManager::EditorForm*>(shownEditor(QString::fromLatin1(editing.form)));
         if (!editor || !editor->Engine())
             return QString();
         LWEditManager::RecordStore& records = editor->Engine()->Records();
         const auto current = records.Current();
         if (!current)
             return QString();
-        return current->values.value(records.ColumnIndex(QStringLiteral("Sni_Auction"))).toString() + u'/' +
-               current->values.value(records.ColumnIndex(QStringLiteral("Sni_Bidder"))).toString();
+        QStringList parts;
+        for (const QString& column : QString::fromLatin1(editing.shown).split(u','))
+            parts << current->values.value(records.ColumnIndex(column)).toString();
+        return parts.join(u'/');
     }
-    // Edit Selected Record on the row selected: what `opens` says (as RowWant). An opened snipe is
-    // returned after a Maximum Bid of 777 saved in the editor changed it and no other.
-    QString command(const QString& opens) {
+    // Edit Selected Record on the row selected: what `opens` says (as RowWant). An opened record
+    // is returned after a change saved in the editor changed it and no other; `walk`, where not
+    // negative, is how many records the editor's walk holds.
+    QString command(const QString& opens, const Editing& editing = snipes(), int walk = -1) {
+        const QString form = QString::fromLatin1(editing.form);
         prompts.prompter.clear();
         LWEditManager::EditorForms::CloseAll();
         QApplication::processEvents();
@@ -102,41 +128,42 @@ protected:
         if (opens.startsWith(u'!')) {
             const QStringList said = opens.mid(1).split(u'|');
             if (!lw::test::waitFor([&] { return !prompts.prompter.asked().empty(); }, 20000)) {
-                ADD_FAILURE() << "nothing said; the editor shows " << editorsSnipe().toStdString();
+                ADD_FAILURE() << "nothing said; the editor shows " << editorsRecord(editing).toStdString();
                 return QString();
             }
             EXPECT_EQ(prompts.prompter.last().title, said.value(0));
             EXPECT_TRUE(prompts.prompter.last().text.startsWith(said.value(1)))
                 << prompts.prompter.last().text.toStdString();
             QApplication::processEvents();
-            EXPECT_FALSE(shownEditor()) << "an editor opened on " << editorsSnipe().toStdString();
+            EXPECT_FALSE(shownEditor(form)) << "an editor opened on " << editorsRecord(editing).toStdString();
             return QString();
         }
-        if (!lw::test::waitFor([&] { return shownEditor() != nullptr; }, 20000)) {
+        if (!lw::test::waitFor([&] { return shownEditor(form) != nullptr; }, 20000)) {
             ADD_FAILURE() << "no editor opened: "
                           << (prompts.prompter.asked().empty() ? std::string()
                                                                : prompts.prompter.last().text.toStdString());
             return QString();
         }
-        const QString snipe = editorsSnipe();
-        auto* editor = qobject_cast<LWEditManager::EditorForm*>(shownEditor());
+        const QString record = editorsRecord(editing);
+        auto* editor = qobject_cast<LWEditManager::EditorForm*>(shownEditor(form));
+        if (walk >= 0) {
+            EXPECT_EQ(editor->Engine()->Records().Count(), walk) << "the editor's walk";
+        }
         editor->NavButton(LWEditManager::cEditMaster::Edit)->click();
-        editor->findChild<QLineEdit*>(QStringLiteral("txtFields_1"))->setText(QStringLiteral("777"));
+        editor->findChild<QLineEdit*>(QString::fromLatin1(editing.field))->setText(QString::fromLatin1(editing.value));
         editor->NavButton(LWEditManager::cEditMaster::Save)->click();
-        EXPECT_EQ(conn->Execute(QStringLiteral("SELECT group_concat(Sni_Auction || '/' || Sni_Bidder) FROM Snipes "
-                                               "WHERE Sni_MaximumBid = 777"))
-                      ->Collect(0)
-                      .toString(),
-                  snipe)
-            << "the save changed another snipe";
+        EXPECT_EQ(conn->Execute(QString::fromLatin1(editing.changed))->Collect(0).toString(), record)
+            << "the save changed another record";
         EXPECT_TRUE(prompts.prompter.asked().empty()) << prompts.prompter.last().text.toStdString();
-        const QStringList key = snipe.split(u'/');
-        run(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = ? WHERE Sni_Auction = ? AND Sni_Bidder = ?"),
-            {m_bids.value(snipe), key.value(0), key.value(1)});
-        return snipe;
+        QVariantList restore{m_seeded.value(record)};
+        for (const QString& part : record.split(u'/'))
+            restore << part;
+        run(QString::fromLatin1(editing.restore), restore);
+        return record;
     }
     // The command on every row of a view of `sql`, each as `want` says for what it shows.
-    void everyRow(const QString& sql, const std::vector<RowWant>& want) {
+    // With `inOrder`, the rows come in the order `want` gives them (alike rows together).
+    void everyRow(const QString& sql, const std::vector<RowWant>& want, bool inOrder = false) {
         open(sql);
         QHash<QString, QString> opens;
         QHash<QString, QStringList> left; // of the snipes rows that show alike open, those not opened yet
@@ -149,6 +176,15 @@ protected:
         }
         const int rows = window->Model()->rowCount();
         ASSERT_EQ(rows, count);
+        if (inOrder) {
+            QStringList expected, shown;
+            for (const RowWant& w : want)
+                for (qsizetype n = w.opens[0] == '!' ? 1 : QString::fromUtf8(w.opens).split(u' ').size(); n > 0; --n)
+                    expected << QString::fromUtf8(w.shows);
+            for (int row = 0; row < rows; ++row)
+                shown << rowText(row);
+            EXPECT_EQ(shown, expected) << "the rows are not in the grid's sort";
+        }
         for (int row = 0; row < rows; ++row) {
             const QString shows = rowText(row);
             SCOPED_TRACE(QStringLiteral("row %1: %2").arg(row).arg(shows).toStdString());
@@ -168,7 +204,31 @@ protected:
         ASSERT_TRUE(WaitForReads(20000));
     }
 
-    QHash<QString, double> m_bids; // each snipe's Maximum Bid as seeded
+    // Edit Selected Record on row `row` of a view of `sql` (of `rows` rows where not negative),
+    // which shows `shows`, after another writer's `change` made after the view read it: what
+    // `opens` says (as RowWant).
+    void afterAChange(const QString& sql, int row, const QString& shows, const QString& change, const QString& opens,
+                      int rows = -1) {
+        seed();
+        open(sql);
+        if (rows >= 0) {
+            ASSERT_EQ(window->Model()->rowCount(), rows);
+        }
+        selectRow(row);
+        ASSERT_EQ(rowText(row), shows);
+        if (!change.isEmpty())
+            run(change);
+        const QString opened = command(opens);
+        if (!opens.startsWith(u'!')) {
+            EXPECT_EQ(opened, opens);
+        }
+        LWEditManager::EditorForms::CloseAll();
+        window->close();
+        ASSERT_TRUE(WaitForReads(20000));
+        QApplication::processEvents();
+    }
+
+    QHash<QString, QVariant> m_seeded; // what each record holds as seeded of what a save changes
 };
 
 // The grid sorts every view, as the Snipes view does, by auction, descending: the TOP 3 are the
@@ -183,11 +243,80 @@ TEST_F(RowRecords, EveryRowOpensTheSnipeTheViewsQueryGivesItOrNoneAndSaysWhy) {
         {"Globe | 30 | ERROR SENDING", "4007/alice"}};
     std::vector<RowWant> leftJoined = joined;
     leftJoined.push_back({"Fan |  | ", kNoneJoined});
+    // Read through the program's own view of snipes, or a user's, or a subquery: a snipe's
+    // fields carry their origin in Snipes.
+    const std::vector<RowWant> described{
+        {"Anchor | 10 | WATCHING", "4001/alice"},    {"Anchor | 20 | WATCHING", "4001/bob"},
+        {"Bell | 10 | WATCHING", "4002/alice"},      {"Candle | 10 | WATCHING", "4003/alice"},
+        {"Drum | 20 | WATCHING", "4004/alice"},      {"Easel | 10 | WATCHING", "4005/bob"},
+        {"Globe | 30 | ERROR SENDING", "4007/alice"}};
+    const std::vector<RowWant> alices{{"10 | WATCHING", "4001/alice 4002/alice 4003/alice"},
+                                      {"20 | WATCHING", "4004/alice"},
+                                      {"30 | ERROR SENDING", "4007/alice"}};
+    const std::vector<RowWant> everySnipe{{"10 | WATCHING", "4001/alice 4002/alice 4003/alice 4005/bob"},
+                                          {"20 | WATCHING", "4001/bob 4004/alice"},
+                                          {"30 | ERROR SENDING", "4007/alice"}};
+    const char* const otherBidders =
+        "SELECT I.Sni_MaximumBid, I.Sni_Status, I.WAuc_Description FROM Snipes AS S INNER JOIN %1 AS I ON "
+        "S.Sni_Auction = I.Sni_Auction AND S.Sni_Bidder <> I.Sni_Bidder";
+    const std::vector<RowWant> otherBiddersRows{{"10 | WATCHING | Anchor", kSelfJoin},
+                                                {"20 | WATCHING | Anchor", kSelfJoin}};
+    run(QStringLiteral("CREATE VIEW MyAll AS SELECT * FROM Snipes"));
     const struct {
         const char* name;
         QString sql;
         std::vector<RowWant> rows;
     } cases[] = {
+        {"the kind's table joined to the program's view of it",
+         QString::fromLatin1(otherBidders).arg(QLatin1String("Isnipes")), otherBiddersRows},
+        {"the kind's table joined to a user's view of it",
+         "SELECT I.Sni_MaximumBid, I.Sni_Status FROM Snipes AS S INNER JOIN MyAll AS I ON S.Sni_Auction = "
+         "I.Sni_Auction AND S.Sni_Bidder <> I.Sni_Bidder",
+         {{"10 | WATCHING", kSelfJoin}, {"20 | WATCHING", kSelfJoin}}},
+        {"the program's view without the key", "SELECT WAuc_Description, Sni_MaximumBid, Sni_Status FROM [Isnipes]",
+         described},
+        {"the program's view without the key, sorted",
+         "SELECT WAuc_Description, Sni_MaximumBid, Sni_Status FROM Isnipes ORDER BY Sni_MaximumBid", described},
+        {"the program's view without the key, filtered by an account it does not show",
+         "SELECT WAuc_Description, Sni_MaximumBid, Sni_Status FROM Isnipes WHERE Sni_Bidder = 'alice'",
+         {{"Anchor | 10 | WATCHING", "4001/alice"},
+          {"Bell | 10 | WATCHING", "4002/alice"},
+          {"Candle | 10 | WATCHING", "4003/alice"},
+          {"Drum | 20 | WATCHING", "4004/alice"},
+          {"Globe | 30 | ERROR SENDING", "4007/alice"}}},
+        {"the program's view without the key, one row",
+         "SELECT WAuc_Description, Sni_MaximumBid, Sni_Status FROM Isnipes WHERE WAuc_Description = 'Bell'",
+         {{"Bell | 10 | WATCHING", "4002/alice"}}},
+        {"a subquery in the FROM clause",
+         "SELECT s.* FROM (SELECT S.Sni_MaximumBid, S.Sni_Status, W.WAuc_Description FROM WatchAuctions W INNER "
+         "JOIN Snipes S ON S.Sni_Auction = W.WAuc_Item) AS s",
+         {{"10 | WATCHING | Anchor", "4001/alice"},
+          {"20 | WATCHING | Anchor", "4001/bob"},
+          {"10 | WATCHING | Bell", "4002/alice"},
+          {"10 | WATCHING | Candle", "4003/alice"},
+          {"20 | WATCHING | Drum", "4004/alice"},
+          {"10 | WATCHING | Easel", "4005/bob"},
+          {"30 | ERROR SENDING | Globe", "4007/alice"}}},
+        {"a subquery in the filter",
+         join.arg(QLatin1String("INNER")) +
+             " WHERE S.Sni_Bidder IN (SELECT Usr_UserName FROM Users WHERE Usr_UserName <> 'bob')",
+         {{"Anchor | 10 | WATCHING", "4001/alice"},
+          {"Bell | 10 | WATCHING", "4002/alice"},
+          {"Candle | 10 | WATCHING", "4003/alice"},
+          {"Drum | 20 | WATCHING", "4004/alice"},
+          {"Globe | 30 | ERROR SENDING", "4007/alice"}}},
+        {"DISTINCTROW over one table", "SELECT DISTINCTROW Sni_MaximumBid, Sni_Status FROM Snipes", everySnipe},
+        {"Min of two arguments",
+         "SELECT Min(Sni_MaximumBid, 15) AS Capped, Sni_Status FROM Snipes",
+         {{"10 | WATCHING", "4001/alice 4002/alice 4003/alice 4005/bob"},
+          {"15 | WATCHING", "4001/bob 4004/alice"},
+          {"15 | ERROR SENDING", "4007/alice"}}},
+        {"json_group_array",
+         "SELECT json_group_array(Sni_Auction) AS Auctions, Sni_Status FROM Snipes WHERE Sni_Bidder = 'bob'",
+         {{"[\"4001\",\"4005\"] | WATCHING", kGrouped}}},
+        {"comments in the fields",
+         "SELECT /* bids */ Sni_MaximumBid, Sni_Status -- and status\nFROM Snipes WHERE Sni_Bidder = 'alice'", alices},
+
         {"inner join", join.arg(QLatin1String("INNER")), joined},
         {"left join", join.arg(QLatin1String("LEFT")), leftJoined},
         {"inner join sorted by description", join.arg(QLatin1String("INNER")) + " ORDER BY W.WAuc_Description", joined},
@@ -252,6 +381,106 @@ TEST_F(RowRecords, EveryRowOpensTheSnipeTheViewsQueryGivesItOrNoneAndSaysWhy) {
         if (HasFatalFailure())
             return;
     }
+    SCOPED_TRACE("a comment ending the text, the grid's sort kept");
+    everyRow(QStringLiteral("SELECT Sni_MaximumBid, Sni_Status FROM Snipes WHERE Sni_Bidder = 'alice' -- mine"),
+             {{"30 | ERROR SENDING", "4007/alice"},
+              {"20 | WATCHING", "4004/alice"},
+              {"10 | WATCHING", "4001/alice 4002/alice 4003/alice"}},
+             true);
+}
+
+// The two kinds of auction read the same table: a view of all of it under one kind shows the
+// other kind's auctions too. Such a row opens nothing and says what it shows; the editor's walk
+// leaves it out; a save changes the row's own auction only.
+TEST_F(RowRecords, AnAuctionOfTheOtherKindIsRefusedInItsWordsAndLeftOutOfTheWalk) {
+    LWEditManager::EditorForms::Register(QStringLiteral("frmBidderAucsEdit"),
+                                         [] { return new LWEditManager::frmBidderAucsEdit; });
+    LWEditManager::EditorForms::Register(QStringLiteral("frmSellerAucsEdit"),
+                                         [] { return new LWEditManager::frmSellerAucsEdit; });
+    // 5001 won by alice; 5002 one of the user's own sales, bought by someone with no account here.
+    run(QStringLiteral("INSERT INTO Auctions (Auc_Item, Auc_Description, Auc_Bidder) VALUES ('5001', 'Won lamp', "
+                       "'alice'), ('5002', 'Sold lamp', 'carol')"));
+    run(QStringLiteral("INSERT INTO SellerAuctions (SAuc_Item) VALUES ('5002')"));
+    m_seeded.insert(QStringLiteral("5001"), QVariant());
+    m_seeded.insert(QStringLiteral("5002"), QVariant());
+    const char* const changed = "SELECT group_concat(Auc_Item) FROM Auctions WHERE Auc_Comments = 'seen'";
+    const char* const restore = "UPDATE Auctions SET Auc_Comments = ? WHERE Auc_Item = ?";
+    const Editing bidders{"frmBidderAucsEdit", "txtFields_3", "seen", "Auc_Item", changed, restore};
+    const Editing sellers{"frmSellerAucsEdit", "txtFields_3", "seen", "Auc_Item", changed, restore};
+    const char* const notBidOn = "!Record Not Found|The selected row shows an auction that is not one of the auctions "
+                                 "you bid on (auction 5002): this editor edits only those, so none is opened.";
+    const char* const notSold = "!Record Not Found|The selected row shows an auction that is not one of the auctions "
+                                "you sell (auction 5001): this editor edits only those, so none is opened.";
+    const struct {
+        const char* kind;
+        const char* sql;
+        const Editing& editing;
+        std::vector<RowWant> rows;
+    } cases[] = {
+        {"BidderAuction",
+         "SELECT Auc_Description, Auc_Bidder FROM Auctions",
+         bidders,
+         {{"Won lamp | alice", "5001"}, {"Sold lamp | carol", notBidOn}}},
+        {"BidderAuction",
+         "SELECT Auc_Item, Auc_Description FROM Auctions",
+         bidders,
+         {{"5001 | Won lamp", "5001"}, {"5002 | Sold lamp", notBidOn}}},
+        {"SellerAuction",
+         "SELECT Auc_Description, Auc_Bidder FROM Auctions",
+         sellers,
+         {{"Won lamp | alice", notSold}, {"Sold lamp | carol", "5002"}}},
+        {"SellerAuction",
+         "SELECT Auc_Item, Auc_Description FROM Auctions",
+         sellers,
+         {{"5001 | Won lamp", notSold}, {"5002 | Sold lamp", "5002"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + ": " + c.sql);
+        open(QString::fromLatin1(c.sql), QString::fromLatin1(c.kind));
+        ASSERT_EQ(window->Model()->rowCount(), int(c.rows.size()));
+        for (int row = 0; row < window->Model()->rowCount(); ++row) {
+            const QString shows = rowText(row);
+            SCOPED_TRACE(shows.toStdString());
+            const auto want = std::find_if(c.rows.begin(), c.rows.end(),
+                                           [&](const RowWant& w) { return shows == QString::fromUtf8(w.shows); });
+            ASSERT_NE(want, c.rows.end()) << "the view shows a row not expected";
+            selectRow(row);
+            const QString opened = command(QString::fromUtf8(want->opens), c.editing, 1);
+            if (want->opens[0] != '!') {
+                EXPECT_EQ(opened, QString::fromUtf8(want->opens));
+            }
+        }
+        LWEditManager::EditorForms::CloseAll();
+        window->close();
+        ASSERT_TRUE(WaitForReads(20000));
+        QApplication::processEvents();
+    }
+    // The editor itself, handed a row's key that is not one of its records (another writer
+    // changed it after the command read the view), or one deleted meanwhile: it says which,
+    // shows no other record in its place, and does not stay open.
+    const struct {
+        std::vector<QVariantList> keys;
+        const char* said;
+    } handed[] = {
+        {{{QStringLiteral("5002")}, {QStringLiteral("5001")}},
+         "The selected row shows an auction that is not one of the auctions you bid on (auction 5002)"},
+        {{{QStringLiteral("5009")}, {QStringLiteral("5001")}},
+         "The auction the selected row shows (auction 5009) no longer exists: it was deleted"},
+    };
+    for (const auto& h : handed) {
+        SCOPED_TRACE(h.said);
+        prompts.prompter.clear();
+        prompts.prompter.answer(lw::PromptAnswer::Ok);
+        LWEditManager::cEditManager().EditRecordKeys(LWEditManager::StoredKeys(h.keys), QStringLiteral("BidderAuction"),
+                                                     nullptr, 0);
+        QApplication::processEvents();
+        ASSERT_EQ(prompts.prompter.asked().size(), 1u);
+        EXPECT_EQ(prompts.prompter.last().title, QStringLiteral("Record Not Found"));
+        EXPECT_TRUE(prompts.prompter.last().text.startsWith(QString::fromLatin1(h.said)))
+            << prompts.prompter.last().text.toStdString();
+        EXPECT_FALSE(shownEditor(QStringLiteral("frmBidderAucsEdit")))
+            << "the editor shows auction " << editorsRecord(bidders).toStdString();
+    }
 }
 
 // Another writer's changes between the view's read and the command, on a view that shows
@@ -284,21 +513,45 @@ TEST_F(RowRecords, AnotherWritersChangesNeverPutAnotherSnipeInTheRowsPlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        seed();
-        open(QStringLiteral("SELECT Sni_MaximumBid, Sni_Status FROM Snipes WHERE Sni_Status = 'WATCHING'"));
-        ASSERT_EQ(window->Model()->rowCount(), 6);
-        selectRow(2);
-        ASSERT_EQ(rowText(2), QStringLiteral("10 | WATCHING"));
-        if (*c.change)
-            run(QString::fromLatin1(c.change));
-        const QString opened = command(QString::fromLatin1(c.opens));
-        if (c.opens[0] != '!') {
-            EXPECT_EQ(opened, QString::fromLatin1(c.opens));
-        }
-        LWEditManager::EditorForms::CloseAll();
-        window->close();
-        ASSERT_TRUE(WaitForReads(20000));
-        QApplication::processEvents();
+        afterAChange(QStringLiteral("SELECT Sni_MaximumBid, Sni_Status FROM Snipes WHERE Sni_Status = 'WATCHING'"), 2,
+                     QStringLiteral("10 | WATCHING"), QString::fromLatin1(c.change), QString::fromLatin1(c.opens), 6);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Another writer's changes between the view's read and the command, on views that do not show
+// the key: through the program's own view of snipes, the row opens its own snipe whatever
+// now looks like it; on a union, which cannot carry the key, the row found by what it shows,
+// never by where it stood.
+TEST_F(RowRecords, AnotherWritersChangesOnViewsOfAViewOrAUnionOpenTheRowsOwnSnipeOrNone) {
+    const struct {
+        const char* name;
+        const char* sql;
+        int row;
+        const char* shows;
+        const char* change;
+        const char* opens; // as RowWant
+    } cases[] = {
+        {"the program's view: the chosen snipe's bid raised and another's lowered to it",
+         "SELECT Sni_Status, Sni_MaximumBid, WAuc_Description FROM Isnipes WHERE Sni_Bidder = 'alice'", 4,
+         "WATCHING | 10 | Anchor",
+         "UPDATE Snipes SET Sni_MaximumBid = CASE Sni_Auction WHEN '4001' THEN 11 ELSE 10 END "
+         "WHERE Sni_Bidder = 'alice' AND Sni_Auction IN ('4001', '4004')",
+         "4001/alice"},
+        {"a union: a row of another snipe now where the chosen one stood",
+         "SELECT Sni_MaximumBid AS Bid, Sni_Status AS State FROM Snipes WHERE Sni_Status <> 'WATCHING' OR "
+         "Sni_Bidder = 'bob' UNION SELECT WAuc_Price, WAuc_Description FROM WatchAuctions WHERE WAuc_Item = '4006'",
+         3, "30 | ERROR SENDING",
+         "UPDATE Snipes SET Sni_MaximumBid = 25, Sni_Status = 'ERROR SENDING' WHERE Sni_Auction = '4004'",
+         "4007/alice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        afterAChange(QString::fromLatin1(c.sql), c.row, QString::fromLatin1(c.shows), QString::fromLatin1(c.change),
+                     QString::fromLatin1(c.opens));
+        if (HasFatalFailure())
+            return;
     }
 }
 
