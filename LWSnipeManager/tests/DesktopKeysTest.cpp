@@ -190,7 +190,7 @@ TEST_F(DesktopKeys, EscapeInTheAlertEditorAsksBeforeATypedQueryIsDropped) {
         };
         QPointer<QWidget> editor = addNewAlert();
         ASSERT_TRUE(editor);
-        ASSERT_EQ(focusName(), QStringLiteral("txtCommandText"));
+        ASSERT_EQ(focusName().toStdString(), "txtCommandText");
         auto* sql = editor->findChild<QPlainTextEdit*>(QStringLiteral("txtCommandText"));
         typeText(query);
         ASSERT_TRUE(waitFor([&] { return sql->toPlainText() == query; }, XEventWaitMs))
@@ -291,7 +291,7 @@ TEST_F(DesktopKeys, TheDateChooserOpensAtItsFieldWithTheKeysEscapeClosesItAloneE
             };
             QPointer<QWidget> chooser = openChooser();
             ASSERT_TRUE(chooser);
-            EXPECT_EQ(focusName(), QStringLiteral("Cal"));
+            EXPECT_EQ(focusName().toStdString(), "Cal");
             const QRect frame = chooser->frameGeometry();
             const QRect at(field->mapToGlobal(QPoint(0, 0)), field->size());
             EXPECT_LE(std::abs(frame.top() - (at.bottom() + 1)), 1)

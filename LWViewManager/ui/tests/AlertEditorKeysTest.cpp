@@ -3,6 +3,7 @@
 #include "../../tests/ViewFixture.h"
 #include "LWViewManager/cViewAlerts.h"
 #include "LWViewManager/ui/frmEditWarning.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -174,13 +175,13 @@ TEST_F(AlertEditorKeys, EscapeAsksBeforeATypedNameOrQueryIsDroppedAndClosesAnUnc
             titles << question.title;
             EXPECT_EQ(question.over.data(), static_cast<QObject*>(editor.data())) << "it stands over the editor";
         }
-        EXPECT_EQ(titles, c.asked);
-        if (!c.asked.isEmpty()) {
+        EXPECT_EQ(titles.join(QStringLiteral("; ")), c.asked.join(QStringLiteral("; ")));
+        if (!c.asked.isEmpty() && !prompts.prompter.asked().empty()) {
             EXPECT_EQ(prompts.prompter.asked().front().text, SaveQuestion);
             EXPECT_EQ(prompts.prompter.asked().front().buttons, lw::PromptButtons::YesNoCancel);
         }
         EXPECT_EQ(editor && editor->isVisible(), c.staysOpen);
-        if (c.staysOpen) {
+        if (c.staysOpen && editor) {
             EXPECT_EQ(in<QPlainTextEdit>(editor, "txtCommandText")->toPlainText(), sql);
             EXPECT_EQ(in<QLineEdit>(editor, "txtName")->text(), name);
         }
