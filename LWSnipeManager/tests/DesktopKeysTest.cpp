@@ -232,8 +232,9 @@ TEST_F(DesktopKeys, EscapeInTheAlertEditorAsksBeforeATypedQueryIsDropped) {
 }
 
 // The date chooser opened from the button beside a date field of an editor holding a change:
-// just below its field, over the editor and with the keys; Escape closes the chooser alone, the
-// editor keeping its values and getting the keys back; Enter takes the day clicked.
+// just below its field (above it, low on the screen), over the editor and with the keys; Escape
+// closes the chooser alone, the editor keeping its values and getting the keys back; Enter
+// takes the day clicked.
 TEST_F(DesktopKeys, TheDateChooserOpensAtItsFieldWithTheKeysEscapeClosesItAloneEnterSelects) {
     const struct {
         const char* what;
@@ -327,6 +328,24 @@ TEST_F(DesktopKeys, TheDateChooserOpensAtItsFieldWithTheKeysEscapeClosesItAloneE
                 << "Enter did not close the chooser";
             EXPECT_EQ(field->text(), chosen);
             EXPECT_EQ(prompts.prompter.asked().size(), asked);
+
+            // The field low on the screen: the chooser stands just above it, its title bar
+            // included, once the window manager has framed it.
+            const QRect area = field->screen()->availableGeometry();
+            const auto fieldBottom = [&] { return field->mapToGlobal(QPoint(0, field->height() - 1)).y(); };
+            editor->move(editor->pos() + QPoint(0, area.bottom() - 20 - fieldBottom()));
+            ASSERT_TRUE(waitFor([&] { return std::abs(fieldBottom() - (area.bottom() - 20)) <= 2; }, XEventWaitMs))
+                << "the editor did not move; its field's bottom is at " << fieldBottom();
+            chooser = openChooser();
+            ASSERT_TRUE(chooser);
+            const QRect low(field->mapToGlobal(QPoint(0, 0)), field->size());
+            EXPECT_LE(std::abs(chooser->frameGeometry().bottom() - (low.top() - 1)), 1)
+                << "the chooser's bottom is at " << chooser->frameGeometry().bottom() << ", its field's top at "
+                << low.top();
+            EXPECT_TRUE(area.contains(chooser->frameGeometry()));
+            typeKey("Escape", Qt::Key_Escape);
+            EXPECT_TRUE(waitFor([&] { return !chooser || !chooser->isVisible(); }, XEventWaitMs));
+            EXPECT_EQ(field->text(), chosen);
 
             prompts.prompter.answer(lw::PromptAnswer::No);
             editor->close();
