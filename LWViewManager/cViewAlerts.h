@@ -13,6 +13,8 @@ struct AlertDefinition {
     bool Enabled = false;
     QString CommandText; // a SELECT; may hold "*EBAYTIME*"
     QString Interface;   // a view table's name
+
+    bool operator==(const AlertDefinition&) const = default;
 };
 
 // The longest the editor's trial run, and the alerts window's count of one alert, may take.

@@ -1,6 +1,7 @@
 #include "LWEditManager/ui/EditorForm.h"
 
 #include "LWEditManager/EditorKinds.h"
+#include "LWEditManager/ui/SaveQuestion.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
 #include "LWTypeLibrary/ui/WindowKeys.h"
@@ -88,42 +89,30 @@ bool EditorForm::HoldsUnsavedChanges() const {
 bool EditorForm::settleChanges(bool programEnding) {
     if (!HoldsUnsavedChanges())
         return true;
-    // The question is about what this window holds: it is asked over it, brought forward
-    // first, wherever the command came from (a double-click in a maximised view that covers it).
-    const bool asking = !(programEnding && lw::endingWithoutAsking());
-    if (asking)
-        LWTypeLibrary::BringToFront(this);
-    const lw::PromptOver over(this);
-    if (programEnding) {
-        if (lw::endingWithoutAsking()) {
-            // Ended by a signal, nobody is there to answer and the typed changes are lost:
-            // the log says which editor and which record held them.
-            qWarning("Lotwise is ending without asking: the changes typed in the editor \"%s\" (%s) to %s were "
-                     "not saved.",
-                     qPrintable(windowTitle()), qPrintable(objectName()),
-                     qPrintable(m_engine->UnsavedChangesDescription()));
-            return true;
-        }
-        // Nothing can stay open: the changes are saved or dropped as the user says, and a
-        // save that is refused asks again rather than dropping them.
-        for (;;) {
-            const auto answer = lw::Prompter::instance().message(
-                QStringLiteral("You are currently editing a record and the program is closing.  Do you want to save "
-                               "your changes?  No drops them."),
-                QStringLiteral("Confirm Close"), lw::PromptButtons::YesNo, lw::PromptIcon::Question);
-            if (answer != lw::PromptAnswer::Yes || m_engine->ValidateAndSave())
-                return true;
-        }
-    }
-    const auto answer = lw::Prompter::instance().message(
-        QStringLiteral("You are currently editing a record.  Do you want to save your changes before you go on?"),
-        QStringLiteral("Confirm Close"), lw::PromptButtons::YesNoCancel, lw::PromptIcon::Question);
-    if (answer == lw::PromptAnswer::No || (answer == lw::PromptAnswer::Yes && m_engine->ValidateAndSave()))
+    if (!programEnding)
+        return AskToSaveBeforeGoingOn(this, [this] { return m_engine->ValidateAndSave(); });
+    if (lw::endingWithoutAsking()) {
+        // Ended by a signal, nobody is there to answer and the typed changes are lost: the log
+        // says which editor and which record held them.
+        qWarning("Lotwise is ending without asking: the changes typed in the editor \"%s\" (%s) to %s were "
+                 "not saved.",
+                 qPrintable(windowTitle()), qPrintable(objectName()),
+                 qPrintable(m_engine->UnsavedChangesDescription()));
         return true;
-    // The user stays with the change: in this window, wherever the desktop put the keys back
-    // when the box closed.
+    }
+    // The question is about what this window holds: it is asked over it, brought forward first.
     LWTypeLibrary::BringToFront(this);
-    return false;
+    const lw::PromptOver over(this);
+    // Nothing can stay open: the changes are saved or dropped as the user says, and a save that
+    // is refused asks again rather than dropping them.
+    for (;;) {
+        const auto answer = lw::Prompter::instance().message(
+            QStringLiteral("You are currently editing a record and the program is closing.  Do you want to save "
+                           "your changes?  No drops them."),
+            QStringLiteral("Confirm Close"), lw::PromptButtons::YesNo, lw::PromptIcon::Question);
+        if (answer != lw::PromptAnswer::Yes || m_engine->ValidateAndSave())
+            return true;
+    }
 }
 
 void EditorForm::EditRecords(RecordSelection selection, std::shared_ptr<cFormEvents> events, int row) {

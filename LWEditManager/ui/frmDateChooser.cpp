@@ -2,6 +2,7 @@
 
 #include "LWEditManager/DateChoice.h"
 #include "LWEditManager/ui/tCal.h"
+#include "LWTypeLibrary/ui/FormPlacement.h"
 #include "LWTypeLibrary/ui/WindowKeys.h"
 #include "platform/Clock.h"
 
@@ -25,13 +26,17 @@ QPointer<frmDateChooser>& shared() {
 
 } // namespace
 
-frmDateChooser::frmDateChooser(QWidget* parent) : QWidget(parent, Qt::Tool) {
+// A dialog owned by the editor: the window manager keeps it over the editor and gives it the
+// keys as any dialog of the editor's.
+frmDateChooser::frmDateChooser(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("frmDateChooser"));
     setWindowTitle(QStringLiteral("Date and Time Chooser"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_cal = new tCal(this);
     m_cal->setObjectName(QStringLiteral("Cal"));
     m_cal->move(px(120), px(120));
+    // The chooser opens with the keys on the calendar, where Enter selects and Escape cancels.
+    m_cal->setFocusPolicy(Qt::StrongFocus);
 
     const char* const frames[3] = {"Hours", "Minutes", "Seconds"};
     const char* const combos[3] = {"cboHour", "cboMin", "cboSecs"};
@@ -59,9 +64,10 @@ frmDateChooser::frmDateChooser(QWidget* parent) : QWidget(parent, Qt::Tool) {
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     cancel->setGeometry(px(2040), px(2280), px(1575), px(375));
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &frmDateChooser::select);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    LWTypeLibrary::UseDialogKeys(this, cancel);
+    LWTypeLibrary::UseDialogKeys(this, cancel, ok);
     setFixedSize(px(3735), px(2775));
 }
 
@@ -81,10 +87,12 @@ void frmDateChooser::open(QLineEdit* textBox, QWidget* parent, bool withTime) {
     if (!chooser)
         chooser = new frmDateChooser(parent);
     else if (chooser->parentWidget() != parent)
-        chooser->setParent(parent, Qt::Tool); // stays above the editor that asked
+        chooser->setParent(parent, Qt::Dialog); // stays above the editor that asked
     chooser->showChoice(textBox, withTime);
-    chooser->show();
-    chooser->raise();
+    // Beside its field, not where the desktop puts a new window: the user's eyes are there.
+    LWTypeLibrary::PlaceBeside(chooser, textBox);
+    chooser->m_cal->setFocus(Qt::OtherFocusReason);
+    LWTypeLibrary::BringToFront(chooser);
 }
 
 void frmDateChooser::showChoice(QLineEdit* textBox, bool withTime) {

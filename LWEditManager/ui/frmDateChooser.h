@@ -15,7 +15,9 @@ class tCal;
 // form the editors read back; the editor then takes it like typed input. One window serves
 // every editor: made on first use, gone after "Select", "Cancel" or closing; a call while it
 // is open turns it to the new text box. A locked text box (a record not being edited) opens
-// nothing, and the chooser goes when its box is locked (its record saved or undone).
+// nothing, and the chooser goes when its box is locked (its record saved or undone). It opens
+// beside its text box, a dialog of the editor, active with the keys: Enter selects, Escape
+// cancels.
 class frmDateChooser : public QWidget {
     Q_OBJECT
 public:

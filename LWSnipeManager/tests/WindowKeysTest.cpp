@@ -80,7 +80,8 @@ std::map<QString, Keys> expectedKeys() {
           .tab = {"chkEnabled", "sldTimer", "cboChildren"},
           .tabEnds = {"cmdSubmit"},
           .enterOn = "cmdSubmit"}},
-        {"date chooser", {.tabEnds = {"cmdOk", "cmdCancel"}, .enterOn = "cmdOk", .escapeCloses = true}},
+        {"date chooser",
+         {.startsIn = "Cal", .tabEnds = {"cmdOk", "cmdCancel"}, .enterOn = "cmdOk", .escapeCloses = true}},
         {"message box", {.startsIn = "cmdSubmit", .enterOn = "cmdSubmit", .escapeCloses = true}},
     };
     for (const char* page : {"General Settings", "Record Editor", "Record Viewer", "Internet Parsing Engine",

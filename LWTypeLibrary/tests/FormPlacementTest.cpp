@@ -85,16 +85,17 @@ TEST_F(FormPlacementTest, AStoredPlacementIsUsedAsStoredAndBroughtOntoTheScreenW
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cForm().SetPosition(c.stored.x() * TwipsPerPixel, c.stored.y() * TwipsPerPixel, c.stored.width() * TwipsPerPixel,
-                            c.stored.height() * TwipsPerPixel, 0, QStringLiteral("ALERTWINDOW"));
+        cForm().SetPosition(c.stored.x() * TwipsPerPixel, c.stored.y() * TwipsPerPixel,
+                            c.stored.width() * TwipsPerPixel, c.stored.height() * TwipsPerPixel, 0,
+                            QStringLiteral("ALERTWINDOW"));
         ContentWindow w(nullptr, 5);
         RestoreWindowPlacement(&w, QStringLiteral("ALERTWINDOW"));
         if (c.kept) {
             EXPECT_EQ(w.pos(), c.stored.topLeft());
             EXPECT_EQ(w.size(), c.stored.size());
         } else {
-            EXPECT_TRUE(screen.contains(QRect(w.pos(), w.size()))) << w.x() << "," << w.y() << " " << w.width() << "x"
-                                                                  << w.height();
+            EXPECT_TRUE(screen.contains(QRect(w.pos(), w.size())))
+                << w.x() << "," << w.y() << " " << w.width() << "x" << w.height();
             if (c.stored.width() < screen.width()) {
                 EXPECT_EQ(w.size(), c.stored.size());
             }
@@ -181,4 +182,30 @@ TEST_F(FormPlacementTest, TopmostSwitchKeepsPositionSizeAndVisibility) {
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.pos(), QPoint(30, 40));
+}
+
+// A chooser opens at its field: below it, above it where the screen has no room below, and
+// always on the field's screen, whose available area may start anywhere.
+TEST(FormPlacement, AWindowServingAFieldOpensBelowItOrAboveItWithinItsScreen) {
+    const QSize chooser(250, 190);
+    const struct {
+        const char* what;
+        QRect field, area;
+        QPoint topLeft;
+    } cases[] = {
+        {"room below", {100, 100, 200, 24}, {0, 0, 1600, 1000}, {100, 124}},
+        {"just room below", {100, 786, 200, 24}, {0, 0, 1600, 1000}, {100, 810}},
+        {"no room below", {100, 787, 200, 24}, {0, 0, 1600, 1000}, {100, 597}},
+        {"at the screen's right edge", {1500, 100, 80, 24}, {0, 0, 1600, 1000}, {1350, 124}},
+        {"a second screen right of the first", {1700, 500, 80, 24}, {1600, 0, 1280, 1024}, {1700, 524}},
+        {"a panel above the area", {100, 40, 80, 24}, {0, 30, 1600, 970}, {100, 64}},
+        {"room neither below nor above: the side with more", {10, 120, 80, 24}, {0, 0, 800, 300}, {10, 110}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect frame = RectBeside(c.field, chooser, c.area);
+        EXPECT_EQ(frame.topLeft(), c.topLeft);
+        EXPECT_EQ(frame.size(), chooser);
+        EXPECT_TRUE(c.area.contains(frame));
+    }
 }

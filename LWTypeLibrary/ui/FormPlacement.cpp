@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -116,6 +117,62 @@ void PlaceNewWindow(QWidget* window) {
     QRect frame(QPoint(), size.grownBy(margins));
     frame.moveCenter(overOwner ? owner->frameGeometry().center() : area.center());
     setFrameRect(window, FitRectInto(frame, area), margins);
+}
+
+QRect RectBeside(const QRect& field, const QSize& frameSize, const QRect& area) {
+    QRect frame(QPoint(field.left(), field.bottom() + 1), frameSize);
+    const int roomBelow = area.bottom() - field.bottom();
+    const int roomAbove = field.top() - area.top();
+    if (frameSize.height() > roomBelow && (frameSize.height() <= roomAbove || roomAbove > roomBelow))
+        frame.moveBottom(field.top() - 1);
+    return FitRectInto(frame, area);
+}
+
+namespace {
+
+// Keeps a window beside its field until the window manager has framed it: where the window
+// stands above its field, its frame's height decides its place, and that is known only then.
+class BesidePlacer : public QObject {
+public:
+    explicit BesidePlacer(QWidget* window) : QObject(window), m_window(window) {
+        setObjectName(QStringLiteral("lwBesidePlacer"));
+        window->installEventFilter(this);
+    }
+    void place(const QWidget* field) {
+        m_field = field;
+        m_margins = frameMarginsOf(m_window);
+        const QRect at(field->mapToGlobal(QPoint(0, 0)), field->size());
+        QScreen* screen = screenAt(at.center(), field);
+        if (!screen)
+            return;
+        const QRect frame = RectBeside(at, m_window->size().grownBy(m_margins), screen->availableGeometry());
+        // A window's position is its frame's: the window manager puts the frame where it is asked.
+        m_window->move(frame.topLeft());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (watched == m_window && m_field && m_window->isVisible() &&
+            (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Expose) &&
+            frameMarginsOf(m_window) != m_margins)
+            place(m_field);
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QPointer<const QWidget> m_field;
+    QMargins m_margins;
+};
+
+} // namespace
+
+void PlaceBeside(QWidget* window, const QWidget* field) {
+    auto* placer = window->findChild<BesidePlacer*>(QStringLiteral("lwBesidePlacer"), Qt::FindDirectChildrenOnly);
+    if (!placer)
+        placer = new BesidePlacer(window);
+    placer->place(field);
 }
 
 QObject* PlaceNewWindowsOnShow(QCoreApplication* app) {

@@ -36,6 +36,14 @@ void PlaceNewWindow(QWidget* window);
 // for the first time without having been placed (moved) is placed as PlaceNewWindow places
 // it. Once per application: later calls give the same placer; deleting it stops the placing.
 QObject* PlaceNewWindowsOnShow(QCoreApplication* app);
+// Puts a small window that serves one field (a chooser) next to it: just below it, or above it
+// where the screen has no room below, within the available area of the field's screen.
+void PlaceBeside(QWidget* window, const QWidget* field);
+// The frame of `frameSize` next to `field` (both in screen coordinates): its top-left corner
+// below the field's bottom-left one where it fits into `area` below, else its bottom-left above
+// the field's top-left where it fits above, else on the side with more room; then moved into
+// `area` (FitRectInto).
+QRect RectBeside(const QRect& field, const QSize& frameSize, const QRect& area);
 // `frame` moved into `area`, and first shrunk to it where it is larger; a rectangle inside
 // the area stays as it is.
 QRect FitRectInto(QRect frame, const QRect& area);

@@ -24,8 +24,10 @@ QAbstractButton* pressable(QWidget* widget) {
 // Sees the keys that reach the window itself: those its focused control did not use.
 class DialogKeys : public QObject {
 public:
-    DialogKeys(QWidget* window, QAbstractButton* escapeButton, OnEscape escape)
-        : QObject(window), m_window(window), m_escapeButton(escapeButton), m_escape(escape) {
+    DialogKeys(QWidget* window, QAbstractButton* escapeButton, OnEscape escape,
+               QAbstractButton* defaultButton = nullptr, std::function<void()> onEscape = {})
+        : QObject(window), m_window(window), m_escapeButton(escapeButton), m_escape(escape),
+          m_defaultButton(defaultButton), m_onEscape(std::move(onEscape)) {
         window->installEventFilter(this);
     }
 
@@ -43,8 +45,16 @@ protected:
                 button->click();
                 return true;
             }
+            if (QAbstractButton* button = m_defaultButton ? pressable(m_defaultButton) : nullptr) {
+                button->click();
+                return true;
+            }
             return false;
         case Qt::Key_Escape:
+            if (m_onEscape) {
+                m_onEscape();
+                return true;
+            }
             if (m_escapeButton) {
                 if (m_escapeButton->isEnabled())
                     m_escapeButton->click();
@@ -64,6 +74,8 @@ private:
     QWidget* m_window;
     QPointer<QAbstractButton> m_escapeButton;
     OnEscape m_escape;
+    QPointer<QAbstractButton> m_defaultButton;
+    std::function<void()> m_onEscape;
 };
 
 } // namespace
@@ -73,6 +85,14 @@ void UseDialogKeys(QWidget* window, QAbstractButton* escapeButton) {
 }
 
 void UseDialogKeys(QWidget* window, OnEscape escape) { new DialogKeys(window, nullptr, escape); }
+
+void UseDialogKeys(QWidget* window, QAbstractButton* escapeButton, QAbstractButton* defaultButton) {
+    new DialogKeys(window, escapeButton, OnEscape::Nothing, defaultButton);
+}
+
+void UseDialogKeys(QWidget* window, std::function<void()> onEscape) {
+    new DialogKeys(window, nullptr, OnEscape::Nothing, nullptr, std::move(onEscape));
+}
 
 void SetTabOrder(const QList<QWidget*>& controls) {
     for (qsizetype i = 1; i < controls.size(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 
 class QAbstractButton;
 class QWidget;
@@ -19,6 +20,11 @@ enum class OnEscape {
 // Enter, a grid's cell editor or an open list keeps its Escape.
 void UseDialogKeys(QWidget* window, QAbstractButton* escapeButton);
 void UseDialogKeys(QWidget* window, OnEscape escape);
+// As above; Enter on a control that does not use it itself, and on no button, presses
+// `defaultButton` (the window's Select or OK), as a dialog's default button.
+void UseDialogKeys(QWidget* window, QAbstractButton* escapeButton, QAbstractButton* defaultButton);
+// As above; Escape runs `onEscape` (a window that first asks whether what was typed is dropped).
+void UseDialogKeys(QWidget* window, std::function<void()> onEscape);
 
 // Puts the controls into the Tab order one after the other, in the order given; a control
 // outside the list keeps its place.

@@ -1,6 +1,7 @@
 #include "LWViewManager/ui/frmEditWarning.h"
 
 #include "LWDataManager/ViewLists.h"
+#include "LWEditManager/ui/SaveQuestion.h"
 #include "LWTypeLibrary/ui/FormPlacement.h"
 #include "LWTypeLibrary/ui/WindowKeys.h"
 #include "LWViewManager/cTable.h"
@@ -101,8 +102,11 @@ frmEditWarning::frmEditWarning(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_interface->setCurrentIndex(-1);
     connect(m_interface, &QComboBox::activated, this, &frmEditWarning::onInterfacePicked);
     connect(submit, &QPushButton::clicked, this, &frmEditWarning::Submit);
+    // Cancel drops what the fields hold without a word; Escape, easily pressed on the way out of
+    // a field, asks first when they hold a change.
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    LWTypeLibrary::UseDialogKeys(this, cancel);
+    LWTypeLibrary::UseDialogKeys(this, [this] { onEscape(); });
+    m_opened = shown();
 }
 
 void frmEditWarning::closeEvent(QCloseEvent* event) {
@@ -127,6 +131,7 @@ frmEditWarning* frmEditWarning::AddAlert(std::shared_ptr<cViewAlerts> alerts) {
     editor->m_sql->clear();
     editor->m_name->clear();
     editor->m_enabled->setChecked(false);
+    editor->m_opened = editor->shown();
     LWTypeLibrary::BringToFront(editor);
     return editor;
 }
@@ -141,6 +146,7 @@ frmEditWarning* frmEditWarning::EditAlert(std::shared_ptr<cViewAlerts> alerts) {
     editor->m_interface->setCurrentIndex(editor->m_interface->findText(alert.Interface, Qt::MatchExactly));
     editor->m_name->setText(alert.Name);
     editor->m_enabled->setChecked(alert.Enabled);
+    editor->m_opened = editor->shown();
     LWTypeLibrary::BringToFront(editor);
     return editor;
 }
@@ -155,16 +161,31 @@ void frmEditWarning::onInterfacePicked(int index) {
     }
 }
 
+AlertDefinition frmEditWarning::shown() const {
+    AlertDefinition alert;
+    alert.Interface = m_interface->currentIndex() < 0 ? QString() : m_interface->currentText();
+    alert.Name = m_name->text();
+    alert.CommandText = m_sql->toPlainText();
+    alert.Enabled = m_enabled->isChecked();
+    return alert;
+}
+
+bool frmEditWarning::HoldsChanges() const { return shown() != m_opened; }
+
+void frmEditWarning::onEscape() {
+    // Yes submits as "Submit Changes" does, which closes the editor once the alert is stored and
+    // otherwise shows why it is not; No drops the change.
+    if (!HoldsChanges() || LWEditManager::AskToSaveBeforeGoingOn(this, [this] { return Submit(); })) {
+        if (isVisible())
+            close();
+    }
+}
+
 bool frmEditWarning::Submit() {
     try {
         if (!m_alerts)
             m_alerts = std::make_shared<cViewAlerts>();
-        AlertDefinition alert;
-        alert.Interface = m_interface->currentIndex() < 0 ? QString() : m_interface->currentText();
-        alert.Name = m_name->text();
-        alert.CommandText = m_sql->toPlainText();
-        alert.Enabled = m_enabled->isChecked();
-        m_alerts->Submit(alert, m_adding, m_editedName);
+        m_alerts->Submit(shown(), m_adding, m_editedName);
     } catch (const std::exception& e) {
         showError(e);
         return false;

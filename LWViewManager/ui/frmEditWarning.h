@@ -29,6 +29,8 @@ public:
 
     // "Submit Changes": true when the alert was stored and the editor closed.
     bool Submit();
+    // Whether a field differs from what the editor opened with (typed, picked or ticked since).
+    bool HoldsChanges() const;
 
 signals:
     // An alert was stored.
@@ -40,10 +42,15 @@ protected:
 private:
     explicit frmEditWarning(QWidget* parent = nullptr);
     void onInterfacePicked(int index);
+    // Escape: closes as Cancel does, but asks first when the fields hold a change.
+    void onEscape();
+    // The alert as the fields hold it.
+    AlertDefinition shown() const;
 
     std::shared_ptr<cViewAlerts> m_alerts;
     bool m_adding = false;
     QString m_editedName;
+    AlertDefinition m_opened; // the fields as the editor was last filled
     QPlainTextEdit* m_sql = nullptr;
     QCheckBox* m_enabled = nullptr;
     QComboBox* m_interface = nullptr;
