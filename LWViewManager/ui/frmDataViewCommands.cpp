@@ -29,6 +29,8 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
+bool g_readsRowKeys = true;
+
 QString errorText(const std::exception& e) {
     if (const auto* error = dynamic_cast<const lw::Error*>(&e))
         return error->description();
@@ -305,9 +307,13 @@ bool frmDataView::ShowsTable(const QString& table) const {
     }
 }
 
+void frmDataView::SetReadsRowKeys(bool on) { g_readsRowKeys = on; }
+
 frmDataView::GridQuery frmDataView::QueryOf(const cGridPtr& grid) {
     GridQuery query;
     query.source = query.sql = grid->Source();
+    if (!g_readsRowKeys)
+        return query;
     if (const auto kind = LWEditManager::FindEditorKind(grid->Table() ? grid->Table()->Name : QString())) {
         const LWEditManager::ViewShape shape = LWEditManager::ShapeOfView(query.source, *kind);
         if (shape.form == LWEditManager::ViewShape::Keyed) {
