@@ -35,14 +35,24 @@ RecordsetModel::Rows RecordsetModel::ReadRows(lw::ado::Recordset& rst, int keyFi
         out.names << rst.Fields().Item(i).Name();
     if (rst.State() != lw::ado::adStateOpen)
         return out;
+    const int shown = fields - out.keyFields;
     const long count = rst.RecordCount();
-    if (count > 0)
-        out.cells.reserve(static_cast<size_t>(count) * static_cast<size_t>(fields));
+    if (count > 0) {
+        out.cells.reserve(static_cast<size_t>(count) * static_cast<size_t>(shown));
+        if (out.keyFields > 0)
+            out.keys.Reserve(static_cast<int>(count));
+    }
     for (rst.MoveFirst(); !rst.Eof(); rst.MoveNext()) {
-        for (int i = 0; i < fields; ++i)
+        for (int i = 0; i < shown; ++i)
             out.cells.push_back(rst.Fields().Item(i).Value());
+        if (out.keyFields > 0) {
+            for (int i = shown; i < fields; ++i)
+                out.keys.AddValue(rst.Fields().Item(i).Value());
+            out.keys.EndKey();
+        }
         ++out.rows;
     }
+    out.keys.Squeeze();
     return out;
 }
 
@@ -50,6 +60,7 @@ size_t RecordsetModel::HashOf(const Rows& rows) {
     size_t hash = qHashMulti(size_t(rows.rows), rows.names.join(QChar(0x1f)), rows.keyFields);
     for (const QVariant& cell : rows.cells)
         hash = qHashMulti(hash, cell.typeId(), cell.isNull(), ValueText(cell));
+    hash = qHashMulti(hash, rows.keys.Bytes());
     return hash ? hash : 1;
 }
 
@@ -66,6 +77,7 @@ RecordsetModel::Rows RecordsetModel::SetRows(Rows rows, const cTablePtr& table, 
     std::swap(m_rows, rows.rows);
     std::swap(m_hash, rows.hash);
     std::swap(m_keyFields, rows.keyFields);
+    std::swap(m_keys, rows.keys);
     const int fields = static_cast<int>(m_names.size());
     m_rawTwin.assign(static_cast<size_t>(fields), -1);
     for (int i = 0; i < fields; ++i)
@@ -91,6 +103,7 @@ RecordsetModel::Rows RecordsetModel::Clear() {
     held.rows = std::exchange(m_rows, 0);
     held.hash = std::exchange(m_hash, 0);
     held.keyFields = std::exchange(m_keyFields, 0);
+    std::swap(held.keys, m_keys);
     m_table.reset();
     m_rawTwin.clear();
     m_timeLeftCol = m_endTimeCol = m_statusCol = -1;
@@ -153,12 +166,7 @@ QVariantList RecordsetModel::RowValues(int row) const {
 }
 
 QVariantList RecordsetModel::RowKey(int row) const {
-    QVariantList key;
-    if (row < 0 || row >= m_rows)
-        return key;
-    for (int c = 0; c < m_keyFields; ++c)
-        key << cell(row, int(m_names.size()) + c);
-    return key;
+    return row >= 0 && row < m_rows ? m_keys.At(row) : QVariantList();
 }
 
 QVariant RecordsetModel::Raw(int row, int column) const {

@@ -350,8 +350,10 @@ void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
             [query, rows, shown](const lw::ado::ConnectionPtr& reader) {
                 *rows = ReadGridRows(reader, query);
                 rows->hash = RecordsetModel::HashOf(*rows);
-                if (rows->hash == shown) // the records shown already: let them go here, not on the window's thread
-                    *rows = RecordsetModel::Rows{{}, {}, 0, shown, 0};
+                if (rows->hash == shown) { // the records shown already: let them go here, not on the window's thread
+                    *rows = RecordsetModel::Rows();
+                    rows->hash = shown;
+                }
             },
             // A refresh, a sort or another read started since stopped this one: its records,
             // older, never come here.
