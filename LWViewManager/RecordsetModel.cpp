@@ -23,6 +23,16 @@ QDateTime asDate(const QVariant& value) {
     return QDateTime();
 }
 
+// `value` holding a text of its own where it holds one, apart from the records read.
+QVariant ownText(QVariant value) {
+    if (value.typeId() == QMetaType::QString && !value.isNull()) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (!text.isNull())
+            return QVariant(QString(text.constData(), text.size()));
+    }
+    return value;
+}
+
 } // namespace
 
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -42,9 +52,13 @@ RecordsetModel::Rows RecordsetModel::ReadRows(lw::ado::Recordset& rst, int keyFi
         if (out.keyFields > 0)
             out.keys.Reserve(static_cast<int>(count));
     }
+    // Where the keys are read, the texts shown are copied out of the records read: left where the
+    // read put them, among the keys and the read's own values that go with the recordset, they
+    // would keep those pages from going back to the system (some 140 MB on a million rows).
+    const bool ownTexts = out.keyFields > 0;
     for (rst.MoveFirst(); !rst.Eof(); rst.MoveNext()) {
         for (int i = 0; i < shown; ++i)
-            out.cells.push_back(rst.Fields().Item(i).Value());
+            out.cells.push_back(ownTexts ? ownText(rst.Fields().Item(i).Value()) : rst.Fields().Item(i).Value());
         if (out.keyFields > 0) {
             for (int i = shown; i < fields; ++i)
                 out.keys.AddValue(rst.Fields().Item(i).Value());

@@ -8,14 +8,15 @@
 // and the very same view read without the key (through_query_without_key): the two tell what the
 // key costs the view.
 // Counters (MB): view_growth the process grew from before the window until the view is shown,
-// view_heap what the program's allocations hold more then; rss_view the process once the view is
-// shown; peak_growth the most the process grew during the command; kept_growth what it holds more
-// once the editor shows the record (and the heap is handed back as far as it can be);
-// kept_after_close the same once the editor closed; heap_in_use_after_close what the program's
-// allocations themselves still hold then. RSS can stay above the last: glibc trims the top of a
-// worker thread's arena only past its trim threshold, which grows to 64 MB once large blocks were
-// freed, and malloc_trim reaches no such top. Each view is measured in a process of its own
-// (--benchmark_filter) for figures that no earlier view's pages blur; the heap figures hold either way.
+// view_peak the most it grew meanwhile, view_heap what the program's allocations hold more then;
+// rss_view the process once the view is shown; peak_growth the most the process grew during the
+// command; kept_growth what it holds more once the editor shows the record (and the heap is
+// handed back as far as it can be); kept_after_close the same once the editor closed;
+// heap_in_use_after_close what the program's allocations themselves still hold then. RSS can
+// stay above the last: glibc trims the top of a worker thread's arena only past its trim
+// threshold, which grows to 64 MB once large blocks were freed, and malloc_trim reaches no such
+// top. Each view is measured in a process of its own (--benchmark_filter) for figures that no
+// earlier view's pages blur; the heap figures hold either way.
 #include "ManySnipes.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/cViewMenu.h"
@@ -106,6 +107,7 @@ void BM_EditSelectedRecordMemory(benchmark::State& state, const char* sql, Key k
 
     const double rssBefore = settledRssMb();
     const double heapBefore = heapInUseMb();
+    resetPeak();
     LWViewManager::cViewWindow windows;
     windows.AddGrid(conn, QString::fromLatin1(sql), 1, QStringLiteral("Snipes"), QStringLiteral("Snipe"));
     LWViewManager::frmDataView* window = windows.Show(QString(), QString());
@@ -117,6 +119,7 @@ void BM_EditSelectedRecordMemory(benchmark::State& state, const char* sql, Key k
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const QString item = window->Model()->Text(row, 0);
     pump(200);
+    state.counters["view_peak_mb"] = statusMb("VmHWM:") - rssBefore;
     state.counters["view_growth_mb"] = settledRssMb() - rssBefore;
     state.counters["view_heap_mb"] = heapInUseMb() - heapBefore;
 
