@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace LWViewManager {
 namespace {
@@ -22,6 +25,9 @@ QDateTime asDate(const QVariant& value) {
     }
     return QDateTime();
 }
+
+// Fewer rows than this let go too little to be worth handing back.
+constexpr int kHandBackRows = 50000;
 
 // `value` holding a text of its own where it holds one, apart from the records read.
 QVariant ownText(QVariant value) {
@@ -54,7 +60,7 @@ RecordsetModel::Rows RecordsetModel::ReadRows(lw::ado::Recordset& rst, int keyFi
     }
     // Where the keys are read, the texts shown are copied out of the records read: left where the
     // read put them, among the keys and the read's own values that go with the recordset, they
-    // would keep those pages from going back to the system (some 140 MB on a million rows).
+    // would keep those pages from going back to the system (TakeRows; some 140 MB on a million rows).
     const bool ownTexts = out.keyFields > 0;
     for (rst.MoveFirst(); !rst.Eof(); rst.MoveNext()) {
         for (int i = 0; i < shown; ++i)
@@ -68,6 +74,16 @@ RecordsetModel::Rows RecordsetModel::ReadRows(lw::ado::Recordset& rst, int keyFi
     }
     out.keys.Squeeze();
     return out;
+}
+
+RecordsetModel::Rows RecordsetModel::TakeRows(lw::ado::RecordsetPtr rst, int keyFields) {
+    Rows rows = ReadRows(*rst, keyFields);
+    rst.reset();
+#ifdef __GLIBC__
+    if (rows.keyFields > 0 && rows.rows >= kHandBackRows)
+        malloc_trim(0);
+#endif
+    return rows;
 }
 
 size_t RecordsetModel::HashOf(const Rows& rows) {

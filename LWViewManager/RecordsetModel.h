@@ -38,6 +38,10 @@ public:
     };
     // Every record of `rst` from the first; its last `keyFields` fields are each row's key.
     static Rows ReadRows(lw::ado::Recordset& rst, int keyFields = 0);
+    // The same, `rst` let go here. A read of many rows with their keys then hands the pages it
+    // let go back to the system: the allocator would keep them, hundreds of MB on a million rows,
+    // until another read took them.
+    static Rows TakeRows(lw::ado::RecordsetPtr rst, int keyFields);
     // A hash of `rows`' names and values, equal for records that show alike.
     static size_t HashOf(const Rows& rows);
     // Lets `rows` go on a worker (LetGoOnWorker); nothing when they are empty.

@@ -8,7 +8,8 @@
 // and the very same view read without the key (through_query_without_key): the two tell what the
 // key costs the view.
 // Counters (MB): view_growth the process grew from before the window until the view is shown,
-// view_peak the most it grew meanwhile, view_heap what the program's allocations hold more then;
+// view_peak the most it grew meanwhile, view_untrimmed what it holds more then before the heap
+// is handed back, view_heap what the program's allocations hold more then;
 // rss_view the process once the view is shown; peak_growth the most the process grew during the
 // command; kept_growth what it holds more once the editor shows the record (and the heap is
 // handed back as far as it can be); kept_after_close the same once the editor closed;
@@ -120,6 +121,7 @@ void BM_EditSelectedRecordMemory(benchmark::State& state, const char* sql, Key k
     const QString item = window->Model()->Text(row, 0);
     pump(200);
     state.counters["view_peak_mb"] = statusMb("VmHWM:") - rssBefore;
+    state.counters["view_untrimmed_mb"] = statusMb("VmRSS:") - rssBefore;
     state.counters["view_growth_mb"] = settledRssMb() - rssBefore;
     state.counters["view_heap_mb"] = heapInUseMb() - heapBefore;
 

@@ -327,7 +327,7 @@ frmDataView::GridQuery frmDataView::QueryOf(const cGridPtr& grid) {
 RecordsetModel::Rows frmDataView::ReadGridRows(const lw::ado::ConnectionPtr& reader, const GridQuery& query) {
     if (query.keyFields > 0) {
         try {
-            return RecordsetModel::ReadRows(*OpenReaderQuery(reader, query.sql), query.keyFields);
+            return RecordsetModel::TakeRows(OpenReaderQuery(reader, query.sql), query.keyFields);
         } catch (const lw::Error& e) {
             if (e.number() == kReadStopped)
                 throw;
