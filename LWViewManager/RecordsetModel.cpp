@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace LWViewManager {
 namespace {
@@ -23,6 +26,19 @@ QDateTime asDate(const QVariant& value) {
     return QDateTime();
 }
 
+// Fewer rows than this let go too little to be worth handing back.
+constexpr int kHandBackRows = 50000;
+
+// `value` holding a text of its own where it holds one, apart from the records read.
+QVariant ownText(QVariant value) {
+    if (value.typeId() == QMetaType::QString && !value.isNull()) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (!text.isNull())
+            return QVariant(QString(text.constData(), text.size()));
+    }
+    return value;
+}
+
 } // namespace
 
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -35,21 +51,46 @@ RecordsetModel::Rows RecordsetModel::ReadRows(lw::ado::Recordset& rst, int keyFi
         out.names << rst.Fields().Item(i).Name();
     if (rst.State() != lw::ado::adStateOpen)
         return out;
+    const int shown = fields - out.keyFields;
     const long count = rst.RecordCount();
-    if (count > 0)
-        out.cells.reserve(static_cast<size_t>(count) * static_cast<size_t>(fields));
+    if (count > 0) {
+        out.cells.reserve(static_cast<size_t>(count) * static_cast<size_t>(shown));
+        if (out.keyFields > 0)
+            out.keys.Reserve(static_cast<int>(count));
+    }
+    // Where the keys are read, the texts shown are copied out of the records read: left where the
+    // read put them, among the keys and the read's own values that go with the recordset, they
+    // would keep those pages from going back to the system (TakeRows; some 140 MB on a million rows).
+    const bool ownTexts = out.keyFields > 0;
     for (rst.MoveFirst(); !rst.Eof(); rst.MoveNext()) {
-        for (int i = 0; i < fields; ++i)
-            out.cells.push_back(rst.Fields().Item(i).Value());
+        for (int i = 0; i < shown; ++i)
+            out.cells.push_back(ownTexts ? ownText(rst.Fields().Item(i).Value()) : rst.Fields().Item(i).Value());
+        if (out.keyFields > 0) {
+            for (int i = shown; i < fields; ++i)
+                out.keys.AddValue(rst.Fields().Item(i).Value());
+            out.keys.EndKey();
+        }
         ++out.rows;
     }
+    out.keys.Squeeze();
     return out;
+}
+
+RecordsetModel::Rows RecordsetModel::TakeRows(lw::ado::RecordsetPtr rst, int keyFields) {
+    Rows rows = ReadRows(*rst, keyFields);
+    rst.reset();
+#ifdef __GLIBC__
+    if (rows.keyFields > 0 && rows.rows >= kHandBackRows)
+        malloc_trim(0);
+#endif
+    return rows;
 }
 
 size_t RecordsetModel::HashOf(const Rows& rows) {
     size_t hash = qHashMulti(size_t(rows.rows), rows.names.join(QChar(0x1f)), rows.keyFields);
     for (const QVariant& cell : rows.cells)
         hash = qHashMulti(hash, cell.typeId(), cell.isNull(), ValueText(cell));
+    hash = qHashMulti(hash, rows.keys.Bytes());
     return hash ? hash : 1;
 }
 
@@ -66,6 +107,7 @@ RecordsetModel::Rows RecordsetModel::SetRows(Rows rows, const cTablePtr& table, 
     std::swap(m_rows, rows.rows);
     std::swap(m_hash, rows.hash);
     std::swap(m_keyFields, rows.keyFields);
+    std::swap(m_keys, rows.keys);
     const int fields = static_cast<int>(m_names.size());
     m_rawTwin.assign(static_cast<size_t>(fields), -1);
     for (int i = 0; i < fields; ++i)
@@ -91,6 +133,7 @@ RecordsetModel::Rows RecordsetModel::Clear() {
     held.rows = std::exchange(m_rows, 0);
     held.hash = std::exchange(m_hash, 0);
     held.keyFields = std::exchange(m_keyFields, 0);
+    std::swap(held.keys, m_keys);
     m_table.reset();
     m_rawTwin.clear();
     m_timeLeftCol = m_endTimeCol = m_statusCol = -1;
@@ -153,12 +196,7 @@ QVariantList RecordsetModel::RowValues(int row) const {
 }
 
 QVariantList RecordsetModel::RowKey(int row) const {
-    QVariantList key;
-    if (row < 0 || row >= m_rows)
-        return key;
-    for (int c = 0; c < m_keyFields; ++c)
-        key << cell(row, int(m_names.size()) + c);
-    return key;
+    return row >= 0 && row < m_rows ? m_keys.At(row) : QVariantList();
 }
 
 QVariant RecordsetModel::Raw(int row, int column) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LWViewManager/PackedKeys.h"
 #include "LWViewManager/cGridColorer.h"
 #include "LWViewManager/cTable.h"
 #include "platform/ado/Types.h"
@@ -29,13 +30,18 @@ public:
     // The records of a query as the model keeps them. Read on any thread.
     struct Rows {
         QStringList names;           // of the fields shown
-        std::vector<QVariant> cells; // row by row: the fields shown, then the key
+        std::vector<QVariant> cells; // row by row: the fields shown
         int rows = 0;
-        size_t hash = 0;   // of names and cells (HashOf); 0 when not taken
-        int keyFields = 0; // the last fields of each row: its record's key, read through the query, not shown
+        size_t hash = 0;   // of names, cells and keys (HashOf); 0 when not taken
+        int keyFields = 0; // the last fields of each record read: its key, read through the query, not shown
+        PackedKeys keys;   // row by row, where keyFields: kept packed, a million rows would feel them
     };
     // Every record of `rst` from the first; its last `keyFields` fields are each row's key.
     static Rows ReadRows(lw::ado::Recordset& rst, int keyFields = 0);
+    // The same, `rst` let go here. A read of many rows with their keys then hands the pages it
+    // let go back to the system: the allocator would keep them, hundreds of MB on a million rows,
+    // until another read took them.
+    static Rows TakeRows(lw::ado::RecordsetPtr rst, int keyFields);
     // A hash of `rows`' names and values, equal for records that show alike.
     static size_t HashOf(const Rows& rows);
     // Lets `rows` go on a worker (LetGoOnWorker); nothing when they are empty.
@@ -78,8 +84,7 @@ public:
 
 private:
     const QVariant& cell(int row, int column) const {
-        return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_names.size() + m_keyFields) +
-                       static_cast<size_t>(column)];
+        return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_names.size()) + static_cast<size_t>(column)];
     }
     QString timeLeft(int row) const;
 
@@ -87,6 +92,7 @@ private:
     QStringList m_names;
     std::vector<int> m_rawTwin; // per column: the field holding a money column's raw value, else -1
     std::vector<QVariant> m_cells;
+    PackedKeys m_keys;
     int m_rows = 0;
     int m_keyFields = 0;
     size_t m_hash = 0;

@@ -1,6 +1,7 @@
-// Edit Selected Record on a data view of 200,000 snipes, offscreen: what the command holds of
-// the window's thread, from the command until the editor shows the chosen record; on a view that
-// shows the key, and on one whose key is read through its query.
+// Edit Selected Record on a data view of 200,000 snipes (LW_BENCH_SNIPES: as many as it says),
+// offscreen: what the command holds of the window's thread, from the command until the editor
+// shows the chosen record; on a view that shows the key, and on one whose key is read through its
+// query.
 // Target: the window's thread's longest stretch under 100 ms, on the first command (the editor's
 // window is made then) and on later ones, whose editor lets go of the keys of the one before.
 // Timed: that longest stretch; ui_cpu_ms is the window's thread's own CPU time in it.
@@ -28,7 +29,9 @@
 
 namespace {
 
-constexpr int kSnipes = 200000;
+const int kSnipes = qEnvironmentVariableIntValue("LW_BENCH_SNIPES") > 0
+                        ? qEnvironmentVariableIntValue("LW_BENCH_SNIPES")
+                        : 200000;
 
 struct Database {
     // The view's own re-query every 60 seconds stays out of these figures.

@@ -1,16 +1,23 @@
-// Edit Selected Record on a data view of 1,000,000 snipes, offscreen: the memory the command
-// takes while it finds the view's records, and what of it stays once the editor shows the chosen
-// record. The keys themselves (about 66 bytes a record) stay with the editor; anything beyond
-// them is what the command costs. Three views: one that shows the snipes' key (shows_key), one
-// that shows a snipe's auction under another name and no bidder, so that each row's snipe is
-// found by what the row shows of it (by_what_it_shows); and the latter read from the tables
-// themselves, so that each row's key is read through the view's query (through_query).
-// Counters (MB): rss_view the process once the view is shown; peak_growth the most the process
-// grew during the command; kept_growth what it holds more once the editor shows the record (and
-// the heap is handed back as far as it can be); kept_after_close the same once the editor closed;
-// heap_in_use_after_close what the program's allocations themselves still hold then. RSS can stay
-// above the last: glibc trims the top of a worker thread's arena only past its trim threshold,
-// which grows to 64 MB once large blocks were freed, and malloc_trim reaches no such top.
+// Edit Selected Record on a data view of 1,000,000 snipes, offscreen: the memory the view holds,
+// the memory the command takes while it finds the view's records, and what of it stays once the
+// editor shows the chosen record. The keys themselves (about 66 bytes a record) stay with the
+// editor; anything beyond them is what the command costs. Views: one that shows the snipes' key
+// (shows_key); one that shows a snipe's auction under another name and no bidder, so that each
+// row's snipe is found by what the row shows of it (by_what_it_shows); and the latter read from
+// the tables themselves, so that each row's key is read through the view's query (through_query),
+// and the very same view read without the key (through_query_without_key): the two tell what the
+// key costs the view.
+// Counters (MB): view_growth the process grew from before the window until the view is shown,
+// view_peak the most it grew meanwhile, view_untrimmed what it holds more then before the heap
+// is handed back, view_heap what the program's allocations hold more then;
+// rss_view the process once the view is shown; peak_growth the most the process grew during the
+// command; kept_growth what it holds more once the editor shows the record (and the heap is
+// handed back as far as it can be); kept_after_close the same once the editor closed;
+// heap_in_use_after_close what the program's allocations themselves still hold then. RSS can
+// stay above the last: glibc trims the top of a worker thread's arena only past its trim
+// threshold, which grows to 64 MB once large blocks were freed, and malloc_trim reaches no such
+// top. Each view is measured in a process of its own (--benchmark_filter) for figures that no
+// earlier view's pages blur; the heap figures hold either way.
 #include "ManySnipes.h"
 #include "LWEditManager/ui/cEditManager.h"
 #include "LWEditManager/ui/cViewMenu.h"
@@ -25,6 +32,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -84,15 +92,23 @@ QWidget* snipeEditor() {
     return nullptr;
 }
 
-void BM_EditSelectedRecordMemory(benchmark::State& state, const char* sql) {
+enum class Key { Read, NotRead };
+
+void BM_EditSelectedRecordMemory(benchmark::State& state, const char* sql, Key key) {
     lw::test::ScopedFakeClock still; // the view's own re-query stays out of the figures
     QTemporaryDir dir;
     qputenv("LOTWISE_HOME", dir.path().toUtf8());
     auto conn = lw::bench::ManySnipes(dir.filePath(QStringLiteral("database.mdb")), kSnipes);
     LWViewManager::mMain::SetConnection(conn);
     auto menu = std::make_shared<LWEditManager::cViewMenu>();
-    LWViewManager::mMain::ComponentViewMenus().Add(menu, menu->Key());
+    // One process runs every view: the record commands are the program's once.
+    LWViewManager::mMain::ComponentViewMenus().TryAdd(menu, menu->Key());
+    LWViewManager::frmDataView::SetReadsRowKeys(key == Key::Read);
+    const auto keysAgain = qScopeGuard([] { LWViewManager::frmDataView::SetReadsRowKeys(true); });
 
+    const double rssBefore = settledRssMb();
+    const double heapBefore = heapInUseMb();
+    resetPeak();
     LWViewManager::cViewWindow windows;
     windows.AddGrid(conn, QString::fromLatin1(sql), 1, QStringLiteral("Snipes"), QStringLiteral("Snipe"));
     LWViewManager::frmDataView* window = windows.Show(QString(), QString());
@@ -104,6 +120,10 @@ void BM_EditSelectedRecordMemory(benchmark::State& state, const char* sql) {
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const QString item = window->Model()->Text(row, 0);
     pump(200);
+    state.counters["view_peak_mb"] = statusMb("VmHWM:") - rssBefore;
+    state.counters["view_untrimmed_mb"] = statusMb("VmRSS:") - rssBefore;
+    state.counters["view_growth_mb"] = settledRssMb() - rssBefore;
+    state.counters["view_heap_mb"] = heapInUseMb() - heapBefore;
 
     double view = 0, peak = 0, kept = 0, afterClose = 0, heapView = 0, heapAfterClose = 0;
     for (auto _ : state) {
@@ -141,17 +161,23 @@ void BM_EditSelectedRecordMemory(benchmark::State& state, const char* sql) {
     window->close();
     pump(200);
 }
+constexpr const char* kThroughQuery = "SELECT S.Sni_Auction AS Item, S.Sni_MaximumBid, S.Sni_Status, "
+                                      "W.WAuc_Description FROM Snipes AS S INNER JOIN WatchAuctions AS W ON "
+                                      "W.WAuc_Item = S.Sni_Auction";
+
 BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, shows_key,
-                  "SELECT Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status, WAuc_Description FROM [Isnipes]")
+                  "SELECT Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status, WAuc_Description FROM [Isnipes]",
+                  Key::Read)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, by_what_it_shows,
-                  "SELECT Sni_Auction AS Item, Sni_MaximumBid, Sni_Status, WAuc_Description FROM [Isnipes]")
+                  "SELECT Sni_Auction AS Item, Sni_MaximumBid, Sni_Status, WAuc_Description FROM [Isnipes]", Key::Read)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, through_query,
-                  "SELECT S.Sni_Auction AS Item, S.Sni_MaximumBid, S.Sni_Status, W.WAuc_Description FROM Snipes AS S "
-                  "INNER JOIN WatchAuctions AS W ON W.WAuc_Item = S.Sni_Auction")
+BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, through_query, kThroughQuery, Key::Read)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, through_query_without_key, kThroughQuery, Key::NotRead)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

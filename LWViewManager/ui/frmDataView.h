@@ -47,6 +47,10 @@ public:
     // row holding a cell equal to `Find`.
     void ShowGrids(const GridCollection& Grids, const QString& SelGrid, const QString& Find);
 
+    // Whether the grids read each row's key with its records (on); off only where the key's own
+    // cost is measured, the same views read without it.
+    static void SetReadsRowKeys(bool on);
+
     // The longest a read may hold up the window: a grid whose query takes longer is read on a
     // worker instead, the window saying so meanwhile.
     static constexpr int QuickReadMs = 10;

@@ -29,6 +29,8 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
+bool g_readsRowKeys = true;
+
 QString errorText(const std::exception& e) {
     if (const auto* error = dynamic_cast<const lw::Error*>(&e))
         return error->description();
@@ -307,9 +309,13 @@ bool frmDataView::ShowsTable(const QString& table) const {
     }
 }
 
+void frmDataView::SetReadsRowKeys(bool on) { g_readsRowKeys = on; }
+
 frmDataView::GridQuery frmDataView::QueryOf(const cGridPtr& grid) {
     GridQuery query;
     query.source = query.sql = grid->Source();
+    if (!g_readsRowKeys)
+        return query;
     if (const auto kind = LWEditManager::FindEditorKind(grid->Table() ? grid->Table()->Name : QString()))
         query.kind = *kind;
     return query;
@@ -334,7 +340,7 @@ RecordsetModel::Rows frmDataView::ReadGridRows(const lw::ado::ConnectionPtr& rea
     AddKey(&query, reader);
     if (query.keyFields > 0) {
         try {
-            return RecordsetModel::ReadRows(*OpenReaderQuery(reader, query.sql), query.keyFields);
+            return RecordsetModel::TakeRows(OpenReaderQuery(reader, query.sql), query.keyFields);
         } catch (const lw::Error& e) {
             if (e.number() == kReadStopped)
                 throw;
@@ -357,8 +363,10 @@ void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
             [query, rows, shown](const lw::ado::ConnectionPtr& reader) {
                 *rows = ReadGridRows(reader, query);
                 rows->hash = RecordsetModel::HashOf(*rows);
-                if (rows->hash == shown) // the records shown already: let them go here, not on the window's thread
-                    *rows = RecordsetModel::Rows{{}, {}, 0, shown, 0};
+                if (rows->hash == shown) { // the records shown already: let them go here, not on the window's thread
+                    *rows = RecordsetModel::Rows();
+                    rows->hash = shown;
+                }
             },
             // A refresh, a sort or another read started since stopped this one: its records,
             // older, never come here.
