@@ -46,10 +46,7 @@ protected:
                             "Cat_BidderCategory) VALUES (7, 'Cameras', 1, 1, 0), (8, 'Lenses', 0, 0, 1)"));
     }
     void TearDown() override {
-        if (auto* chooser = frmDateChooser::Open())
-            chooser->close();
-        EditorForms::CloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        lw::test::CloseEditorWindows();
         EditFixture::TearDown();
     }
     template <class Form> Form* window() {

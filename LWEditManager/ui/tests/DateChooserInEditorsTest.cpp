@@ -30,10 +30,7 @@ protected:
         mMain::SetLinker(&linker);
     }
     void TearDown() override {
-        if (auto* chooser = frmDateChooser::Open())
-            chooser->close();
-        EditorForms::CloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        lw::test::CloseEditorWindows();
         EditFixture::TearDown();
     }
     static QRect onScreen(const QWidget* w) { return {w->mapToGlobal(QPoint(0, 0)), w->size()}; }

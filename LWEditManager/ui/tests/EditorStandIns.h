@@ -6,9 +6,12 @@
 #include "LWEditManager/ui/EditorForm.h"
 #include "LWEditManager/ui/IEditor.h"
 #include "LWEditManager/ui/cEditManager.h"
+#include "LWEditManager/ui/frmDateChooser.h"
 #include "platform/ado/Connection.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStringList>
 #include <QWidget>
 
@@ -29,13 +32,23 @@ public:
     }
 };
 
+// Closes the date chooser and every editor a test left open, and lets their windows go, so
+// that the next test starts with none.
+inline void CloseEditorWindows() {
+    if (auto* chooser = LWEditManager::frmDateChooser::Open())
+        chooser->close();
+    LWEditManager::EditorForms::CloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Opens the editor of `kind` as any caller does; its window, or null when none is on view.
 inline LWEditManager::EditorForm* OpenEditor(const QString& kind, const QString& whereSort,
                                              const lw::ado::ConnectionPtr& connection) {
     LWEditManager::cEditManager().EditRecords(whereSort, kind, connection);
     const auto editor = LWEditManager::FindEditorKind(kind);
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* form = qobject_cast<LWEditManager::EditorForm*>(w); form && editor && form->objectName() == editor->form)
+        if (auto* form = qobject_cast<LWEditManager::EditorForm*>(w);
+            form && editor && form->objectName() == editor->form)
             return form->isVisible() ? form : nullptr;
     return nullptr;
 }

@@ -3,6 +3,7 @@
 // offers its lists, carries its jump buttons and opens the related editor on the related
 // record; each date picture opens the date chooser on its field, whose choice the field then
 // holds in the form the editor reads.
+#include "EditorStandIns.h"
 #include "LWEditManager/TextValues.h"
 #include "LWEditManager/tests/EditFixture.h"
 #include "LWEditManager/ui/EditorForm.h"
@@ -234,10 +235,7 @@ protected:
         addUser(QStringLiteral("bob"));
     }
     void TearDown() override {
-        if (auto* chooser = frmDateChooser::Open())
-            chooser->close();
-        EditorForms::CloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        lw::test::CloseEditorWindows();
         EditFixture::TearDown();
     }
     static EditorForm* window(const char* form) {
