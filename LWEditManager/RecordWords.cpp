@@ -130,6 +130,13 @@ QString LookLeftTheView(const EditorKind& kind) {
         .arg(kind.noun, kRefresh);
 }
 
+QString ViewChangedSinceRead(const EditorKind& kind) {
+    return QStringLiteral("The records of this view were changed after it read them, and its rows do not show which "
+                          "%1 each stands for: the %1 that shows now what the selected row showed may be another one, "
+                          "so none is opened. %2")
+        .arg(kind.noun, kRefresh);
+}
+
 QString KeyNotTaken(const EditorKind& kind, int column, const QVariant& asRead, const QVariant& taken) {
     const QString name = kind.keyNames.value(column);
     const QString start = QStringLiteral("The %1 the selected row shows cannot be opened in the editor: its %2 is %3, ")

@@ -44,6 +44,9 @@ QString KeyLeftTheView(const EditorKind& kind, const QVariantList& key);
 // No record of the kind shows now what the row showed / the one that does left the view.
 QString LookGone(const EditorKind& kind);
 QString LookLeftTheView(const EditorKind& kind);
+// The view shows other rows now than when it was read, so the record that shows what the chosen
+// row showed may be another one.
+QString ViewChangedSinceRead(const EditorKind& kind);
 
 // The record's key field `column` holds `asRead`, which the editor would take as `taken` (the
 // key of another record), or, with `taken` invalid, cannot take at all.

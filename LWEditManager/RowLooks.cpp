@@ -100,6 +100,14 @@ LookDigest DigestOf(const QByteArray& look) {
             quint64(qHashBits(look.constData(), size_t(look.size()), kLowSeed))};
 }
 
+void ViewLooks::Add(const QVariantList& typed) {
+    // Sums of the rows' digests: the same rows in any order give the same sums.
+    const LookDigest digest = DigestOf(LookOf(typed));
+    high += digest.high;
+    low += digest.low;
+    ++rows;
+}
+
 void RowsByLook::AddRow(const std::optional<LookDigest>& look) {
     m_rows.push_back(look.value_or(LookDigest{}));
     m_lookOfRow.push_back(look ? 0 : -1);

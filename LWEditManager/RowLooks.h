@@ -31,6 +31,19 @@ inline size_t qHash(const LookDigest& digest, size_t seed = 0) noexcept {
     return ::qHash(digest.low ^ digest.high, seed);
 }
 
+// What a whole view shows, whatever order its rows come in: two reads have equal looks exactly
+// when they show the same rows, as many times each (rows told apart as LookOf tells them). A view
+// whose rows are matched to records by what they show is read again by a record command: where
+// its looks differ from those the user saw, a row alike may now be another record's.
+struct ViewLooks {
+    quint64 high = 0;
+    quint64 low = 0;
+    qint64 rows = 0;
+    // One more row, its values typed as LookOf takes them.
+    void Add(const QVariantList& typed);
+    friend bool operator==(const ViewLooks&, const ViewLooks&) = default;
+};
+
 // Which record each row of a view without the key shows: the one record of the kind that has
 // the row's look; none where no record or several have it. The rows come first, in the view's
 // order; then the kind's records, each matched by its look's digest. Holds a few bytes a row and

@@ -314,11 +314,15 @@ private:
         const int here = m_at++;
         const QVariantList shows = typed(m_wantedRow.isEmpty() ? values : at(values, m_lookPlaces), m_fields);
         if (allNull(shows)) {
+            if (m_chosen && m_shown.looks && !m_wantedRow.isEmpty())
+                m_looks.Add(typed(values, m_allFields));
             m_byLook->AddRow(std::nullopt); // a join's side without a record of the kind
             return;
         }
         const QByteArray look = LookOf(shows);
         m_byLook->AddRow(DigestOf(look));
+        if (m_chosen && m_shown.looks && !m_wantedRow.isEmpty())
+            m_looks.Add(typed(values, m_allFields));
         if (m_chosen && look == m_wantedLook && LookOf(typed(values, m_allFields)) == m_wantedRow)
             m_like.push_back(here);
     }
@@ -376,6 +380,10 @@ private:
             return refused(*chosenRefused);
         else if (m_like.empty())
             refuse(kNotFound, RecordWords::LookLeftTheView(m_kind));
+        else if (m_shown.looks && (m_wantedRow.isEmpty() || m_looks != *m_shown.looks))
+            // Another writer changed the view's records since it was read: the one record that
+            // shows what the row showed may not be the one the row showed.
+            refuse(kNotFound, RecordWords::ViewChangedSinceRead(m_kind));
         else
             return done();
         return std::move(m_choice);
@@ -426,6 +434,7 @@ private:
     int m_at = 0;            // rows of the view read so far
     std::optional<RowsByLook> m_byLook; // without the key: the record each row shows
     std::vector<int> m_like;            // the rows that show what the chosen row shows
+    ViewLooks m_looks;                  // what the view shows now, every row
     std::optional<Refused> m_refused;
     std::optional<std::vector<LookDigest>> m_list; // the kind's own keys, where not its whole table
     std::optional<QVariantList> m_notInList;       // the chosen row's key, not one of them

@@ -2,6 +2,7 @@
 
 #include "LWEditManager/EditorKinds.h"
 #include "LWEditManager/RecordStore.h"
+#include "LWEditManager/RowLooks.h"
 #include "LWEditManager/ViewShape.h"
 
 #include <QString>
@@ -49,6 +50,9 @@ struct ShownRow {
     QVariantList key;     // empty: not read; a field empty: the row shows no record of the kind
     int position = -1;    // -1: no row is chosen
     bool usersSql = true; // the view's SQL is the user's (an alert's), not one of the program's grids
+    // Where its rows are matched to records by what they show: what the whole view showed as it
+    // was read (ViewLooks of every row's values); nothing where that was not taken.
+    std::optional<ViewLooks> looks;
 };
 
 // The records the editor of a kind opens from a data view, and the one it shows first: the

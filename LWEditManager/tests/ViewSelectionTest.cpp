@@ -138,3 +138,47 @@ TEST_F(ViewSelection, TheWalkOfAViewWithoutTheKeyHoldsTheRecordsItsRowsTellApart
 }
 
 } // namespace
+
+namespace LWEditManager {
+namespace {
+
+ViewLooks looksOf(const std::vector<QVariantList>& rows) {
+    ViewLooks looks;
+    for (const QVariantList& row : rows)
+        looks.Add(row);
+    return looks;
+}
+
+// What a view shows, as a record command compares it with what the user saw: the same rows in
+// another order are the same view; a row more, less, or changed is another.
+TEST(ViewLooks, TheSameRowsInAnyOrderAreTheSameViewAndAnyChangeIsAnother) {
+    const QVariantList a{10, QStringLiteral("WATCHING")}, b{30.0, QStringLiteral("ERROR SENDING")},
+        empty{QVariant(), QStringLiteral("")};
+    const ViewLooks seen = looksOf({a, b, empty});
+    const struct {
+        const char* name;
+        std::vector<QVariantList> rows;
+        bool same;
+    } cases[] = {
+        {"the same rows", {a, b, empty}, true},
+        {"sorted otherwise", {empty, b, a}, true},
+        {"a number held by another type", {QVariantList{10.0, QStringLiteral("WATCHING")}, b, empty}, true},
+        {"one row's value changed", {QVariantList{11, QStringLiteral("WATCHING")}, b, empty}, false},
+        {"two rows' values swapped between them",
+         {QVariantList{30.0, QStringLiteral("WATCHING")}, QVariantList{10, QStringLiteral("ERROR SENDING")}, empty},
+         false},
+        {"a row twice, another gone", {a, a, empty}, false},
+        {"a row more", {a, b, empty, a}, false},
+        {"a row less", {a, b}, false},
+        {"an empty field filled with an empty text",
+         {a, b, QVariantList{QStringLiteral(""), QStringLiteral("")}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(looksOf(c.rows) == seen, c.same);
+    }
+}
+
+} // namespace
+} // namespace LWEditManager

@@ -297,7 +297,9 @@ void frmDataView::RefreshGrid(bool quiet) {
             readOnWorker(grid, !quiet);
             return;
         }
-        ShowRows(RecordsetModel::ReadRows(*rst, keyFields), grid);
+        RecordsetModel::Rows rows = RecordsetModel::ReadRows(*rst, keyFields);
+        const std::optional<LWEditManager::ViewLooks> looks = keyFields == 0 ? LooksOf(rows, query) : std::nullopt;
+        ShowRows(std::move(rows), grid, looks);
         placeWindow(); // a slow first tab left for a quick one: placed with these records
     } catch (const std::exception& e) {
         m_grid->setUpdatesEnabled(true);
@@ -311,13 +313,15 @@ void frmDataView::RefreshGrid(bool quiet) {
     }
 }
 
-void frmDataView::ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid) {
+void frmDataView::ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid,
+                           const std::optional<LWEditManager::ViewLooks>& looks) {
     const int rowsBefore = m_model->rowCount();
     const auto [anchor, far] = selectionRows();
     const int currentColumn = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
     m_grid->setUpdatesEnabled(false);
     RecordsetModel::LetGo(m_model->SetRows(std::move(rows), grid->Table(), m_clock->Time()));
     m_shownGrid = grid;
+    m_shownLooks = looks;
     const int count = m_model->rowCount();
     FormatColumns(true);
     if (count > 0) {

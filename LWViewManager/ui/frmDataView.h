@@ -106,7 +106,8 @@ private:
     void onTabSelected();
     // Shows `rows` of `grid`, keeping the selection when the number of rows stayed; the
     // records shown before are let go on a worker.
-    void ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid);
+    void ShowRows(RecordsetModel::Rows rows, const cGridPtr& grid,
+                  const std::optional<LWEditManager::ViewLooks>& looks = std::nullopt);
     void onTick();
     // Reads the grid on a worker; its records are shown when they come, unless a later read,
     // refresh or sort came first. `waiting`: the user waits for them (the window says it is
@@ -120,13 +121,21 @@ private:
         QString sql;    // what is read
         int keyFields = 0;
         std::optional<LWEditManager::EditorKind> kind; // of the grid's records, where it has an editor
+        // Its rows are matched to records by what they show (a UNION, a view of another table):
+        // what it read is kept as its looks, so that a record command can tell it changed since.
+        bool looks = false;
     };
     static GridQuery QueryOf(const cGridPtr& grid);
     // The key added to `query`, where its shape lets it be, asking `reader` what its sources are.
     static void AddKey(GridQuery* query, const lw::ado::ConnectionPtr& reader);
     // The records of `query` on `reader` (a worker's): where the query with the key is not
     // taken, the grid's own.
-    static RecordsetModel::Rows ReadGridRows(const lw::ado::ConnectionPtr& reader, GridQuery query);
+    // `looks`, where given, receives what the rows show (LooksOf).
+    static RecordsetModel::Rows ReadGridRows(const lw::ado::ConnectionPtr& reader, GridQuery query,
+                                             std::optional<LWEditManager::ViewLooks>* looks = nullptr);
+    // What `rows` of `query` show, where its rows are matched to records by what they show and
+    // do not show the key columns of its kind; else nothing.
+    static std::optional<LWEditManager::ViewLooks> LooksOf(const RecordsetModel::Rows& rows, const GridQuery& query);
     // Stops the read under way on a worker, if any: its records would come too late.
     void stopRead();
     // Selects the row that ShowGrids was asked to find, once the rows are there.
@@ -165,11 +174,12 @@ private:
     bool m_formatting = false;
     bool m_selectingTab = false;
     bool m_placed = false;
-    ReadTicket m_read;        // the read under way on a worker, if any
-    bool m_readAgain = false; // a notice came during m_read: read once more after it
-    ReadTicket m_exportRead;  // an export read and written on a worker, if any
-    ReadTicket m_commandRead; // a record command's read of the view's rows, if any
-    cGridPtr m_shownGrid;     // the grid whose records the model holds
+    ReadTicket m_read;                                    // the read under way on a worker, if any
+    bool m_readAgain = false;                             // a notice came during m_read: read once more after it
+    ReadTicket m_exportRead;                              // an export read and written on a worker, if any
+    ReadTicket m_commandRead;                             // a record command's read of the view's rows, if any
+    cGridPtr m_shownGrid;                                 // the grid whose records the model holds
+    std::optional<LWEditManager::ViewLooks> m_shownLooks; // what they show, where taken (LooksOf)
     QString m_pendingFind;
     QList<cTablePtr> m_resizedTables; // tables whose widths the user dragged since the last save
 };

@@ -76,6 +76,7 @@ LWEditManager::ShownRow frmDataView::Row(int row) const {
     shown.names = m_model->FieldNames();
     shown.values = m_model->RowValues(row);
     shown.key = m_model->RowKey(row);
+    shown.looks = m_shownLooks;
     shown.position = row;
     const cGridPtr grid = CurrentGrid();
     shown.usersSql = !grid || grid->UsersSql();
@@ -330,13 +331,15 @@ void frmDataView::AddKey(GridQuery* query, const lw::ado::ConnectionPtr& reader)
                      [&](sqlite3* db, const QString& sql) { LWEditManager::ReadStatementRows(db, sql, pick, row); });
     });
     const LWEditManager::ViewShape shape = LWEditManager::ShapeOfView(query->source, *query->kind, schema);
+    query->looks = shape.form == LWEditManager::ViewShape::Unites || shape.form == LWEditManager::ViewShape::Other;
     if (shape.form == LWEditManager::ViewShape::Keyed) {
         query->sql = shape.keyedSql;
         query->keyFields = shape.keyFields;
     }
 }
 
-RecordsetModel::Rows frmDataView::ReadGridRows(const lw::ado::ConnectionPtr& reader, GridQuery query) {
+RecordsetModel::Rows frmDataView::ReadGridRows(const lw::ado::ConnectionPtr& reader, GridQuery query,
+                                               std::optional<LWEditManager::ViewLooks>* looks) {
     AddKey(&query, reader);
     if (query.keyFields > 0) {
         try {
@@ -346,7 +349,10 @@ RecordsetModel::Rows frmDataView::ReadGridRows(const lw::ado::ConnectionPtr& rea
                 throw;
         }
     }
-    return RecordsetModel::ReadRows(*OpenReaderQuery(reader, query.source));
+    RecordsetModel::Rows rows = RecordsetModel::ReadRows(*OpenReaderQuery(reader, query.source));
+    if (looks)
+        *looks = LooksOf(rows, query);
+    return rows;
 }
 
 void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
@@ -357,11 +363,12 @@ void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
         // The site time goes into the SQL here: the site clock belongs to this thread.
         const GridQuery query = QueryOf(grid);
         auto rows = std::make_shared<RecordsetModel::Rows>();
+        auto looks = std::make_shared<std::optional<LWEditManager::ViewLooks>>();
         const size_t shown = grid == m_shownGrid ? m_model->RowsHash() : 0;
         m_read = ReadInBackground(
             mMain::RequireConnection(), this,
-            [query, rows, shown](const lw::ado::ConnectionPtr& reader) {
-                *rows = ReadGridRows(reader, query);
+            [query, rows, looks, shown](const lw::ado::ConnectionPtr& reader) {
+                *rows = ReadGridRows(reader, query, looks.get());
                 rows->hash = RecordsetModel::HashOf(*rows);
                 if (rows->hash == shown) { // the records shown already: let them go here, not on the window's thread
                     *rows = RecordsetModel::Rows();
@@ -370,7 +377,7 @@ void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
             },
             // A refresh, a sort or another read started since stopped this one: its records,
             // older, never come here.
-            [this, grid, rows, shown, waiting](const QString& error) {
+            [this, grid, rows, looks, shown, waiting](const QString& error) {
                 m_read.reset();
                 // A notice came meanwhile: what it stored may be missing from these records.
                 const auto again = qScopeGuard([this, wanted = std::exchange(m_readAgain, false)] {
@@ -397,7 +404,7 @@ void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
                     return; // the records shown already
                 }
                 try {
-                    ShowRows(std::move(*rows), grid);
+                    ShowRows(std::move(*rows), grid, *looks);
                     applyPendingFind();
                     placeWindow();
                 } catch (const std::exception& e) {

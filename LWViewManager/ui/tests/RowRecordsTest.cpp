@@ -523,8 +523,14 @@ TEST_F(RowRecords, AnotherWritersChangesNeverPutAnotherSnipeInTheRowsPlace) {
 // Another writer's changes between the view's read and the command, on views that do not show
 // the key: through the program's own view of snipes, the row opens its own snipe whatever
 // now looks like it; on a union, which cannot carry the key, the row found by what it shows,
-// never by where it stood.
+// never by where it stood, and none once the union's records changed.
 TEST_F(RowRecords, AnotherWritersChangesOnViewsOfAViewOrAUnionOpenTheRowsOwnSnipeOrNone) {
+    static const char* const kUnion =
+        "SELECT Sni_MaximumBid AS Bid, Sni_Status AS State FROM Snipes WHERE Sni_Status <> 'WATCHING' OR "
+        "Sni_Bidder = 'bob' UNION SELECT WAuc_Price, WAuc_Description FROM WatchAuctions WHERE WAuc_Item = '4006'";
+    // A union's rows carry no key: once its records changed, what the row showed may now be
+    // another snipe's.
+    static const char* const kChanged = "!Record Not Found|The records of this view were changed after it read them";
     const struct {
         const char* name;
         const char* sql;
@@ -539,12 +545,14 @@ TEST_F(RowRecords, AnotherWritersChangesOnViewsOfAViewOrAUnionOpenTheRowsOwnSnip
          "UPDATE Snipes SET Sni_MaximumBid = CASE Sni_Auction WHEN '4001' THEN 11 ELSE 10 END "
          "WHERE Sni_Bidder = 'alice' AND Sni_Auction IN ('4001', '4004')",
          "4001/alice"},
-        {"a union: a row of another snipe now where the chosen one stood",
-         "SELECT Sni_MaximumBid AS Bid, Sni_Status AS State FROM Snipes WHERE Sni_Status <> 'WATCHING' OR "
-         "Sni_Bidder = 'bob' UNION SELECT WAuc_Price, WAuc_Description FROM WatchAuctions WHERE WAuc_Item = '4006'",
-         3, "30 | ERROR SENDING",
-         "UPDATE Snipes SET Sni_MaximumBid = 25, Sni_Status = 'ERROR SENDING' WHERE Sni_Auction = '4004'",
-         "4007/alice"},
+        {"a union unchanged", kUnion, 3, "30 | ERROR SENDING", "", "4007/alice"},
+        {"a union: a row of another snipe now where the chosen one stood", kUnion, 3, "30 | ERROR SENDING",
+         "UPDATE Snipes SET Sni_MaximumBid = 25, Sni_Status = 'ERROR SENDING' WHERE Sni_Auction = '4004'", kChanged},
+        {"a union: the chosen snipe changed and another changed to show what it showed", kUnion, 3,
+         "30 | ERROR SENDING",
+         "UPDATE Snipes SET Sni_MaximumBid = CASE Sni_Auction WHEN '4007' THEN 31 ELSE 30 END, Sni_Status = "
+         "'ERROR SENDING' WHERE Sni_Bidder = 'alice' AND Sni_Auction IN ('4004', '4007')",
+         kChanged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
