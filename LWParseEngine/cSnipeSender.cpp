@@ -1,5 +1,7 @@
 #include "LWParseEngine/cSnipeSender.h"
 
+#include <algorithm>
+
 #include "LWParseEngine/ItemNumbers.h"
 #include "LWParseEngine/MaskedPages.h"
 #include "LWParseEngine/PageParsers.h"
@@ -132,11 +134,23 @@ QString cSnipeSender::otherItemOf(const QString& cleaned, const QString& address
     return OtherItem(m_auction, ItemsOfAddress(address) + ItemsNamedIn(cleaned));
 }
 
+// A form is another item's where its address names that item, or where its words name items
+// and never this one: the snipe's own form may well mention other items (the seller's, the
+// site's suggestions), and a form refused for that would leave the snipe unsent.
+QString cSnipeSender::otherFormItemOf(const QString& cleaned, const QString& address) const {
+    if (QString other = OtherItem(m_auction, ItemsOfAddress(address)); !other.isEmpty())
+        return other;
+    const QStringList named = ItemsNamedIn(cleaned);
+    const bool namesThis =
+        std::any_of(named.begin(), named.end(), [&](const QString& n) { return IsItem(m_auction, n); });
+    return namesThis ? QString() : OtherItem(m_auction, named);
+}
+
 void cSnipeSender::completeBidForm(const QString& page, const QString& address) {
     QString text = page;
     mMain::CleanHtml(text);
     // Another item's form carries that item's key: no bid goes out with it.
-    if (const QString other = otherItemOf(text, address); !other.isEmpty()) {
+    if (const QString other = otherFormItemOf(text, address); !other.isEmpty()) {
         m_comment = QStringLiteral("The bid form came for item %1, not %2; no bid was placed.").arg(other, m_auction);
         m_context->Status(m_comment);
         writeOutcome(kFailed, m_comment);

@@ -97,6 +97,7 @@ private:
     // The item other than this bid's that a page of it names by its address or its words;
     // "" when it names none.
     QString otherItemOf(const QString& cleaned, const QString& address) const;
+    QString otherFormItemOf(const QString& cleaned, const QString& address) const;
     QString failureComment(const QString& description) const;
     void writeOutcome(const QString& status, const QString& comment);
     QString plainPassword() const;

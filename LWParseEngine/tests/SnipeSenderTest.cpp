@@ -375,6 +375,23 @@ TEST_F(SnipeSenderTest, AnAnswerForAnotherItemIsNoSuccessAndTheBidIsNotSentAgain
     }
 }
 
+// The snipe's own form may mention other items (the seller's, the site's suggestions): that
+// alone never keeps the bid from going out.
+TEST_F(SnipeSenderTest, ItsOwnFormNamingAnotherItemBesideItStillPlacesTheBid) {
+    ASSERT_TRUE(sendAfresh([](lw::test::FakeSite& s) {
+        s.setPage(QStringLiteral("MakeBid"),
+                  QStringLiteral("<html><head><title>eBay - review bid</title></head><body>"
+                                 "<h2>Review bid for item 1001</h2><p>The seller also lists item 1002.</p>"
+                                 "<form method=\"post\" action=\"/aw-cgi/eBayISAPI.dll\">"
+                                 "<input type=\"hidden\" name=\"MfcISAPICommand\" value=\"AcceptBid\">"
+                                 "<input type=\"hidden\" name=\"item\" value=\"1001\">"
+                                 "<input type=\"hidden\" name=\"key\" value=\"k3yAbC9\">"
+                                 "<input type=\"submit\" value=\"place bid\"></form></body></html>"));
+    }));
+    EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("SUCCESSFULLY SENT"));
+    EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), 1);
+}
+
 TEST_F(SnipeSenderTest, AFailedBidFormIsAskedAgainWhileTheAuctionHasTimeLeft) {
     FakeFault f;
     f.kind = FakeFault::HttpError;
