@@ -1,6 +1,6 @@
 #include "LWEditManager/SelectParts.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace LWEditManager {
 namespace {
@@ -111,174 +111,71 @@ std::vector<SelectSource> sourcesOf(const QList<SqlToken>& tokens, qsizetype fro
     return sources;
 }
 
-} // namespace
-
-bool IsScalarCall(const QString& name, int arguments) {
-    // SQLite's scalar functions (core, date, math, JSON) and those the program registers (Jet's,
-    // by the names a user writes them with).
-    static const QSet<QString> scalars{"abs",
-                                       "changes",
-                                       "char",
-                                       "coalesce",
-                                       "concat",
-                                       "concat_ws",
-                                       "format",
-                                       "glob",
-                                       "hex",
-                                       "if",
-                                       "ifnull",
-                                       "iif",
-                                       "instr",
-                                       "last_insert_rowid",
-                                       "length",
-                                       "like",
-                                       "likelihood",
-                                       "likely",
-                                       "lower",
-                                       "ltrim",
-                                       "nullif",
-                                       "octet_length",
-                                       "printf",
-                                       "quote",
-                                       "random",
-                                       "randomblob",
-                                       "replace",
-                                       "round",
-                                       "rtrim",
-                                       "sign",
-                                       "soundex",
-                                       "sqlite_version",
-                                       "sqlite_source_id",
-                                       "substr",
-                                       "substring",
-                                       "total_changes",
-                                       "trim",
-                                       "typeof",
-                                       "unhex",
-                                       "unicode",
-                                       "unistr",
-                                       "unlikely",
-                                       "upper",
-                                       "zeroblob",
-                                       "cast",
-                                       "date",
-                                       "time",
-                                       "datetime",
-                                       "julianday",
-                                       "unixepoch",
-                                       "strftime",
-                                       "timediff",
-                                       "acos",
-                                       "acosh",
-                                       "asin",
-                                       "asinh",
-                                       "atan",
-                                       "atan2",
-                                       "atanh",
-                                       "ceil",
-                                       "ceiling",
-                                       "cos",
-                                       "cosh",
-                                       "degrees",
-                                       "exp",
-                                       "floor",
-                                       "ln",
-                                       "log",
-                                       "log10",
-                                       "log2",
-                                       "mod",
-                                       "pi",
-                                       "pow",
-                                       "power",
-                                       "radians",
-                                       "sin",
-                                       "sinh",
-                                       "sqrt",
-                                       "tan",
-                                       "tanh",
-                                       "trunc",
-                                       "json",
-                                       "jsonb",
-                                       "json_array",
-                                       "jsonb_array",
-                                       "json_array_length",
-                                       "json_error_position",
-                                       "json_extract",
-                                       "jsonb_extract",
-                                       "json_insert",
-                                       "jsonb_insert",
-                                       "json_object",
-                                       "jsonb_object",
-                                       "json_patch",
-                                       "jsonb_patch",
-                                       "json_pretty",
-                                       "json_quote",
-                                       "json_remove",
-                                       "jsonb_remove",
-                                       "json_replace",
-                                       "jsonb_replace",
-                                       "json_set",
-                                       "jsonb_set",
-                                       "json_type",
-                                       "json_valid",
-                                       "nz",
-                                       "isnull",
-                                       "now",
-                                       "year",
-                                       "month",
-                                       "day",
-                                       "hour",
-                                       "minute",
-                                       "second",
-                                       "weekday",
-                                       "dateadd",
-                                       "datediff",
-                                       "datepart",
-                                       "dateserial",
-                                       "datevalue",
-                                       "cdate",
-                                       "left",
-                                       "right",
-                                       "mid",
-                                       "len",
-                                       "ucase",
-                                       "lcase",
-                                       "space",
-                                       "val",
-                                       "cstr",
-                                       "clng",
-                                       "cint",
-                                       "cdbl",
-                                       "csng",
-                                       "ccur",
-                                       "cbool",
-                                       "int",
-                                       "fix",
-                                       "sgn"};
-    QString lower = name.toLower();
-    if (lower.endsWith(u'$'))
-        lower.chop(1);
-    if (lower == QLatin1String("min") || lower == QLatin1String("max"))
-        return arguments >= 2;
-    return scalars.contains(lower);
+// The WITH clause that opens tokens `t`: its tables into `parts`; the place of the SELECT after
+// it, or -1 where the clause cannot be read.
+qsizetype readWith(const QList<SqlToken>& t, SelectParts* parts) {
+    qsizetype i = 1;
+    if (i < t.size() && t[i].isWord("Recursive")) {
+        parts->recursive = true;
+        ++i;
+    }
+    while (i < t.size()) {
+        if (!isName(t[i]))
+            return -1;
+        SelectCte cte;
+        cte.definition.at = t[i].pos;
+        cte.name = t[i++].text;
+        if (i < t.size() && t[i].isPunct("(")) {
+            cte.columns = true;
+            i = closing(t, i, t.size()) + 1;
+        }
+        if (i >= t.size() || !t[i].isWord("As"))
+            return -1;
+        ++i;
+        if (i < t.size() && t[i].isWord("Not"))
+            ++i;
+        if (i < t.size() && t[i].isWord("Materialized"))
+            ++i;
+        if (i + 1 >= t.size() || !t[i].isPunct("("))
+            return -1;
+        const qsizetype close = closing(t, i, t.size());
+        if (close >= t.size())
+            return -1;
+        cte.body.at = t[i + 1].pos;
+        cte.body.length = t[close].pos - cte.body.at;
+        cte.definition.length = t[close].pos + 1 - cte.definition.at;
+        parts->ctes.push_back(cte);
+        parts->withEnd = t[close].pos + 1;
+        i = close + 1;
+        if (i < t.size() && t[i].isPunct(","))
+            ++i;
+        else
+            return i;
+    }
+    return -1;
 }
+
+} // namespace
 
 SelectParts PartsOfSelect(const QString& sql, lw::ado::SqlDialect dialect) {
     const QList<SqlToken> t = lw::ado::significantTokens(lw::ado::tokenizeSql(sql, dialect));
     SelectParts parts;
-    if (t.isEmpty() || !t.first().isWord("Select"))
-        return parts;
+    qsizetype at = 0; // the SELECT
+    if (!t.isEmpty() && t.first().isWord("With"))
+        at = readWith(t, &parts);
+    if (at < 0 || at >= t.size() || !t[at].isWord("Select"))
+        return SelectParts();
     parts.select = true;
     bool distinctRow = false;
-    if (t.size() > 1 && t[1].isWord("Distinct"))
+    if (at + 1 < t.size() && t[at + 1].isWord("Distinct"))
         parts.merges = true;
-    else if (t.size() > 1 && t[1].isWord("DistinctRow"))
+    else if (at + 1 < t.size() && t[at + 1].isWord("DistinctRow"))
         distinctRow = true;
     enum { List, From, Rest, Order } phase = List;
     qsizetype fromAt = -1, fromEnd = t.size();
     std::vector<bool> parens; // for each open parenthesis: whether it opens a subquery
     int subqueries = 0;
-    for (qsizetype i = 1; i < t.size(); ++i) {
+    for (qsizetype i = at + 1; i < t.size(); ++i) {
         const SqlToken& x = t[i];
         if (x.isPunct("(")) {
             const bool subquery = i + 1 < t.size() && t[i + 1].isAnyWord({"Select", "With"});
@@ -286,6 +183,16 @@ SelectParts PartsOfSelect(const QString& sql, lw::ado::SqlDialect dialect) {
             if (!subquery && subqueries == 0 && (phase == List || phase == Order) && t[i - 1].kind == SqlToken::Word &&
                 !callsNothing(t[i - 1]) && !IsScalarCall(t[i - 1].text, argumentsAt(t, i)))
                 parts.merges = true;
+            // A field's subquery shows what it reads, unless it only answers yes or no; any other
+            // filters, but where it is a source of the FROM clause.
+            if (subquery && subqueries == 0)
+                if (const qsizetype close = closing(t, i, t.size()); close < t.size()) {
+                    const SqlSpan inner{t[i + 1].pos, t[close].pos - t[i + 1].pos};
+                    if (phase == List && !t[i - 1].isAnyWord({"In", "Exists"}))
+                        parts.shownSubqueries.push_back(inner);
+                    else
+                        parts.filterSubqueries.push_back(inner);
+                }
             parens.push_back(subquery);
             subqueries += subquery;
             continue;
@@ -302,6 +209,9 @@ SelectParts PartsOfSelect(const QString& sql, lw::ado::SqlDialect dialect) {
         const bool by = i + 1 < t.size() && t[i + 1].isWord("By");
         if (x.isAnyWord({"Union", "Intersect", "Except"})) {
             parts.unites = true;
+            const qsizetype next = i + 1 < t.size() && t[i + 1].isWord("All") ? i + 2 : i + 1;
+            if (next < t.size())
+                parts.unitedAt = t[next].pos;
             break;
         }
         if ((x.isWord("Group") && by) || x.isWord("Having"))
@@ -322,6 +232,10 @@ SelectParts PartsOfSelect(const QString& sql, lw::ado::SqlDialect dialect) {
     }
     if (fromAt >= 0)
         parts.sources = sourcesOf(t, fromAt + 1, fromEnd);
+    std::erase_if(parts.filterSubqueries, [&](const SqlSpan& subquery) {
+        return std::any_of(parts.sources.begin(), parts.sources.end(),
+                           [&](const SelectSource& source) { return source.subqueryAt == subquery.at; });
+    });
     // Jet's DISTINCTROW over one table drops no row: every row is a record of its own.
     if (distinctRow && parts.sources.size() != 1)
         parts.merges = true;

@@ -16,12 +16,28 @@ struct SelectSource {
     qsizetype subqueryLength = 0;
 };
 
+// Where a SELECT of its own stands in a SELECT's text: a subquery without its parentheses, or
+// the body of a common table expression.
+struct SqlSpan {
+    qsizetype at = -1;
+    qsizetype length = 0;
+};
+
+// A common table expression of the WITH clause a SELECT opens with.
+struct SelectCte {
+    QString name;
+    SqlSpan definition; // name [(fields)] AS (body)
+    SqlSpan body;
+    bool columns = false; // a list names its fields: WITH a(x, y) AS (...)
+};
+
 // What the top level of a SELECT says of how its rows stand to the rows of its sources, read
-// without the database. Subqueries outside the FROM clause (a filter's IN (SELECT ...), a
-// computed field) change none of it.
+// without the database. A subquery that filters (in WHERE, HAVING, a join's condition, the
+// sort, or x IN (SELECT ...) and EXISTS (SELECT ...) anywhere) changes none of it.
 struct SelectParts {
-    bool select = false; // a SELECT; nothing below holds for another text
-    bool unites = false; // UNION, INTERSECT or EXCEPT
+    bool select = false;     // a SELECT; nothing below holds for another text
+    bool unites = false;     // UNION, INTERSECT or EXCEPT
+    qsizetype unitedAt = -1; // where the SELECT it unites with the first begins
     // GROUP BY, HAVING, DISTINCT, DISTINCTROW over several sources, an aggregate, or a call of
     // a function that is not known to give one value a row.
     bool merges = false;
@@ -29,10 +45,21 @@ struct SelectParts {
     // that follows it never takes the field in.
     qsizetype listEnd = -1;
     std::vector<SelectSource> sources;
+    // The WITH clause: its tables in the order they stand (each may read those before it, and
+    // itself where it is RECURSIVE), and where the clause ends.
+    std::vector<SelectCte> ctes;
+    bool recursive = false;
+    qsizetype withEnd = 0;
+    // Subqueries among the fields that show what they read: (SELECT O.x FROM ...) AS y, also
+    // inside a call, but not x IN (SELECT ...) nor EXISTS (SELECT ...), which show a yes or no.
+    std::vector<SqlSpan> shownSubqueries;
+    // The other subqueries, which filter or sort its rows (a join's condition, WHERE, HAVING,
+    // ORDER BY, x IN (SELECT ...) and EXISTS (SELECT ...) among the fields).
+    std::vector<SqlSpan> filterSubqueries;
 };
 
-// Reads `sql` as far as its top level and its FROM clause. Raises lw::Error for an
-// unterminated quote.
+// Reads `sql` as far as its top level, its WITH clause, its fields' subqueries and its FROM
+// clause. Raises lw::Error for an unterminated quote.
 SelectParts PartsOfSelect(const QString& sql, lw::ado::SqlDialect dialect);
 
 // Whether a call of `name` with `arguments` arguments gives each row its own value: a scalar

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/ado/Catalog.h"
+#include "platform/ado/JetSql.h"
 #include "platform/ado/SqlLexer.h"
 #include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
@@ -83,6 +84,19 @@ void ReadStatementRows(sqlite3* db, const QString& sql, const PickFields& pick, 
     }
 }
 
+ReadRows ReadsThrough(OnReader onReader) {
+    ReadRows reads;
+    reads.rows = [onReader](const QString& jetSql, const PickFields& pick, const EachRow& row) {
+        onReader(jetSql, [&](sqlite3* db, const QString& sql) { ReadStatementRows(db, sql, pick, row); });
+    };
+    reads.tables = [onReader](const QString& jetSql) {
+        QStringList tables;
+        onReader(jetSql, [&](sqlite3* db, const QString& sql) { tables = lw::ado::tablesRead(db, sql); });
+        return tables;
+    };
+    return reads;
+}
+
 ViewReadsScope::ViewReadsScope(ViewReads* reads) : m_before(g_lent) { g_lent = reads; }
 
 ViewReadsScope::~ViewReadsScope() { g_lent = m_before; }
@@ -103,6 +117,16 @@ std::optional<Fields> SchemaReads::FieldsOf(const QString& jetSql) const {
         return std::nullopt; // a query the view's reads do not take
     }
     return fields;
+}
+
+std::optional<QStringList> SchemaReads::TablesOf(const QString& jetSql) const {
+    if (!m_read.tables)
+        return std::nullopt;
+    try {
+        return m_read.tables(jetSql);
+    } catch (const lw::Error&) {
+        return std::nullopt; // a query the view's reads do not take
+    }
 }
 
 QString SchemaReads::ViewSql(const QString& name) const {

@@ -1,5 +1,6 @@
 #include "LWEditManager/ViewSelection.h"
 
+#include "LWEditManager/LookMatch.h"
 #include "LWEditManager/RecordWords.h"
 #include "LWEditManager/ViewRows.h"
 #include "LWEditManager/RowLooks.h"
@@ -9,7 +10,6 @@
 #include "platform/ado/Statement.h"
 #include "platform/ado/TypeMap.h"
 
-#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cstdlib>
@@ -24,8 +24,6 @@ using namespace viewrows;
 const QString kSource = QStringLiteral("cViewMenu");
 const QString kNotFound = QStringLiteral("Record Not Found");
 const QString kInOneRow = QStringLiteral("Several Records in One Row");
-
-void ignoreRows(const QVariantList&) {}
 
 class Chooser {
 public:
@@ -54,23 +52,12 @@ public:
     }
 
 private:
-    // The kind's records as the editor's store reads them: their fields, by name and origin,
-    // typed as declared; the key columns among them.
+    // The kind's records as the editor's store reads them; the kind's own list of them.
     void readKindFields() {
-        m_read(
-            m_kind.baseSql + QStringLiteral(" WHERE 0"),
-            [this](const Fields& all) {
-                m_base = all;
-                return QList<int>();
-            },
-            ignoreRows);
-        m_keyAtBase = placesOf(namesOf(m_base), m_kind.keyColumns);
-        if (m_keyAtBase.contains(-1))
-            throw lw::Error(
-                lw::ado::err::kItemNotFound,
-                QStringLiteral("The records do not hold their key columns %1.").arg(m_kind.keyColumns.join(u',')),
-                kSource);
-        m_keyForms = at(m_base, m_keyAtBase);
+        KindFields fields = ReadKindFields(m_read, m_kind);
+        m_base = std::move(fields.base);
+        m_keyAtBase = std::move(fields.keyAtBase);
+        m_keyForms = std::move(fields.keyForms);
         m_byLook.emplace(int(m_keyForms.size()));
         if (!ListIsWholeTable(m_kind))
             readList();
@@ -128,22 +115,19 @@ private:
         m_byKey = !keyAt.contains(-1);
         QList<int> places = keyAt;
         if (!m_byKey) {
-            QHash<QString, int> baseAt;
-            for (int i = int(m_base.size()) - 1; i >= 0; --i)
-                if (const QString origin = originOf(m_base[i]); !origin.isEmpty())
-                    baseAt.insert(origin, i);
-            places.clear();
-            for (int i = 0; i < all.size(); ++i)
-                if (const int b = baseAt.value(originOf(all[i]), -1); b >= 0) {
-                    places << i;
-                    m_lookAtBase << b;
-                }
+            const LookPlaces look = PlacesOfLook(all, m_base);
+            places = look.view;
+            m_lookAtBase = look.base;
         }
         m_fields = at(all, places);
         if (!m_chosen)
             return places;
         const QVariantList wanted = at(m_shown.values, places);
-        if (m_byKey) {
+        if (m_shape.form == ViewShape::TableTwice) {
+            // Where the query reads the kind's table twice, the key a row shows may be another
+            // record's than the fields beside it.
+            refuse(kInOneRow, RecordWords::JoinsToItself(m_kind, m_shown.usersSql));
+        } else if (m_byKey) {
             QList<int> empty;
             for (int i = 0; i < wanted.size(); ++i)
                 if (wanted[i].isNull())
@@ -153,8 +137,6 @@ private:
                 refuse(kNotFound, RecordWords::NoRecordInRow(m_kind, empty));
         } else if (places.isEmpty()) {
             refuse(kNotFound, RecordWords::NoFieldsShown(m_kind, m_shown.usersSql));
-        } else if (m_shape.form == ViewShape::TableTwice) {
-            refuse(kInOneRow, RecordWords::JoinsToItself(m_kind, m_shown.usersSql));
         } else if (m_shape.form == ViewShape::Merges) {
             refuse(kInOneRow, RecordWords::MergesRows(m_kind, m_shown.usersSql));
         } else if (allNull(wanted)) {
@@ -331,31 +313,19 @@ private:
     // where several hold it, the row shows none of them that can be told.
     ViewChoice finishByLook() {
         m_byLook->Seal();
-        const int width = int(m_keyForms.size());
-        const Fields lookFields = at(m_base, m_lookAtBase);
         int alike = 0;
         std::optional<QVariantList> chosenKey;
         std::optional<Refused> chosenRefused;
         if (m_byLook->Rows() > 0)
-            m_read(
-                m_kind.baseSql, [&](const Fields&) { return m_keyAtBase + m_lookAtBase; },
-                [&](const QVariantList& values) {
-                    const QByteArray look = LookOf(typed(values, lookFields, width));
-                    const bool exact = m_chosen && look == m_wantedLook;
-                    const int slot = m_byLook->Find(DigestOf(look));
-                    if (slot < 0 && !exact)
-                        return;
-                    const QVariantList asRead = values.mid(0, width);
-                    RecordStore::KeyRefusal refusal;
-                    const std::optional<QVariantList> key = RecordStore::StoredKey(asRead, m_keyForms, &refusal);
-                    if (slot >= 0)
-                        m_byLook->AddRecord(slot, key);
-                    if (exact && ++alike == 1) {
-                        chosenKey = key;
-                        if (!key)
-                            chosenRefused = std::make_pair(refusal, asRead);
-                    }
-                });
+            MatchRecords(m_read, m_kind, {m_base, m_keyAtBase, m_keyForms}, m_lookAtBase, *m_byLook,
+                         [&](const QByteArray& look, const QVariantList& asRead) {
+                             if (!m_chosen || look != m_wantedLook || ++alike > 1)
+                                 return;
+                             RecordStore::KeyRefusal refusal;
+                             chosenKey = RecordStore::StoredKey(asRead, m_keyForms, &refusal);
+                             if (!chosenKey)
+                                 chosenRefused = std::make_pair(refusal, asRead);
+                         });
         auto like = m_like.begin();
         QVariantList key;
         for (int r = 0; r < m_byLook->Rows(); ++r) {
@@ -378,16 +348,20 @@ private:
             refuse(QStringLiteral("Several Records Alike"), RecordWords::SeveralAlike(m_kind, m_shown.usersSql));
         else if (chosenRefused)
             return refused(*chosenRefused);
-        else if (m_like.empty())
-            refuse(kNotFound, RecordWords::LookLeftTheView(m_kind));
-        else if (m_shown.looks && (m_wantedRow.isEmpty() || m_looks != *m_shown.looks))
+        else if (m_shown.lookKey && !sameKey(*m_shown.lookKey, *chosenKey))
+            // The one record that shows what the row showed is not the one the row stood for as
+            // the view read it (another writer swapped what they hold): never opened in its place.
+            refuse(kNotFound, RecordWords::ViewChangedSinceRead(m_kind));
+        else if (!m_like.empty() && m_shown.looks && (m_wantedRow.isEmpty() || m_looks != *m_shown.looks))
             // Another writer changed the view's records since it was read: the one record that
             // shows what the row showed may not be the one the row showed.
             refuse(kNotFound, RecordWords::ViewChangedSinceRead(m_kind));
         else
-            return done();
+            return done(); // which refuses where no row of the view shows the record now
         return std::move(m_choice);
     }
+
+    static bool sameKey(const QVariantList& a, const QVariantList& b) { return !a.isEmpty() && LookOf(a) == LookOf(b); }
 
     ViewChoice refused(const Refused& why) {
         const auto& [refusal, asRead] = why;

@@ -24,8 +24,20 @@ using PickFields = std::function<QList<int>(const Fields& all)>;
 // thread, on a connection that cannot write, within the bounds of those reads): hands `pick`
 // the query's fields before the first row, then `row` the stored values of the fields it
 // picked, a row at a time in the query's order, keeping none. Raises lw::Error as the query
-// fails.
-using ReadRows = std::function<void(const QString& jetSql, const PickFields& pick, const EachRow& row)>;
+// fails. `tables` says, of a query prepared there and never run, which tables and database views
+// it reads, as SQLite names them (through views and common table expressions).
+struct ReadRows {
+    std::function<void(const QString& jetSql, const PickFields& pick, const EachRow& row)> rows;
+    std::function<QStringList(const QString& jetSql)> tables;
+    void operator()(const QString& jetSql, const PickFields& pick, const EachRow& row) const {
+        rows(jetSql, pick, row);
+    }
+};
+// Hands `use` the database a Jet SELECT runs on and its SQLite text, translated and checked.
+using OnReader =
+    std::function<void(const QString& jetSql, const std::function<void(sqlite3* db, const QString& sql)>& use)>;
+// ReadRows through `onReader`.
+ReadRows ReadsThrough(OnReader onReader);
 // ReadRows over SQL already translated and checked, on `db`.
 void ReadStatementRows(sqlite3* db, const QString& sql, const PickFields& pick, const EachRow& row);
 
@@ -35,6 +47,7 @@ public:
     explicit SchemaReads(ReadRows read) : m_read(std::move(read)) {}
     std::optional<Fields> FieldsOf(const QString& jetSql) const override;
     QString ViewSql(const QString& name) const override;
+    std::optional<QStringList> TablesOf(const QString& jetSql) const override;
 
 private:
     ReadRows m_read;
@@ -53,6 +66,10 @@ struct ShownRow {
     // Where its rows are matched to records by what they show: what the whole view showed as it
     // was read (ViewLooks of every row's values); nothing where that was not taken.
     std::optional<ViewLooks> looks;
+    // There too: the record the row stood for as the view read it, found by what it showed in
+    // the same read, in the form the editor's store keeps keys; empty where it stood for none
+    // (or for one of several alike). Nothing where that was not taken.
+    std::optional<QVariantList> lookKey;
 };
 
 // The records the editor of a kind opens from a data view, and the one it shows first: the

@@ -87,7 +87,7 @@ RecordsetModel::Rows RecordsetModel::TakeRows(lw::ado::RecordsetPtr rst, int key
 }
 
 size_t RecordsetModel::HashOf(const Rows& rows) {
-    size_t hash = qHashMulti(size_t(rows.rows), rows.names.join(QChar(0x1f)), rows.keyFields);
+    size_t hash = qHashMulti(size_t(rows.rows), rows.names.join(QChar(0x1f)), rows.keyFields, rows.keysByLook);
     for (const QVariant& cell : rows.cells)
         hash = qHashMulti(hash, cell.typeId(), cell.isNull(), ValueText(cell));
     hash = qHashMulti(hash, rows.keys.Bytes());
@@ -108,6 +108,7 @@ RecordsetModel::Rows RecordsetModel::SetRows(Rows rows, const cTablePtr& table, 
     std::swap(m_hash, rows.hash);
     std::swap(m_keyFields, rows.keyFields);
     std::swap(m_keys, rows.keys);
+    std::swap(m_keysByLook, rows.keysByLook);
     const int fields = static_cast<int>(m_names.size());
     m_rawTwin.assign(static_cast<size_t>(fields), -1);
     for (int i = 0; i < fields; ++i)
@@ -134,6 +135,7 @@ RecordsetModel::Rows RecordsetModel::Clear() {
     held.hash = std::exchange(m_hash, 0);
     held.keyFields = std::exchange(m_keyFields, 0);
     std::swap(held.keys, m_keys);
+    held.keysByLook = std::exchange(m_keysByLook, false);
     m_table.reset();
     m_rawTwin.clear();
     m_timeLeftCol = m_endTimeCol = m_statusCol = -1;
@@ -196,6 +198,12 @@ QVariantList RecordsetModel::RowValues(int row) const {
 }
 
 QVariantList RecordsetModel::RowKey(int row) const {
+    return row >= 0 && row < m_rows && !m_keysByLook ? m_keys.At(row) : QVariantList();
+}
+
+std::optional<QVariantList> RecordsetModel::RowLookKey(int row) const {
+    if (!m_keysByLook)
+        return std::nullopt;
     return row >= 0 && row < m_rows ? m_keys.At(row) : QVariantList();
 }
 

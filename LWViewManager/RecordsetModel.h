@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace LWViewManager {
@@ -35,6 +36,10 @@ public:
         size_t hash = 0;   // of names, cells and keys (HashOf); 0 when not taken
         int keyFields = 0; // the last fields of each record read: its key, read through the query, not shown
         PackedKeys keys;   // row by row, where keyFields: kept packed, a million rows would feel them
+        // Or, where its rows are matched to records by what they show: in `keys` the record each
+        // row stood for as it was read, found by what it showed in the same read (an empty key for
+        // none).
+        bool keysByLook = false;
     };
     // Every record of `rst` from the first; its last `keyFields` fields are each row's key.
     static Rows ReadRows(lw::ado::Recordset& rst, int keyFields = 0);
@@ -75,6 +80,9 @@ public:
     QVariantList RowValues(int row) const;
     // The key of the record a row shows, where the query read it (else empty), as read.
     QVariantList RowKey(int row) const;
+    // Where the rows were matched to records by what they show as they were read: the record row
+    // `row` stood for then (empty: none); else nothing.
+    std::optional<QVariantList> RowLookKey(int row) const;
     RowColors Colors(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -95,6 +103,7 @@ private:
     PackedKeys m_keys;
     int m_rows = 0;
     int m_keyFields = 0;
+    bool m_keysByLook = false;
     size_t m_hash = 0;
     int m_timeLeftCol = -1;
     int m_endTimeCol = -1;

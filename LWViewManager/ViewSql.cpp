@@ -211,6 +211,20 @@ lw::ado::ConnectionPtr OpenReader(const QString& path) {
     return reader;
 }
 
+ReadSnapshot::ReadSnapshot(const lw::ado::ConnectionPtr& reader) {
+    sqlite3* db = reader ? reader->handle() : nullptr;
+    // One that could not begin leaves each query its own moment, as before.
+    if (db && sqlite3_get_autocommit(db) && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+        m_began = db;
+}
+
+ReadSnapshot::~ReadSnapshot() {
+    // Never left open: the reader would go on seeing that moment in every later read.
+    if (m_began && !sqlite3_get_autocommit(m_began) &&
+        sqlite3_exec(m_began, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_began, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 ReadStopScope::ReadStopScope(const std::atomic<bool>* stop) : m_before(t_stop) { t_stop = stop; }
 
 ReadStopScope::~ReadStopScope() { t_stop = m_before; }

@@ -56,8 +56,7 @@ lw::ado::RecordsetPtr OpenViewQuery(const lw::ado::ConnectionPtr& connection, co
 lw::ado::RecordsetPtr TryViewQuery(const lw::ado::ConnectionPtr& connection, const QString& jetSql, int limitMs);
 // The same on `reader` itself, for a worker thread: `jetSql` must hold the site time already
 // (ReplaceEbayTime), as the site clock is read on the user-interface thread.
-lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql,
-                                      int timeLimitMs = 0);
+lw::ado::RecordsetPtr OpenReaderQuery(const lw::ado::ConnectionPtr& reader, const QString& jetSql, int timeLimitMs = 0);
 // Hands `read` the translated, checked SQLite text of a Jet SELECT to run on `reader` itself,
 // row by row, keeping only what it needs of them; on a worker, within the bounds of
 // OpenReaderQuery (`jetSql` holds the site time already), and with its failures.
@@ -84,6 +83,20 @@ inline constexpr long kValueTooLong = 3721;
 // The error a query fails with when one call in it would compare too much for one step
 // (lw::ado::withinCallBound); its description says what.
 inline constexpr long kCallTooLong = 3722;
+// While it lives, the reads on `reader` see the database as it was at one moment (a read
+// transaction, where the reader is in none already): what two queries read is read alike, though
+// another program writes between them.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(const lw::ado::ConnectionPtr& reader);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    sqlite3* m_began = nullptr;
+};
+
 // The error a query fails with when its read was stopped (a view closed, the program ending).
 inline constexpr long kReadStopped = static_cast<long>(static_cast<qint32>(0x80040E4Eu));
 

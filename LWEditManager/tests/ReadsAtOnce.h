@@ -35,11 +35,11 @@ public:
         m_reader = lw::ado::Connection::create();
         m_reader->Open(m_path);
         m_reader->Execute(QStringLiteral("PRAGMA query_only=1"));
-        return [reader = m_reader](const QString& jetSql, const LWEditManager::PickFields& pick,
-                                   const LWEditManager::EachRow& row) {
-            LWEditManager::ReadStatementRows(reader->handle(), lw::ado::readOnlyQuery(reader->handle(), jetSql), pick,
-                                             row);
-        };
+        return LWEditManager::ReadsThrough(
+            [reader = m_reader](const QString& jetSql,
+                                const std::function<void(sqlite3 * db, const QString& sql)>& use) {
+                use(reader->handle(), lw::ado::readOnlyQuery(reader->handle(), jetSql));
+            });
     }
     // Row `row` of `sql` as a data view shows it: every field, typed; with `kind`, the key of
     // its record where the view reads it through its query, as the data view does.

@@ -74,6 +74,15 @@ TEST_F(ViewSelection, AmongRecordsThatShowAlikeNoneIsOpenedWhicheverRowIsChosen)
     EXPECT_EQ(auctionsOf(apart), (QStringList{QStringLiteral("3001"), QStringLiteral("3002"), QStringLiteral("3003"),
                                               QStringLiteral("3004")}));
     EXPECT_EQ(apart.row, 3);
+
+    // Two alike are as many as three: 3001 with 3002, 3003 with 3004.
+    exec(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 25 WHERE Sni_Auction = '3003'"));
+    for (int row : {0, 1, 2, 3}) {
+        SCOPED_TRACE(row);
+        const ViewChoice pair = choose(view, row);
+        EXPECT_EQ(pair.title, QStringLiteral("Several Records Alike"));
+        EXPECT_EQ(pair.keys.keys.Size(), 0u);
+    }
 }
 
 // The chosen snipe deleted by another writer after the view read it, and another that differs

@@ -2,6 +2,7 @@
 // and its key can be read through the query; where a row may show two, stand for several or
 // come from another table.
 #include "LWEditManager/EditorKinds.h"
+#include "LWEditManager/SelectParts.h"
 #include "LWEditManager/ViewShape.h"
 #include "LWEditManager/tests/EditFixture.h"
 #include "LWEditManager/tests/ReadsAtOnce.h"
@@ -17,6 +18,7 @@ namespace {
 struct TablesOnly : ViewSchema {
     std::optional<Fields> FieldsOf(const QString&) const override { return std::nullopt; }
     QString ViewSql(const QString&) const override { return QString(); }
+    std::optional<QStringList> TablesOf(const QString&) const override { return std::nullopt; }
 };
 
 TEST(ViewShape, KeyedWhereTheKindsTableStandsOnceAndNoRowStandsForSeveral) {
@@ -87,9 +89,45 @@ TEST(ViewShape, KeyedWhereTheKindsTableStandsOnceAndNoRowStandsForSeveral) {
     }
 }
 
-// Sources that SQLite says give fields of the kind's table stand for it: the program's own view
-// of snipes, a user's, a subquery. Where one of them stands once, the key is read through it;
-// where the table stands twice that way, or the view or subquery merges rows, none is.
+// A SELECT's WITH clause and its fields' subqueries, as the shape reads them: each table's name,
+// whether a list names its fields, its body; the subqueries that show what they read, not those
+// that answer yes or no or filter.
+TEST(SelectParts, ReadsTheWithClauseAndTheSubqueriesAmongTheFields) {
+    const QString sql = QStringLiteral(
+        "WITH RECURSIVE a(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM a), [b c] AS NOT MATERIALIZED (SELECT * FROM "
+        "Snipes) SELECT (SELECT x FROM a), Coalesce((SELECT y FROM b), 0), z IN (SELECT n FROM a), EXISTS (SELECT 1 "
+        "FROM a), NOT EXISTS (SELECT 2) FROM [b c] WHERE w = (SELECT 3) ORDER BY (SELECT 4)");
+    const SelectParts parts = PartsOfSelect(sql, lw::ado::SqlDialect::Jet);
+    ASSERT_TRUE(parts.select);
+    EXPECT_TRUE(parts.recursive);
+    ASSERT_EQ(parts.ctes.size(), 2u);
+    EXPECT_EQ(parts.ctes[0].name, QStringLiteral("a"));
+    EXPECT_TRUE(parts.ctes[0].columns);
+    EXPECT_EQ(sql.mid(parts.ctes[0].body.at, parts.ctes[0].body.length),
+              QStringLiteral("SELECT 1 UNION ALL SELECT n + 1 FROM a"));
+    EXPECT_EQ(parts.ctes[1].name, QStringLiteral("b c"));
+    EXPECT_FALSE(parts.ctes[1].columns);
+    EXPECT_EQ(sql.mid(parts.ctes[1].definition.at, parts.ctes[1].definition.length),
+              QStringLiteral("[b c] AS NOT MATERIALIZED (SELECT * FROM Snipes)"));
+    QStringList shown;
+    for (const SqlSpan& s : parts.shownSubqueries)
+        shown << sql.mid(s.at, s.length);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("SELECT x FROM a"), QStringLiteral("SELECT y FROM b")}));
+    ASSERT_EQ(parts.sources.size(), 1u);
+    EXPECT_EQ(parts.sources[0].table, QStringLiteral("b c"));
+    EXPECT_FALSE(parts.unites);
+
+    const SelectParts united =
+        PartsOfSelect(QStringLiteral("SELECT a FROM t UNION ALL SELECT b FROM u"), lw::ado::SqlDialect::Jet);
+    EXPECT_TRUE(united.unites);
+    EXPECT_EQ(united.unitedAt, 26);
+    EXPECT_FALSE(PartsOfSelect(QStringLiteral("WITH a AS SELECT 1 SELECT 2"), lw::ado::SqlDialect::Jet).select);
+}
+
+// The kind's table counts wherever the query reads it so that a row may show its fields: through
+// the program's own view of snipes, a user's (where SQLite says it reads the table, whatever its
+// fields), a subquery, a common table expression, a field's subquery. Where it is read once, in
+// the FROM clause, the key is read through it; where twice, or merged, none is.
 class ViewShapeOfSources : public lw::test::EditFixture {};
 
 TEST_F(ViewShapeOfSources, AViewOrSubqueryWhoseFieldsComeFromTheKindsTableStandsForIt) {
@@ -101,6 +139,13 @@ TEST_F(ViewShapeOfSources, AViewOrSubqueryWhoseFieldsComeFromTheKindsTableStands
                         "JOIN Snipes b ON a.Sni_Auction = b.Sni_Auction"));
     exec(QStringLiteral("CREATE VIEW Sniped AS SELECT W.* FROM WatchAuctions W JOIN Snipes S ON S.Sni_Auction = "
                         "W.WAuc_Item"));
+    exec(QStringLiteral("CREATE VIEW Watched AS SELECT W.* FROM WatchAuctions W WHERE W.WAuc_Item IN (SELECT "
+                        "Sni_Auction FROM Snipes)"));
+    exec(QStringLiteral("CREATE VIEW MyCalc AS SELECT Sni_Auction || '' AS A, Sni_Bidder || '' AS B, Sni_MaximumBid "
+                        "+ 0 AS Bid, Sni_Status || '' AS St FROM Snipes"));
+    exec(QStringLiteral("CREATE VIEW Rivals AS SELECT S.Sni_Auction, (SELECT O.Sni_MaximumBid FROM Snipes AS O WHERE "
+                        "O.Sni_Auction = S.Sni_Auction AND O.Sni_Bidder <> S.Sni_Bidder) AS Sni_MaximumBid FROM "
+                        "Snipes AS S"));
     const EditorKind snipe = *FindEditorKind(QStringLiteral("Snipe"));
     const char* const key = ", [%1].[Sni_Auction] AS [LW_RecordKey1], [%1].[Sni_Bidder] AS [LW_RecordKey2]";
     struct Case {
@@ -122,9 +167,69 @@ TEST_F(ViewShapeOfSources, AViewOrSubqueryWhoseFieldsComeFromTheKindsTableStands
         {"SELECT a.Sni_Status FROM MyAll a, Isnipes b", ViewShape::TableTwice, ""},
         {"SELECT * FROM Pairs", ViewShape::TableTwice, ""},
         {"SELECT Highest FROM PerBidder", ViewShape::Merges, ""},
-        {"SELECT S.Sni_Status FROM Snipes S INNER JOIN Sniped ON Sniped.WAuc_Item = S.Sni_Auction", ViewShape::Keyed,
+        // The view reads snipes in its own FROM clause: counted, whatever fields it shows.
+        {"SELECT S.Sni_Status FROM Snipes S INNER JOIN Sniped ON Sniped.WAuc_Item = S.Sni_Auction",
+         ViewShape::TableTwice, ""},
+        {"SELECT S.Sni_Status FROM Snipes S INNER JOIN Watched ON Watched.WAuc_Item = S.Sni_Auction", ViewShape::Keyed,
          "SELECT S.Sni_Status" + QString::fromLatin1(key).arg(QLatin1String("S")) +
-             " FROM Snipes S INNER JOIN Sniped ON Sniped.WAuc_Item = S.Sni_Auction"},
+             " FROM Snipes S INNER JOIN Watched ON Watched.WAuc_Item = S.Sni_Auction"},
+        // Fields all computed: no field keeps its origin in Snipes, yet the view reads it.
+        {"SELECT C.Bid FROM Snipes AS S INNER JOIN MyCalc AS C ON S.Sni_Auction = C.A AND S.Sni_Bidder <> C.B",
+         ViewShape::TableTwice, ""},
+        {"SELECT C.Bid, C.St FROM MyCalc AS C", ViewShape::Other, ""},
+        {"SELECT C.Bid FROM Snipes AS S INNER JOIN (SELECT Sni_Auction & '' AS A, Sni_MaximumBid + 0 AS Bid FROM "
+         "Snipes) AS C ON S.Sni_Auction = C.A",
+         ViewShape::TableTwice, ""},
+        // A field's subquery shows what it reads; one that answers yes or no, or filters, does not.
+        {"SELECT S.Sni_Auction, (SELECT O.Sni_Bidder FROM Snipes AS O WHERE O.Sni_Auction = S.Sni_Auction AND "
+         "O.Sni_Bidder <> S.Sni_Bidder) AS Sni_Bidder FROM Snipes AS S",
+         ViewShape::TableTwice, ""},
+        {"SELECT Coalesce((SELECT O.Sni_Status FROM Snipes O WHERE O.Sni_Auction = S.Sni_Auction AND O.Sni_Bidder <> "
+         "S.Sni_Bidder), '-') FROM Snipes AS S",
+         ViewShape::TableTwice, ""},
+        {"SELECT Sni_MaximumBid FROM Rivals", ViewShape::TableTwice, ""},
+        {"SELECT W.WAuc_Description, (SELECT O.Sni_Bidder FROM Snipes AS O WHERE O.Sni_Auction = W.WAuc_Item LIMIT 1) "
+         "AS B FROM WatchAuctions AS W",
+         ViewShape::Other, ""},
+        {"SELECT W.WAuc_Description, (SELECT Max(O.Sni_MaximumBid) FROM Snipes AS O WHERE O.Sni_Auction = "
+         "W.WAuc_Item) AS Top FROM WatchAuctions AS W",
+         ViewShape::Merges, ""},
+        {"SELECT S.Sni_Status FROM Snipes AS S WHERE EXISTS (SELECT 1 FROM Snipes AS O WHERE O.Sni_Auction = "
+         "S.Sni_Auction AND O.Sni_Bidder <> S.Sni_Bidder)",
+         ViewShape::Keyed,
+         "SELECT S.Sni_Status" + QString::fromLatin1(key).arg(QLatin1String("S")) +
+             " FROM Snipes AS S WHERE EXISTS (SELECT 1 FROM Snipes AS O WHERE O.Sni_Auction = S.Sni_Auction AND "
+             "O.Sni_Bidder <> S.Sni_Bidder)"},
+        {"SELECT S.Sni_Status, S.Sni_Auction IN (SELECT O.Sni_Auction FROM Snipes O WHERE O.Sni_Bidder = 'bob') AS "
+         "Bob FROM Snipes S",
+         ViewShape::Keyed,
+         "SELECT S.Sni_Status, S.Sni_Auction IN (SELECT O.Sni_Auction FROM Snipes O WHERE O.Sni_Bidder = 'bob') AS "
+         "Bob" +
+             QString::fromLatin1(key).arg(QLatin1String("S")) + " FROM Snipes S"},
+        // Common table expressions are read through as subqueries are.
+        {"WITH a AS (SELECT * FROM Isnipes) SELECT a.WAuc_Description, a.Sni_MaximumBid FROM a", ViewShape::Keyed,
+         "WITH a AS (SELECT * FROM Isnipes) SELECT a.WAuc_Description, a.Sni_MaximumBid" +
+             QString::fromLatin1(key).arg(QLatin1String("a")) + " FROM a"},
+        {"WITH a AS (SELECT * FROM Snipes), b AS (SELECT * FROM a AS x) SELECT b.Sni_Status FROM b", ViewShape::Keyed,
+         "WITH a AS (SELECT * FROM Snipes), b AS (SELECT * FROM a AS x) SELECT b.Sni_Status" +
+             QString::fromLatin1(key).arg(QLatin1String("b")) + " FROM b"},
+        {"WITH a AS (SELECT Sni_Status, Sni_Auction FROM Snipes) SELECT a.Sni_Status FROM a", ViewShape::Keyed,
+         "WITH a AS (SELECT Sni_Status, Sni_Auction, [Snipes].[Sni_Auction] AS [LW_RecordKey1], "
+         "[Snipes].[Sni_Bidder] AS [LW_RecordKey2] FROM Snipes) SELECT a.Sni_Status, [a].[LW_RecordKey1] AS "
+         "[LW_RecordKey1], [a].[LW_RecordKey2] AS [LW_RecordKey2] FROM a"},
+        {"WITH a AS (SELECT * FROM Snipes), b AS (SELECT x.Sni_Status FROM a AS x) SELECT b.Sni_Status FROM b",
+         ViewShape::Keyed,
+         "WITH a AS (SELECT * FROM Snipes), b AS (SELECT x.Sni_Status" +
+             QString::fromLatin1(key).arg(QLatin1String("x")) +
+             " FROM a AS x) SELECT b.Sni_Status, [b].[LW_RecordKey1] AS [LW_RecordKey1], [b].[LW_RecordKey2] AS "
+             "[LW_RecordKey2] FROM b"},
+        {"WITH a AS (SELECT * FROM Snipes) SELECT x.Sni_Status FROM a AS x, a AS y", ViewShape::TableTwice, ""},
+        {"WITH a AS (SELECT * FROM Isnipes) SELECT a.Sni_Status FROM a INNER JOIN Snipes AS S ON S.Sni_Auction = "
+         "a.Sni_Auction",
+         ViewShape::TableTwice, ""},
+        // The key is not carried out of a table whose fields a list names.
+        {"WITH a(s) AS (SELECT Sni_Status FROM Snipes) SELECT s FROM a", ViewShape::Other, ""},
+        {"WITH Snipes AS (SELECT * FROM WatchAuctions) SELECT WAuc_Description FROM Snipes", ViewShape::Other, ""},
         {"SELECT s.* FROM (SELECT S.Sni_Status FROM Snipes S) AS s", ViewShape::Keyed,
          "SELECT s.* FROM (SELECT S.Sni_Status" + QString::fromLatin1(key).arg(QLatin1String("S")) +
              " FROM Snipes S) AS s"},

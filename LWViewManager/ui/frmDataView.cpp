@@ -278,13 +278,17 @@ void frmDataView::RefreshGrid(bool quiet) {
         AddKey(&query, ReaderFor(mMain::RequireConnection()));
         lw::ado::RecordsetPtr rst;
         int keyFields = query.keyFields;
-        try {
-            rst = TryViewQuery(mMain::RequireConnection(), query.sql, QuickReadMs);
-        } catch (const lw::Error&) {
-            if (keyFields == 0)
-                throw;
-            keyFields = 0; // the query with the key is not taken: the grid's own is read
-            rst = TryViewQuery(mMain::RequireConnection(), query.source, QuickReadMs);
+        // Rows matched to records by what they show are matched as they are read, which reads
+        // the kind's records too: never on the window's thread.
+        if (!query.looks) {
+            try {
+                rst = TryViewQuery(mMain::RequireConnection(), query.sql, QuickReadMs);
+            } catch (const lw::Error&) {
+                if (keyFields == 0)
+                    throw;
+                keyFields = 0; // the query with the key is not taken: the grid's own is read
+                rst = TryViewQuery(mMain::RequireConnection(), query.source, QuickReadMs);
+            }
         }
         if (!rst) {
             // Too slow for the window's thread (a slow alert's view): read apart, the window
@@ -297,9 +301,7 @@ void frmDataView::RefreshGrid(bool quiet) {
             readOnWorker(grid, !quiet);
             return;
         }
-        RecordsetModel::Rows rows = RecordsetModel::ReadRows(*rst, keyFields);
-        const std::optional<LWEditManager::ViewLooks> looks = keyFields == 0 ? LooksOf(rows, query) : std::nullopt;
-        ShowRows(std::move(rows), grid, looks);
+        ShowRows(RecordsetModel::ReadRows(*rst, keyFields), grid);
         placeWindow(); // a slow first tab left for a quick one: placed with these records
     } catch (const std::exception& e) {
         m_grid->setUpdatesEnabled(true);

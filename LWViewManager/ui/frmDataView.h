@@ -121,8 +121,9 @@ private:
         QString sql;    // what is read
         int keyFields = 0;
         std::optional<LWEditManager::EditorKind> kind; // of the grid's records, where it has an editor
-        // Its rows are matched to records by what they show (a UNION, a view of another table):
-        // what it read is kept as its looks, so that a record command can tell it changed since.
+        // Its rows are matched to records by what they show (a UNION, a view that does not carry
+        // the key): what it read is kept as its looks, and the record each row stood for as it
+        // was read, so that a record command can tell it changed since. Read on a worker.
         bool looks = false;
     };
     static GridQuery QueryOf(const cGridPtr& grid);
@@ -136,6 +137,13 @@ private:
     // What `rows` of `query` show, where its rows are matched to records by what they show and
     // do not show the key columns of its kind; else nothing.
     static std::optional<LWEditManager::ViewLooks> LooksOf(const RecordsetModel::Rows& rows, const GridQuery& query);
+    // Whether the rows of `query` are matched to records by what they show: it neither carries
+    // nor shows the key columns of its kind.
+    static bool MatchedByLook(const RecordsetModel::Rows& rows, const GridQuery& query);
+    // There, the record each of `rows` stands for, found by what it shows through `read` (in the
+    // same read as the rows), kept with them (keysByLook).
+    static void TakeLookKeys(RecordsetModel::Rows* rows, const GridQuery& query, const LWEditManager::ReadRows& read);
+    static QVariantList rowValues(const RecordsetModel::Rows& rows, int row);
     // Stops the read under way on a worker, if any: its records would come too late.
     void stopRead();
     // Selects the row that ShowGrids was asked to find, once the rows are there.

@@ -31,6 +31,14 @@ constexpr int kTwipsPerPixel = 15;
 
 bool g_readsRowKeys = true;
 
+// A record command's reads, and the shape of a grid's query, on a worker's reader.
+LWEditManager::ReadRows readsOn(const lw::ado::ConnectionPtr& reader) {
+    return LWEditManager::ReadsThrough(
+        [reader](const QString& jetSql, const std::function<void(sqlite3 * db, const QString& sql)>& use) {
+            ReadOnReader(reader, jetSql, use);
+        });
+}
+
 QString errorText(const std::exception& e) {
     if (const auto* error = dynamic_cast<const lw::Error*>(&e))
         return error->description();
@@ -77,6 +85,7 @@ LWEditManager::ShownRow frmDataView::Row(int row) const {
     shown.values = m_model->RowValues(row);
     shown.key = m_model->RowKey(row);
     shown.looks = m_shownLooks;
+    shown.lookKey = m_model->RowLookKey(row);
     shown.position = row;
     const cGridPtr grid = CurrentGrid();
     shown.usersSql = !grid || grid->UsersSql();
@@ -94,12 +103,8 @@ void frmDataView::Read(const QString& waiting, std::function<void(const LWEditMa
         m_commandRead = ReadInBackground(
             mMain::RequireConnection(), this,
             [work = std::move(work)](const lw::ado::ConnectionPtr& reader) {
-                work([&reader](const QString& jetSql, const LWEditManager::PickFields& pick,
-                               const LWEditManager::EachRow& row) {
-                    ReadOnReader(reader, jetSql, [&](sqlite3* db, const QString& sql) {
-                        LWEditManager::ReadStatementRows(db, sql, pick, row);
-                    });
-                });
+                const ReadSnapshot snapshot(reader);
+                work(readsOn(reader));
             },
             [this, waiting, done = std::move(done)](const QString& error) {
                 m_commandRead.reset();
@@ -325,13 +330,19 @@ frmDataView::GridQuery frmDataView::QueryOf(const cGridPtr& grid) {
 void frmDataView::AddKey(GridQuery* query, const lw::ado::ConnectionPtr& reader) {
     if (!query->kind || query->keyFields > 0)
         return;
-    const LWEditManager::SchemaReads schema([&reader](const QString& jetSql, const LWEditManager::PickFields& pick,
-                                                      const LWEditManager::EachRow& row) {
-        ReadOnReader(reader, jetSql,
-                     [&](sqlite3* db, const QString& sql) { LWEditManager::ReadStatementRows(db, sql, pick, row); });
-    });
+    const LWEditManager::SchemaReads schema(readsOn(reader));
     const LWEditManager::ViewShape shape = LWEditManager::ShapeOfView(query->source, *query->kind, schema);
-    query->looks = shape.form == LWEditManager::ViewShape::Unites || shape.form == LWEditManager::ViewShape::Other;
+    if (shape.form == LWEditManager::ViewShape::Unites || shape.form == LWEditManager::ViewShape::Other) {
+        // Its rows are matched to records by what they show, unless they show the key columns.
+        const std::optional<LWEditManager::Fields> fields = schema.FieldsOf(query->source);
+        query->looks =
+            fields &&
+            !std::all_of(query->kind->keyColumns.begin(), query->kind->keyColumns.end(), [&](const QString& column) {
+                return std::any_of(fields->begin(), fields->end(), [&](const auto& field) {
+                    return field.name.compare(column, Qt::CaseInsensitive) == 0;
+                });
+            });
+    }
     if (shape.form == LWEditManager::ViewShape::Keyed) {
         query->sql = shape.keyedSql;
         query->keyFields = shape.keyFields;
@@ -340,6 +351,8 @@ void frmDataView::AddKey(GridQuery* query, const lw::ado::ConnectionPtr& reader)
 
 RecordsetModel::Rows frmDataView::ReadGridRows(const lw::ado::ConnectionPtr& reader, GridQuery query,
                                                std::optional<LWEditManager::ViewLooks>* looks) {
+    // The rows and the records they are matched to are read as the database stood at one moment.
+    const ReadSnapshot snapshot(reader);
     AddKey(&query, reader);
     if (query.keyFields > 0) {
         try {
@@ -350,8 +363,10 @@ RecordsetModel::Rows frmDataView::ReadGridRows(const lw::ado::ConnectionPtr& rea
         }
     }
     RecordsetModel::Rows rows = RecordsetModel::ReadRows(*OpenReaderQuery(reader, query.source));
-    if (looks)
+    if (looks) {
         *looks = LooksOf(rows, query);
+        TakeLookKeys(&rows, query, readsOn(reader));
+    }
     return rows;
 }
 

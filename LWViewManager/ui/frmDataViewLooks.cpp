@@ -1,26 +1,63 @@
 #include "LWViewManager/ui/frmDataView.h"
 
+#include "LWEditManager/LookMatch.h"
+#include "LWViewManager/ViewSql.h"
+#include "platform/Error.h"
+
 #include <algorithm>
 
 namespace LWViewManager {
 
-std::optional<LWEditManager::ViewLooks> frmDataView::LooksOf(const RecordsetModel::Rows& rows, const GridQuery& query) {
+bool frmDataView::MatchedByLook(const RecordsetModel::Rows& rows, const GridQuery& query) {
     // A view that shows its kind's key columns has its rows matched by their keys: nothing to
-    // keep (the program's own grids over a million snipes among them).
-    if (!query.looks || !query.kind || rows.keyFields > 0 ||
-        std::all_of(query.kind->keyColumns.begin(), query.kind->keyColumns.end(),
-                    [&](const QString& column) { return rows.names.contains(column, Qt::CaseInsensitive); }))
+    // keep (the program's own grids over a million snipes among them). AddKey tells from the
+    // query; the rows read tell again.
+    return query.looks && query.kind && rows.keyFields == 0 &&
+           !std::all_of(query.kind->keyColumns.begin(), query.kind->keyColumns.end(),
+                        [&](const QString& column) { return rows.names.contains(column, Qt::CaseInsensitive); });
+}
+
+std::optional<LWEditManager::ViewLooks> frmDataView::LooksOf(const RecordsetModel::Rows& rows, const GridQuery& query) {
+    if (!MatchedByLook(rows, query))
         return std::nullopt;
     LWEditManager::ViewLooks looks;
+    for (size_t row = 0; row < size_t(rows.rows); ++row)
+        looks.Add(rowValues(rows, int(row)));
+    return looks;
+}
+
+QVariantList frmDataView::rowValues(const RecordsetModel::Rows& rows, int row) {
     const size_t width = size_t(rows.names.size());
     QVariantList values;
-    for (size_t row = 0; row < size_t(rows.rows); ++row) {
-        values.clear();
-        for (size_t field = 0; field < width; ++field)
-            values << rows.cells[row * width + field];
-        looks.Add(values);
+    values.reserve(qsizetype(width));
+    for (size_t field = 0; field < width; ++field)
+        values << rows.cells[size_t(row) * width + field];
+    return values;
+}
+
+void frmDataView::TakeLookKeys(RecordsetModel::Rows* rows, const GridQuery& query,
+                               const LWEditManager::ReadRows& read) {
+    if (!MatchedByLook(*rows, query))
+        return;
+    try {
+        const std::optional<LWEditManager::Fields> fields = LWEditManager::SchemaReads(read).FieldsOf(query.source);
+        if (!fields || fields->size() != rows->names.size())
+            return;
+        PackedKeys keys;
+        keys.Reserve(rows->rows);
+        const bool taken = LWEditManager::KeysByLook(
+            read, *query.kind, *fields, rows->rows, [rows](int row) { return rowValues(*rows, row); },
+            [&keys](const QVariantList& key) { keys.Append(key); });
+        if (!taken)
+            return;
+        keys.Squeeze();
+        rows->keys = std::move(keys);
+        rows->keysByLook = true;
+    } catch (const lw::Error& e) {
+        if (e.number() == kReadStopped)
+            throw;
+        // Without them a record command compares what the whole view shows, as before.
     }
-    return looks;
 }
 
 } // namespace LWViewManager
