@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 using namespace LWViewManager;
 
@@ -39,7 +40,7 @@ QString described(const QVariantList& key) {
 }
 
 struct KeyCase {
-    const char* name;
+    std::string name;
     QVariantList key;
 };
 
@@ -91,6 +92,48 @@ const std::vector<KeyCase>& keyCases() {
     return cases;
 }
 
+// Counts (a text's length in bytes; a whole number's, which packs as about twice its size
+// either side of zero) are packed 7 bits a byte: at each count of 128, 16384, ... one byte more
+// is needed. The values each side of every such edge, alone and followed by more values, which
+// must not be read as part of them.
+const std::vector<KeyCase>& edgeCases() {
+    static const std::vector<KeyCase> cases = [] {
+        std::vector<KeyCase> made;
+        const auto add = [&made](const std::string& name, const QVariant& value) {
+            made.push_back({name, {value}});
+            made.push_back({name + ", then more", {value, QStringLiteral("after"), 7}});
+        };
+        for (int group = 1; group <= 9; ++group) {
+            const qlonglong edge = qlonglong(1) << (7 * group - 1);
+            for (const qlonglong whole : {edge - 1, edge, edge + 1, -edge, -edge - 1}) {
+                add("whole number " + std::to_string(whole), whole);
+                if (whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max())
+                    add("integer " + std::to_string(whole), int(whole));
+            }
+        }
+        for (const int edge : {128, 16384})
+            for (const int size : {edge - 1, edge, edge + 1}) {
+                add("text of " + std::to_string(size) + " bytes", QString(size, QChar(u'x')));
+                add(std::to_string(size) + " bytes", QByteArray(size, 'b'));
+            }
+        add("text of 128 bytes in 64 letters", QString(64, QChar(u'é')));
+        made.push_back({"several values at edges",
+                        {64, QString(128, QChar(u'x')), qlonglong(8192), QByteArray(16384, 'b'), -8193, 5}});
+        return made;
+    }();
+    return cases;
+}
+
+// Row `row` of `keys` reads back as `c` was put in.
+void expectBackAsPut(const PackedKeys& keys, int row, const KeyCase& c) {
+    const QVariantList back = keys.At(row);
+    bool alike = back.size() == c.key.size();
+    for (qsizetype i = 0; alike && i < back.size(); ++i)
+        alike = same(back[i], c.key[i]);
+    EXPECT_TRUE(alike) << c.name << ": put " << described(c.key).left(200).toStdString() << ", back "
+                       << described(back).left(200).toStdString();
+}
+
 } // namespace
 
 TEST(PackedKeysTest, EveryKeyComesBackAsItWasPutIn) {
@@ -100,17 +143,28 @@ TEST(PackedKeysTest, EveryKeyComesBackAsItWasPutIn) {
         keys.Append(c.key);
     keys.Squeeze();
     ASSERT_EQ(keys.Count(), int(keyCases().size()));
-    for (int row = 0; row < keys.Count(); ++row) {
-        const KeyCase& c = keyCases()[size_t(row)];
-        const QVariantList back = keys.At(row);
-        bool alike = back.size() == c.key.size();
-        for (qsizetype i = 0; alike && i < back.size(); ++i)
-            alike = same(back[i], c.key[i]);
-        EXPECT_TRUE(alike) << c.name << ": put " << described(c.key).toStdString() << ", back "
-                           << described(back).toStdString();
-    }
+    for (int row = 0; row < keys.Count(); ++row)
+        expectBackAsPut(keys, row, keyCases()[size_t(row)]);
     EXPECT_TRUE(keys.At(-1).isEmpty());
     EXPECT_TRUE(keys.At(keys.Count()).isEmpty());
+}
+
+// Each edge value among others, as a view's keys follow one another: every key after it reads
+// as it was put in too.
+TEST(PackedKeysTest, ValuesAtTheEdgesOfTheirPackedCountsComeBackAndSoDoesWhatFollows) {
+    PackedKeys keys;
+    const KeyCase after{"the key after it", {QStringLiteral("1000000"), 12}};
+    for (const KeyCase& c : edgeCases()) {
+        keys.Append(c.key);
+        keys.Append(after.key);
+    }
+    keys.Squeeze();
+    ASSERT_EQ(keys.Count(), 2 * int(edgeCases().size()));
+    for (size_t i = 0; i < edgeCases().size(); ++i) {
+        expectBackAsPut(keys, 2 * int(i), edgeCases()[i]);
+        SCOPED_TRACE(edgeCases()[i].name);
+        expectBackAsPut(keys, 2 * int(i) + 1, after);
+    }
 }
 
 TEST(PackedKeysTest, KeysAlikeOnlyAsValuesPackApart) {

@@ -17,6 +17,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace LWEditManager;
@@ -259,6 +262,97 @@ TEST_F(SnipeEditor, EverySaveWhateverItsPathAsksForTheRefreshOnce) {
         if (c.adding)
             exec(QStringLiteral("DELETE FROM Snipes WHERE Sni_Bidder='alice'"));
     }
+}
+
+// Yes to "Confirm Close" saves the typed change; where the save is refused (a Maximum Bid that
+// does not read, or one another writer changed since the editor read it) the change is not
+// lost: whatever the user was going on to (closing the window by its title bar or by Escape,
+// another snipe opened in it), the editor stays on the snipe with the typed value, as Cancel
+// leaves it. No drops the change and goes on.
+TEST_F(SnipeEditor, AChangeWhoseSaveIsRefusedAtTheCloseQuestionStaysInTheEditor) {
+    exec(QStringLiteral("INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid) VALUES ('123', 'alice', 5), "
+                        "('123', 'bob', 7)"));
+    const QString alicesBid = QStringLiteral("SELECT Sni_MaximumBid FROM Snipes WHERE Sni_Bidder='alice'");
+    const struct {
+        const char* name;
+        std::function<void()> goOn;
+        const char* goesTo; // the account of the snipe shown after a No; null: the window closed
+    } paths[] = {
+        {"the window closed", [this] { window()->close(); }, nullptr},
+        {"Escape", [this] { QTest::keyClick(window(), Qt::Key_Escape); }, nullptr},
+        {"bob's snipe opened in it",
+         [this] {
+             cEditManager().EditRecords(QStringLiteral(" WHERE Sni_Auction='123' AND Sni_Bidder='bob'"),
+                                        QStringLiteral("Snipe"), conn);
+         },
+         "bob"},
+    };
+    using lw::PromptAnswer;
+    const struct {
+        const char* name;
+        const char* typed;       // as the Maximum Bid
+        const char* otherWriter; // meanwhile, if any
+        std::vector<PromptAnswer> answers;
+        QStringList asked; // the titles of the questions, in order
+        bool stays;
+    } answers[] = {
+        {"Yes, a bid that does not read",
+         "ten",
+         nullptr,
+         {PromptAnswer::Yes, PromptAnswer::Ok},
+         {"Confirm Close", "Validation error"},
+         true},
+        {"Yes, the bid changed by another writer",
+         "40",
+         "UPDATE Snipes SET Sni_MaximumBid = 9 WHERE Sni_Bidder='alice'",
+         {PromptAnswer::Yes, PromptAnswer::Ok},
+         {"Confirm Close", QStringLiteral("Error Number %1").arg(kRecordChanged)},
+         true},
+        {"Cancel", "40", nullptr, {PromptAnswer::Cancel}, {"Confirm Close"}, true},
+        {"No", "40", nullptr, {PromptAnswer::No}, {"Confirm Close"}, false},
+    };
+    for (const auto& path : paths)
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(path.name) + ", " + answer.name);
+            exec(QStringLiteral("UPDATE Snipes SET Sni_MaximumBid = 5 WHERE Sni_Bidder='alice'"));
+            prompts.prompter.clear();
+            cEditManager().EditRecords(QStringLiteral(" WHERE Sni_Auction='123' AND Sni_Bidder='alice'"),
+                                       QStringLiteral("Snipe"), conn);
+            const QPointer<frmSnipeEdit> editor = window();
+            ASSERT_TRUE(editor);
+            click(cEditMaster::Edit);
+            child<QLineEdit>("txtFields_1")->setText(QString::fromLatin1(answer.typed));
+            if (answer.otherWriter)
+                exec(QString::fromLatin1(answer.otherWriter));
+            const QVariant stored = scalar(alicesBid);
+            for (const PromptAnswer a : answer.answers)
+                prompts.prompter.answer(a);
+            path.goOn();
+
+            QStringList titles;
+            for (const auto& question : prompts.prompter.asked())
+                titles << question.title;
+            EXPECT_EQ(titles, answer.asked);
+            EXPECT_EQ(scalar(alicesBid), stored) << "the change was stored";
+            const bool open = editor && window() == editor.data();
+            if (answer.stays) {
+                EXPECT_TRUE(open) << "the window closed";
+                EXPECT_TRUE(open && editor->Engine()->Editing());
+                EXPECT_EQ(open ? child<QComboBox>("cboFields_101")->currentText() : QString(), "alice");
+                EXPECT_EQ(open ? child<QLineEdit>("txtFields_1")->text() : QString(),
+                          QString::fromLatin1(answer.typed));
+                if (open && editor->Engine()->Editing())
+                    click(cEditMaster::Undo);
+            } else if (path.goesTo) {
+                ASSERT_TRUE(open) << "the window closed";
+                EXPECT_FALSE(editor->Engine()->Editing());
+                EXPECT_EQ(child<QComboBox>("cboFields_101")->currentText(), path.goesTo);
+            } else {
+                EXPECT_FALSE(window()) << "the window stayed open";
+            }
+            EditorForms::CloseAll();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
 }
 
 TEST_F(SnipeEditor, TheOnlyAccountIsProposedAsTheBidderOfANewSnipe) {

@@ -2,11 +2,14 @@
 // window packed: every check made on a key holds as on the values read. A whole-number key that
 // another program stored as 5.5, which the editor would take as 6, is refused; the row showing 5
 // opens 5, and the row showing 6 opens 6.
-#include "RecordCommandsFixture.h"
+#include "RowRecordsFixture.h"
 #include "LWEditManager/ui/IEditor.h"
 #include "LWEditManager/ui/cFormEvents.h"
+#include "LWEditManager/ui/frmListsEdit.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace LWViewManager;
+using lw::test::RowRecords;
 
 namespace {
 
@@ -97,6 +100,38 @@ TEST_F(RowKeyChecks, AKeyTheEditorWouldTakeAsAnotherIsRefusedAndEveryOtherOpensI
         EXPECT_EQ(shown[0].toLongLong(), c.opened.toLongLong());
         for (const QVariantList& walked : KeysEditor::keys)
             EXPECT_NE(walked, QVariantList{5.5}) << "the key the editor would take as another is in its walk";
+    }
+}
+
+// Keys whose packed form just needs one byte more (inventory numbers 64 and 8192), among others,
+// on a view that does not show them: each row opens its own item in the real editor, never the
+// DEFAULT item (0) or another, and a save there changes that item alone.
+TEST_F(RowRecords, AnItemWhoseKeyPacksAtAByteEdgeOpensItselfAndASaveChangesItAlone) {
+    LWEditManager::EditorForms::Register(QStringLiteral("frmInventoryEdit"),
+                                         [] { return new LWEditManager::frmInventoryEdit; });
+    for (const int index : {63, 64, 65, 8192})
+        run(QStringLiteral("INSERT INTO Inventory (Inv_Index, Inv_Description) VALUES (?, ?)"),
+            {index, QStringLiteral("Item %1").arg(index)});
+    QHash<QString, QString> itemShowing; // by description, with the DEFAULT item of every database
+    for (auto items = conn->Execute(QStringLiteral("SELECT Inv_Index, Inv_Description FROM Inventory")); !items->Eof();
+         items->MoveNext()) {
+        itemShowing.insert(items->Collect(1).toString(), items->Collect(0).toString());
+        m_seeded.insert(items->Collect(0).toString(), items->Collect(1));
+    }
+    ASSERT_TRUE(m_seeded.contains(QStringLiteral("0")));
+    const Editing items{"frmInventoryEdit",
+                        "txtData_0",
+                        "seen",
+                        "Inv_Index",
+                        "SELECT group_concat(Inv_Index) FROM Inventory WHERE Inv_Description = 'seen'",
+                        "UPDATE Inventory SET Inv_Description = ? WHERE Inv_Index = ?"};
+    open(QStringLiteral("SELECT Inv_Description FROM Inventory"), QStringLiteral("InventoryItem"));
+    ASSERT_EQ(window->Model()->rowCount(), itemShowing.size());
+    for (int row = 0; row < window->Model()->rowCount(); ++row) {
+        const QString item = itemShowing.value(window->Model()->Text(row, 0));
+        SCOPED_TRACE(item.toStdString());
+        selectRow(row);
+        EXPECT_EQ(command(item, items), item);
     }
 }
 
