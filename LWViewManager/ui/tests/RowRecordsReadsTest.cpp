@@ -1,8 +1,8 @@
 // Edit Selected Record on views that read the table of snipes more than once, where a field
-// computed from it or a field's subquery shows another snipe beside the row's own: no row opens,
-// whatever key the row shows. Views that read it once through a common table expression open
-// each row's own snipe. And on views whose rows carry no key, another writer's changes between
-// the read and the command never open a snipe that merely looks like the row now.
+// computed from it or a field's subquery may show another snipe beside the row's own: no row
+// opens, but where the row shows a snipe's key and that snipe holds all the row shows of a snipe.
+// Views that read it once through a common table expression open each row's own snipe. And on views whose rows carry no
+// key, another writer's changes between the read and the command never open a snipe that merely looks like the row now.
 #include "RowRecordsFixture.h"
 
 using namespace lw::test;
@@ -48,11 +48,21 @@ TEST_F(RowRecords, AViewThatReadsSnipesTwiceOpensNoneAndOneReadThroughACteOpensE
          "Sni_MaximumBid + 0 AS Bid, Sni_Status & '' AS St FROM Snipes) AS C ON S.Sni_Auction = C.A AND S.Sni_Bidder "
          "<> C.B",
          rivals},
+        // Where the rows show the key, a row opens the record it names only where that record
+        // holds every field of a snipe the row shows: here the other bidder's, which the row shows.
         {"fields' subqueries showing the other bidder's snipe, with the key",
          QStringLiteral("SELECT S.Sni_Auction, %1 AS Sni_Bidder, %2 AS Sni_MaximumBid FROM Snipes AS S WHERE "
                         "S.Sni_Auction = '4001'")
              .arg(rival("Sni_Bidder"), rival("Sni_MaximumBid")),
-         {{"4001 | bob | 20", kSelfJoin}, {"4001 | alice | 10", kSelfJoin}}},
+         {{"4001 | bob | 20", "4001/bob"}, {"4001 | alice | 10", "4001/alice"}}},
+        {"a snipe's key beside the other bidder's maximum bid",
+         "SELECT a.Sni_Auction, a.Sni_Bidder, b.Sni_MaximumBid FROM Snipes AS a INNER JOIN Snipes AS b ON "
+         "a.Sni_Auction = b.Sni_Auction AND a.Sni_Bidder <> b.Sni_Bidder",
+         {{"4001 | alice | 20", kSelfJoin}, {"4001 | bob | 10", kSelfJoin}}},
+        {"the key of the program's view of snipes, joined to snipes",
+         "SELECT I.Sni_Auction, I.Sni_Bidder, I.Sni_MaximumBid FROM Snipes AS S INNER JOIN Isnipes AS I ON "
+         "S.Sni_Auction = I.Sni_Auction AND S.Sni_Bidder <> I.Sni_Bidder",
+         {{"4001 | bob | 20", "4001/bob"}, {"4001 | alice | 10", "4001/alice"}}},
         {"fields' subqueries showing the other bidder's snipe, without the key",
          QStringLiteral("SELECT %1 AS Rival, %2 AS RivalBid, S.Sni_Status FROM Snipes AS S WHERE S.Sni_Auction = "
                         "'4001'")
@@ -60,7 +70,7 @@ TEST_F(RowRecords, AViewThatReadsSnipesTwiceOpensNoneAndOneReadThroughACteOpensE
          {{"bob | 20 | WATCHING", kSelfJoin}, {"alice | 10 | WATCHING", kSelfJoin}}},
         {"fields' subqueries in a user's view, with the key",
          "SELECT Sni_Auction, Sni_Bidder, Sni_MaximumBid FROM Rivals WHERE Sni_Auction = '4001'",
-         {{"4001 | bob | 20", kSelfJoin}, {"4001 | alice | 10", kSelfJoin}}},
+         {{"4001 | bob | 20", "4001/bob"}, {"4001 | alice | 10", "4001/alice"}}},
         {"fields' subqueries in a user's view, without the key",
          "SELECT Sni_Bidder, Sni_MaximumBid FROM Rivals WHERE Sni_Auction = '4001'",
          {{"bob | 20", kSelfJoin}, {"alice | 10", kSelfJoin}}},
