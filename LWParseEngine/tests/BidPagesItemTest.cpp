@@ -70,6 +70,14 @@ Arrange formOf(const QString& before, const QString& item, const QString& after)
     return [=](FakeSite& s) { s.setPage(QStringLiteral("MakeBid"), bidForm(before, item, after)); };
 }
 
+// The snipe's bid pages, on `site`, name no item of their own in words, only the other items
+// real ones mention.
+void namingOthersOnly(FakeSite& site) {
+    FakeAuction* own = site.auction(QStringLiteral("1001"));
+    own->bidWordsItem = QString();
+    own->bidPagesMore = lw::test::OtherItemsMentions(QStringLiteral("1002"));
+}
+
 class BidPagesItem : public lw::test::SnipeSenderFixture {
 protected:
     void SetUp() override {
@@ -149,11 +157,7 @@ TEST_F(BidPagesItem, ItsOwnConfirmationNamingOtherItemsIsASuccessThatCountsForIt
          confirmedIn(QStringLiteral("<p>Your bid is confirmed.</p><form action=\"/aw-cgi/eBayISAPI.dll\">"
                                     "<input type=\"hidden\" name=\"item\" value=\"1002\"><input type=\"hidden\" "
                                     "name=\"key\" value=\"zz9\"><input type=\"submit\" value=\"Bid\"></form>"))},
-        {"all of them, its own item named nowhere",
-         [](FakeSite& s) {
-             s.auction(QStringLiteral("1001"))->bidWordsItem = QString();
-             s.auction(QStringLiteral("1001"))->bidPagesMore = lw::test::OtherItemsMentions(QStringLiteral("1002"));
-         }},
+        {"all of them, its own item named nowhere", namingOthersOnly},
         {"congratulations beside all of them",
          [](FakeSite& s) {
              s.auction(QStringLiteral("1001"))->answer = BidAnswer::Congratulations;
@@ -211,17 +215,11 @@ TEST_F(BidPagesItem, ItsOwnFormNamingOtherItemsPlacesOneBidForItsItem) {
          formOf(QStringLiteral("<h2>Review your bid</h2>"), QString(),
                 QStringLiteral("<form action=\"/search\">Recently viewed: item 1002 <input type=\"text\" "
                                "name=\"item\" value=\"1002\"></form>"))},
-        {"all of them from the site, its own item named nowhere in words",
-         [](FakeSite& s) {
-             s.auction(QStringLiteral("1001"))->bidWordsItem = QString();
-             s.auction(QStringLiteral("1001"))->bidPagesMore = lw::test::OtherItemsMentions(QStringLiteral("1002"));
-         }},
+        {"all of them from the site, its own item named nowhere in words", namingOthersOnly},
         {"its own form on another host, beside all of them",
          [this](FakeSite& s) {
              sendOn(s, QStringLiteral("MakeBid"), elsewhereAt(kDll + QStringLiteral("MakeBid&item=1001&maxbid=12.50")));
-             elsewhere.auction(QStringLiteral("1001"))->bidWordsItem = QString();
-             elsewhere.auction(QStringLiteral("1001"))->bidPagesMore =
-                 lw::test::OtherItemsMentions(QStringLiteral("1002"));
+             namingOthersOnly(elsewhere);
          }},
         {"at an address naming no item, its words naming another item only",
          [&](FakeSite& s) {

@@ -13,14 +13,7 @@ class OwnBidPages : public MomentFixture {};
 // naming the second's item: the first is the row's success, and the basket's update takes
 // the second out before its moment comes, so the user cannot win both.
 TEST_F(OwnBidPages, AConfirmationNamingAnotherItemOfItsBasketStillFillsTheBasket) {
-    const QDateTime laterEnd = end.addSecs(60);
-    run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense) "
-                       "VALUES (5, 'one of them', 1, 1000)"));
-    addAccount(QStringLiteral("alice"));
-    addAuction(QStringLiteral("1002"), laterEnd);
-    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
-    addSnipe(QStringLiteral("1002"), QStringLiteral("alice"));
-    run(QStringLiteral("UPDATE Snipes SET Sni_Basket = 5"));
+    const QDateTime laterEnd = oneItemBasketOfTwoSnipes();
     site.auction(QStringLiteral("1001"))->bidPagesMore = lw::test::OtherItemsMentions(QStringLiteral("1002"));
 
     runUntilSite(end.addSecs(5)); // the first snipe's moment, well before the second's
