@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
                       QStringLiteral("ITEM:OTHER: the bid form and bid result of ITEM carry beside their own words "
                                      "what real ones do of other items, naming OTHER: a similar-items strip (\"Brass "
                                      "lamp, item OTHER\"), a tracking script, \"Item 1 of 8\"."),
-                      QStringLiteral("SPEC")});
+                      QStringLiteral("ITEM:OTHER")});
     parser.addOption(
         {QStringLiteral("time-12h"), QStringLiteral("The official time page writes its time in 12 hours with AM or PM "
                                                     "(\"01:33:03 PM\").")});
@@ -281,8 +281,8 @@ int main(int argc, char** argv) {
         odd(spec.section(u':', 0, 0))->charset = spec.section(u':', 1);
     for (const QString& spec : parser.values(QStringLiteral("confirm-redirect")))
         odd(spec.section(u':', 0, 0))->confirmWith = spec.section(u':', 1);
-    for (const QString& spec : parser.values(QStringLiteral("mentions")))
-        odd(spec.section(u':', 0, 0))->bidPagesMore = lw::test::OtherItemsMentions(spec.section(u':', 1));
+    for (const QString& items : parser.values(QStringLiteral("mentions")))
+        odd(items.section(u':', 0, 0))->bidPagesMore = lw::test::OtherItemsMentions(items.section(u':', 1));
     if (parser.isSet(QStringLiteral("time-12h")))
         site.setTimePageTwelveHours(true);
     for (const QString& item : parser.values(QStringLiteral("moved")))
