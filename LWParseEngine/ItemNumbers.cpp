@@ -1,7 +1,12 @@
 #include "LWParseEngine/ItemNumbers.h"
 
+#include "LWParseEngine/PageText.h"
+
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <optional>
 
 namespace LWParseEngine {
 
@@ -30,6 +35,13 @@ QString OtherItem(const QString& asked, const QStringList& named) {
         if (!item.isEmpty() && !IsItem(asked, item))
             return item;
     return {};
+}
+
+QString OnlyOtherItem(const QString& asked, const QStringList& named) {
+    for (const QString& item : named)
+        if (IsItem(asked, item))
+            return {};
+    return OtherItem(asked, named);
 }
 
 QStringList ItemsOfAddress(const QString& address) {
@@ -127,6 +139,48 @@ QStringList ItemsNamedIn(QStringView text) {
         i = at - 1;
     }
     return items;
+}
+
+// A form's fields are its inputs between one form tag and the next, opening or closing: an
+// input past a form's end belongs to no form of its own, and a page may hold several forms
+// (a search box, a watch list) beside the bid's.
+QString BidFormItem(const QString& page) {
+    static const QRegularExpression tag(QStringLiteral("<(/?form|input)(?=[\\s/>])([^>]*)>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(
+        QStringLiteral("([^\\s\"'=/>]+)(?:\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+)))?"));
+    QString text = page;
+    mMain::StripComments(text); // a form in a comment is not the page's
+    int form = 0;
+    int keyForm = -1;
+    QList<std::pair<int, QString>> items; // each "item" field's value, by its form
+    for (auto tags = tag.globalMatch(text); tags.hasNext();) {
+        const QRegularExpressionMatch t = tags.next();
+        if (t.capturedView(1).compare(QLatin1String("input"), Qt::CaseInsensitive) != 0) {
+            ++form;
+            continue;
+        }
+        // The first of each attribute counts, as a browser reads a tag.
+        std::optional<QString> name, value;
+        for (auto attributes = attribute.globalMatch(t.capturedView(2)); attributes.hasNext();) {
+            const QRegularExpressionMatch a = attributes.next();
+            const QString read = a.captured(2) + a.captured(3) + a.captured(4);
+            if (!name && a.capturedView(1).compare(QLatin1String("name"), Qt::CaseInsensitive) == 0)
+                name = read.trimmed();
+            else if (!value && a.capturedView(1).compare(QLatin1String("value"), Qt::CaseInsensitive) == 0)
+                value = read;
+        }
+        if (!name)
+            continue;
+        if (keyForm < 0 && name->compare(QLatin1String("key"), Qt::CaseInsensitive) == 0)
+            keyForm = form;
+        else if (name->compare(QLatin1String("item"), Qt::CaseInsensitive) == 0)
+            items.append({form, value.value_or(QString())});
+    }
+    for (const auto& [itemForm, value] : items)
+        if (itemForm == keyForm)
+            return ItemDigits(value);
+    return {};
 }
 
 } // namespace LWParseEngine

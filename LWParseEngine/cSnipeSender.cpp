@@ -1,7 +1,5 @@
 #include "LWParseEngine/cSnipeSender.h"
 
-#include <algorithm>
-
 #include "LWParseEngine/ItemNumbers.h"
 #include "LWParseEngine/MaskedPages.h"
 #include "LWParseEngine/PageParsers.h"
@@ -130,27 +128,25 @@ void cSnipeSender::completePage(const QString& page, const QString& address) {
         completeBidForm(page, address);
 }
 
-QString cSnipeSender::otherItemOf(const QString& cleaned, const QString& address) const {
-    return OtherItem(m_auction, ItemsOfAddress(address) + ItemsNamedIn(cleaned));
+// An answer is another item's only by what the site says of the answer itself: the address
+// it finally came from naming another item and never this one. The items a real page's words,
+// scripts and strips mention (similar items, the seller's other lots, "Item 1 of 8") say
+// nothing of which bid it answers.
+QString cSnipeSender::otherItemOf(const QString& address) const {
+    return OnlyOtherItem(m_auction, ItemsOfAddress(address));
 }
 
-// A form is another item's where its address names that item, or where its words name items
-// and never this one: the snipe's own form may well mention other items (the seller's, the
-// site's suggestions), and a form refused for that would leave the snipe unsent.
-QString cSnipeSender::otherFormItemOf(const QString& cleaned, const QString& address) const {
-    if (QString other = OtherItem(m_auction, ItemsOfAddress(address)); !other.isEmpty())
+// A form is another item's by its address, or by its own "item" field, which the site sends
+// back with the key: that key would bid on the item the field names.
+QString cSnipeSender::otherFormItemOf(const QString& page, const QString& address) const {
+    if (QString other = otherItemOf(address); !other.isEmpty())
         return other;
-    const QStringList named = ItemsNamedIn(cleaned);
-    const bool namesThis =
-        std::any_of(named.begin(), named.end(), [&](const QString& n) { return IsItem(m_auction, n); });
-    return namesThis ? QString() : OtherItem(m_auction, named);
+    return OnlyOtherItem(m_auction, {BidFormItem(page)});
 }
 
 void cSnipeSender::completeBidForm(const QString& page, const QString& address) {
-    QString text = page;
-    mMain::CleanHtml(text);
     // Another item's form carries that item's key: no bid goes out with it.
-    if (const QString other = otherFormItemOf(text, address); !other.isEmpty()) {
+    if (const QString other = otherFormItemOf(page, address); !other.isEmpty()) {
         m_comment = QStringLiteral("The bid form came for item %1, not %2; no bid was placed.").arg(other, m_auction);
         m_context->Status(m_comment);
         writeOutcome(kFailed, m_comment);
@@ -159,6 +155,8 @@ void cSnipeSender::completeBidForm(const QString& page, const QString& address) 
         mMain::WriteReportFile(page, m_auction + QStringLiteral(".htm"), *m_context);
         return;
     }
+    QString text = page;
+    mMain::CleanHtml(text);
     const BidKeyResult form = ExtractBidKey(text);
     if (!form.description.isEmpty())
         m_context->Status(form.description);
@@ -203,7 +201,7 @@ void cSnipeSender::completeConfirmation(const QString& page, const QString& addr
     BidAnswerResult answer = ClassifyBidAnswer(text);
     m_comment = answer.comment;
     // The site's word on another item says nothing of this bid, which may or may not stand.
-    if (const QString other = otherItemOf(text, address); !other.isEmpty()) {
+    if (const QString other = otherItemOf(address); !other.isEmpty()) {
         answer.success = false;
         m_comment =
             QStringLiteral("Bid answered for item %1, not %2. Check both auctions on the site.").arg(other, m_auction);

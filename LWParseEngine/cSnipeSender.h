@@ -94,10 +94,10 @@ private:
     void completePage(const QString& page, const QString& address);
     void completeBidForm(const QString& page, const QString& address);
     void completeConfirmation(const QString& page, const QString& address, bool cut = false);
-    // The item other than this bid's that a page of it names by its address or its words;
-    // "" when it names none.
-    QString otherItemOf(const QString& cleaned, const QString& address) const;
-    QString otherFormItemOf(const QString& cleaned, const QString& address) const;
+    // The item other than this bid's that a page of it is for, by the address it came from
+    // (and a form by its own fields); "" when it is not shown to be another's.
+    QString otherItemOf(const QString& address) const;
+    QString otherFormItemOf(const QString& page, const QString& address) const;
     QString failureComment(const QString& description) const;
     void writeOutcome(const QString& status, const QString& comment);
     QString plainPassword() const;

@@ -49,7 +49,7 @@ void pageParsers(const QString& text) {
     for (const QString& shown : {auction.Description, auction.Seller, auction.HighBidder})
         require(!item.ok || shown == TextEscapes::WithoutControls(shown));
     // An item number is named by its digits, without leading zeros.
-    const QStringList named = ItemsNamedIn(text) << item.namedItem;
+    const QStringList named = ItemsNamedIn(text) << item.namedItem << BidFormItem(text);
     for (const QString& number : named)
         require(number.isEmpty() || number == ItemDigits(number));
 }

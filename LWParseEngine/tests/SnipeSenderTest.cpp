@@ -1,5 +1,4 @@
-#include "LWParseEngine/cSnipeSender.h"
-#include "LWParseEngine/tests/EngineFixture.h"
+#include "LWParseEngine/tests/SnipeSenderFixture.h"
 #include "tests/support/FakeSiteEcho.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
@@ -19,71 +18,13 @@ using LWParseEngine::cSnipeSender;
 
 namespace {
 
-const QString kPassword = QStringLiteral("p&ss w0rd");
-const QString kPerfect = QStringLiteral("Snipe was sent perfectly.  No problems to report.");
-const QString kNoKey = QStringLiteral("Connection fine, but could not find eBay's identifier for auction.  May be "
-                                      "closed, nonexistant, locked, or other.");
-const QString kNoConnection = QStringLiteral("Problem with internet connection prevented a successful bid submission.");
-const QString kOutbid = QStringLiteral("Snipe was sent, but another bidder had a higher bid in reserve.");
+using lw::test::kNoConnection;
+using lw::test::kNoKey;
+using lw::test::kOutbid;
+using lw::test::kPassword;
+using lw::test::kPerfect;
 
-class SnipeSenderTest : public lw::test::EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        openDatabase();
-        lw::test::FakeAuction a;
-        a.item = QStringLiteral("1001");
-        site.addAuction(a);
-        addSnipe(QStringLiteral("1001"), QStringLiteral("bob"));
-    }
-    void addSnipe(const QString& item, const QString& bidder, const QString& status = QStringLiteral("WATCHING")) {
-        addAuctionAndAccount(item, bidder);
-        run(QStringLiteral(
-                "INSERT INTO Snipes (Sni_Auction, Sni_Bidder, Sni_MaximumBid, Sni_Status) VALUES (?, ?, 12.5, ?)"),
-            {item, bidder, status});
-    }
-    std::shared_ptr<cSnipeSender> send(const QString& bidder = QStringLiteral("bob"), double maxBid = 12.5) {
-        auto s = std::make_shared<cSnipeSender>();
-        s->SetAuction(QStringLiteral("1001"));
-        s->SetBidder(bidder);
-        s->SetPassword(lw::protectSecret(kPassword));
-        s->SetQuantity(1);
-        s->SetMaxBid(maxBid);
-        linker.DownloadRequested(s);
-        return s;
-    }
-    // The outcome, then the answer masked and shown.
-    bool waitOutcome(int refreshes = 1) {
-        return lw::test::waitFor([&] { return executed.count(QStringLiteral("REFRESHSNIPES")) >= refreshes; }) &&
-               waitShown();
-    }
-    // Status, submit time and comment of the snipe.
-    QVariantList snipe(const QString& bidder = QStringLiteral("bob")) {
-        return rows(QStringLiteral("SELECT Sni_Status, Sni_DateSubmitted, Sni_SystemComments FROM Snipes "
-                                   "WHERE Sni_Auction = '1001' AND Sni_Bidder = ?"),
-                    {bidder})
-            .value(0);
-    }
-    QString report() const { return QDir(LWParseEngine::mMain::ReportsFolder()).filePath(QStringLiteral("1001.htm")); }
-    // The snipe watching again and the site answering as it always does, then as `arrange`
-    // says; one bid, to its outcome and a moment past it, when a request sent again would
-    // arrive.
-    bool sendAfresh(const std::function<void(lw::test::FakeSite&)>& arrange) {
-        run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'WATCHING', Sni_SystemComments = NULL"));
-        QFile::remove(report());
-        site.clearRequests();
-        site.clearFaults();
-        site.clearPages();
-        site.auction(QStringLiteral("1001"))->bidKey = QStringLiteral("k3yAbC9");
-        site.auction(QStringLiteral("1001"))->confirmWith.clear();
-        executed.clear();
-        arrange(site);
-        send();
-        const bool outcome = waitOutcome();
-        lw::test::waitFor([] { return false; }, 200);
-        return outcome;
-    }
-};
+class SnipeSenderTest : public lw::test::SnipeSenderFixture {};
 
 TEST_F(SnipeSenderTest, AFullBidAsksForTheFormThenConfirmsAndRecordsTheSuccess) {
     struct GermanLocale { // a comma would be this locale's decimal separator
@@ -327,69 +268,6 @@ TEST_F(SnipeSenderTest, AMissingKeyOrAFailedReadGivesErrorSendingAndTheConfirmat
     }
     EXPECT_TRUE(sawStatus(kNoKey)); // the status line shows the comment whole
     EXPECT_TRUE(sawStatus(QStringLiteral("Error Downloading Snipe Information: 1001.")));
-}
-
-// A page of the bid that its address or its words show to be another item's: a form places
-// no bid, and a confirmation is no success, whatever it says; the row names both items.
-TEST_F(SnipeSenderTest, AnAnswerForAnotherItemIsNoSuccessAndTheBidIsNotSentAgain) {
-    lw::test::FakeAuction other;
-    other.item = QStringLiteral("1002");
-    other.bidKey = QStringLiteral("0therK3y");
-    site.addAuction(other);
-    const QString kOther = QStringLiteral("Bid answered for item 1002, not 1001. Check both auctions on the site.");
-    const struct {
-        const char* name;
-        std::function<void(lw::test::FakeSite&)> arrange;
-        QString comment;
-        int forms;
-        int confirmations;
-    } cases[] = {
-        {"confirmation sent on to the result of a bid on 1002",
-         [](lw::test::FakeSite& s) { s.auction(QStringLiteral("1001"))->confirmWith = QStringLiteral("1002"); }, kOther,
-         1, 1},
-        {"confirmation whose words are of 1002",
-         [](lw::test::FakeSite& s) {
-             s.setPage(QStringLiteral("AcceptBid"),
-                       QStringLiteral("<html><body><p>Your bid on item 1002 is confirmed.</p></body></html>"));
-         },
-         kOther, 1, 1},
-        {"bid form sent on to the form of 1002",
-         [](lw::test::FakeSite& s) {
-             FakeFault f;
-             f.kind = FakeFault::Redirect;
-             f.location = QStringLiteral("/aw-cgi/eBayISAPI.dll?MakeBid&item=1002&maxbid=12.50");
-             f.times = 1;
-             s.setFault(QStringLiteral("MakeBid"), f);
-         },
-         QStringLiteral("The bid form came for item 1002, not 1001; no bid was placed."), 2, 0},
-    };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(sendAfresh(c.arrange)) << c.name;
-        EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("ERROR SENDING")) << c.name;
-        EXPECT_EQ(snipe().value(2).toString(), c.comment) << c.name;
-        EXPECT_TRUE(sawStatus(c.comment)) << c.name;
-        EXPECT_EQ(site.requests(QStringLiteral("MakeBid")).size(), c.forms) << c.name;
-        EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), c.confirmations) << c.name;
-        EXPECT_TRUE(QFile::exists(report())) << c.name;
-        EXPECT_EQ(executed, QStringList{QStringLiteral("REFRESHSNIPES")}) << c.name;
-    }
-}
-
-// The snipe's own form may mention other items (the seller's, the site's suggestions): that
-// alone never keeps the bid from going out.
-TEST_F(SnipeSenderTest, ItsOwnFormNamingAnotherItemBesideItStillPlacesTheBid) {
-    ASSERT_TRUE(sendAfresh([](lw::test::FakeSite& s) {
-        s.setPage(QStringLiteral("MakeBid"),
-                  QStringLiteral("<html><head><title>eBay - review bid</title></head><body>"
-                                 "<h2>Review bid for item 1001</h2><p>The seller also lists item 1002.</p>"
-                                 "<form method=\"post\" action=\"/aw-cgi/eBayISAPI.dll\">"
-                                 "<input type=\"hidden\" name=\"MfcISAPICommand\" value=\"AcceptBid\">"
-                                 "<input type=\"hidden\" name=\"item\" value=\"1001\">"
-                                 "<input type=\"hidden\" name=\"key\" value=\"k3yAbC9\">"
-                                 "<input type=\"submit\" value=\"place bid\"></form></body></html>"));
-    }));
-    EXPECT_EQ(snipe().value(0).toString(), QStringLiteral("SUCCESSFULLY SENT"));
-    EXPECT_EQ(site.requests(QStringLiteral("AcceptBid")).size(), 1);
 }
 
 TEST_F(SnipeSenderTest, AFailedBidFormIsAskedAgainWhileTheAuctionHasTimeLeft) {

@@ -77,14 +77,7 @@ TEST_F(BusyDatabase, WhatKeepsADueSnipeFromGoingOutIsToldAndReachesItsRowOnceThe
 // writing the database across both moments: the first success, still waiting to be saved,
 // counts toward the basket's limit, so the second snipe is cancelled and never bid.
 TEST_F(BusyDatabase, ABasketCountsASuccessStillWaitingToBeSaved) {
-    const QDateTime laterEnd = end.addSecs(60);
-    run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense) "
-                       "VALUES (5, 'one of them', 1, 1000)"));
-    addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
-    addAuction(QStringLiteral("1002"), laterEnd);
-    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
-    addSnipe(QStringLiteral("1002"), QStringLiteral("alice"));
-    run(QStringLiteral("UPDATE Snipes SET Sni_Basket = 5"));
+    const QDateTime laterEnd = oneItemBasketOfTwoSnipes(QStringLiteral("a-pass"));
     other = std::make_unique<OtherProgram>(db->DataSource());
     runUntilSite(due.addSecs(-10));
     ASSERT_TRUE(other->run(OtherProgram::Writes));

@@ -113,13 +113,8 @@ namespace {
 class StoredSuccess : public MomentFixture {};
 
 TEST_F(StoredSuccess, ABasketAtItsLimitSendsNoMoreWhoeverStoredTheSuccess) {
-    run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense) "
-                       "VALUES (5, 'one of them', 1, 1000)"));
-    addAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
-    addAuction(QStringLiteral("1002"), end.addSecs(60));
-    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"), 30, 25.0, QStringLiteral("SUCCESSFULLY SENT"));
-    addSnipe(QStringLiteral("1002"), QStringLiteral("alice"));
-    run(QStringLiteral("UPDATE Snipes SET Sni_Basket = 5"));
+    oneItemBasketOfTwoSnipes(QStringLiteral("a-pass"));
+    run(QStringLiteral("UPDATE Snipes SET Sni_Status = 'SUCCESSFULLY SENT' WHERE Sni_Auction = '1001'"));
 
     runUntilSite(end.addSecs(65));
 

@@ -36,14 +36,7 @@ TEST_F(LargeAnswers, ABidFormPastTheBoundIsReadAtMostTwiceAndItsRowNamesTheBound
 // A basket that may win one item, two of its snipes due a minute apart: the first is
 // confirmed at the start of a 9 MiB answer, so the second is cancelled and never bid.
 TEST_F(LargeAnswers, ASuccessAtTheStartOfAnAnswerPastTheBoundIsTheRowsAndCountsForItsBasket) {
-    const QDateTime laterEnd = end.addSecs(60);
-    run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense) "
-                       "VALUES (5, 'one of them', 1, 1000)"));
-    addAccount(QStringLiteral("alice"));
-    addAuction(QStringLiteral("1002"), laterEnd);
-    addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
-    addSnipe(QStringLiteral("1002"), QStringLiteral("alice"));
-    run(QStringLiteral("UPDATE Snipes SET Sni_Basket = 5"));
+    const QDateTime laterEnd = oneItemBasketOfTwoSnipes();
     site.auction(QStringLiteral("1001"))->answer = BidAnswer::Congratulations;
     answerAtLength(QStringLiteral("AcceptBid"), nineMiB);
     runUntilSite(laterEnd.addSecs(5));

@@ -15,6 +15,19 @@ protected:
         SnipeFixture::SetUp();
         addAuction(QStringLiteral("1001"), end);
     }
+    // A basket that may win one item, holding alice's snipes on 1001 and on 1002, which ends
+    // a minute after 1001; `password` is her account's. The end of 1002.
+    QDateTime oneItemBasketOfTwoSnipes(const QString& password = QStringLiteral("secret")) {
+        const QDateTime laterEnd = end.addSecs(60);
+        run(QStringLiteral("INSERT INTO Baskets (Bas_Index, Bas_Name, Bas_MaxItems, Bas_MaxExpense) "
+                           "VALUES (5, 'one of them', 1, 1000)"));
+        addAccount(QStringLiteral("alice"), password);
+        addAuction(QStringLiteral("1002"), laterEnd);
+        addSnipe(QStringLiteral("1001"), QStringLiteral("alice"));
+        addSnipe(QStringLiteral("1002"), QStringLiteral("alice"));
+        run(QStringLiteral("UPDATE Snipes SET Sni_Basket = 5"));
+        return laterEnd;
+    }
     // The site time a request reached the site at, to the millisecond.
     QDateTime arrival(const lw::test::FakeRequest& r) const {
         return wallTime(2026, 3, 10, 12, 0, 0).addMSecs(r.monotonicMs).addSecs(SiteOffset);

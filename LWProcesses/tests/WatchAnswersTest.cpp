@@ -141,10 +141,12 @@ TEST_F(WatchAnswers, AnAuctionAnsweredWithAnotherItemsPageIsBidForOnceAtItsMomen
     EXPECT_EQ(bids()[0].value(QStringLiteral("item")), QStringLiteral("1001"));
 }
 
-// The bid's confirmation answered with a redirect to the result of a bid on another item: no
-// success, the row naming both items, and the bid never sent again.
+// The bid's confirmation answered with a redirect to the result of a bid on another item,
+// whose words name no item: its address alone makes it no success, the row naming both items,
+// and the bid is never sent again.
 TEST_F(WatchAnswers, ABidAnsweredForAnotherItemIsNoSuccessAndIsNotSentAgain) {
     site.auction(QStringLiteral("1001"))->confirmWith = QStringLiteral("1002");
+    site.auction(QStringLiteral("1002"))->bidWordsItem = QString();
     runUntilSite(end.addSecs(5));
     expectOneBidAtItsMoment();
     EXPECT_EQ(count(QStringLiteral("BidResult")), 1); // the redirect was followed
@@ -154,6 +156,7 @@ TEST_F(WatchAnswers, ABidAnsweredForAnotherItemIsNoSuccessAndIsNotSentAgain) {
     runUntilSite(end.addSecs(60));
     EXPECT_EQ(count(QStringLiteral("AcceptBid")), 1);
     EXPECT_EQ(count(QStringLiteral("MakeBid")), 1);
+    EXPECT_EQ(executedCount(QStringLiteral("SNIPEBASKETUPDATE")), 0);
 }
 
 // The update asked for again while the first run's pages still wait: the second run's

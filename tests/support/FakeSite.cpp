@@ -11,6 +11,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace lw::test {
 namespace {
 
@@ -77,8 +79,14 @@ QString FakeRequest::value(const QString& key) const { return query.queryItemVal
 QString requestedItem(const FakeRequest& r) {
     if (const QString item = r.value(QStringLiteral("item")); !item.isEmpty())
         return item;
-    if (r.path.startsWith(QLatin1String("/itm/")))
-        return r.path.section(u'/', -1);
+    if (r.path.startsWith(QLatin1String("/itm/"))) {
+        const QStringList segments = r.path.split(u'/', Qt::SkipEmptyParts);
+        for (qsizetype i = segments.size() - 1; i > 0; --i)
+            if (!segments[i].isEmpty() &&
+                std::all_of(segments[i].begin(), segments[i].end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                return segments[i];
+        return {};
+    }
     return r.command == QLatin1String("ViewItem") ? r.value(QStringLiteral("id")) : QString();
 }
 
@@ -88,11 +96,13 @@ FakeSite::FakeSite(QObject* parent) : QObject(parent), m_server(new QTcpServer(t
 
 FakeSite::~FakeSite() = default;
 
-bool FakeSite::listen(quint16 port) { return m_server->listen(QHostAddress::LocalHost, port); }
+bool FakeSite::listen(quint16 port, const QString& address) { return m_server->listen(QHostAddress(address), port); }
 
 quint16 FakeSite::port() const { return m_server->serverPort(); }
 
-QString FakeSite::hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
+QString FakeSite::hostAndPort() const {
+    return QStringLiteral("%1:%2").arg(m_server->serverAddress().toString()).arg(port());
+}
 
 QDateTime FakeSite::siteTime() const {
     const QDateTime now = lw::Clock::instance().now();
@@ -191,57 +201,6 @@ QString FakeSite::itemPage(const FakeAuction& a) const {
     return page(QStringLiteral("%1 (Ends %2) - %3").arg(site, endText, title), body, head);
 }
 
-QString FakeSite::bidFormPage(const FakeAuction& a) const {
-    QString body = QStringLiteral("<h2>Review bid for item %1</h2>\r\n").arg(a.item);
-    if (a.bidKey.isEmpty())
-        return page(QStringLiteral("eBay - bidding closed"),
-                    body + QStringLiteral("<p>Bidding is closed for this item.</p>"));
-    body += QStringLiteral(
-                "<form method=\"post\" action=\"/aw-cgi/eBayISAPI.dll\">\r\n"
-                "<input type=\"hidden\" name=\"MfcISAPICommand\" value=\"AcceptBid\">\r\n"
-                "<input type=\"hidden\" name=\"item\" value=\"%1\">\r\n"
-                "<input type=\"hidden\" name=\"key\" value=\"%2\">\r\n"
-                "User ID <input type=\"text\" name=\"userid\"> Password <input type=\"password\" name=\"pass\">\r\n"
-                "<input type=\"submit\" value=\"place bid\">\r\n</form>")
-                .arg(a.item, a.bidKey);
-    return page(QStringLiteral("eBay - review bid"), body);
-}
-
-QString FakeSite::bidAnswerPage(const FakeAuction& a, const QString& user, const QString& pass,
-                                const QString& query) const {
-    QString text;
-    switch (a.answer) {
-    case BidAnswer::Confirmed:
-        text = QStringLiteral("<h2>Bid confirmed</h2>\r\n<p>Your bid on item %1 is confirmed.</p>");
-        break;
-    case BidAnswer::Congratulations:
-        text = QStringLiteral("<h2>Congratulations!</h2>\r\n<p>You are the current high bidder on item %1.</p>");
-        break;
-    case BidAnswer::Outbid:
-        text = QStringLiteral("<h2>Bid result</h2>\r\n<p>You have been outbid by another bidder on item %1.</p>");
-        break;
-    case BidAnswer::ReserveNotMet:
-        text = QStringLiteral("<h2>Bid result</h2>\r\n<p>You are the high bidder on item %1, but the reserve price has "
-                              "not been met.</p>");
-        break;
-    case BidAnswer::NotConfirmed:
-        text = QStringLiteral("<h2>Bid result</h2>\r\n<p>Your bid on item %1 was not confirmed. Please try again.</p>");
-        break;
-    case BidAnswer::Unexpected:
-        text = QStringLiteral("<h2>We are sorry</h2>\r\n<p>eBay is temporarily unable to process item %1.</p>");
-        break;
-    }
-    // The site echoes the account in a form to bid again, as real answer pages do.
-    text =
-        text.arg(a.item) +
-        QStringLiteral("\r\n<form action=\"/aw-cgi/eBayISAPI.dll\"><input type=\"hidden\" name=\"userid\" value=\"%1\">"
-                       "<input type=\"hidden\" name=\"pass\" value=\"%2\"></form>")
-            .arg(user.toHtmlEscaped(), pass.toHtmlEscaped());
-    if (a.echo)
-        text += QStringLiteral("\r\n") + a.echo(pass, query);
-    return page(QStringLiteral("eBay - bid result"), text);
-}
-
 void FakeSite::onConnection() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
@@ -288,7 +247,7 @@ void FakeSite::handle(QTcpSocket* socket, const QByteArray& head) {
     }
     const auto items = r.query.queryItems(QUrl::FullyDecoded);
     if (r.path.startsWith(QLatin1String("/itm/"))) {
-        r.command = QStringLiteral("ViewItem");
+        r.command = r.path.endsWith(QLatin1String("/bid")) ? QStringLiteral("MakeBid") : QStringLiteral("ViewItem");
     } else if (!items.isEmpty()) {
         if (items.first().second.isEmpty() && !r.rawQuery.section(u'&', 0, 0).contains(u'='))
             r.command = items.first().first;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrlQuery>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QTcpServer;
@@ -79,7 +80,22 @@ struct FakeAuction {
     // The bid confirmation is answered with a redirect to the bid result of this other item
     // ("...?BidResult&item=<n>"), which says how a bid on that item went.
     QString confirmWith;
+    // The item its bid form and bid result name in their words ("Review bid for item <n>",
+    // "Your bid on item <n> is confirmed."): unset, its own; "", none ("this item"); else that
+    // number. Beside them the addresses alone say whose pages they are.
+    std::optional<QString> bidWordsItem;
+    // The value of its bid form's hidden "item" field: unset, its own; "", the form has none.
+    std::optional<QString> formItemField;
+    // More of its bid form and bid result after their own words, as real pages carry beside
+    // them (OtherItemsMentions).
+    QString bidPagesMore;
 };
+
+// What real bid pages carry beside their own words, naming item `other` in each way they do:
+// a similar-items strip ("Brass lamp, item 1002", "Item #1002") with a carousel's "Item 1 of
+// 8", a tracking script ({"item": "1002"}), "Your maximum bid for this item: 12.50" and "Time
+// left on this item: 2 days".
+QString OtherItemsMentions(const QString& other);
 
 // One request as it reached the site.
 struct FakeRequest {
@@ -97,7 +113,7 @@ struct FakeRequest {
 };
 
 // The item a request asks for: its query's "item", the "id" of an item page, or the number of
-// an "/itm/" path.
+// an "/itm/" path ("/itm/1002", "/itm/1002/bid": the bid form of 1002).
 QString requestedItem(const FakeRequest& r);
 
 // What the site does instead of answering normally.
@@ -134,10 +150,11 @@ public:
     explicit FakeSite(QObject* parent = nullptr);
     ~FakeSite() override;
 
-    // Listens on 127.0.0.1; port 0 picks a free port. False when the port is taken.
-    bool listen(quint16 port = 0);
+    // Listens on `address` (another loopback address is another host); port 0 picks a free
+    // port. False when the port is taken.
+    bool listen(quint16 port = 0, const QString& address = QStringLiteral("127.0.0.1"));
     quint16 port() const;
-    // "127.0.0.1:<port>": the value for each of the seven host settings.
+    // "<address>:<port>": the value for each of the seven host settings.
     QString hostAndPort() const;
 
     // The site's clock: the process clock plus `seconds`.

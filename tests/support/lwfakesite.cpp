@@ -7,7 +7,7 @@
 //              [--redirect ITEM:OTHER[:once][:itm|:noitem]]... [--moved ITEM]...
 //              [--no-item-number ITEM]... [--head-ends ITEM]... [--title ITEM:HTML]...
 //              [--stray-byte ITEM]... [--charset ITEM:NAME]... [--confirm-redirect ITEM:OTHER]...
-//              [--time-12h]
+//              [--mentions ITEM:OTHER]... [--time-12h]
 //              [--write-settings]
 //
 // --write-settings stores the site's address in the seven host settings (and as the page
@@ -29,6 +29,8 @@
 // --title, --stray-byte, --charset) are the fields answerWith (with answerWithTimes and
 // answerWithAddress: "query", "itm" or "noitem"), moved, namesNoItem, headEnds, titleHtml,
 // strayByte and charset of FILE.json as well, and --confirm-redirect its field confirmWith.
+// --mentions puts beside the own words of ITEM's bid form and bid result what real ones carry
+// of other items, naming OTHER (a similar-items strip, a tracking script, "Item 1 of 8").
 #include "tests/support/FakeSite.h"
 #include "tests/support/FakeSiteEcho.h"
 
@@ -214,6 +216,11 @@ int main(int argc, char** argv) {
                       QStringLiteral("ITEM:OTHER: the bid confirmation of ITEM is answered with a redirect to the bid "
                                      "result of item OTHER (\"Your bid on item OTHER is confirmed.\")."),
                       QStringLiteral("SPEC")});
+    parser.addOption({QStringLiteral("mentions"),
+                      QStringLiteral("ITEM:OTHER: the bid form and bid result of ITEM carry beside their own words "
+                                     "what real ones do of other items, naming OTHER: a similar-items strip (\"Brass "
+                                     "lamp, item OTHER\"), a tracking script, \"Item 1 of 8\"."),
+                      QStringLiteral("ITEM:OTHER")});
     parser.addOption(
         {QStringLiteral("time-12h"), QStringLiteral("The official time page writes its time in 12 hours with AM or PM "
                                                     "(\"01:33:03 PM\").")});
@@ -274,6 +281,8 @@ int main(int argc, char** argv) {
         odd(spec.section(u':', 0, 0))->charset = spec.section(u':', 1);
     for (const QString& spec : parser.values(QStringLiteral("confirm-redirect")))
         odd(spec.section(u':', 0, 0))->confirmWith = spec.section(u':', 1);
+    for (const QString& items : parser.values(QStringLiteral("mentions")))
+        odd(items.section(u':', 0, 0))->bidPagesMore = lw::test::OtherItemsMentions(items.section(u':', 1));
     if (parser.isSet(QStringLiteral("time-12h")))
         site.setTimePageTwelveHours(true);
     for (const QString& item : parser.values(QStringLiteral("moved")))

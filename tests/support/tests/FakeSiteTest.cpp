@@ -112,6 +112,36 @@ TEST_F(FakeSiteTest, EachAnswerKindSaysWhatTheBidSenderLooksFor) {
     }
 }
 
+// Another item's bid pages that name no item beside their addresses: a test that refuses them
+// must be refusing them by their address alone. The form of an "/itm/" address is its item's.
+TEST_F(FakeSiteTest, BidPagesNameTheirItemOnlyWhereTheyAreToldTo) {
+    FakeAuction other;
+    other.item = QStringLiteral("1002");
+    other.bidWordsItem = QString();
+    other.formItemField = QString();
+    site.addAuction(other);
+    const Fetched form = fetch(site, QStringLiteral("/itm/1002/bid"));
+    EXPECT_EQ(site.requests().last().command, QStringLiteral("MakeBid"));
+    EXPECT_TRUE(form.body.contains("name=\"key\" value=\"k3yAbC9\""));
+    const QString answer = site.bidAnswerPage(other, QStringLiteral("bob"), QStringLiteral("pw"));
+    for (const QString& page : {QString::fromLatin1(form.body), answer}) {
+        EXPECT_FALSE(page.contains(QLatin1String("1002"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QLatin1String("this item"))) << page.toStdString();
+    }
+
+    other.bidWordsItem = QStringLiteral("1001");
+    other.formItemField = QStringLiteral("1003");
+    other.bidPagesMore = OtherItemsMentions(QStringLiteral("1004"));
+    EXPECT_TRUE(site.bidFormPage(other).contains(QLatin1String("Review bid for item 1001")));
+    EXPECT_TRUE(site.bidFormPage(other).contains(QLatin1String("name=\"item\" value=\"1003\"")));
+    EXPECT_TRUE(site.bidAnswerPage(other, {}, {}).contains(QLatin1String("Your bid on item 1001 is confirmed.")));
+    EXPECT_TRUE(site.bidAnswerPage(other, {}, {}).contains(QLatin1String("Brass lamp, item 1004")));
+
+    FakeSite elsewhere; // another host
+    ASSERT_TRUE(elsewhere.listen(0, QStringLiteral("127.0.0.2")));
+    EXPECT_TRUE(elsewhere.hostAndPort().startsWith(QLatin1String("127.0.0.2:")));
+}
+
 TEST_F(FakeSiteTest, FaultsReplaceTheAnswerForTheirCommandAndRunOut) {
     FakeFault error;
     error.kind = FakeFault::HttpError;
