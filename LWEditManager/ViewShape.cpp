@@ -345,11 +345,7 @@ private:
 
 ViewShape ShapeOfView(const QString& jetSql, const EditorKind& kind, const ViewSchema& schema) {
     try {
-        const Reading reading(kind, schema);
-        // A query SQLite says does not read the table shows none of its records.
-        if (!reading.Reads(jetSql))
-            return {};
-        return reading.Shape(jetSql, nullptr, 0);
+        return Reading(kind, schema).Shape(jetSql, nullptr, 0);
     } catch (const lw::Error&) {
         return {}; // an unterminated quote: the query fails as the view runs it
     }

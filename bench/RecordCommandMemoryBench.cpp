@@ -2,13 +2,14 @@
 // the memory the command takes while it finds the view's records, and what of it stays once the
 // editor shows the chosen record. The keys themselves (about 66 bytes a record) stay with the
 // editor; anything beyond them is what the command costs. Views: one that shows the snipes' key
-// (shows_key); one that shows a snipe's auction under another name and no bidder, so that each
-// row's snipe is found by what the row shows of it (by_what_it_shows); and the latter read from
+// (shows_key); one that shows a snipe's auction under another name and no bidder (by_what_it_shows,
+// read through the program's view with the key); a union of it, whose rows carry no key, so that
+// each row's snipe is found by what the row shows of it (union_by_what_it_shows); and the latter read from
 // the tables themselves, so that each row's key is read through the view's query (through_query),
 // and the very same view read without the key (through_query_without_key): the two tell what the
 // key costs the view.
 // Counters (MB): view_growth the process grew from before the window until the view is shown,
-// view_peak the most it grew meanwhile, view_untrimmed what it holds more then before the heap
+// view_read_s how long the view took to show its rows, view_peak the most it grew meanwhile, view_untrimmed what it holds more then before the heap
 // is handed back, view_heap what the program's allocations hold more then;
 // rss_view the process once the view is shown; peak_growth the most the process grew during the
 // command; kept_growth what it holds more once the editor shows the record (and the heap is
@@ -109,11 +110,14 @@ void BM_EditSelectedRecordMemory(benchmark::State& state, const char* sql, Key k
     const double rssBefore = settledRssMb();
     const double heapBefore = heapInUseMb();
     resetPeak();
+    QElapsedTimer reading;
+    reading.start();
     LWViewManager::cViewWindow windows;
     windows.AddGrid(conn, QString::fromLatin1(sql), 1, QStringLiteral("Snipes"), QStringLiteral("Snipe"));
     LWViewManager::frmDataView* window = windows.Show(QString(), QString());
     while (window->AutoRefreshing() || window->Model()->rowCount() < kSnipes)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    state.counters["view_read_s"] = double(reading.elapsed()) / 1000.0;
     QTableView* grid = window->Grid();
     const int row = kSnipes / 2;
     grid->selectionModel()->setCurrentIndex(grid->model()->index(row, 0),
@@ -172,6 +176,15 @@ BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, shows_key,
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, by_what_it_shows,
                   "SELECT Sni_Auction AS Item, Sni_MaximumBid, Sni_Status, WAuc_Description FROM [Isnipes]", Key::Read)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// A union, whose rows carry no key: each row keeps the snipe it stood for as it was read, found
+// by what it shows.
+BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, union_by_what_it_shows,
+                  "SELECT Sni_Auction AS Item, Sni_MaximumBid, Sni_Status, WAuc_Description FROM [Isnipes] UNION ALL "
+                  "SELECT WAuc_Item, WAuc_Price, WAuc_Description, WAuc_Description FROM WatchAuctions WHERE "
+                  "WAuc_Price < 0",
+                  Key::Read)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_EditSelectedRecordMemory, through_query, kThroughQuery, Key::Read)
