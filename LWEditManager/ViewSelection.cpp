@@ -123,11 +123,15 @@ private:
         if (!m_chosen)
             return places;
         const QVariantList wanted = at(m_shown.values, places);
-        if (m_shape.form == ViewShape::TableTwice) {
-            // Where the query reads the kind's table twice, the key a row shows may be another
-            // record's than the fields beside it.
+        if (m_shape.form == ViewShape::TableTwice && !m_byKey) {
             refuse(kInOneRow, RecordWords::JoinsToItself(m_kind, m_shown.usersSql));
         } else if (m_byKey) {
+            if (m_shape.form == ViewShape::TableTwice) {
+                // The key a row shows may be another record's than the fields beside it (or
+                // its columns two records'): checked against the record before it opens.
+                m_shownOfKind = PlacesOfLook(all, m_base);
+                m_shownOfKindLook = LookOf(at(m_shown.values, m_shownOfKind->view));
+            }
             QList<int> empty;
             for (int i = 0; i < wanted.size(); ++i)
                 if (wanted[i].isNull())
@@ -175,6 +179,10 @@ private:
     }
 
     ViewChoice finishByKey() {
+        if (m_chosen && m_walk->chosenAt >= 0 && m_shownOfKind && !holdsWhatTheRowShows()) {
+            refuse(kInOneRow, RecordWords::JoinsToItself(m_kind, m_shown.usersSql));
+            return std::move(m_choice);
+        }
         if (!m_chosen || m_walk->chosenAt >= 0)
             return done();
         if (refusedNotInList())
@@ -182,6 +190,24 @@ private:
         if (m_refused)
             return refused(*m_refused);
         return keyNotInView();
+    }
+
+    // Whether the chosen record holds every field of the kind the chosen row shows, as it shows
+    // it: a view that reads the kind's table twice shows no field of another record beside it.
+    bool holdsWhatTheRowShows() {
+        const int width = int(m_keyForms.size());
+        const Fields fields = at(m_base, m_shownOfKind->base);
+        const QByteArray chosen = LookOf(m_walk->keys.At(size_t(m_walk->chosenAt)));
+        bool holds = false;
+        m_read(
+            m_kind.baseSql, [&](const Fields&) { return m_keyAtBase + m_shownOfKind->base; },
+            [&](const QVariantList& values) {
+                const std::optional<QVariantList> key =
+                    RecordStore::StoredKey(values.mid(0, width), m_keyForms, nullptr);
+                if (key && LookOf(*key) == chosen)
+                    holds = LookOf(typed(values, fields, width)) == m_shownOfKindLook;
+            });
+        return holds;
     }
 
     // The chosen record's key (m_wanted) is in none of the view's rows now: still kept, under
@@ -413,6 +439,10 @@ private:
     std::optional<std::vector<LookDigest>> m_list; // the kind's own keys, where not its whole table
     std::optional<QVariantList> m_notInList;       // the chosen row's key, not one of them
     std::optional<Walk> m_walk;
+    // Where the query reads the kind's table twice and the rows show its key: the fields of the
+    // kind the chosen row shows, and what it shows of them.
+    std::optional<LookPlaces> m_shownOfKind;
+    QByteArray m_shownOfKindLook;
     ViewChoice m_choice;
 };
 
