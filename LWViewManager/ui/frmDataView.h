@@ -127,6 +127,8 @@ private:
         bool looks = false;
     };
     static GridQuery QueryOf(const cGridPtr& grid);
+    // The reads of a record command, and of a grid's shape, on a worker's reader.
+    static LWEditManager::ReadRows ReadsOn(const lw::ado::ConnectionPtr& reader);
     // The key added to `query`, where its shape lets it be, asking `reader` what its sources are.
     static void AddKey(GridQuery* query, const lw::ado::ConnectionPtr& reader);
     // The records of `query` on `reader` (a worker's): where the query with the key is not

@@ -1,5 +1,4 @@
-// The data view's commands: sort and view items, record commands, tabs, copy and export;
-// and its periodic re-query, read apart from the window.
+// The data view's commands: sort and view items, record commands, tabs, copy and export.
 #include "LWEditManager/EditorKinds.h"
 #include "LWEditManager/ViewShape.h"
 #include "LWViewManager/BackgroundRead.h"
@@ -19,7 +18,6 @@
 #include <QItemSelectionModel>
 #include <QTabBar>
 #include <QTableView>
-#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -28,16 +26,6 @@ namespace LWViewManager {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-
-bool g_readsRowKeys = true;
-
-// A record command's reads, and the shape of a grid's query, on a worker's reader.
-LWEditManager::ReadRows readsOn(const lw::ado::ConnectionPtr& reader) {
-    return LWEditManager::ReadsThrough(
-        [reader](const QString& jetSql, const std::function<void(sqlite3 * db, const QString& sql)>& use) {
-            ReadOnReader(reader, jetSql, use);
-        });
-}
 
 QString errorText(const std::exception& e) {
     if (const auto* error = dynamic_cast<const lw::Error*>(&e))
@@ -104,7 +92,7 @@ void frmDataView::Read(const QString& waiting, std::function<void(const LWEditMa
             mMain::RequireConnection(), this,
             [work = std::move(work)](const lw::ado::ConnectionPtr& reader) {
                 const ReadSnapshot snapshot(reader);
-                work(readsOn(reader));
+                work(ReadsOn(reader));
             },
             [this, waiting, done = std::move(done)](const QString& error) {
                 m_commandRead.reset();
@@ -277,159 +265,6 @@ void frmDataView::onExport(bool xml) {
             });
     } catch (const std::exception& e) {
         failed(errorText(e));
-    }
-}
-
-void frmDataView::AutoRefresh() {
-    const cGridPtr grid = CurrentGrid();
-    if (m_read || !grid)
-        return;
-    readOnWorker(grid, false);
-}
-
-void frmDataView::stopRead() {
-    if (m_read)
-        m_read->Stop();
-    m_read.reset();
-    m_readAgain = false; // what replaces it reads the records as they are now
-}
-
-void frmDataView::ReadAgain() {
-    if (m_read) {
-        m_readAgain = true;
-        return;
-    }
-    if (const cGridPtr grid = CurrentGrid())
-        readOnWorker(grid, false);
-}
-
-bool frmDataView::ShowsTable(const QString& table) const {
-    const cGridPtr grid = CurrentGrid();
-    if (!grid)
-        return false;
-    try {
-        const QStringList tables = TablesOfViewQuery(mMain::RequireConnection(), grid->Source());
-        return tables.contains(table, Qt::CaseInsensitive);
-    } catch (...) {
-        return true; // what it reads cannot be told: read it again, on a worker
-    }
-}
-
-void frmDataView::SetReadsRowKeys(bool on) { g_readsRowKeys = on; }
-
-frmDataView::GridQuery frmDataView::QueryOf(const cGridPtr& grid) {
-    GridQuery query;
-    query.source = query.sql = grid->Source();
-    if (!g_readsRowKeys)
-        return query;
-    if (const auto kind = LWEditManager::FindEditorKind(grid->Table() ? grid->Table()->Name : QString()))
-        query.kind = *kind;
-    return query;
-}
-
-void frmDataView::AddKey(GridQuery* query, const lw::ado::ConnectionPtr& reader) {
-    if (!query->kind || query->keyFields > 0)
-        return;
-    const LWEditManager::SchemaReads schema(readsOn(reader));
-    const LWEditManager::ViewShape shape = LWEditManager::ShapeOfView(query->source, *query->kind, schema);
-    if (shape.form == LWEditManager::ViewShape::Unites || shape.form == LWEditManager::ViewShape::Other) {
-        // Its rows are matched to records by what they show, unless they show the key columns.
-        const std::optional<LWEditManager::Fields> fields = schema.FieldsOf(query->source);
-        query->looks =
-            fields &&
-            !std::all_of(query->kind->keyColumns.begin(), query->kind->keyColumns.end(), [&](const QString& column) {
-                return std::any_of(fields->begin(), fields->end(), [&](const auto& field) {
-                    return field.name.compare(column, Qt::CaseInsensitive) == 0;
-                });
-            });
-    }
-    if (shape.form == LWEditManager::ViewShape::Keyed) {
-        query->sql = shape.keyedSql;
-        query->keyFields = shape.keyFields;
-    }
-}
-
-RecordsetModel::Rows frmDataView::ReadGridRows(const lw::ado::ConnectionPtr& reader, GridQuery query,
-                                               std::optional<LWEditManager::ViewLooks>* looks) {
-    // The rows and the records they are matched to are read as the database stood at one moment.
-    const ReadSnapshot snapshot(reader);
-    AddKey(&query, reader);
-    if (query.keyFields > 0) {
-        try {
-            return RecordsetModel::TakeRows(OpenReaderQuery(reader, query.sql), query.keyFields);
-        } catch (const lw::Error& e) {
-            if (e.number() == kReadStopped)
-                throw;
-        }
-    }
-    RecordsetModel::Rows rows = RecordsetModel::ReadRows(*OpenReaderQuery(reader, query.source));
-    if (looks) {
-        *looks = LooksOf(rows, query);
-        TakeLookKeys(&rows, query, readsOn(reader));
-    }
-    return rows;
-}
-
-void frmDataView::readOnWorker(const cGridPtr& grid, bool waiting) {
-    stopRead();
-    try {
-        if (waiting)
-            SetPanelText(1, QStringLiteral("Reading Records... (closing the window stops the read)"));
-        // The site time goes into the SQL here: the site clock belongs to this thread.
-        const GridQuery query = QueryOf(grid);
-        auto rows = std::make_shared<RecordsetModel::Rows>();
-        auto looks = std::make_shared<std::optional<LWEditManager::ViewLooks>>();
-        const size_t shown = grid == m_shownGrid ? m_model->RowsHash() : 0;
-        m_read = ReadInBackground(
-            mMain::RequireConnection(), this,
-            [query, rows, looks, shown](const lw::ado::ConnectionPtr& reader) {
-                *rows = ReadGridRows(reader, query, looks.get());
-                rows->hash = RecordsetModel::HashOf(*rows);
-                if (rows->hash == shown) { // the records shown already: let them go here, not on the window's thread
-                    *rows = RecordsetModel::Rows();
-                    rows->hash = shown;
-                }
-            },
-            // A refresh, a sort or another read started since stopped this one: its records,
-            // older, never come here.
-            [this, grid, rows, looks, shown, waiting](const QString& error) {
-                m_read.reset();
-                // A notice came meanwhile: what it stored may be missing from these records.
-                const auto again = qScopeGuard([this, wanted = std::exchange(m_readAgain, false)] {
-                    if (wanted && !m_read)
-                        ReadAgain();
-                });
-                if (!error.isEmpty()) {
-                    m_pendingFind.clear();
-                    placeWindow();
-                    if (!waiting) {
-                        SetPanelText(1, error);
-                        return;
-                    }
-                    SetPanelText(1, QString());
-                    lw::Prompter::instance().message(error, QStringLiteral("Data Source Error"), lw::PromptButtons::Ok,
-                                                     lw::PromptIcon::Warning);
-                    return;
-                }
-                if (grid != CurrentGrid())
-                    return;
-                if (grid == m_shownGrid && (rows->hash == shown || rows->hash == m_model->RowsHash())) {
-                    if (waiting)
-                        SetPanelText(1, QStringLiteral("View Data Loaded."));
-                    return; // the records shown already
-                }
-                try {
-                    ShowRows(std::move(*rows), grid, *looks);
-                    applyPendingFind();
-                    placeWindow();
-                } catch (const std::exception& e) {
-                    m_grid->setUpdatesEnabled(true);
-                    SetPanelText(1, errorText(e));
-                }
-            });
-    } catch (const std::exception& e) {
-        m_read.reset();
-        SetPanelText(1, errorText(e));
     }
 }
 
