@@ -143,13 +143,13 @@ public:
         return throughSpan(taken, cte->body, standing->name, within, depth);
     }
 
+private:
     // Whether SQLite, preparing `jetSql`, reads the kind's table; true where it cannot tell.
     bool Reads(const QString& jetSql) const {
         const std::optional<QStringList> tables = m_schema.TablesOf(jetSql);
         return !tables || tables->contains(m_kind.keyTable, Qt::CaseInsensitive);
     }
 
-private:
     // A SELECT as read, and the scope it stands in (null: none).
     struct Taken {
         const QString& sql;

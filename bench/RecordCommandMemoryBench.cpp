@@ -9,8 +9,9 @@
 // and the very same view read without the key (through_query_without_key): the two tell what the
 // key costs the view.
 // Counters (MB): view_growth the process grew from before the window until the view is shown,
-// view_read_s how long the view took to show its rows, view_peak the most it grew meanwhile, view_untrimmed what it holds more then before the heap
-// is handed back, view_heap what the program's allocations hold more then;
+// view_peak the most it grew meanwhile, view_untrimmed what it holds more then before the heap
+// is handed back, view_heap what the program's allocations hold more then; view_read_s (seconds)
+// how long the view took to show its rows;
 // rss_view the process once the view is shown; peak_growth the most the process grew during the
 // command; kept_growth what it holds more once the editor shows the record (and the heap is
 // handed back as far as it can be); kept_after_close the same once the editor closed;

@@ -280,7 +280,7 @@ void frmDataView::RefreshGrid(bool quiet) {
         int keyFields = query.keyFields;
         // Rows matched to records by what they show are matched as they are read, which reads
         // the kind's records too: never on the window's thread.
-        if (!query.looks) {
+        if (!query.lookFields) {
             try {
                 rst = TryViewQuery(mMain::RequireConnection(), query.sql, QuickReadMs);
             } catch (const lw::Error&) {

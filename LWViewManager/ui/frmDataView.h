@@ -121,10 +121,11 @@ private:
         QString sql;    // what is read
         int keyFields = 0;
         std::optional<LWEditManager::EditorKind> kind; // of the grid's records, where it has an editor
-        // Its rows are matched to records by what they show (a UNION, a view that does not carry
-        // the key): what it read is kept as its looks, and the record each row stood for as it
-        // was read, so that a record command can tell it changed since. Read on a worker.
-        bool looks = false;
+        // Where its rows are matched to records by what they show (a UNION, a view that does not
+        // carry the key nor show it), its fields: what it read is kept as its looks, and the
+        // record each row stood for as it was read, so that a record command can tell it changed
+        // since. Read on a worker.
+        std::optional<LWEditManager::Fields> lookFields;
     };
     static GridQuery QueryOf(const cGridPtr& grid);
     // The reads of a record command, and of a grid's shape, on a worker's reader.
@@ -139,9 +140,6 @@ private:
     // What `rows` of `query` show, where its rows are matched to records by what they show and
     // do not show the key columns of its kind; else nothing.
     static std::optional<LWEditManager::ViewLooks> LooksOf(const RecordsetModel::Rows& rows, const GridQuery& query);
-    // Whether the rows of `query` are matched to records by what they show: it neither carries
-    // nor shows the key columns of its kind.
-    static bool MatchedByLook(const RecordsetModel::Rows& rows, const GridQuery& query);
     // There, the record each of `rows` stands for, found by what it shows through `read` (in the
     // same read as the rows), kept with them (keysByLook).
     static void TakeLookKeys(RecordsetModel::Rows* rows, const GridQuery& query, const LWEditManager::ReadRows& read);

@@ -4,21 +4,12 @@
 #include "LWViewManager/ViewSql.h"
 #include "platform/Error.h"
 
-#include <algorithm>
-
 namespace LWViewManager {
 
-bool frmDataView::MatchedByLook(const RecordsetModel::Rows& rows, const GridQuery& query) {
-    // A view that shows its kind's key columns has its rows matched by their keys: nothing to
-    // keep (the program's own grids over a million snipes among them). AddKey tells from the
-    // query; the rows read tell again.
-    return query.looks && query.kind && rows.keyFields == 0 &&
-           !std::all_of(query.kind->keyColumns.begin(), query.kind->keyColumns.end(),
-                        [&](const QString& column) { return rows.names.contains(column, Qt::CaseInsensitive); });
-}
-
 std::optional<LWEditManager::ViewLooks> frmDataView::LooksOf(const RecordsetModel::Rows& rows, const GridQuery& query) {
-    if (!MatchedByLook(rows, query))
+    // A view that shows its kind's key columns has its rows matched by their keys: nothing to
+    // keep (the program's own grids over a million snipes among them).
+    if (!query.lookFields || !query.kind || rows.keyFields > 0)
         return std::nullopt;
     LWEditManager::ViewLooks looks;
     for (size_t row = 0; row < size_t(rows.rows); ++row)
@@ -37,12 +28,10 @@ QVariantList frmDataView::rowValues(const RecordsetModel::Rows& rows, int row) {
 
 void frmDataView::TakeLookKeys(RecordsetModel::Rows* rows, const GridQuery& query,
                                const LWEditManager::ReadRows& read) {
-    if (!MatchedByLook(*rows, query))
+    const std::optional<LWEditManager::Fields>& fields = query.lookFields;
+    if (!fields || !query.kind || rows->keyFields > 0 || fields->size() != rows->names.size())
         return;
     try {
-        const std::optional<LWEditManager::Fields> fields = LWEditManager::SchemaReads(read).FieldsOf(query.source);
-        if (!fields || fields->size() != rows->names.size())
-            return;
         PackedKeys keys;
         keys.Reserve(rows->rows);
         const bool taken = LWEditManager::KeysByLook(

@@ -90,14 +90,14 @@ void frmDataView::AddKey(GridQuery* query, const lw::ado::ConnectionPtr& reader)
     const LWEditManager::ViewShape shape = LWEditManager::ShapeOfView(query->source, *query->kind, schema);
     if (shape.form == LWEditManager::ViewShape::Unites || shape.form == LWEditManager::ViewShape::Other) {
         // Its rows are matched to records by what they show, unless they show the key columns.
-        const std::optional<LWEditManager::Fields> fields = schema.FieldsOf(query->source);
-        query->looks =
-            fields &&
+        std::optional<LWEditManager::Fields> fields = schema.FieldsOf(query->source);
+        if (fields &&
             !std::all_of(query->kind->keyColumns.begin(), query->kind->keyColumns.end(), [&](const QString& column) {
                 return std::any_of(fields->begin(), fields->end(), [&](const auto& field) {
                     return field.name.compare(column, Qt::CaseInsensitive) == 0;
                 });
-            });
+            }))
+            query->lookFields = std::move(fields);
     }
     if (shape.form == LWEditManager::ViewShape::Keyed) {
         query->sql = shape.keyedSql;
